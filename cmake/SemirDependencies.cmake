@@ -1,0 +1,23 @@
+# Every dependency is a Debian package installed by scripts/setup.sh.
+find_package(PkgConfig REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(LibXml2 REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# MuPDF is shipped as static archives: take the static link line, plus harfbuzz.
+pkg_check_modules(MUPDF REQUIRED IMPORTED_TARGET GLOBAL mupdf)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+add_library(semir_mupdf INTERFACE)
+target_include_directories(semir_mupdf SYSTEM INTERFACE ${MUPDF_INCLUDE_DIRS})
+target_link_directories(semir_mupdf INTERFACE ${MUPDF_STATIC_LIBRARY_DIRS})
+target_link_libraries(semir_mupdf INTERFACE ${MUPDF_STATIC_LIBRARIES} PkgConfig::HARFBUZZ)
+
+if(SEMIR_BUILD_UI)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+endif()

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing 세미르 needs.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev python3 hyperfine time
+  # exact decimal
+  libboost-dev
+  # PDF text (MuPDF ships static archives; these are its link dependencies)
+  libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
+  libfreetype-dev libharfbuzz-dev
+  # XML/HTML, HTTP, JSON
+  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev
+  # workbooks and documents
+  libxlsxwriter-dev libzip-dev libfreexl-dev
+  # update signature
+  libsodium-dev
+  # desktop
+  qt6-base-dev fonts-noto-cjk xvfb xauth
+  # the real office client the tests open our files with, and the Python peers of the benchmarks
+  libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
+  # loopback test servers
+  openssl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,68 @@
+#pragma once
+// Shared vocabulary of the adjustment engine: the two contract-law regimes, the common contract data,
+// and the three rules every adjustment method applies the same way (truncation, the eligibility check,
+// the advance-payment deduction).
+
+#include "platform/date.h"
+#include "platform/decimal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace semir {
+
+// The regime that governs a contract. The display text identifies the member (the panel stores it).
+enum class LawMode { NATIONAL, LOCAL };
+inline constexpr LawMode DEFAULT_LAW_MODE = LawMode::LOCAL;
+
+// "국가계약법" / "지방계약법".
+[[nodiscard]] std::string_view law_mode_value(LawMode mode);
+// The member whose value text this is, or nothing.
+[[nodiscard]] std::optional<LawMode> law_mode_from_value(std::string_view value);
+
+struct LawRule;
+
+struct RequirementCheck {
+    bool meets_fluctuation_requirement = false;
+    bool meets_period_requirement = false;
+    long long elapsed_days = 0;              // negative when the base date lies before the start date
+    std::vector<std::string> warnings;       // period message first, fluctuation message second
+};
+
+struct ContractContext {
+    std::string project_name;
+    std::string contractor_name;
+    LawMode law_mode = DEFAULT_LAW_MODE;
+    std::optional<Date> contract_date;
+    Decimal contract_amount;                 // won
+    std::optional<Date> last_adjustment_date;
+    std::optional<Date> adjustment_base_date;
+    Decimal advance_payment_rate;            // fraction, 0.3 = 30 %
+    Decimal advance_payment_amount;          // won; carried, read by no computation
+    bool is_disaster_exception = false;
+    std::string reviewer_title = "책임건설사업관리기술인";
+    std::string reviewer_name;
+};
+
+// Truncation toward zero to `places` decimal places (negative: to a multiple of 10^-places).
+// K is truncated at 4 (item, service) or 5 (index) places; the service final amount at -5.
+[[nodiscard]] Decimal truncate_decimal(const Decimal& value, int places);
+
+// Advisory eligibility: at least the regime's period since the start date (the previous adjustment
+// date, else the contract date) unless force majeure lifts it, and |K| at least the regime's
+// fluctuation rate. Throws std::invalid_argument when the start date or the base date is missing.
+[[nodiscard]] RequirementCheck check_requirements(const Decimal& adjustment_rate,
+                                                  const std::optional<Date>& contract_date,
+                                                  const std::optional<Date>& last_adjustment_date,
+                                                  const std::optional<Date>& adjustment_base_date,
+                                                  const LawRule& law_rule,
+                                                  bool is_disaster_exception = false);
+
+// A fall carries no deduction (the advance bought at the earlier, higher prices); a rise deducts
+// amount x rate, exact.
+[[nodiscard]] Decimal calc_advance_payment_deduction(const Decimal& adjustment_amount,
+                                                     const Decimal& advance_payment_rate);
+
+}  // namespace semir

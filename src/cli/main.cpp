@@ -1,0 +1,51 @@
+// semir-cli: everything the engine, the readers and the writers do, without a display.
+
+#include "cli/commands.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace semir::cli {
+// Subcommands, one file each.
+}  // namespace semir::cli
+
+namespace {
+
+using semir::cli::Command;
+
+// The table of subcommands; each entry's run function lives in its own source file.
+const std::vector<Command>& commands() {
+    static const std::vector<Command> table = {};
+    return table;
+}
+
+void print_usage(std::FILE* out) {
+    std::fputs("usage: semir-cli COMMAND ARGS...\n\ncommands:\n", out);
+    for (const Command& command : commands()) {
+        std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.empty()) {
+        print_usage(stderr);
+        return semir::cli::kExitUsage;
+    }
+    if (arguments[0] == "--help" || arguments[0] == "-h") {
+        print_usage(stdout);
+        return semir::cli::kExitOk;
+    }
+    for (const Command& command : commands()) {
+        if (arguments[0] == command.name) {
+            return command.run(semir::cli::Arguments(arguments).subspan(1));
+        }
+    }
+    std::fprintf(stderr, "semir-cli: unknown command '%s'\n", arguments[0].c_str());
+    print_usage(stderr);
+    return semir::cli::kExitUsage;
+}
