@@ -6,10 +6,14 @@
 #include <freexl.h>
 
 #include <algorithm>
+#include <array>
+#include <fstream>
 #include <string_view>
 
 namespace semir {
 namespace {
+
+constexpr std::string_view kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 
 std::string open_failure_reason(int code) {
     switch (code) {
@@ -55,6 +59,20 @@ bool fill_cell(const FreeXL_CellValue& value, unsigned short column, SheetCell& 
 }  // namespace
 
 XlsWorkbook::XlsWorkbook(const std::filesystem::path& path, XlsLimits limits) : path_(path), limits_(limits) {
+    // FreeXL tells a file that is not a compound document only by a read or signature error; the
+    // first bytes tell it plainly.
+    std::array<char, 8> signature{};
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw WorkbookError(workbook_failure(path, "파일이 없거나 읽을 수 없습니다."));
+    file.read(signature.data(), static_cast<std::streamsize>(signature.size()));
+    if (std::string_view(signature.data(), static_cast<std::size_t>(file.gcount())) != kCompoundFileSignature) {
+        const bool zip = std::string_view(signature.data(), 4) == "PK\x03\x04";
+        throw WorkbookError(workbook_failure(
+            path, zip ? "xls(엑셀 97-2003) 형식이 아닙니다. xlsx 파일로 보이니 확장자를 .xlsx로 바꿔 주세요."
+                      : "xls(엑셀 97-2003) 형식이 아닙니다."));
+    }
+    file.close();
+
     const int opened = freexl_open(path.c_str(), &handle_);
     if (opened != FREEXL_OK) {
         if (handle_ != nullptr) freexl_close(handle_);

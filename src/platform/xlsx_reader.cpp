@@ -378,7 +378,7 @@ std::optional<std::uint32_t> column_of_reference(std::string_view reference) {
         }
         if (++letters > 3) return std::nullopt;
     }
-    if (letters == 0 || column > MAX_SHEET_COLUMNS) return std::nullopt;
+    if (letters == 0) return std::nullopt;
     return column - 1;
 }
 

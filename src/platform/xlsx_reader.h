@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,8 @@ struct XlsxLimits {
 // ("_x000D_" is a carriage return, "_x005F_" a literal underscore).
 [[nodiscard]] std::string decode_xlsx_escapes(std::string_view text);
 
-// Column of a cell reference ("C7" -> 2, "AA1" -> 26); nothing when it does not start with 1 to 3
-// letters naming a column within the sheet's width.
+// Column of a cell reference ("C7" -> 2, "AA1" -> 26, "XFE1" -> 16384, past the sheet's width);
+// nothing when it does not start with 1 to 3 letters.
 [[nodiscard]] std::optional<std::uint32_t> column_of_reference(std::string_view reference);
 
 class XlsxWorkbook final : public Workbook {
