@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the legacy .xls reader (FreeXL and the saved-value records) as a workbook
-// file and reads every sheet. Any outcome but a WorkbookError or a normal return is a finding.
+// Feeds arbitrary bytes to the legacy .xls reader (compound file and BIFF records) as a workbook file: reads every
+// sheet, then parses the file as a bill of quantities. Any outcome but a WorkbookError or a normal
+// return (a crash, a leak, another exception, a hang, memory beyond the limit) is a finding.
 
+#include "calc_engine/breakdown_parser.h"
 #include "platform/workbook.h"
 #include "platform/xls_reader.h"
 
@@ -35,11 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
             });
         }
+        (void)semir::parse_breakdown_file(path);
     } catch (const semir::WorkbookError&) {
     }
     return 0;
 }
 
-// FreeXL 1.0.6 loses a few kilobytes inside freexl_open() on some damaged files (its own bug, not a
-// memory-safety fault); our code stays under leak checking.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfreexl.so\n"; }
+// libgsf 1.14.50 loses a directory entry (under 200 bytes) inside gsf_infile_msole_new() on some
+// damaged compound files: its own bug and not a memory-safety fault. GLib, which it allocates with,
+// has no frame pointers, so the report often shows only GLib's allocator; both are let through. Our
+// own code allocates nothing through GLib and stays under leak checks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libgsf-1.so\nleak:libglib-2.0.so\n"; }

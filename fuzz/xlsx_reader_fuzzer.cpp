@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to the xlsx reader as a workbook file and reads every sheet. Any outcome but
-// a WorkbookError or a normal return (a crash, a leak, another exception, a hang) is a finding.
+// Feeds arbitrary bytes to the xlsx reader as a workbook file: reads every
+// sheet, then parses the file as a bill of quantities. Any outcome but a WorkbookError or a normal
+// return (a crash, a leak, another exception, a hang, memory beyond the limit) is a finding.
 
+#include "calc_engine/breakdown_parser.h"
 #include "platform/workbook.h"
 #include "platform/xlsx_reader.h"
 
@@ -28,15 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     try {
         semir::XlsxWorkbook workbook(path);
-        std::size_t cells = 0;
         for (std::size_t i = 0; i < workbook.sheet_names().size() && i < 4; ++i) {
             workbook.read_sheet(i, [&](const semir::SheetRow& row) {
                 for (const semir::SheetCell& cell : row.cells) {
                     if (cell.column >= row.width) __builtin_trap();  // the reader's promise
-                    cells += cell.text.size();
                 }
             });
         }
+        (void)semir::parse_breakdown_file(path);
     } catch (const semir::WorkbookError&) {
     }
     return 0;

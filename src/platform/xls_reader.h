@@ -1,11 +1,11 @@
 #pragma once
-// Reader of legacy .xls workbooks (BIFF, Excel 97-2003) on FreeXL: sheet names in workbook order and
-// the cells of a sheet, every row as wide as the sheet.
+// Reader of legacy .xls workbooks (BIFF8, Excel 97-2003, and BIFF5, Excel 5/95): sheet names in
+// workbook order and the stored values of a sheet, every row as wide as the sheet.
 //
-// Values as FreeXL gives them: numbers (whole numbers stored compactly included) as doubles, texts
-// in UTF-8, and dates, times and date-times as text ("2024-03-31", "2024-03-31 12:00:00"). FreeXL
-// skips formulas and truth/error values; those come from the workbook's records (XlsStoredValues),
-// so that a formula cell gives the value saved with it.
+// Values: numbers as doubles (whole numbers stored compactly included), texts in UTF-8 (shared
+// strings, cell texts, BIFF5 texts through the workbook's code page), truth values, error codes, and
+// for a formula the value saved with it. Dates are numbers with a date format in the file; they stay
+// the serial numbers stored.
 
 #include "platform/workbook.h"
 
@@ -17,21 +17,19 @@
 
 namespace semir {
 
-class XlsStoredValues;
+namespace biff {
+class WorkbookStream;
+}
 
 struct XlsLimits {
     // Text handed out by one read_sheet; beyond it the read is refused (see XlsxLimits).
     std::uint64_t max_sheet_text_bytes = 64ULL * 1024 * 1024;
 };
 
-// The widest and longest sheet the format holds (BIFF8); a file that declares more is damaged.
-inline constexpr std::uint32_t MAX_XLS_ROWS = 65536;
-inline constexpr std::uint32_t MAX_XLS_COLUMNS = 256;
-
 class XlsWorkbook final : public Workbook {
 public:
     // Opens the workbook and reads the list of sheets. Throws WorkbookError when the file is missing,
-    // not a BIFF workbook, password-protected or damaged beyond reading.
+    // not an Excel 97-2003 or 5/95 workbook, password-protected, or too damaged to list its sheets.
     explicit XlsWorkbook(const std::filesystem::path& path, XlsLimits limits = {});
     ~XlsWorkbook() override;
     XlsWorkbook(const XlsWorkbook&) = delete;
@@ -44,9 +42,8 @@ public:
 private:
     std::filesystem::path path_;
     XlsLimits limits_;
-    const void* handle_ = nullptr;
+    std::unique_ptr<biff::WorkbookStream> stream_;
     std::vector<std::string> sheet_names_;
-    std::unique_ptr<XlsStoredValues> stored_values_;
 };
 
 }  // namespace semir

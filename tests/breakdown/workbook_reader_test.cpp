@@ -9,8 +9,12 @@
 #include "sheet_dump.h"
 #include "support/test_paths.h"
 
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,7 +73,7 @@ TEST(LibreOfficeWorkbooks, XlsxGivesSavedFormulaValuesRichTextAndItsOwnNumberTex
     EXPECT_TRUE(workbook.warnings().empty());
 }
 
-TEST(LibreOfficeWorkbooks, XlsGivesSavedFormulaValuesThatFreeXlLeavesOut) {
+TEST(LibreOfficeWorkbooks, XlsGivesSavedFormulaValuesTruthValuesAndErrors) {
     XlsWorkbook workbook(fixture("breakdown.xls"));
     const Lines bill = dump_sheet(workbook, 1);
     ASSERT_EQ(bill.size(), 16u);
@@ -284,6 +288,100 @@ TEST(XlsxPackage, ASheetWithoutItsPartReadsEmptyWithAWarning) {
     XlsxWorkbook workbook(path);
     EXPECT_TRUE(dump_sheet(workbook, 0).empty());
     EXPECT_TRUE(has_warning_containing(workbook, "시트 '내역서'의 데이터 부분을 찾을 수 없어"));
+}
+
+}  // namespace
+}  // namespace semir
+
+namespace semir {
+namespace {
+
+// ---- record types that LibreOffice does not write, in an Excel 5/95 workbook ----
+
+std::string record(std::uint16_t type, const std::string& data) {
+    std::string out;
+    for (const std::uint32_t value : {static_cast<std::uint32_t>(type), static_cast<std::uint32_t>(data.size())}) {
+        out.push_back(static_cast<char>(value & 0xFF));
+        out.push_back(static_cast<char>(value >> 8));
+    }
+    return out + data;
+}
+
+std::string le16(std::uint32_t value) { return {static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)}; }
+std::string le32(std::uint32_t value) { return le16(value & 0xFFFF) + le16(value >> 16); }
+std::string le64(double value) {
+    std::string out(8, '\0');
+    std::memcpy(out.data(), &value, 8);
+    return out;
+}
+std::string cell(std::uint32_t row, std::uint32_t column) { return le16(row) + le16(column) + le16(15); }
+std::string text5(const std::string& bytes) { return le16(static_cast<std::uint32_t>(bytes.size())) + bytes; }
+
+// A BIFF5 workbook stream in code page 949 with one sheet "내역서".
+std::string biff5_workbook() {
+    const std::string bof_globals = record(0x0809, le16(0x0500) + le16(0x0005) + le32(0));
+    const std::string codepage = record(0x0042, le16(949));
+    const std::string name = "\xb3\xbb\xbf\xaa\xbc\xad";  // 내역서
+    const std::string boundsheet_size = record(0x0085, le32(0) + le16(0) + std::string(1, static_cast<char>(name.size())) + name);
+    const std::size_t sheet_offset = bof_globals.size() + codepage.size() + boundsheet_size.size() + 4;  // + EOF
+    const std::string boundsheet = record(0x0085, le32(static_cast<std::uint32_t>(sheet_offset)) + le16(0) +
+                                                      std::string(1, static_cast<char>(name.size())) + name);
+    std::string sheet = record(0x0809, le16(0x0500) + le16(0x0010) + le32(0));
+    sheet += record(0x0200, le16(0) + le16(3) + le16(0) + le16(4));                       // 3 rows, 4 columns
+    sheet += record(0x0204, cell(0, 0) + text5("\xb0\xf8\x20\xc1\xbe\x20\xb8\xed"));      // LABEL 공 종 명
+    sheet += record(0x027E, cell(1, 0) + le32((1234u << 2) | 0x03));                     // RK 12.34
+    sheet += record(0x00BD, le16(1) + le16(1) + le16(15) + le32((7u << 2) | 0x02) + le16(15) +
+                                le32(0x3FF80000u) + le16(2));                              // MULRK 7, 1.5
+    sheet += record(0x0203, cell(1, 3) + le64(0.1));                                       // NUMBER
+    sheet += record(0x0006, cell(2, 0) + std::string("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + le16(0) + le32(0) +
+                                le16(0));                                                  // FORMULA, text result
+    sheet += record(0x0207, text5("\xb0\xa1\xb3\xaa"));                                     // STRING 가나
+    sheet += record(0x0205, cell(2, 1) + std::string("\x01\x00", 2));                       // BOOLERR TRUE
+    sheet += record(0x0205, cell(2, 2) + std::string("\x2a\x01", 2));                       // BOOLERR #N/A
+    sheet += record(0x000A, "");
+    return bof_globals + codepage + boundsheet + record(0x000A, "") + sheet;
+}
+
+void write_compound_file(const std::filesystem::path& path, const std::string& stream_name, const std::string& bytes) {
+    GsfOutput* sink = gsf_output_stdio_new(path.c_str(), nullptr);
+    ASSERT_NE(sink, nullptr);
+    GsfOutfile* compound = gsf_outfile_msole_new(sink);
+    g_object_unref(sink);
+    GsfOutput* stream = gsf_outfile_new_child(compound, stream_name.c_str(), FALSE);
+    gsf_output_write(stream, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
+    gsf_output_close(stream);
+    g_object_unref(stream);
+    gsf_output_close(GSF_OUTPUT(compound));
+    g_object_unref(compound);
+}
+
+TEST(LegacyRecords, Excel95WorkbookReadsItsCodePageTextsAndCompactNumbers) {
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "excel95.xls";
+    write_compound_file(path, "Book", biff5_workbook());
+    XlsWorkbook workbook(path);
+    EXPECT_EQ(workbook.sheet_names(), Lines{"내역서"});
+    EXPECT_EQ(dump_sheet(workbook, 0), (Lines{
+                                           "0 w4: A=t공 종 명",
+                                           "1 w4: A=n12.34 B=n7 C=n1.5 D=n0.1",
+                                           "2 w4: A=t가나 B=b1 C=e#N/A",
+                                       }));
+    EXPECT_TRUE(workbook.warnings().empty());
+}
+
+TEST(LegacyRecords, AnEncryptedWorkbookIsRefused) {
+    std::string stream = biff5_workbook();
+    // FILEPASS right after the BOF of the globals.
+    stream.insert(12, record(0x002F, std::string(6, '\0')));
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "locked.xls";
+    write_compound_file(path, "Book", stream);
+    try {
+        XlsWorkbook workbook(path);
+        FAIL() << "an encrypted workbook was opened";
+    } catch (const WorkbookError& error) {
+        EXPECT_NE(std::string(error.what()).find("암호가 걸린 파일은 읽을 수 없습니다."), std::string::npos) << error.what();
+    }
 }
 
 }  // namespace
