@@ -249,9 +249,12 @@ BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows)
     result.grand_expense_cost = _to_decimal(cell_at(totals, COL_EXPENSE_AMOUNT));
     result.grand_total = _to_decimal(cell_at(totals, COL_TOTAL_AMOUNT));
 
+    std::vector<std::size_t> leaves;
     for (std::size_t i = grand_total_row + 1; i < rows.size(); ++i) {
-        if (is_leaf_row(rows[i])) result.line_items.push_back(line_item_of(rows[i]));
+        if (is_leaf_row(rows[i])) leaves.push_back(i);
     }
+    result.line_items.reserve(leaves.size());
+    for (const std::size_t i : leaves) result.line_items.push_back(line_item_of(rows[i]));
     if (result.line_items.empty()) result.parse_warnings.emplace_back(WARNING_NO_LEAF_ROW);
     return result;
 }

@@ -10,6 +10,8 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace semir::cli {
 namespace {
@@ -31,17 +33,25 @@ Json line_item_json(const BreakdownLineItem& item) {
     };
 }
 
-Json result_json(const BreakdownParseResult& result) {
-    Json items = Json::array();
-    for (const BreakdownLineItem& item : result.line_items) items.push_back(line_item_json(item));
-    return Json{
-        {"grand_material_cost", decimal_or_null(result.grand_material_cost)},
-        {"grand_labor_cost", decimal_or_null(result.grand_labor_cost)},
-        {"grand_expense_cost", decimal_or_null(result.grand_expense_cost)},
-        {"grand_total", decimal_or_null(result.grand_total)},
-        {"line_items", items},
-        {"parse_warnings", result.parse_warnings},
-    };
+// Any value as compact JSON. A damaged legacy file can hold text that is not valid UTF-8; it is
+// printed replaced, not refused.
+std::string compact(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+// The result object, one line item per line, written as it goes rather than built whole: a bill of
+// fifty thousand items would otherwise hold its JSON twice over.
+void write_result(const BreakdownParseResult& result, std::ostream& out) {
+    out << "{\n";
+    out << "  \"grand_material_cost\": " << compact(decimal_or_null(result.grand_material_cost)) << ",\n";
+    out << "  \"grand_labor_cost\": " << compact(decimal_or_null(result.grand_labor_cost)) << ",\n";
+    out << "  \"grand_expense_cost\": " << compact(decimal_or_null(result.grand_expense_cost)) << ",\n";
+    out << "  \"grand_total\": " << compact(decimal_or_null(result.grand_total)) << ",\n";
+    out << "  \"line_items\": [";
+    for (std::size_t i = 0; i < result.line_items.size(); ++i) {
+        out << (i == 0 ? "\n    " : ",\n    ") << compact(line_item_json(result.line_items[i]));
+    }
+    out << (result.line_items.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"parse_warnings\": " << compact(Json(result.parse_warnings)) << "\n";
+    out << "}\n";
 }
 
 }  // namespace
@@ -53,9 +63,8 @@ int run_breakdown(Arguments arguments) {
     }
     try {
         const BreakdownParseResult result = parse_breakdown_file(arguments[0]);
-        // A damaged legacy file can hold text that is not valid UTF-8; it is printed replaced, not
-        // refused.
-        std::cout << result_json(result).dump(2, ' ', false, Json::error_handler_t::replace) << '\n';
+        write_result(result, std::cout);
+        std::cout.flush();
         return kExitOk;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s\n", error.what());

@@ -1,10 +1,11 @@
 #include "platform/xlsx_package.h"
 
 #include <libxml/parser.h>
-#include <libxml/xmlreader.h>
+#include <libxml/parserInternals.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -15,9 +16,6 @@ namespace {
 // Parser options: no network, no DTD loading, no entity substitution, silent. A package part never
 // carries a DTD; one that does is treated as damage (see read()).
 constexpr int kXmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
-// libxml2 reports through this; the reader's own status (damaged_) is what we use.
-void ignore_xml_error(void*, xmlErrorPtr) {}
 
 std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + "MB"; }
 
@@ -178,6 +176,85 @@ std::vector<PackageRelationship> XlsxPackage::relationships(std::string_view sou
 
 // ---- XML over one part ----
 
+// The SAX2 callbacks: each appends one event for XmlPartReader::read() to hand out.
+struct XmlPartEvents {
+    static XmlPartReader& reader(void* context) { return *static_cast<XmlPartReader*>(context); }
+
+    static void start_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
+                              const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+        XmlPartReader::Event& event = reader(context).next_event();
+        event.type = XmlPartReader::NodeType::element;
+        event.name.assign(reinterpret_cast<const char*>(local_name));
+        const std::size_t count = static_cast<std::size_t>(std::max(attribute_count, 0));
+        if (event.attributes.size() < count) event.attributes.resize(count);
+        event.attribute_count = count;
+        event.attribute_text.clear();
+        // Five pointers per attribute: local name, prefix, URI, value start, value end.
+        for (std::size_t i = 0; i < count; ++i) {
+            const xmlChar* const* a = attributes + i * 5;
+            const std::string_view name(reinterpret_cast<const char*>(a[0]));
+            const std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+            XmlPartReader::Attribute& attribute = event.attributes[i];
+            attribute.name_at = static_cast<std::uint32_t>(event.attribute_text.size());
+            attribute.name_size = static_cast<std::uint32_t>(name.size());
+            event.attribute_text += name;
+            attribute.value_at = static_cast<std::uint32_t>(event.attribute_text.size());
+            attribute.value_size = static_cast<std::uint32_t>(value.size());
+            event.attribute_text += value;
+            attribute.namespaced = a[2] != nullptr && *a[2] != '\0';
+        }
+    }
+
+    static void end_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*) {
+        XmlPartReader::Event& event = reader(context).next_event();
+        event.type = XmlPartReader::NodeType::end_element;
+        event.name.assign(reinterpret_cast<const char*>(local_name));
+        event.attribute_count = 0;
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) {
+        XmlPartReader& self = reader(context);
+        // Runs of text split by the parser join into the pending text event.
+        if (self.event_count_ > self.position_ && self.events_[self.event_count_ - 1].type == XmlPartReader::NodeType::text) {
+            self.events_[self.event_count_ - 1].text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+            return;
+        }
+        XmlPartReader::Event& event = self.next_event();
+        event.type = XmlPartReader::NodeType::text;
+        event.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+        event.attribute_count = 0;
+    }
+
+    // Package parts have no DTD; one that declares entities is not ours to expand.
+    static void internal_subset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        XmlPartReader& self = reader(context);
+        self.damaged_ = true;
+        xmlStopParser(self.parser_);
+    }
+
+    static void ignore_error(void*, xmlErrorPtr) {}
+};
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+xmlSAXHandler sax_handler() {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = XmlPartEvents::start_element;
+    handler.endElementNs = XmlPartEvents::end_element;
+    handler.characters = XmlPartEvents::characters;
+    handler.cdataBlock = XmlPartEvents::characters;
+    handler.ignorableWhitespace = XmlPartEvents::characters;
+    handler.internalSubset = XmlPartEvents::internal_subset;
+    handler.serror = XmlPartEvents::ignore_error;
+    return handler;
+}
+
+}  // namespace
+
 XmlPartReader::XmlPartReader(zip_file_t* file, std::string part_name, std::uint64_t max_inflated_bytes,
                              std::filesystem::path workbook_path)
     : workbook_path_(std::move(workbook_path)),
@@ -185,104 +262,76 @@ XmlPartReader::XmlPartReader(zip_file_t* file, std::string part_name, std::uint6
       max_inflated_bytes_(max_inflated_bytes),
       file_(file) {
     xmlInitParser();
-    // xmlReaderForIO calls the close callback itself when it fails, so it gets none; the zip entry is
-    // closed by our destructor in every case.
-    reader_ = xmlReaderForIO(&XmlPartReader::read_callback, nullptr, this, part_name_.c_str(), nullptr, kXmlOptions);
-    if (reader_ == nullptr) {
+    static xmlSAXHandler handler = sax_handler();
+    parser_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, part_name_.c_str());
+    if (parser_ == nullptr) {
         damaged_ = true;
-        finished_ = true;
+        input_ended_ = true;
         return;
     }
-    xmlTextReaderSetStructuredErrorHandler(reader_, ignore_xml_error, nullptr);
+    xmlCtxtUseOptions(parser_, kXmlOptions);
 }
 
 XmlPartReader::~XmlPartReader() {
-    if (reader_ != nullptr) xmlFreeTextReader(reader_);
+    if (parser_ != nullptr) xmlFreeParserCtxt(parser_);
     if (file_ != nullptr) zip_fclose(file_);
 }
 
-int XmlPartReader::read_callback(void* context, char* buffer, int length) {
-    auto* self = static_cast<XmlPartReader*>(context);
-    if (self->too_large_ || self->damaged_) return -1;
-    const zip_int64_t count = zip_fread(self->file_, buffer, static_cast<zip_uint64_t>(std::max(length, 0)));
-    if (count < 0) {
-        self->damaged_ = true;  // inflate or CRC failure
-        return -1;
-    }
-    self->inflated_bytes_ += static_cast<std::uint64_t>(count);
-    if (self->inflated_bytes_ > self->max_inflated_bytes_) {
-        self->too_large_ = true;
-        return -1;
-    }
-    return static_cast<int>(count);
+XmlPartReader::Event& XmlPartReader::next_event() {
+    if (event_count_ == events_.size()) events_.emplace_back();
+    return events_[event_count_++];
 }
 
-bool XmlPartReader::read() {
-    if (finished_) return false;
-    const int status = xmlTextReaderRead(reader_);
-    if (too_large_) {
-        finished_ = true;
-        throw WorkbookError(workbook_failure(workbook_path_, "압축을 풀면 " + megabytes(max_inflated_bytes_) +
-                                                                 "를 넘는 부분('" + part_name_ +
-                                                                 "')이 있어 읽지 않았습니다."));
-    }
-    if (status != 1) {
-        finished_ = true;
-        if (status < 0) damaged_ = true;
+bool XmlPartReader::feed() {
+    if (input_ended_) return false;
+    std::array<char, kBlockBytes> block;
+    const zip_int64_t count = zip_fread(file_, block.data(), block.size());
+    if (count < 0) {
+        damaged_ = true;  // inflate or CRC failure
+        input_ended_ = true;
         return false;
     }
-    switch (xmlTextReaderNodeType(reader_)) {
-        case XML_READER_TYPE_ELEMENT:
-            node_type_ = NodeType::element;
-            break;
-        case XML_READER_TYPE_END_ELEMENT:
-            node_type_ = NodeType::end_element;
-            break;
-        case XML_READER_TYPE_TEXT:
-        case XML_READER_TYPE_CDATA:
-        case XML_READER_TYPE_WHITESPACE:
-        case XML_READER_TYPE_SIGNIFICANT_WHITESPACE:
-            node_type_ = NodeType::text;
-            break;
-        case XML_READER_TYPE_DOCUMENT_TYPE:
-            // Package parts have no DTD; one that declares entities is not ours to expand.
-            finished_ = true;
-            damaged_ = true;
-            return false;
-        default:
-            node_type_ = NodeType::other;
-            break;
+    inflated_bytes_ += static_cast<std::uint64_t>(count);
+    if (inflated_bytes_ > max_inflated_bytes_) {
+        input_ended_ = true;
+        throw WorkbookError(workbook_failure(workbook_path_, "압축을 풀면 " + megabytes(max_inflated_bytes_) +
+                                                                 "를 넘는 부분('" + part_name_ + "')이 있어 읽지 않았습니다."));
     }
+    const bool last = count == 0;
+    const int status = xmlParseChunk(parser_, block.data(), static_cast<int>(count), last ? 1 : 0);
+    if (status != XML_ERR_OK || parser_->disableSAX != 0 || parser_->wellFormed == 0 || damaged_) {
+        damaged_ = damaged_ || status != XML_ERR_OK || parser_->wellFormed == 0;
+        input_ended_ = true;
+    }
+    if (last) input_ended_ = true;
     return true;
 }
 
-std::string_view XmlPartReader::name() const {
-    const xmlChar* name = xmlTextReaderConstLocalName(reader_);
-    return name == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(name));
+bool XmlPartReader::read() {
+    while (position_ >= event_count_) {
+        position_ = 0;
+        event_count_ = 0;
+        if (!feed() && event_count_ == 0) return false;
+    }
+    ++position_;
+    return true;
 }
 
-std::string_view XmlPartReader::text() const {
-    const xmlChar* value = xmlTextReaderConstValue(reader_);
-    return value == nullptr ? std::string_view{} : std::string_view(reinterpret_cast<const char*>(value));
+std::optional<std::string_view> XmlPartReader::attribute_view(std::string_view local_name, bool namespaced) const {
+    const Event& event = current();
+    const std::string_view text = event.attribute_text;
+    for (std::size_t i = 0; i < event.attribute_count; ++i) {
+        const Attribute& attribute = event.attributes[i];
+        if (attribute.namespaced == namespaced && text.substr(attribute.name_at, attribute.name_size) == local_name) {
+            return text.substr(attribute.value_at, attribute.value_size);
+        }
+    }
+    return std::nullopt;
 }
 
-bool XmlPartReader::is_empty_element() const { return xmlTextReaderIsEmptyElement(reader_) == 1; }
-
-std::optional<std::string> XmlPartReader::attribute(std::string_view local_name, bool namespaced) {
-    std::optional<std::string> found;
-    if (xmlTextReaderMoveToFirstAttribute(reader_) != 1) return found;
-    do {
-        const xmlChar* name = xmlTextReaderConstLocalName(reader_);
-        if (name == nullptr || local_name != reinterpret_cast<const char*>(name)) continue;
-        const xmlChar* uri = xmlTextReaderConstNamespaceUri(reader_);
-        const bool has_namespace = uri != nullptr && *uri != '\0';
-        if (has_namespace != namespaced) continue;
-        const xmlChar* value = xmlTextReaderConstValue(reader_);
-        found = value == nullptr ? std::string{} : std::string(reinterpret_cast<const char*>(value));
-        break;
-    } while (xmlTextReaderMoveToNextAttribute(reader_) == 1);
-    xmlTextReaderMoveToElement(reader_);
-    return found;
+std::optional<std::string> XmlPartReader::attribute(std::string_view local_name, bool namespaced) const {
+    const std::optional<std::string_view> value = attribute_view(local_name, namespaced);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 }  // namespace semir

@@ -18,7 +18,7 @@
 
 struct zip;
 struct zip_file;
-struct _xmlTextReader;
+struct _xmlParserCtxt;
 
 namespace semir {
 
@@ -71,11 +71,13 @@ private:
     ::zip* archive_ = nullptr;
 };
 
-// Pull reader over one XML part (libxml2's xmlTextReader fed from the inflating zip stream).
-// Element names are compared by local name, so any namespace prefix is accepted.
+// Pull reader over one XML part: libxml2's push parser is fed the inflating zip stream a block at a
+// time and its SAX2 events are handed out one by one. No tree is built, so memory stays at a block's
+// worth of events whatever the size of the part. Element names are compared by local name, so any
+// namespace prefix is accepted. An empty element (<x/>) gives an element and an end_element event.
 class XmlPartReader {
 public:
-    enum class NodeType { other, element, end_element, text };
+    enum class NodeType { element, end_element, text };
 
     // Takes ownership of `file`, an entry opened for reading. `workbook_path` names the file in
     // failures.
@@ -85,36 +87,59 @@ public:
     XmlPartReader(const XmlPartReader&) = delete;
     XmlPartReader& operator=(const XmlPartReader&) = delete;
 
-    // Moves to the next node. False at the end of the part or when it is damaged (see damaged()).
+    // Moves to the next event. False at the end of the part or when it is damaged (see damaged()).
     // Throws WorkbookError once the inflated bytes pass the limit.
     bool read();
-    [[nodiscard]] NodeType node_type() const { return node_type_; }
-    // Local name of the element (element and end_element nodes).
-    [[nodiscard]] std::string_view name() const;
-    // Character data (text nodes, whitespace and CDATA included).
-    [[nodiscard]] std::string_view text() const;
-    // <x/>: no end_element node follows.
-    [[nodiscard]] bool is_empty_element() const;
+    [[nodiscard]] NodeType node_type() const { return current().type; }
+    // Local name of the element (element and end_element events).
+    [[nodiscard]] std::string_view name() const { return current().name; }
+    // Character data (text, white space and CDATA); one run of text may come in several events.
+    [[nodiscard]] std::string_view text() const { return current().text; }
     // Attribute of the current element by local name; `namespaced` asks for one with a namespace
     // (r:id) rather than one without (name).
-    [[nodiscard]] std::optional<std::string> attribute(std::string_view local_name, bool namespaced = false);
+    [[nodiscard]] std::optional<std::string> attribute(std::string_view local_name, bool namespaced = false) const;
+    // The same without a copy, valid until the next read().
+    [[nodiscard]] std::optional<std::string_view> attribute_view(std::string_view local_name,
+                                                                 bool namespaced = false) const;
     // The part could not be read to its end: broken zip data or malformed XML.
     [[nodiscard]] bool damaged() const { return damaged_; }
     [[nodiscard]] const std::string& part_name() const { return part_name_; }
 
+    // An attribute's local name and value, as places in its event's `attribute_text`.
+    struct Attribute {
+        std::uint32_t name_at = 0;
+        std::uint32_t name_size = 0;
+        std::uint32_t value_at = 0;
+        std::uint32_t value_size = 0;
+        bool namespaced = false;
+    };
+    struct Event {
+        NodeType type = NodeType::text;
+        std::string name;
+        std::string text;
+        std::string attribute_text;  // every attribute's name and value, one after another
+        std::vector<Attribute> attributes;
+        std::size_t attribute_count = 0;  // the first attribute_count of `attributes` are this event's
+    };
+
 private:
-    static int read_callback(void* context, char* buffer, int length);
+    friend struct XmlPartEvents;
+    [[nodiscard]] const Event& current() const { return events_[position_ - 1]; }
+    Event& next_event();
+    // Feeds the parser the next block of the part; false once the part has ended.
+    bool feed();
 
     std::filesystem::path workbook_path_;
     std::string part_name_;
     std::uint64_t max_inflated_bytes_;
     std::uint64_t inflated_bytes_ = 0;
     ::zip_file* file_ = nullptr;
-    _xmlTextReader* reader_ = nullptr;
-    NodeType node_type_ = NodeType::other;
+    _xmlParserCtxt* parser_ = nullptr;
+    std::vector<Event> events_;  // reused from block to block; the first event_count_ are pending
+    std::size_t event_count_ = 0;
+    std::size_t position_ = 0;
     bool damaged_ = false;
-    bool too_large_ = false;
-    bool finished_ = false;
+    bool input_ended_ = false;
 };
 
 }  // namespace semir

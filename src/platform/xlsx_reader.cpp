@@ -115,8 +115,6 @@ public:
                     if (in_value_) value_text_ += xml.text();
                     if (in_inline_ && in_inline_text_ && phonetic_depth_ == 0) inline_text_ += xml.text();
                     break;
-                case NodeType::other:
-                    break;
             }
         }
         if (in_row_) finish_row();
@@ -134,53 +132,53 @@ public:
 
 private:
     // False when the sheet must end here.
+    // Names in the order of how often they come: a cell and its value first.
     bool on_element(XmlPartReader& xml) {
         const std::string_view name = xml.name();
-        const bool empty = xml.is_empty_element();
-        if (name == "sheetData") {
-            in_sheet_data_ = !empty;
-        } else if (name == "row" && in_sheet_data_) {
-            if (in_row_) finish_row();
-            if (!start_row(xml.attribute("r"))) return false;
-            if (empty) finish_row();
-        } else if (name == "c" && in_row_) {
+        if (name == "c") {
+            if (!in_row_) return true;
             if (in_cell_) finish_cell();
-            start_cell(xml.attribute("r"), xml.attribute("t"));
-            if (empty) finish_cell();
-        } else if (in_cell_ && name == "v") {
-            has_value_ = true;
-            in_value_ = !empty;
-        } else if (in_cell_ && name == "is") {
-            has_inline_ = true;
-            in_inline_ = !empty;
-        } else if (in_inline_ && name == "rPh") {
-            if (!empty) ++phonetic_depth_;
-        } else if (in_inline_ && name == "t") {
-            in_inline_text_ = !empty;
+            start_cell(xml.attribute_view("r"), xml.attribute_view("t"));
+        } else if (name == "v") {
+            has_value_ = has_value_ || in_cell_;
+            in_value_ = in_cell_;
+        } else if (name == "row") {
+            if (!in_sheet_data_) return true;
+            if (in_row_) finish_row();
+            return start_row(xml.attribute_view("r"));
+        } else if (name == "is") {
+            has_inline_ = has_inline_ || in_cell_;
+            in_inline_ = in_cell_;
+        } else if (name == "t") {
+            in_inline_text_ = in_inline_;
+        } else if (name == "rPh") {
+            if (in_inline_) ++phonetic_depth_;
+        } else if (name == "sheetData") {
+            in_sheet_data_ = true;
         }
         return true;
     }
 
     void on_end_element(std::string_view name) {
-        if (name == "sheetData") {
-            if (in_row_) finish_row();
-            in_sheet_data_ = false;
-        } else if (name == "row") {
-            if (in_row_) finish_row();
-        } else if (name == "c") {
+        if (name == "c") {
             if (in_cell_) finish_cell();
         } else if (name == "v") {
             in_value_ = false;
+        } else if (name == "row") {
+            if (in_row_) finish_row();
         } else if (name == "is") {
             in_inline_ = false;
-        } else if (name == "rPh") {
-            if (phonetic_depth_ > 0) --phonetic_depth_;
         } else if (name == "t") {
             in_inline_text_ = false;
+        } else if (name == "rPh") {
+            if (phonetic_depth_ > 0) --phonetic_depth_;
+        } else if (name == "sheetData") {
+            if (in_row_) finish_row();
+            in_sheet_data_ = false;
         }
     }
 
-    bool start_row(const std::optional<std::string>& reference) {
+    bool start_row(std::optional<std::string_view> reference) {
         std::uint64_t index = static_cast<std::uint64_t>(last_row_ + 1);
         if (reference) {
             if (const std::optional<std::uint64_t> number = row_number(*reference)) {
@@ -204,7 +202,7 @@ private:
         return true;
     }
 
-    void start_cell(const std::optional<std::string>& reference, const std::optional<std::string>& type) {
+    void start_cell(std::optional<std::string_view> reference, std::optional<std::string_view> type) {
         std::int64_t column = last_column_ + 1;
         if (reference) {
             if (const std::optional<std::uint32_t> named = column_of_reference(*reference)) {
@@ -224,7 +222,7 @@ private:
             width_ = static_cast<std::uint32_t>(column) + 1;
             column_ = static_cast<std::uint32_t>(column);
         }
-        type_ = type.value_or("");
+        type_.assign(type.value_or(std::string_view{}));
         value_text_.clear();
         inline_text_.clear();
         has_value_ = in_value_ = has_inline_ = in_inline_ = in_inline_text_ = false;
@@ -410,7 +408,7 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
     bool in_sheets = false;
     while (xml->read()) {
         if (xml->node_type() == NodeType::element && xml->name() == "sheets") {
-            in_sheets = !xml->is_empty_element();
+            in_sheets = true;
         } else if (xml->node_type() == NodeType::end_element && xml->name() == "sheets") {
             in_sheets = false;
         } else if (in_sheets && xml->node_type() == NodeType::element && xml->name() == "sheet") {
@@ -470,9 +468,7 @@ void XlsxWorkbook::load_shared_strings() {
         const std::string_view name = xml->name();
         const bool opening = type == NodeType::element;
         if (name == "si") {
-            if (opening && xml->is_empty_element()) {
-                finish_item();
-            } else if (opening) {
+            if (opening) {
                 in_item = true;
                 item.clear();
             } else if (in_item) {
@@ -480,10 +476,10 @@ void XlsxWorkbook::load_shared_strings() {
                 finish_item();
             }
         } else if (name == "rPh") {
-            if (opening && !xml->is_empty_element()) ++phonetic_depth;
+            if (opening) ++phonetic_depth;
             if (!opening && phonetic_depth > 0) --phonetic_depth;
         } else if (name == "t") {
-            in_text = opening && !xml->is_empty_element();
+            in_text = opening;
         }
     }
     if (xml->damaged()) {

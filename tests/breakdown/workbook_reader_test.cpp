@@ -14,7 +14,9 @@
 #include <gsf/gsf-output-stdio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,8 @@ struct SheetCase {
     std::string warning;  // a fragment of the one warning expected, or empty for none
 };
 
+void PrintTo(const SheetCase& c, std::ostream* out) { *out << c.what; }
+
 class XlsxSheetCases : public ::testing::TestWithParam<SheetCase> {};
 
 TEST_P(XlsxSheetCases, ReadAsExpected) {
@@ -198,8 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {},
                   {"0 w1: A=n1[1]"},
                   "1048576행을 넘는 행은 읽지 않았습니다"},
-        SheetCase{"malformed XML from the start gives no rows",
+        SheetCase{"malformed XML keeps what came before it, the row it broke included",
                   R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><)",
+                  {},
+                  {"0 w1: A=n1[1]", "1 w1:"},
+                  "XML이 손상되어 2행 뒤로는 읽지 못했습니다"},
+        SheetCase{"malformed XML at the start gives no rows",
+                  R"(<row r="1"<c>)",
                   {},
                   {},
                   "XML이 손상되어 처음부터 읽지 못했습니다"}),
@@ -227,16 +236,12 @@ TEST(XlsxDamage, MalformedXmlPartWayKeepsTheRowsBeforeIt) {
         }
     });
     EXPECT_TRUE(in_order);
-    // Complete rows carry their cell; the row being read when the damage was met keeps what was
-    // complete of it.
-    ASSERT_FALSE(cells_seen.empty());
-    for (std::size_t i = 0; i + 1 < cells_seen.size(); ++i) ASSERT_EQ(cells_seen[i], 1u) << "row " << i;
-    // The parser reads ahead in blocks, so the damage is met some rows before row 5001.
-    EXPECT_GT(expected_index, 1000u);
-    EXPECT_LE(expected_index, 5000u);
-    ASSERT_EQ(workbook.warnings().size(), 1u);
-    EXPECT_EQ(workbook.warnings().front(),
-              "시트 '내역서'의 XML이 손상되어 " + std::to_string(expected_index) + "행 뒤로는 읽지 못했습니다.");
+    // Every complete row, then the row being read when the damage was met, with what was complete
+    // of it (here nothing).
+    ASSERT_EQ(cells_seen.size(), 5001u);
+    EXPECT_EQ(std::count(cells_seen.begin(), cells_seen.end(), 1u), 5000);
+    EXPECT_EQ(cells_seen.back(), 0u);
+    EXPECT_EQ(workbook.warnings(), Lines{"시트 '내역서'의 XML이 손상되어 5001행 뒤로는 읽지 못했습니다."});
 }
 
 TEST(XlsxPackage, ResolvesRelationshipTargets) {
