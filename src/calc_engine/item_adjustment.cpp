@@ -3,6 +3,7 @@
 #include "calc_engine/law_rules.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace semir {
 
@@ -39,6 +40,19 @@ std::pair<Decimal, std::string> unit_price_change(const Decimal& a, const Decima
     return {a * d, "기준1(하락)"};
 }
 
+// Computes one row into `result`, so that the whole method can fill its vector in place.
+void fill_item_row(const ItemRow& row, ItemRowResult& result) {
+    require_bid_price(row.bid_unit_price);
+    result.row = row;
+    result.fluctuation_rate_d = fluctuation_rate(row.bid_unit_price, row.adjustment_unit_price);
+    auto [change, label] = unit_price_change(row.contract_unit_price, row.bid_unit_price,
+                                             row.adjustment_unit_price, result.fluctuation_rate_d);
+    result.unit_price_change_e = std::move(change);
+    result.rule_applied = std::move(label);
+    result.adjusted_unit_price_f = row.contract_unit_price + result.unit_price_change_e;
+    result.amount_change = result.unit_price_change_e * row.remaining_qty;
+}
+
 }  // namespace
 
 std::pair<Decimal, std::string> calc_unit_price_change(const Decimal& contract_unit_price,
@@ -50,16 +64,8 @@ std::pair<Decimal, std::string> calc_unit_price_change(const Decimal& contract_u
 }
 
 ItemRowResult calc_item_row(const ItemRow& row) {
-    require_bid_price(row.bid_unit_price);
     ItemRowResult result;
-    result.row = row;
-    result.fluctuation_rate_d = fluctuation_rate(row.bid_unit_price, row.adjustment_unit_price);
-    auto [change, label] = unit_price_change(row.contract_unit_price, row.bid_unit_price,
-                                             row.adjustment_unit_price, result.fluctuation_rate_d);
-    result.unit_price_change_e = std::move(change);
-    result.rule_applied = std::move(label);
-    result.adjusted_unit_price_f = row.contract_unit_price + result.unit_price_change_e;
-    result.amount_change = result.unit_price_change_e * row.remaining_qty;
+    fill_item_row(row, result);
     return result;
 }
 
@@ -68,8 +74,9 @@ ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data) {
     // Rows first: a zero bid price is reported even when the base is zero too.
     result.row_results.reserve(data.rows.size());
     for (const ItemRow& row : data.rows) {
-        result.row_results.push_back(calc_item_row(row));
-        result.base_amount_change += result.row_results.back().amount_change;
+        ItemRowResult& computed = result.row_results.emplace_back();
+        fill_item_row(row, computed);
+        result.base_amount_change += computed.amount_change;
     }
     result.total_amount_change = result.base_amount_change * (Decimal(1) + data.incidental_expense_rate);
 
