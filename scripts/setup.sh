@@ -20,7 +20,7 @@ packages=(
   # update signature
   libsodium-dev
   # desktop
-  qt6-base-dev fonts-noto-cjk xvfb xauth
+  qt6-base-dev fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
   # the real office client the tests open our files with, and the Python peers of the benchmarks
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
   # loopback test servers
