@@ -17,10 +17,11 @@
 
 namespace semir {
 
-// What the opinion reads of an adjustment result; either method's result converts to it.
+// What the opinion reads of an adjustment result. Either method's result converts to it implicitly,
+// so that one generate_review_opinion serves both.
 struct ReviewedAdjustment {
-    ReviewedAdjustment(const ItemAdjustmentResult& result);   // NOLINT: implicit on purpose
-    ReviewedAdjustment(const IndexAdjustmentResult& result);  // NOLINT: implicit on purpose
+    ReviewedAdjustment(const ItemAdjustmentResult& result);
+    ReviewedAdjustment(const IndexAdjustmentResult& result);
 
     Decimal adjustment_rate_k;
     Decimal adjustment_amount;
