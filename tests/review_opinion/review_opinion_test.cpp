@@ -236,6 +236,31 @@ TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndRoundsKHalfEven) {
               lines.end());
 }
 
+TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
+    ItemAdjustmentInput input;
+    ItemRow& row = input.rows.emplace_back();
+    row.name = "레미콘";
+    row.remaining_qty = Decimal::parse("100");
+    row.contract_unit_price = Decimal::parse("80000");
+    row.bid_unit_price = Decimal::parse("80000");
+    row.adjustment_unit_price = Decimal::parse("88000");
+    input.applicable_price_base = Decimal::parse("10000000");
+    input.contract_date = date(2024, 1, 1);
+    input.adjustment_base_date = date(2024, 3, 26);  // 85 days
+    const ItemAdjustmentResult result = calc_item_adjustment(input);
+    ASSERT_FALSE(result.requirement_check.warnings.empty());
+
+    ContractContext context = sample_context();
+    context.contract_date = input.contract_date;
+    context.adjustment_base_date = input.adjustment_base_date;
+    std::vector<std::string> expected = {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 85일 (미충족)",
+                                         "- 조정율(K) = " + _fmt_percent(result.adjustment_rate_k) + " (증액조정)"};
+    for (const std::string& warning : result.requirement_check.warnings) expected.push_back("※ " + warning);
+    expected.push_back("4. 물가변동 적용대가 산출 및 선금급 공제");
+    expected.push_back(NOT_ELIGIBLE);
+    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, "품목조정율")), expected));
+}
+
 TEST(ReviewOpinion, FailedSaveReachesTheCallerAndLeavesNoFile) {
     ScratchFolder folder;
     const auto file = folder.path() / "없는 폴더" / "물가변동_검토의견서_품목조정율.docx";
