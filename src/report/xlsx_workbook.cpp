@@ -1,0 +1,257 @@
+#include "report/xlsx_workbook.h"
+
+#include "platform/atomic_file.h"
+
+#include <xlsxwriter.h>
+
+#include <memory>
+#include <utility>
+
+namespace semir {
+namespace {
+
+constexpr int kMaxColumns = 26;  // 'A'..'Z' is all any of our sheets needs
+
+std::string cell_name(int row, char column) { return std::string(1, column) + std::to_string(row); }
+
+void check_position(int row, char column) {
+    if (row < 1 || column < 'A' || column >= 'A' + kMaxColumns) {
+        throw std::out_of_range("잘못된 셀 위치입니다: " + cell_name(row, column));
+    }
+}
+
+lxw_row_t lxw_row(int row) { return static_cast<lxw_row_t>(row - 1); }
+lxw_col_t lxw_col(char column) { return static_cast<lxw_col_t>(column - 'A'); }
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+};
+
+// libxlsxwriter reports failures as error codes; ours are exceptions that name the user's file.
+class ErrorReporter {
+public:
+    explicit ErrorReporter(const std::filesystem::path& target) : target_(target) {}
+
+    [[noreturn]] void fail(const std::string& where, const std::string& reason) const {
+        std::string message = "엑셀 파일을 저장할 수 없습니다: " + target_.string() + " (";
+        if (!where.empty()) message += where + ": ";
+        throw WorkbookWriteError(message + reason + ")");
+    }
+    void check(lxw_error error, const std::string& where = {}) const {
+        if (error != LXW_NO_ERROR) fail(where, lxw_strerror(error));
+    }
+
+private:
+    const std::filesystem::path& target_;
+};
+
+void apply_style(lxw_format* format, const CellStyle& style) {
+    if (style.bold) format_set_bold(format);
+    if (style.italic) format_set_italic(format);
+    if (style.font_size > 0) format_set_font_size(format, style.font_size);
+    if (style.font_color) format_set_font_color(format, *style.font_color);
+    if (!style.number_format.empty()) format_set_num_format(format, style.number_format.c_str());
+    if (style.horizontal == HorizontalAlign::center) format_set_align(format, LXW_ALIGN_CENTER);
+    if (style.vertical == VerticalAlign::center) format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (style.vertical == VerticalAlign::top) format_set_align(format, LXW_ALIGN_VERTICAL_TOP);
+    if (style.wrap) format_set_text_wrap(format);
+    if (style.box) format_set_border(format, LXW_BORDER_THIN);
+}
+
+}  // namespace
+
+CellStyle CellStyle::operator|(const CellStyle& other) const {
+    CellStyle merged = *this;
+    merged.bold = bold || other.bold;
+    merged.italic = italic || other.italic;
+    if (other.font_size > 0) merged.font_size = other.font_size;
+    if (other.font_color) merged.font_color = other.font_color;
+    if (!other.number_format.empty()) merged.number_format = other.number_format;
+    if (other.horizontal != HorizontalAlign::general) merged.horizontal = other.horizontal;
+    if (other.vertical != VerticalAlign::bottom) merged.vertical = other.vertical;
+    merged.wrap = wrap || other.wrap;
+    merged.box = box || other.box;
+    return merged;
+}
+
+// ---- Worksheet ---------------------------------------------------------------------------------
+
+Worksheet::Cell& Worksheet::cell(int row, char column) {
+    check_position(row, column);
+    const auto row_index = static_cast<std::size_t>(row - 1);
+    const auto column_index = static_cast<std::size_t>(column - 'A');
+    if (rows_.size() <= row_index) rows_.resize(row_index + 1);
+    auto& cells = rows_[row_index];
+    if (cells.size() <= column_index) cells.resize(column_index + 1);
+    return cells[column_index];
+}
+
+void Worksheet::text(int row, char column, std::string_view value, const CellStyle& style) {
+    Cell& target = cell(row, column);
+    target.kind = Kind::text;
+    target.text.assign(value);
+    target.style = book_->style_index(style);
+}
+
+void Worksheet::number(int row, char column, double value, const CellStyle& style) {
+    Cell& target = cell(row, column);
+    target.kind = Kind::number;
+    target.number = value;
+    target.text.clear();
+    target.style = book_->style_index(style);
+}
+
+void Worksheet::number(int row, char column, const Decimal& value, const CellStyle& style) {
+    number(row, column, value.to_double(), style);
+}
+
+void Worksheet::formula(int row, char column, std::string formula, const CellStyle& style) {
+    Cell& target = cell(row, column);
+    target.kind = Kind::formula;
+    target.text = std::move(formula);
+    target.style = book_->style_index(style);
+}
+
+void Worksheet::box(int row, char first, char last) {
+    for (char column = first; column <= last; ++column) {
+        Cell& target = cell(row, column);
+        CellStyle boxed = book_->styles_[target.style];
+        boxed.box = true;
+        target.style = book_->style_index(boxed);
+    }
+}
+
+void Worksheet::merge(int row, char first, char last) {
+    check_position(row, first);
+    check_position(row, last);
+    if (last <= first) throw std::invalid_argument("병합할 셀 범위가 잘못되었습니다");
+    merges_.push_back({row, first, last});
+}
+
+void Worksheet::column_width(char column, double characters) {
+    check_position(1, column);
+    column_widths_[column] = characters;
+}
+
+void Worksheet::row_height(int row, double points) {
+    check_position(row, 'A');
+    row_heights_[row] = points;
+}
+
+// ---- Workbook ----------------------------------------------------------------------------------
+
+Worksheet& Workbook::add_sheet(std::string name) {
+    return sheets_.emplace_back(Worksheet(*this, std::move(name)));
+}
+
+void Workbook::activate(const Worksheet& sheet) {
+    for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        if (&sheets_[i] == &sheet) active_ = i;
+    }
+}
+
+std::uint32_t Workbook::style_index(const CellStyle& style) {
+    const auto [position, inserted] =
+        style_indices_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));
+    if (inserted) styles_.push_back(style);
+    return position->second;
+}
+
+void Workbook::save_as(const std::filesystem::path& target) const {
+    replace_file_atomically(target, [&](const std::filesystem::path& temporary) {
+        write_package(temporary, target);
+    });
+}
+
+void Workbook::write_package(const std::filesystem::path& file, const std::filesystem::path& target) const {
+    const ErrorReporter errors(target);
+    if (sheets_.empty()) errors.fail({}, "시트가 없는 통합문서는 만들 수 없습니다");
+
+    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new(file.c_str()));
+    if (!book) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+
+    // Formats are created on first use only, so the styles part lists what the cells use.
+    std::vector<lxw_format*> formats(styles_.size(), nullptr);
+    const auto format_of = [&](std::uint32_t index) -> lxw_format* {
+        if (index == 0) return nullptr;
+        if (!formats[index]) {
+            formats[index] = workbook_add_format(book.get());
+            if (!formats[index]) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            apply_style(formats[index], styles_[index]);
+        }
+        return formats[index];
+    };
+
+    for (std::size_t sheet_index = 0; sheet_index < sheets_.size(); ++sheet_index) {
+        const Worksheet& sheet = sheets_[sheet_index];
+        errors.check(workbook_validate_sheet_name(book.get(), sheet.name_.c_str()), sheet.name_);
+        lxw_worksheet* out = workbook_add_worksheet(book.get(), sheet.name_.c_str());
+        if (!out) errors.fail(sheet.name_, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        if (sheet_index == active_) worksheet_activate(out);
+
+        for (const auto& [column, width] : sheet.column_widths_) {
+            errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),
+                         sheet.name_);
+        }
+        for (const auto& [row, height] : sheet.row_heights_) {
+            errors.check(worksheet_set_row(out, lxw_row(row), height, nullptr), sheet.name_);
+        }
+
+        const auto merged_away = [&](int row, char column) {
+            for (const auto& merge : sheet.merges_) {
+                if (merge.row == row && column >= merge.first && column <= merge.last) return true;
+            }
+            return false;
+        };
+
+        for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+            const int row = static_cast<int>(r) + 1;
+            const auto& cells = sheet.rows_[r];
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                const Worksheet::Cell& cell = cells[c];
+                const char column = static_cast<char>('A' + c);
+                if (!sheet.merges_.empty() && merged_away(row, column)) continue;
+                lxw_format* format = format_of(cell.style);
+                const lxw_row_t at_row = lxw_row(row);
+                const lxw_col_t at_col = lxw_col(column);
+                lxw_error error = LXW_NO_ERROR;
+                switch (cell.kind) {
+                    case Worksheet::Kind::empty:
+                        if (format) error = worksheet_write_blank(out, at_row, at_col, format);
+                        break;
+                    case Worksheet::Kind::text:
+                        // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
+                        error = cell.text.empty()
+                                    ? (format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR)
+                                    : worksheet_write_string(out, at_row, at_col, cell.text.c_str(), format);
+                        break;
+                    case Worksheet::Kind::number:
+                        error = worksheet_write_number(out, at_row, at_col, cell.number, format);
+                        break;
+                    case Worksheet::Kind::formula:
+                        // An empty cached result makes the spreadsheet compute the formula on open.
+                        error = worksheet_write_formula_str(out, at_row, at_col, cell.text.c_str(), format, "");
+                        break;
+                }
+                errors.check(error, sheet.name_ + "!" + cell_name(row, column));
+            }
+        }
+
+        for (const auto& merge : sheet.merges_) {
+            const std::size_t r = static_cast<std::size_t>(merge.row - 1);
+            const std::size_t c = static_cast<std::size_t>(merge.first - 'A');
+            const Worksheet::Cell* first =
+                r < sheet.rows_.size() && c < sheet.rows_[r].size() ? &sheet.rows_[r][c] : nullptr;
+            const std::string text = first && first->kind == Worksheet::Kind::text ? first->text : std::string();
+            errors.check(worksheet_merge_range(out, lxw_row(merge.row), lxw_col(merge.first), lxw_row(merge.row),
+                                               lxw_col(merge.last), text.c_str(), format_of(first ? first->style : 0)),
+                         sheet.name_ + "!" + cell_name(merge.row, merge.first));
+        }
+    }
+
+    // workbook_close writes the package and frees the workbook, whatever the outcome.
+    const lxw_error closed = workbook_close(book.release());
+    errors.check(closed);
+}
+
+}  // namespace semir
