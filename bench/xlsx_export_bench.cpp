@@ -8,6 +8,7 @@
 #include "report/service_contract_report_export.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -73,6 +74,21 @@ semir::FullServiceAdjustmentResult service_result(long long jobs) {
     return full;
 }
 
+// Wall-clock and processor time of the export alone; the machine may be shared, so the processor
+// time is the steadier figure.
+class Timer {
+public:
+    void report() const {
+        const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - wall_start_;
+        const double cpu = 1000.0 * static_cast<double>(std::clock() - cpu_start_) / CLOCKS_PER_SEC;
+        std::cerr << "export " << wall.count() << " ms wall, " << cpu << " ms cpu\n";
+    }
+
+private:
+    std::chrono::steady_clock::time_point wall_start_ = std::chrono::steady_clock::now();
+    std::clock_t cpu_start_ = std::clock();
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,16 +103,14 @@ int main(int argc, char** argv) {
         const semir::ContractContext context = bench_context();
         if (kind == "item") {
             const semir::ItemAdjustmentResult result = item_result(count);
-            const auto start = std::chrono::steady_clock::now();
+            const Timer timer;
             semir::export_item_adjustment(result, context, path);
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            std::cerr << "export " << took.count() << " ms\n";
+            timer.report();
         } else if (kind == "service") {
             const semir::FullServiceAdjustmentResult result = service_result(count);
-            const auto start = std::chrono::steady_clock::now();
+            const Timer timer;
             semir::export_service_contract_report(result, context, path);
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            std::cerr << "export " << took.count() << " ms\n";
+            timer.report();
         } else {
             std::cerr << "unknown kind " << kind << "\n";
             return 1;

@@ -4,6 +4,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -82,14 +83,22 @@ Worksheet::Cell& Worksheet::cell(int row, char column) {
     const auto column_index = static_cast<std::size_t>(column - 'A');
     if (rows_.size() <= row_index) rows_.resize(row_index + 1);
     auto& cells = rows_[row_index];
-    if (cells.size() <= column_index) cells.resize(column_index + 1);
+    if (cells.size() <= column_index) {
+        if (cells.capacity() == 0) cells.reserve(std::max<std::size_t>(column_index + 1, 12));
+        cells.resize(column_index + 1);
+    }
     return cells[column_index];
+}
+
+std::uint32_t Worksheet::keep_text(std::string text) {
+    texts_.push_back(std::move(text));
+    return static_cast<std::uint32_t>(texts_.size() - 1);
 }
 
 void Worksheet::text(int row, char column, std::string_view value, const CellStyle& style) {
     Cell& target = cell(row, column);
     target.kind = Kind::text;
-    target.text.assign(value);
+    target.text = keep_text(std::string(value));
     target.style = book_->style_index(style);
 }
 
@@ -97,7 +106,6 @@ void Worksheet::number(int row, char column, double value, const CellStyle& styl
     Cell& target = cell(row, column);
     target.kind = Kind::number;
     target.number = value;
-    target.text.clear();
     target.style = book_->style_index(style);
 }
 
@@ -108,7 +116,7 @@ void Worksheet::number(int row, char column, const Decimal& value, const CellSty
 void Worksheet::formula(int row, char column, std::string formula, const CellStyle& style) {
     Cell& target = cell(row, column);
     target.kind = Kind::formula;
-    target.text = std::move(formula);
+    target.text = keep_text(std::move(formula));
     target.style = book_->style_index(style);
 }
 
@@ -167,7 +175,15 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     const ErrorReporter errors(target);
     if (sheets_.empty()) errors.fail({}, "시트가 없는 통합문서는 만들 수 없습니다");
 
-    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new(file.c_str()));
+    // Constant memory: libxlsxwriter writes each row out when the next one begins instead of keeping
+    // every cell, which also makes large sheets markedly faster. Rows therefore go out strictly in
+    // order, each with its height, and texts are stored in their cells rather than in a shared table.
+    // Its working files go beside the file being written, a folder known to be writable.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    std::string working_folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    options.tmpdir = working_folder.data();
+    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(file.c_str(), &options));
     if (!book) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
 
     // Formats are created on first use only, so the styles part lists what the cells use.
@@ -193,59 +209,63 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
             errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),
                          sheet.name_);
         }
-        for (const auto& [row, height] : sheet.row_heights_) {
-            errors.check(worksheet_set_row(out, lxw_row(row), height, nullptr), sheet.name_);
-        }
 
-        const auto merged_away = [&](int row, char column) {
-            for (const auto& merge : sheet.merges_) {
-                if (merge.row == row && column >= merge.first && column <= merge.last) return true;
-            }
-            return false;
-        };
-
-        for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+        // A merged range is written in place of its first cell, with that cell's text and style.
+        const std::size_t row_count =
+            std::max(sheet.rows_.size(), sheet.row_heights_.empty()
+                                             ? std::size_t{0}
+                                             : static_cast<std::size_t>(sheet.row_heights_.rbegin()->first));
+        static const std::vector<Worksheet::Cell> no_cells;
+        for (std::size_t r = 0; r < row_count; ++r) {
             const int row = static_cast<int>(r) + 1;
-            const auto& cells = sheet.rows_[r];
+            const auto& cells = r < sheet.rows_.size() ? sheet.rows_[r] : no_cells;
+            if (const auto height = sheet.row_heights_.find(row); height != sheet.row_heights_.end()) {
+                errors.check(worksheet_set_row(out, lxw_row(row), height->second, nullptr), sheet.name_);
+            }
+            const auto merged_away = [&](char column) {
+                for (const auto& merge : sheet.merges_) {
+                    if (merge.row == row && column > merge.first && column <= merge.last) return true;
+                }
+                return false;
+            };
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const Worksheet::Cell& cell = cells[c];
                 const char column = static_cast<char>('A' + c);
-                if (!sheet.merges_.empty() && merged_away(row, column)) continue;
+                if (!sheet.merges_.empty() && merged_away(column)) continue;
                 lxw_format* format = format_of(cell.style);
                 const lxw_row_t at_row = lxw_row(row);
                 const lxw_col_t at_col = lxw_col(column);
                 lxw_error error = LXW_NO_ERROR;
-                switch (cell.kind) {
-                    case Worksheet::Kind::empty:
-                        if (format) error = worksheet_write_blank(out, at_row, at_col, format);
-                        break;
-                    case Worksheet::Kind::text:
-                        // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
-                        error = cell.text.empty()
-                                    ? (format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR)
-                                    : worksheet_write_string(out, at_row, at_col, cell.text.c_str(), format);
-                        break;
-                    case Worksheet::Kind::number:
-                        error = worksheet_write_number(out, at_row, at_col, cell.number, format);
-                        break;
-                    case Worksheet::Kind::formula:
-                        // An empty cached result makes the spreadsheet compute the formula on open.
-                        error = worksheet_write_formula_str(out, at_row, at_col, cell.text.c_str(), format, "");
-                        break;
+                const auto merge = std::find_if(sheet.merges_.begin(), sheet.merges_.end(), [&](const auto& m) {
+                    return m.row == row && m.first == column;
+                });
+                if (merge != sheet.merges_.end()) {
+                    const char* text = cell.kind == Worksheet::Kind::text ? sheet.texts_[cell.text].c_str() : "";
+                    error = worksheet_merge_range(out, at_row, at_col, at_row, lxw_col(merge->last), text, format);
+                } else {
+                    switch (cell.kind) {
+                        case Worksheet::Kind::empty:
+                            if (format) error = worksheet_write_blank(out, at_row, at_col, format);
+                            break;
+                        case Worksheet::Kind::text:
+                            // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
+                            error = sheet.texts_[cell.text].empty()
+                                        ? (format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR)
+                                        : worksheet_write_string(out, at_row, at_col, sheet.texts_[cell.text].c_str(),
+                                                                 format);
+                            break;
+                        case Worksheet::Kind::number:
+                            error = worksheet_write_number(out, at_row, at_col, cell.number, format);
+                            break;
+                        case Worksheet::Kind::formula:
+                            // An empty cached result makes the spreadsheet compute the formula on open.
+                            error = worksheet_write_formula_str(out, at_row, at_col,
+                                                                sheet.texts_[cell.text].c_str(), format, "");
+                            break;
+                    }
                 }
                 errors.check(error, sheet.name_ + "!" + cell_name(row, column));
             }
-        }
-
-        for (const auto& merge : sheet.merges_) {
-            const std::size_t r = static_cast<std::size_t>(merge.row - 1);
-            const std::size_t c = static_cast<std::size_t>(merge.first - 'A');
-            const Worksheet::Cell* first =
-                r < sheet.rows_.size() && c < sheet.rows_[r].size() ? &sheet.rows_[r][c] : nullptr;
-            const std::string text = first && first->kind == Worksheet::Kind::text ? first->text : std::string();
-            errors.check(worksheet_merge_range(out, lxw_row(merge.row), lxw_col(merge.first), lxw_row(merge.row),
-                                               lxw_col(merge.last), text.c_str(), format_of(first ? first->style : 0)),
-                         sheet.name_ + "!" + cell_name(merge.row, merge.first));
         }
     }
 

@@ -70,11 +70,12 @@ public:
 private:
     friend class Workbook;
     enum class Kind : std::uint8_t { empty, text, number, formula };
+    // Kept small: a sheet of the item method may hold hundreds of thousands of cells.
     struct Cell {
         Kind kind = Kind::empty;
         std::uint32_t style = 0;  // index into the workbook's style table; 0 is the default style
+        std::uint32_t text = 0;   // index into texts_ of the text or formula
         double number = 0;
-        std::string text;         // text, or the formula
     };
     struct Merge {
         int row;
@@ -84,10 +85,12 @@ private:
 
     Worksheet(Workbook& book, std::string name) : book_(&book), name_(std::move(name)) {}
     Cell& cell(int row, char column);
+    std::uint32_t keep_text(std::string text);
 
     Workbook* book_;
     std::string name_;
     std::vector<std::vector<Cell>> rows_;  // rows_[row - 1][column - 'A']
+    std::vector<std::string> texts_;
     std::vector<Merge> merges_;
     std::map<char, double> column_widths_;
     std::map<int, double> row_heights_;
