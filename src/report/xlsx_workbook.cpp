@@ -133,6 +133,7 @@ void Worksheet::merge(int row, char first, char last) {
     check_position(row, first);
     check_position(row, last);
     if (last <= first) throw std::invalid_argument("병합할 셀 범위가 잘못되었습니다");
+    cell(row, first);  // the first cell is written even when it stays empty
     merges_.push_back({row, first, last});
 }
 
@@ -144,6 +145,46 @@ void Worksheet::column_width(char column, double characters) {
 void Worksheet::row_height(int row, double points) {
     check_position(row, 'A');
     row_heights_[row] = points;
+}
+
+class PackageWriter {
+public:
+    // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
+    static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
+                                lxw_format* format);
+};
+
+lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
+                                    lxw_format* format) {
+    using Kind = Worksheet::Kind;
+    const std::vector<std::string>& texts = sheet.texts_;
+    const Worksheet::Cell& cell =
+        sheet.rows_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 'A')];
+    const lxw_row_t at_row = lxw_row(row);
+    const lxw_col_t at_col = lxw_col(column);
+    for (const Worksheet::Merge& merge : sheet.merges_) {
+        if (merge.row != row || column < merge.first || column > merge.last) continue;
+        // The merged range takes the text and style of its first cell; the others are covered.
+        if (column != merge.first) return LXW_NO_ERROR;
+        const char* text = cell.kind == Kind::text ? texts[cell.text].c_str() : "";
+        return worksheet_merge_range(out, at_row, at_col, at_row, lxw_col(merge.last), text, format);
+    }
+    switch (cell.kind) {
+        case Kind::empty:
+            return format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR;
+        case Kind::text:
+            // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
+            if (texts[cell.text].empty()) {
+                return format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR;
+            }
+            return worksheet_write_string(out, at_row, at_col, texts[cell.text].c_str(), format);
+        case Kind::number:
+            return worksheet_write_number(out, at_row, at_col, cell.number, format);
+        case Kind::formula:
+            // An empty cached result makes the spreadsheet compute the formula on open.
+            return worksheet_write_formula_str(out, at_row, at_col, texts[cell.text].c_str(), format, "");
+    }
+    return LXW_NO_ERROR;
 }
 
 // ---- Workbook ----------------------------------------------------------------------------------
@@ -210,61 +251,21 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
                          sheet.name_);
         }
 
-        // A merged range is written in place of its first cell, with that cell's text and style.
         const std::size_t row_count =
             std::max(sheet.rows_.size(), sheet.row_heights_.empty()
                                              ? std::size_t{0}
                                              : static_cast<std::size_t>(sheet.row_heights_.rbegin()->first));
-        static const std::vector<Worksheet::Cell> no_cells;
         for (std::size_t r = 0; r < row_count; ++r) {
             const int row = static_cast<int>(r) + 1;
-            const auto& cells = r < sheet.rows_.size() ? sheet.rows_[r] : no_cells;
             if (const auto height = sheet.row_heights_.find(row); height != sheet.row_heights_.end()) {
                 errors.check(worksheet_set_row(out, lxw_row(row), height->second, nullptr), sheet.name_);
             }
-            const auto merged_away = [&](char column) {
-                for (const auto& merge : sheet.merges_) {
-                    if (merge.row == row && column > merge.first && column <= merge.last) return true;
-                }
-                return false;
-            };
+            if (r >= sheet.rows_.size()) continue;
+            const auto& cells = sheet.rows_[r];
             for (std::size_t c = 0; c < cells.size(); ++c) {
-                const Worksheet::Cell& cell = cells[c];
                 const char column = static_cast<char>('A' + c);
-                if (!sheet.merges_.empty() && merged_away(column)) continue;
-                lxw_format* format = format_of(cell.style);
-                const lxw_row_t at_row = lxw_row(row);
-                const lxw_col_t at_col = lxw_col(column);
-                lxw_error error = LXW_NO_ERROR;
-                const auto merge = std::find_if(sheet.merges_.begin(), sheet.merges_.end(), [&](const auto& m) {
-                    return m.row == row && m.first == column;
-                });
-                if (merge != sheet.merges_.end()) {
-                    const char* text = cell.kind == Worksheet::Kind::text ? sheet.texts_[cell.text].c_str() : "";
-                    error = worksheet_merge_range(out, at_row, at_col, at_row, lxw_col(merge->last), text, format);
-                } else {
-                    switch (cell.kind) {
-                        case Worksheet::Kind::empty:
-                            if (format) error = worksheet_write_blank(out, at_row, at_col, format);
-                            break;
-                        case Worksheet::Kind::text:
-                            // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
-                            error = sheet.texts_[cell.text].empty()
-                                        ? (format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR)
-                                        : worksheet_write_string(out, at_row, at_col, sheet.texts_[cell.text].c_str(),
-                                                                 format);
-                            break;
-                        case Worksheet::Kind::number:
-                            error = worksheet_write_number(out, at_row, at_col, cell.number, format);
-                            break;
-                        case Worksheet::Kind::formula:
-                            // An empty cached result makes the spreadsheet compute the formula on open.
-                            error = worksheet_write_formula_str(out, at_row, at_col,
-                                                                sheet.texts_[cell.text].c_str(), format, "");
-                            break;
-                    }
-                }
-                errors.check(error, sheet.name_ + "!" + cell_name(row, column));
+                const lxw_error error = PackageWriter::write_cell(sheet, out, row, column, format_of(cells[c].style));
+                if (error != LXW_NO_ERROR) errors.fail(sheet.name_ + "!" + cell_name(row, column), lxw_strerror(error));
             }
         }
     }

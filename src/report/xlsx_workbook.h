@@ -69,6 +69,7 @@ public:
 
 private:
     friend class Workbook;
+    friend class PackageWriter;  // hands the stored cells to libxlsxwriter
     enum class Kind : std::uint8_t { empty, text, number, formula };
     // Kept small: a sheet of the item method may hold hundreds of thousands of cells.
     struct Cell {
