@@ -4,6 +4,7 @@
 #include "report/xlsx_workbook.h"
 
 #include <initializer_list>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -477,6 +478,11 @@ void _write_sheet1(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
 
 void export_service_contract_report(const FullServiceAdjustmentResult& full_result, const ContractContext& context,
                                     const std::filesystem::path& path) {
+    // The engine refuses to price an empty job list; a result without jobs would give formulas over
+    // empty ranges and a request without content.
+    if (full_result.tracking_results.empty()) {
+        throw std::invalid_argument("최소 1개 이상의 인건비 항목이 필요합니다");
+    }
     Workbook book;
     Worksheet& sheet1 = book.add_sheet(std::string(S1));
     Worksheet& sheet2 = book.add_sheet(std::string(S2));

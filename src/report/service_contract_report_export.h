@@ -17,6 +17,7 @@ namespace semir {
 
 // Sheets, in tab order: "1종합의견서" (active), "2조정내역총괄표", "3조정내역총괄서", "4조정내역서",
 // "5조정율산출표", "10.적용대가산출근거". The references run 10 -> 5 -> 2 -> 1 and 10 -> 4 -> 3.
+// Throws std::invalid_argument for a result without jobs, which the engine never produces.
 void export_service_contract_report(const FullServiceAdjustmentResult& full_result, const ContractContext& context,
                                     const std::filesystem::path& path);
 

@@ -403,5 +403,19 @@ TEST(ServiceRequestWorkbook, StylesBordersAndWidthsFollowTheForms) {
     }
 }
 
+TEST(ServiceRequestWorkbook, RefusesAResultWithoutJobsAndLeavesNoFile) {
+    const ScopedTempDir folder("semir-service");
+    FullServiceAdjustmentResult empty = calc_full_service_adjustment(worked_example_jobs(),
+                                                                     service_options(sample_context()));
+    empty.tracking_results.clear();
+    try {
+        export_service_contract_report(empty, sample_context(), folder / "book.xlsx");
+        FAIL() << "expected a failure";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "최소 1개 이상의 인건비 항목이 필요합니다");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path()));
+}
+
 }  // namespace
 }  // namespace semir::test
