@@ -117,10 +117,11 @@ public:
     static Decimal to_decimal(const json& member, const std::string& path) {
         if (member.is_number()) fail(path, "숫자는 따옴표로 감싼 텍스트여야 합니다");
         if (!member.is_string()) fail(path, "숫자를 담은 텍스트여야 합니다");
-        const auto& text = member.get_ref<const std::string&>();
-        const auto parsed = Decimal::try_parse(text);
-        if (!parsed) fail(path, "숫자가 아닙니다: '" + text + "'");
-        return *parsed;
+        try {
+            return Decimal::parse(member.get_ref<const std::string&>());
+        } catch (const DecimalError& error) {
+            fail(path, error.what());  // "숫자가 아닙니다: '...'", or why the number is out of range
+        }
     }
 
     static std::string to_text(const json& member, const std::string& path) {
