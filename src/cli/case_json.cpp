@@ -1,22 +1,41 @@
 #include "cli/case_json.h"
 
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
-#include <sstream>
-#include <string_view>
 #include <utility>
 
 namespace semir::cli {
 
+struct CaseDocument::Parsed {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+};
+
 namespace {
 
-using nlohmann::json;
+using Element = simdjson::dom::element;
 
-[[noreturn]] void fail(const std::string& path, std::string_view problem) {
-    throw CaseError("CASE.json 항목 '" + path + "': " + std::string(problem));
+// Where a value sits in the case file, spelt out (item.rows[2].bid_unit_price) only for a message:
+// a file of a hundred thousand rows is read without building a path for every row.
+struct Location {
+    const Location* parent = nullptr;
+    std::string_view key;   // a member's name; empty for an element of a list
+    std::size_t index = 0;  // the element's position in its list, from 0
+
+    [[nodiscard]] std::string text() const {
+        std::string path = parent != nullptr ? parent->text() : std::string();
+        if (key.empty()) return path + "[" + std::to_string(index) + "]";
+        return path.empty() ? std::string(key) : path + "." + std::string(key);
+    }
+};
+
+[[noreturn]] void fail(const Location& where, std::string_view problem) {
+    throw CaseError("CASE.json 항목 '" + where.text() + "': " + std::string(problem));
 }
 
 std::string trimmed(std::string_view text) {
@@ -42,110 +61,124 @@ bool looks_like_iso_date(std::string_view text) {
 // null counts as absent: optional members take their default, required ones are reported missing.
 class ObjectReader {
 public:
-    ObjectReader(const json& value, std::string path, std::initializer_list<std::string_view> known)
-        : value_(value), path_(std::move(path)) {
-        if (!value_.is_object()) fail(path_, "객체({ ... })여야 합니다");
-        for (const auto& member : value_.items()) {
-            if (std::find(known.begin(), known.end(), member.key()) == known.end()) {
-                fail(child_path(member.key()), "알 수 없는 항목입니다");
+    ObjectReader(Element value, const Location& where, std::initializer_list<std::string_view> known)
+        : where_(where) {
+        if (value.get_object().get(object_) != simdjson::SUCCESS) fail(where_, "객체({ ... })여야 합니다");
+        for (const auto member : object_) {
+            if (std::find(known.begin(), known.end(), member.key) == known.end()) {
+                fail(child(member.key), "알 수 없는 항목입니다");
             }
         }
     }
 
-    [[nodiscard]] std::string child_path(std::string_view key) const {
-        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
-    }
+    // The location of a member; it refers to this reader and must not outlive it.
+    [[nodiscard]] Location child(std::string_view key) const { return Location{&where_, key}; }
 
-    // The member, or nullptr when it is absent or null.
-    [[nodiscard]] const json* find(std::string_view key) const {
-        const auto found = value_.find(key);
-        if (found == value_.end() || found->is_null()) return nullptr;
-        return &*found;
-    }
-
-    [[nodiscard]] const json& require(std::string_view key) const {
-        const json* member = find(key);
-        if (member == nullptr) fail(child_path(key), "필수 항목이 없습니다");
-        return *member;
-    }
-
-    [[nodiscard]] Decimal decimal(std::string_view key) const { return to_decimal(require(key), child_path(key)); }
-
-    [[nodiscard]] Decimal decimal_or(std::string_view key, const Decimal& fallback) const {
-        const json* member = find(key);
-        return member == nullptr ? fallback : to_decimal(*member, child_path(key));
-    }
-
-    [[nodiscard]] std::string text(std::string_view key) const { return to_text(require(key), child_path(key)); }
-
-    [[nodiscard]] std::string text_or(std::string_view key, const std::string& fallback) const {
-        const json* member = find(key);
-        return member == nullptr ? fallback : to_text(*member, child_path(key));
-    }
-
-    [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const {
-        const json* member = find(key);
-        if (member == nullptr) return fallback;
-        if (!member->is_boolean()) fail(child_path(key), "true 또는 false여야 합니다");
-        return member->get<bool>();
-    }
-
-    [[nodiscard]] std::optional<Date> date(std::string_view key) const {
-        const json* member = find(key);
-        if (member == nullptr) return std::nullopt;
-        const std::string path = child_path(key);
-        if (!member->is_string()) fail(path, "날짜는 \"YYYY-MM-DD\" 형식의 텍스트 또는 null이어야 합니다");
-        const auto& text = member->get_ref<const std::string&>();
-        if (const auto parsed = parse_iso_date(text)) return parsed;
-        if (looks_like_iso_date(text)) fail(path, "존재하지 않는 날짜입니다: '" + text + "'");
-        fail(path, "날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '" + text + "'");
-    }
-
-    // A list member; absent gives nothing.
-    [[nodiscard]] const json* list_or_null(std::string_view key) const {
-        const json* member = find(key);
-        if (member != nullptr && !member->is_array()) fail(child_path(key), "목록([ ... ])이어야 합니다");
+    // The member, or nothing when it is absent or null.
+    [[nodiscard]] std::optional<Element> find(std::string_view key) const {
+        Element member;
+        if (object_.at_key(key).get(member) != simdjson::SUCCESS || member.is_null()) return std::nullopt;
         return member;
     }
 
-    [[nodiscard]] const json& list(std::string_view key) const {
-        const json* member = list_or_null(key);
-        if (member == nullptr) fail(child_path(key), "필수 항목이 없습니다");
+    [[nodiscard]] Element require(std::string_view key) const {
+        const auto member = find(key);
+        if (!member) fail(child(key), "필수 항목이 없습니다");
         return *member;
     }
 
-    static Decimal to_decimal(const json& member, const std::string& path) {
-        if (member.is_number()) fail(path, "숫자는 따옴표로 감싼 텍스트여야 합니다");
-        if (!member.is_string()) fail(path, "숫자를 담은 텍스트여야 합니다");
+    [[nodiscard]] Decimal decimal(std::string_view key) const { return to_decimal(require(key), child(key)); }
+
+    [[nodiscard]] Decimal decimal_or(std::string_view key, const Decimal& fallback) const {
+        const auto member = find(key);
+        return member ? to_decimal(*member, child(key)) : fallback;
+    }
+
+    [[nodiscard]] std::string text(std::string_view key) const { return to_text(require(key), child(key)); }
+
+    [[nodiscard]] std::string text_or(std::string_view key, const std::string& fallback) const {
+        const auto member = find(key);
+        return member ? to_text(*member, child(key)) : fallback;
+    }
+
+    [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const {
+        const auto member = find(key);
+        if (!member) return fallback;
+        bool flag = false;
+        if (member->get_bool().get(flag) != simdjson::SUCCESS) fail(child(key), "true 또는 false여야 합니다");
+        return flag;
+    }
+
+    [[nodiscard]] std::optional<Date> date(std::string_view key) const {
+        const auto member = find(key);
+        if (!member) return std::nullopt;
+        const Location path = child(key);
+        std::string_view text;
+        if (member->get_string().get(text) != simdjson::SUCCESS) {
+            fail(path, "날짜는 \"YYYY-MM-DD\" 형식의 텍스트 또는 null이어야 합니다");
+        }
+        if (const auto parsed = parse_iso_date(text)) return parsed;
+        if (looks_like_iso_date(text)) fail(path, "존재하지 않는 날짜입니다: '" + std::string(text) + "'");
+        fail(path, "날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '" + std::string(text) + "'");
+    }
+
+    // A list member; absent gives nothing.
+    [[nodiscard]] std::optional<simdjson::dom::array> list_or_none(std::string_view key) const {
+        const auto member = find(key);
+        if (!member) return std::nullopt;
+        simdjson::dom::array list;
+        if (member->get_array().get(list) != simdjson::SUCCESS) fail(child(key), "목록([ ... ])이어야 합니다");
+        return list;
+    }
+
+    [[nodiscard]] simdjson::dom::array list(std::string_view key) const {
+        const auto member = list_or_none(key);
+        if (!member) fail(child(key), "필수 항목이 없습니다");
+        return *member;
+    }
+
+private:
+    static Decimal to_decimal(Element member, const Location& path) {
+        std::string_view text;
+        if (member.get_string().get(text) != simdjson::SUCCESS) {
+            if (member.is_number()) fail(path, "숫자는 따옴표로 감싼 텍스트여야 합니다");
+            fail(path, "숫자를 담은 텍스트여야 합니다");
+        }
         try {
-            return Decimal::parse(member.get_ref<const std::string&>());
+            return Decimal::parse(text);
         } catch (const DecimalError& error) {
             fail(path, error.what());  // "숫자가 아닙니다: '...'", or why the number is out of range
         }
     }
 
-    static std::string to_text(const json& member, const std::string& path) {
-        if (!member.is_string()) fail(path, "텍스트여야 합니다");
-        return trimmed(member.get_ref<const std::string&>());
+    static std::string to_text(Element member, const Location& path) {
+        std::string_view text;
+        if (member.get_string().get(text) != simdjson::SUCCESS) fail(path, "텍스트여야 합니다");
+        return trimmed(text);
     }
 
-private:
-    const json& value_;
-    std::string path_;
+    simdjson::dom::object object_;
+    Location where_;
 };
 
-std::string element_path(const std::string& list_path, std::size_t index) {
-    return list_path + "[" + std::to_string(index) + "]";
+// The named section of the case; absent or null gives nothing.
+std::optional<Element> find_section(const CaseDocument& case_file, std::string_view name) {
+    Element member;
+    if (case_file.parsed().root.at_key(name).get(member) != simdjson::SUCCESS || member.is_null()) {
+        return std::nullopt;
+    }
+    return member;
 }
 
-ObjectReader section(const json& case_json, const char* name, std::initializer_list<std::string_view> known) {
-    const auto found = case_json.find(name);
-    if (found == case_json.end() || found->is_null()) fail(name, "필수 항목이 없습니다");
-    return ObjectReader(*found, name, known);
+ObjectReader section(const CaseDocument& case_file, const char* name, std::initializer_list<std::string_view> known) {
+    const Location where{nullptr, name};
+    const auto found = find_section(case_file, name);
+    if (!found) fail(where, "필수 항목이 없습니다");
+    return ObjectReader(*found, where, known);
 }
 
-std::string line_and_column(const std::string& text, std::size_t byte) {
-    // nlohmann counts bytes from 1 and points just past the offending character.
+std::string line_and_column(std::string_view text, std::size_t byte) {
+    // nlohmann counts bytes from 1 and points at the offending character.
     const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
     std::size_t line = 1;
     std::size_t line_start = 0;
@@ -158,7 +191,7 @@ std::string line_and_column(const std::string& text, std::size_t byte) {
     return std::to_string(line) + "행 " + std::to_string(end - line_start + 1) + "열";
 }
 
-ItemRow read_item_row(const json& value, const std::string& path) {
+ItemRow read_item_row(Element value, const Location& path) {
     const ObjectReader row(value, path,
                            {"name", "remaining_qty", "contract_unit_price", "bid_unit_price", "adjustment_unit_price"});
     return ItemRow{row.text("name"), row.decimal("remaining_qty"), row.decimal("contract_unit_price"),
@@ -166,7 +199,7 @@ ItemRow read_item_row(const json& value, const std::string& path) {
 }
 
 CostCategory read_category(const ObjectReader& entry) {
-    const std::string path = entry.child_path("category");
+    const Location path = entry.child("category");
     const std::string value = entry.text("category");
     const auto category = cost_category_from_value(value);
     if (!category) fail(path, "알 수 없는 비목군입니다: '" + value + "'");
@@ -176,7 +209,7 @@ CostCategory read_category(const ObjectReader& entry) {
     return *category;
 }
 
-PersonnelTracking read_tracking(const json& value, const std::string& path) {
+PersonnelTracking read_tracking(Element value, const Location& path) {
     const ObjectReader job(value, path,
                            {"name", "unit", "total_quantity", "contract_time_price", "contract_book_price",
                             "adjustment_time_price", "planned_quantity", "actual_quantity", "completed_quantity"});
@@ -196,53 +229,65 @@ PersonnelTracking read_tracking(const json& value, const std::string& path) {
 
 }  // namespace
 
-nlohmann::json parse_case_text(const std::string& text) {
-    json case_json;
-    try {
-        case_json = json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw CaseError("CASE.json이 올바른 JSON이 아닙니다 (" + line_and_column(text, error.byte) + ")");
+CaseDocument::CaseDocument(std::unique_ptr<Parsed> parsed) : parsed_(std::move(parsed)) {}
+CaseDocument::CaseDocument(CaseDocument&&) noexcept = default;
+CaseDocument& CaseDocument::operator=(CaseDocument&&) noexcept = default;
+CaseDocument::~CaseDocument() = default;
+
+bool CaseDocument::has_section(std::string_view name) const { return find_section(*this, name).has_value(); }
+
+namespace {
+
+// Parses in place: the document's elements point into the parser, which therefore never moves.
+CaseDocument parse_padded(const simdjson::padded_string& text) {
+    auto parsed = std::make_unique<CaseDocument::Parsed>();
+    if (parsed->parser.parse(text).get(parsed->root) != simdjson::SUCCESS) {
+        // Only on failure: a second, slower parser that tells where the text goes wrong.
+        const std::string_view view(text);
+        try {
+            const auto ignored = nlohmann::json::parse(view.begin(), view.end());
+        } catch (const nlohmann::json::parse_error& error) {
+            throw CaseError("CASE.json이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) + ")");
+        }
+        // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
+        throw CaseError("CASE.json을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
-    if (!case_json.is_object()) throw CaseError("CASE.json의 최상위 값은 객체({ ... })여야 합니다");
-    // Refuses unknown sections.
-    (void)ObjectReader(case_json, "", {"context", "item", "index", "service"});
-    return case_json;
+    if (!parsed->root.is_object()) throw CaseError("CASE.json의 최상위 값은 객체({ ... })여야 합니다");
+    (void)ObjectReader(parsed->root, Location{}, {"context", "item", "index", "service"});  // unknown sections
+    return CaseDocument(std::move(parsed));
 }
 
-nlohmann::json load_case_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string text;
-    if (in) {
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        text = std::move(buffer).str();
-    }
+}  // namespace
+
+CaseDocument parse_case_text(std::string_view text) {
+    return parse_padded(simdjson::padded_string(text));
+}
+
+CaseDocument load_case_file(const std::filesystem::path& path) {
+    simdjson::padded_string text;
     std::error_code ignored;
-    if (!in || std::filesystem::is_directory(path, ignored)) {
+    if (std::filesystem::is_directory(path, ignored) ||
+        simdjson::padded_string::load(path.string()).get(text) != simdjson::SUCCESS) {
         throw CaseError("CASE.json 파일을 읽을 수 없습니다: '" + path.string() + "'");
     }
-    return parse_case_text(text);
+    return parse_padded(text);
 }
 
-bool has_section(const nlohmann::json& case_json, const char* name) {
-    const auto found = case_json.find(name);
-    return found != case_json.end() && !found->is_null();
-}
-
-ContractContext read_contract_context(const nlohmann::json& case_json) {
+ContractContext read_contract_context(const CaseDocument& case_file) {
     ContractContext context;
-    if (!has_section(case_json, "context")) return context;
-    const ObjectReader in(case_json.at("context"), "context",
+    const auto found = find_section(case_file, "context");
+    if (!found) return context;
+    const ObjectReader in(*found, Location{nullptr, "context"},
                           {"project_name", "contractor_name", "law_mode", "contract_date", "contract_amount",
                            "last_adjustment_date", "adjustment_base_date", "advance_payment_rate",
                            "advance_payment_amount", "is_disaster_exception", "reviewer_title", "reviewer_name"});
     context.project_name = in.text_or("project_name", "");
     context.contractor_name = in.text_or("contractor_name", "");
-    if (in.find("law_mode") != nullptr) {
+    if (in.find("law_mode")) {
         const std::string value = in.text("law_mode");
         const auto mode = law_mode_from_value(value);
         if (!mode) {
-            fail(in.child_path("law_mode"),
+            fail(in.child("law_mode"),
                  "알 수 없는 계약법 구분입니다: '" + value + "' (\"국가계약법\" 또는 \"지방계약법\")");
         }
         context.law_mode = *mode;
@@ -259,14 +304,14 @@ ContractContext read_contract_context(const nlohmann::json& case_json) {
     return context;
 }
 
-ItemAdjustmentInput read_item_input(const nlohmann::json& case_json, const ContractContext& context) {
-    const ObjectReader in = section(case_json, "item", {"rows", "incidental_expense_rate", "applicable_price_base"});
+ItemAdjustmentInput read_item_input(const CaseDocument& case_file, const ContractContext& context) {
+    const ObjectReader in = section(case_file, "item", {"rows", "incidental_expense_rate", "applicable_price_base"});
     ItemAdjustmentInput input;
-    const json& rows = in.list("rows");
-    const std::string rows_path = in.child_path("rows");
+    const auto rows = in.list("rows");
+    const Location rows_path = in.child("rows");
     input.rows.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        input.rows.push_back(read_item_row(rows[i], element_path(rows_path, i)));
+    for (const Element row : rows) {
+        input.rows.push_back(read_item_row(row, Location{&rows_path, {}, input.rows.size()}));
     }
     input.incidental_expense_rate = in.decimal("incidental_expense_rate");
     input.applicable_price_base = in.decimal("applicable_price_base");
@@ -279,22 +324,22 @@ ItemAdjustmentInput read_item_input(const nlohmann::json& case_json, const Contr
     return input;
 }
 
-IndexAdjustmentInput read_index_input(const nlohmann::json& case_json, const ContractContext& context) {
+IndexAdjustmentInput read_index_input(const CaseDocument& case_file, const ContractContext& context) {
     const ObjectReader in = section(
-        case_json, "index",
+        case_file, "index",
         {"entries", "net_construction_cost", "applicable_price_base", "direct_labor_cost", "material_cost",
          "standard_market_price_total", "industrial_accident_insurance_rate", "industrial_safety_management_rate",
          "labor_cost_amount", "labor_base_index", "labor_compare_index"});
     IndexAdjustmentInput input;
-    const json& entries = in.list("entries");
-    const std::string entries_path = in.child_path("entries");
+    const Location entries_path = in.child("entries");
     std::set<CostCategory> seen;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const ObjectReader entry(entries[i], element_path(entries_path, i),
+    std::size_t position = 0;
+    for (const Element value : in.list("entries")) {
+        const ObjectReader entry(value, Location{&entries_path, {}, position++},
                                  {"category", "amount", "base_index", "compare_index"});
         const CostCategory category = read_category(entry);
         if (!seen.insert(category).second) {
-            fail(entry.child_path("category"),
+            fail(entry.child("category"),
                  "비목군 '" + std::string(cost_category_value(category)) + "'가 두 번 입력되었습니다");
         }
         CostCategoryEntry read{category, entry.decimal("amount"), entry.decimal("base_index"),
@@ -323,27 +368,26 @@ IndexAdjustmentInput read_index_input(const nlohmann::json& case_json, const Con
     return input;
 }
 
-ServiceCase read_service_case(const nlohmann::json& case_json, const ContractContext& context) {
-    const ObjectReader in = section(case_json, "service",
+ServiceCase read_service_case(const CaseDocument& case_file, const ContractContext& context) {
+    const ObjectReader in = section(case_file, "service",
                                     {"trackings", "overhead_rate", "technical_fee_rate", "vat_rate",
                                      "direct_expense_items"});
     ServiceCase result;
-    const json& trackings = in.list("trackings");
-    const std::string trackings_path = in.child_path("trackings");
+    const auto trackings = in.list("trackings");
+    const Location trackings_path = in.child("trackings");
     result.trackings.reserve(trackings.size());
-    for (std::size_t i = 0; i < trackings.size(); ++i) {
-        result.trackings.push_back(read_tracking(trackings[i], element_path(trackings_path, i)));
+    for (const Element job : trackings) {
+        result.trackings.push_back(read_tracking(job, Location{&trackings_path, {}, result.trackings.size()}));
     }
     ServiceAdjustmentOptions& options = result.options;
     options.overhead_rate = in.decimal_or("overhead_rate", options.overhead_rate);
     options.technical_fee_rate = in.decimal_or("technical_fee_rate", options.technical_fee_rate);
     options.vat_rate = in.decimal_or("vat_rate", options.vat_rate);
-    if (const json* items = in.list_or_null("direct_expense_items")) {
-        const std::string items_path = in.child_path("direct_expense_items");
+    if (const auto items = in.list_or_none("direct_expense_items")) {
+        const Location items_path = in.child("direct_expense_items");
         std::vector<DirectExpenseItem> read;
-        read.reserve(items->size());
-        for (std::size_t i = 0; i < items->size(); ++i) {
-            const ObjectReader item((*items)[i], element_path(items_path, i), {"name", "rate"});
+        for (const Element value : *items) {
+            const ObjectReader item(value, Location{&items_path, {}, read.size()}, {"name", "rate"});
             read.push_back(DirectExpenseItem{item.text("name"), item.decimal("rate")});
         }
         options.direct_expense_items = std::move(read);

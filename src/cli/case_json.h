@@ -18,11 +18,11 @@
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace semir::cli {
@@ -33,26 +33,40 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+// A parsed case file. The JSON is read with simdjson: a bill of quantities of a hundred thousand
+// rows is some twenty megabytes of text, and the reading must not cost more than the calculation.
+class CaseDocument {
+public:
+    struct Parsed;  // the parser and its document, opaque: only the readers of case_json.cpp use it
+    explicit CaseDocument(std::unique_ptr<Parsed> parsed);
+    CaseDocument(CaseDocument&&) noexcept;
+    CaseDocument& operator=(CaseDocument&&) noexcept;
+    ~CaseDocument();
+
+    // Whether the case has the named section ("context", "item", "index", "service").
+    [[nodiscard]] bool has_section(std::string_view name) const;
+
+    [[nodiscard]] const Parsed& parsed() const { return *parsed_; }
+
+private:
+    std::unique_ptr<Parsed> parsed_;
+};
+
 // Reads and parses the file; the top level must be an object holding only known sections.
-[[nodiscard]] nlohmann::json load_case_file(const std::filesystem::path& path);
-// The same checks on text already in memory.
-[[nodiscard]] nlohmann::json parse_case_text(const std::string& text);
+[[nodiscard]] CaseDocument load_case_file(const std::filesystem::path& path);
+// The same on text already in memory.
+[[nodiscard]] CaseDocument parse_case_text(std::string_view text);
 
 // The "context" section; an absent section is an empty context (every field has a default).
-[[nodiscard]] ContractContext read_contract_context(const nlohmann::json& case_json);
-
-// Whether the case has the named section ("item", "index", "service").
-[[nodiscard]] bool has_section(const nlohmann::json& case_json, const char* section);
+[[nodiscard]] ContractContext read_contract_context(const CaseDocument& case_file);
 
 // "item": rows, incidental_expense_rate, applicable_price_base.
-[[nodiscard]] ItemAdjustmentInput read_item_input(const nlohmann::json& case_json,
-                                                  const ContractContext& context);
+[[nodiscard]] ItemAdjustmentInput read_item_input(const CaseDocument& case_file, const ContractContext& context);
 
 // "index": entries, net_construction_cost, applicable_price_base and the eight auxiliary fields
 // (absent ones keep their defaults). As on the index tab, entries whose amount is zero take no part;
 // H, I and Z are derived by the engine and cannot be entered; each category at most once.
-[[nodiscard]] IndexAdjustmentInput read_index_input(const nlohmann::json& case_json,
-                                                    const ContractContext& context);
+[[nodiscard]] IndexAdjustmentInput read_index_input(const CaseDocument& case_file, const ContractContext& context);
 
 // "service": trackings, and optionally overhead_rate, technical_fee_rate, vat_rate (absent ones take
 // the engine's defaults) and direct_expense_items (absent means none).
@@ -60,6 +74,6 @@ struct ServiceCase {
     std::vector<PersonnelTracking> trackings;
     ServiceAdjustmentOptions options;
 };
-[[nodiscard]] ServiceCase read_service_case(const nlohmann::json& case_json, const ContractContext& context);
+[[nodiscard]] ServiceCase read_service_case(const CaseDocument& case_file, const ContractContext& context);
 
 }  // namespace semir::cli

@@ -47,13 +47,23 @@ int run_guarded(std::string_view usage, const std::function<void()>& body) {
     return kExitFailure;
 }
 
-void write_json_to_stdout(const nlohmann::ordered_json& document) {
-    // Text that is not valid UTF-8 is replaced rather than failing the whole output.
-    std::string text = document.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    text += '\n';
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+namespace {
+
+void write_to_stdout(std::string_view text) {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) {
         throw std::runtime_error("결과를 표준 출력에 쓰지 못했습니다");
     }
+}
+
+}  // namespace
+
+void write_json_to_stdout(const std::function<void(JsonWriter&)>& write) {
+    std::string buffer;
+    JsonWriter out(buffer, write_to_stdout);
+    write(out);
+    buffer += '\n';
+    write_to_stdout(buffer);
+    if (std::fflush(stdout) != 0) throw std::runtime_error("결과를 표준 출력에 쓰지 못했습니다");
 }
 
 }  // namespace semir::cli

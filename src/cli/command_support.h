@@ -3,8 +3,7 @@
 // Korean message on stderr, and writing its JSON result to stdout only once it is complete.
 
 #include "cli/commands.h"
-
-#include <nlohmann/json.hpp>
+#include "cli/json_writer.h"
 
 #include <functional>
 #include <initializer_list>
@@ -33,7 +32,9 @@ struct FileArguments {
 // stderr), 2 on any other failure with its message on stderr.
 [[nodiscard]] int run_guarded(std::string_view usage, const std::function<void()>& body);
 
-// Writes the whole document and a line break to stdout; a failed write is reported as a failure.
-void write_json_to_stdout(const nlohmann::ordered_json& document);
+// Runs `write` with a JsonWriter whose text goes to stdout in pieces as it grows, then ends the line.
+// Call it only once the result is complete, so that a failure never leaves half a document behind;
+// a failed write to stdout is itself a failure.
+void write_json_to_stdout(const std::function<void(JsonWriter&)>& write);
 
 }  // namespace semir::cli

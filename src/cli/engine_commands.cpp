@@ -12,31 +12,31 @@ namespace semir::cli {
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const nlohmann::json case_json = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_json);
-        const ItemAdjustmentResult result = calc_item_adjustment(read_item_input(case_json, context));
-        write_json_to_stdout(to_json(result));
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const ItemAdjustmentResult result = calc_item_adjustment(read_item_input(case_file, context));
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }
 
 int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const nlohmann::json case_json = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_json);
-        const IndexAdjustmentResult result = calc_index_adjustment(read_index_input(case_json, context));
-        write_json_to_stdout(to_json(result));
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const IndexAdjustmentResult result = calc_index_adjustment(read_index_input(case_file, context));
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }
 
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const nlohmann::json case_json = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_json);
-        const ServiceCase service = read_service_case(case_json, context);
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const ServiceCase service = read_service_case(case_file, context);
         const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
-        write_json_to_stdout(to_json(result));
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }
 
