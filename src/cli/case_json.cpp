@@ -4,9 +4,11 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <utility>
 
 namespace semir::cli {
@@ -57,17 +59,28 @@ bool looks_like_iso_date(std::string_view text) {
     return true;
 }
 
-// One JSON object of the case with its path, refusing members it does not know. A member that is
-// null counts as absent: optional members take their default, required ones are reported missing.
+// One JSON object of the case with its path, refusing members it does not know and members given
+// twice. A member that is null counts as absent: optional members take their default, required
+// ones are reported missing.
 class ObjectReader {
 public:
+    static constexpr std::size_t MAX_MEMBERS = 16;
+
+    // `known` holds string literals (they outlive the reader).
     ObjectReader(Element value, const Location& where, std::initializer_list<std::string_view> known)
-        : where_(where) {
-        if (value.get_object().get(object_) != simdjson::SUCCESS) fail(where_, "객체({ ... })여야 합니다");
-        for (const auto member : object_) {
-            if (std::find(known.begin(), known.end(), member.key) == known.end()) {
-                fail(child(member.key), "알 수 없는 항목입니다");
-            }
+        : where_(where), known_count_(std::min(known.size(), MAX_MEMBERS)) {
+        if (known.size() > MAX_MEMBERS) throw std::logic_error("ObjectReader: too many member names");
+        std::copy(known.begin(), known.end(), known_.begin());
+        simdjson::dom::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS) fail(where_, "객체({ ... })여야 합니다");
+        // One pass over the members files each under its name, so that reading a field is a look-up
+        // among the few names of the record rather than a search of the object.
+        for (const auto member : object) {
+            const std::size_t slot = slot_of(member.key);
+            if (slot == known_count_) fail(child(member.key), "알 수 없는 항목입니다");
+            if (present_[slot]) fail(child(member.key), "같은 항목이 두 번 나옵니다");
+            present_[slot] = true;
+            if (!member.value.is_null()) values_[slot] = member.value;
         }
     }
 
@@ -75,11 +88,7 @@ public:
     [[nodiscard]] Location child(std::string_view key) const { return Location{&where_, key}; }
 
     // The member, or nothing when it is absent or null.
-    [[nodiscard]] std::optional<Element> find(std::string_view key) const {
-        Element member;
-        if (object_.at_key(key).get(member) != simdjson::SUCCESS || member.is_null()) return std::nullopt;
-        return member;
-    }
+    [[nodiscard]] const std::optional<Element>& find(std::string_view key) const { return values_[slot_of(key)]; }
 
     [[nodiscard]] Element require(std::string_view key) const {
         const auto member = find(key);
@@ -157,8 +166,15 @@ private:
         return trimmed(text);
     }
 
-    simdjson::dom::object object_;
+    [[nodiscard]] std::size_t slot_of(std::string_view key) const {
+        return static_cast<std::size_t>(std::find(known_.begin(), known_.begin() + known_count_, key) - known_.begin());
+    }
+
     Location where_;
+    std::array<std::string_view, MAX_MEMBERS> known_{};
+    std::size_t known_count_;
+    std::array<bool, MAX_MEMBERS> present_{};
+    std::array<std::optional<Element>, MAX_MEMBERS + 1> values_{};  // the last stays empty: unknown names
 };
 
 // The named section of the case; absent or null gives nothing.
