@@ -10,6 +10,7 @@
 
 namespace semir::cli {
 // Subcommands, one file each.
+int run_contract_pdf(Arguments arguments);
 }  // namespace semir::cli
 
 namespace {
@@ -22,6 +23,7 @@ const std::vector<Command>& commands() {
         semir::cli::ITEM_COMMAND,
         semir::cli::INDEX_COMMAND,
         semir::cli::SERVICE_COMMAND,
+        {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
     };
     return table;
 }
