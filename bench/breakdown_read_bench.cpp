@@ -5,7 +5,7 @@
 //
 //   breakdown_read_bench FILE.xlsx|FILE.xls [--discard]
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 #include "platform/xls_reader.h"
 #include "platform/xlsx_reader.h"
 
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     }
     try {
         const std::filesystem::path path = argv[1];
-        std::unique_ptr<semir::Workbook> workbook;
+        std::unique_ptr<semir::WorkbookReader> workbook;
         if (path.extension() == ".xls") {
             workbook = std::make_unique<semir::XlsWorkbook>(path);
         } else {

@@ -3,7 +3,7 @@
 // return (a crash, a leak, another exception, a hang, memory beyond the limit) is a finding.
 
 #include "calc_engine/breakdown_parser.h"
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 #include "platform/xlsx_reader.h"
 
 #include <cstddef>

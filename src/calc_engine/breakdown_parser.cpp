@@ -1,6 +1,6 @@
 #include "calc_engine/breakdown_parser.h"
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 #include "platform/xls_reader.h"
 #include "platform/xlsx_reader.h"
 
@@ -261,7 +261,7 @@ BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows)
 
 BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
     const bool legacy = has_xls_extension(path);
-    std::unique_ptr<Workbook> workbook;
+    std::unique_ptr<WorkbookReader> workbook;
     if (legacy) {
         workbook = std::make_unique<XlsWorkbook>(path);
     } else {

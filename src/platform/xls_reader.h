@@ -7,7 +7,7 @@
 // for a formula the value saved with it. Dates are numbers with a date format in the file; they stay
 // the serial numbers stored.
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -26,7 +26,7 @@ struct XlsLimits {
     std::uint64_t max_sheet_text_bytes = 64ULL * 1024 * 1024;
 };
 
-class XlsWorkbook final : public Workbook {
+class XlsWorkbook final : public WorkbookReader {
 public:
     // Opens the workbook and reads the list of sheets. Throws WorkbookError when the file is missing,
     // not an Excel 97-2003 or 5/95 workbook, password-protected, or too damaged to list its sheets.

@@ -6,7 +6,7 @@
 // the limit given to open_xml() is refused with WorkbookError: a few kilobytes of zip can expand to
 // gigabytes (a zip bomb), and no bill of quantities comes near the limit.
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // formula the value saved with it (a formula saved without a value gives an empty cell). Dates are
 // numbers with a date format in the file; they stay the serial numbers stored.
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 #include "platform/xlsx_package.h"
 
 #include <cstdint>
@@ -35,7 +35,7 @@ struct XlsxLimits {
 // nothing when it does not start with 1 to 3 letters.
 [[nodiscard]] std::optional<std::uint32_t> column_of_reference(std::string_view reference);
 
-class XlsxWorkbook final : public Workbook {
+class XlsxWorkbook final : public WorkbookReader {
 public:
     // Opens the package and reads the list of sheets. Throws WorkbookError when the file is not a
     // readable zip, has no workbook part or no sheet, or a part passes the limits.

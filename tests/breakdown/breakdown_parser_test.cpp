@@ -2,7 +2,7 @@
 
 #include "calc_engine/breakdown_parser.h"
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 
 #include "package_builder.h"
 #include "support/test_paths.h"

@@ -44,7 +44,7 @@ std::string open_failure(const std::filesystem::path& path) {
 
 bool contains(const std::string& text, const std::string& fragment) { return text.find(fragment) != std::string::npos; }
 
-std::size_t count_rows(Workbook& workbook, std::size_t sheet) {
+std::size_t count_rows(WorkbookReader& workbook, std::size_t sheet) {
     std::size_t rows = 0;
     workbook.read_sheet(sheet, [&](const SheetRow&) { ++rows; });
     return rows;

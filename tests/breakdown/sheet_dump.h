@@ -4,7 +4,7 @@
 // Kinds: t text, n number (shortest double, then the file's own text in brackets when it has one),
 // b truth value, e error code.
 
-#include "platform/workbook.h"
+#include "platform/workbook_reader.h"
 
 #include <array>
 #include <charconv>
@@ -35,7 +35,7 @@ inline std::string describe(const SheetCell& cell) {
     return "?";
 }
 
-inline std::vector<std::string> dump_sheet(Workbook& workbook, std::size_t sheet) {
+inline std::vector<std::string> dump_sheet(WorkbookReader& workbook, std::size_t sheet) {
     std::vector<std::string> lines;
     workbook.read_sheet(sheet, [&](const SheetRow& row) {
         std::string line = std::to_string(row.index) + " w" + std::to_string(row.width) + ":";

@@ -30,7 +30,7 @@ std::filesystem::path fixture(const std::string& name) {
     return std::filesystem::path(test_paths::fixtures_dir) / "breakdown" / name;
 }
 
-bool has_warning_containing(const Workbook& workbook, const std::string& fragment) {
+bool has_warning_containing(const WorkbookReader& workbook, const std::string& fragment) {
     for (const std::string& warning : workbook.warnings()) {
         if (warning.find(fragment) != std::string::npos) return true;
     }

@@ -52,9 +52,9 @@ using SheetRowHandler = std::function<void(const SheetRow& row)>;
 inline constexpr std::uint32_t MAX_SHEET_ROWS = 1048576;
 inline constexpr std::uint32_t MAX_SHEET_COLUMNS = 16384;
 
-class Workbook {
+class WorkbookReader {
 public:
-    virtual ~Workbook() = default;
+    virtual ~WorkbookReader() = default;
 
     // Sheet names in the workbook's order.
     [[nodiscard]] virtual const std::vector<std::string>& sheet_names() const = 0;
