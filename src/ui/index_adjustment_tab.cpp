@@ -2,10 +2,12 @@
 
 #include "report/excel_export.h"
 #include "ui/app.h"
+#include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
+#include "ui/display_format.h"
 #include "ui/prompts.h"
+#include "ui/widget_sizing.h"
 
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -28,42 +30,6 @@
 #include <utility>
 
 namespace semir::ui {
-
-const std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
-    {CostCategory::A, "A 노무비"},
-    {CostCategory::B1, "B' 기계경비(국산)"},
-    {CostCategory::B2, "B'' 기계경비(외산)"},
-    {CostCategory::C, "C 광산품"},
-    {CostCategory::D, "D 공산품"},
-    {CostCategory::E, "E 전력수도가스"},
-    {CostCategory::F, "F 농림수산품"},
-    {CostCategory::G1, "G1 표준시장단가(토목)"},
-    {CostCategory::G2, "G2 표준시장단가(건축)"},
-    {CostCategory::G3, "G3 표준시장단가(기계)"},
-    {CostCategory::G4, "G4 표준시장단가(전기)"},
-    {CostCategory::G5, "G5 표준시장단가(정보통신)"},
-    {CostCategory::J, "J 고용보험료"},
-    {CostCategory::K, "K 퇴직공제부금비"},
-    {CostCategory::L, "L 국민건강보험료"},
-    {CostCategory::M, "M 국민연금보험료"},
-    {CostCategory::N, "N 노인장기요양보험료"},
-}};
-
-namespace {
-
-std::array<CostCategory, 17> editable_categories() {
-    std::array<CostCategory, 17> out{};
-    std::size_t next = 0;
-    for (const CostCategory category : ALL_COST_CATEGORIES) {
-        if (AUTO_CALCULATED_CATEGORIES.contains(category) || category == RESIDUAL_CATEGORY) continue;
-        out.at(next++) = category;
-    }
-    return out;
-}
-
-}  // namespace
-
-const std::array<CostCategory, 17> _EDITABLE_CATEGORIES = editable_categories();
 
 const std::array<const char*, 8> IndexAdjustmentTab::AUX_KEYS = {
     "labor_cost_amount", "direct_labor_cost", "material_cost", "standard_market_price_total",
@@ -116,29 +82,8 @@ const QString kNoResult = QStringLiteral("-");
 const QString kNotCalculated = QStringLiteral("아직 계산하지 않았습니다.");
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 
-QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// A stored number as typed-back text: never grouped, never in exponent form.
-QString plain(const Decimal& value) { return QString::fromStdString(value.to_plain_string()); }
-
 // Half-even rounding at the last shown digit, no thousands separators.
 QString fixed(const Decimal& value, int decimals) { return QString::fromStdString(value.format(decimals, false)); }
-
-// Whole won with thousands separators.
-QString won(const Decimal& amount) { return QString::fromStdString(amount.format(0, true)) + QStringLiteral("원"); }
-
-std::filesystem::path to_path(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(path.toStdString());
-#endif
-}
-
-void set_width_in_chars(QLineEdit* entry, int chars) {
-    const QFontMetrics metrics(entry->font());
-    entry->setFixedWidth(metrics.horizontalAdvance(QLatin1Char('0')) * chars + 12);
-}
 
 bool is_editable(CostCategory category) {
     return std::find(_EDITABLE_CATEGORIES.begin(), _EDITABLE_CATEGORIES.end(), category) !=
@@ -178,11 +123,8 @@ std::optional<QString> category_label(CostCategory category) {
 QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
 
 Decimal _to_decimal(const QString& text, const QString& label, const QString& default_text) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    if (cleaned.isEmpty()) cleaned = default_text;
-    if (auto value = Decimal::try_parse(cleaned.toStdString())) return *std::move(value);
-    throw InputError((label + QStringLiteral("에는 숫자만 입력해주세요")).toStdString());
+    // The same reading as the common panel's fields, so that a number typed anywhere means the same.
+    return _parse_decimal(text, label, default_text);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,12 +150,12 @@ _CategoryDialog::_CategoryDialog(QWidget* parent, CostCategory category,
         form->addWidget(entry, row, 1);
         return entry;
     };
-    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? plain(initial->amount) : QStringLiteral("0"),
+    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? plain_number(initial->amount) : QStringLiteral("0"),
                               "amount_entry");
     base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
-                                  initial ? plain(initial->base_index) : QStringLiteral("100"), "base_index_entry");
+                                  initial ? plain_number(initial->base_index) : QStringLiteral("100"), "base_index_entry");
     compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
-                                     initial ? plain(initial->compare_index) : QStringLiteral("100"),
+                                     initial ? plain_number(initial->compare_index) : QStringLiteral("100"),
                                      "compare_index_entry");
     layout->addLayout(form);
 
@@ -431,9 +373,9 @@ void IndexAdjustmentTab::set_entry(const CostCategoryEntry& entry) {
         return;
     }
     store_entry(entry);
-    row->setText(kAmount, plain(entry.amount));
-    row->setText(kBaseIndex, plain(entry.base_index));
-    row->setText(kCompareIndex, plain(entry.compare_index));
+    row->setText(kAmount, plain_number(entry.amount));
+    row->setText(kBaseIndex, plain_number(entry.base_index));
+    row->setText(kCompareIndex, plain_number(entry.compare_index));
 }
 
 // --- Actions ---
@@ -453,9 +395,9 @@ void IndexAdjustmentTab::_on_double_click() {
     store_entry(edited);
     // The figures of the last calculation no longer describe this row.
     row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
-    row->setText(kAmount, plain(edited.amount));
-    row->setText(kBaseIndex, plain(edited.base_index));
-    row->setText(kCompareIndex, plain(edited.compare_index));
+    row->setText(kAmount, plain_number(edited.amount));
+    row->setText(kBaseIndex, plain_number(edited.base_index));
+    row->setText(kCompareIndex, plain_number(edited.compare_index));
     row->setText(kWeight, kNoResult);
     row->setText(kCoefficient, kNoResult);
 }
@@ -543,11 +485,11 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
     const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
     QStringList lines;
     lines << QStringLiteral("조정율(K) = %1%  (%2)")
-                 .arg(fixed(result.adjustment_rate_k * Decimal(100), 3),
+                 .arg(percent_number(result.adjustment_rate_k, 3),
                       result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
-    lines << QStringLiteral("조정금액 = %1").arg(won(result.adjustment_amount));
-    lines << QStringLiteral("선금공제금액 = %1").arg(won(result.advance_payment_deduction));
-    lines << QStringLiteral("최종조정금액 = %1").arg(won(result.final_adjustment_amount));
+    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
+    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
+    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
     lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
                  .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
                       QString::number(check.elapsed_days));
@@ -567,6 +509,7 @@ void IndexAdjustmentTab::_export_excel() {
     try {
         // The panel as it is now, which may differ from what the calculation used.
         const ContractContext context = app_.common_panel->to_context();
+        const BusyCursor busy;
         export_index_adjustment(*last_result_, context, to_path(*path));
     } catch (const std::exception& e) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(e.what()));

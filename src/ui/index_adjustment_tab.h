@@ -34,9 +34,34 @@ struct CategoryLabel {
 
 // One label per category the user fills, in the enumeration's order: the text of the table's first
 // column and the title of the category form.
-extern const std::array<CategoryLabel, 17> _CATEGORY_LABELS;
-// Every category except the derived H and I and the residual Z, in the enumeration's order.
-extern const std::array<CostCategory, 17> _EDITABLE_CATEGORIES;
+inline constexpr std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
+    {CostCategory::A, "A 노무비"},
+    {CostCategory::B1, "B' 기계경비(국산)"},
+    {CostCategory::B2, "B'' 기계경비(외산)"},
+    {CostCategory::C, "C 광산품"},
+    {CostCategory::D, "D 공산품"},
+    {CostCategory::E, "E 전력수도가스"},
+    {CostCategory::F, "F 농림수산품"},
+    {CostCategory::G1, "G1 표준시장단가(토목)"},
+    {CostCategory::G2, "G2 표준시장단가(건축)"},
+    {CostCategory::G3, "G3 표준시장단가(기계)"},
+    {CostCategory::G4, "G4 표준시장단가(전기)"},
+    {CostCategory::G5, "G5 표준시장단가(정보통신)"},
+    {CostCategory::J, "J 고용보험료"},
+    {CostCategory::K, "K 퇴직공제부금비"},
+    {CostCategory::L, "L 국민건강보험료"},
+    {CostCategory::M, "M 국민연금보험료"},
+    {CostCategory::N, "N 노인장기요양보험료"},
+}};
+
+// Every category except the derived ones (AUTO_CALCULATED_CATEGORIES: H, I) and the residual Z, in
+// the enumeration's order. Spelled out as a compile-time constant: the engine's set is built at
+// start-up in another translation unit, too late for a constant of this one.
+inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = {
+    CostCategory::A,  CostCategory::B1, CostCategory::B2, CostCategory::C,  CostCategory::D,  CostCategory::E,
+    CostCategory::F,  CostCategory::G1, CostCategory::G2, CostCategory::G3, CostCategory::G4, CostCategory::G5,
+    CostCategory::J,  CostCategory::K,  CostCategory::L,  CostCategory::M,  CostCategory::N,
+};
 
 // The category's label ("D 공산품"), or nothing for H, I and Z.
 [[nodiscard]] std::optional<QString> category_label(CostCategory category);

@@ -9,6 +9,7 @@
 #include "scripted_prompts.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
+#include "ui/index_adjustment_tab.h"
 #include "ui/main_window.h"
 #include "worked_example.h"
 
@@ -19,14 +20,32 @@
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
 using semir::ui::App;
+using semir::ui::IndexAdjustmentTab;
 
 void fill_item_tab(App& app) { app.last_item_result = semir::ui::testing::item_result_example(); }
 
-void fill_index_tab(App& app) { app.last_index_result = semir::ui::testing::index_result_example(); }
+// The index method's worked example: A and D entered, H and I derived from the auxiliary box, then
+// calculated, so that the table shows every result column and the H, I and Z rows.
+void fill_index_tab(App& app) {
+    using semir::CostCategory;
+    using semir::CostCategoryEntry;
+    using semir::Decimal;
+    IndexAdjustmentTab& tab = *app.index_tab;
+    tab.set_net_cost_var(QStringLiteral("1000"));
+    tab.set_applicable_price_base_var(QStringLiteral("800"));
+    const std::pair<const char*, const char*> aux[] = {
+        {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"}, {"material_cost", "200"},
+        {"accident_rate", "0.0373"},  {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
+    for (const auto& [key, text] : aux) tab.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
+    tab.set_entry(CostCategoryEntry{CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
+    tab.set_entry(CostCategoryEntry{CostCategory::D, Decimal(200), Decimal(110), Decimal::parse("113.7")});
+    tab._calculate();
+}
 
 void fill_service_tab(App& app) { app.last_service_result = semir::ui::testing::service_result_example(); }
 
