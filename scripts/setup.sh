@@ -14,7 +14,7 @@ packages=(
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev
   # XML/HTML, HTTP, JSON
-  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev
   # workbooks and documents
   libxlsxwriter-dev libzip-dev libfreexl-dev
   # update signature
