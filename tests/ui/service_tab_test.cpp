@@ -460,7 +460,7 @@ private slots:
     // The export writes the snapshot of the last calculation with the panel's data as it is when the
     // user exports; later edits of jobs do not reach the workbook.
     void exports_the_snapshot_with_the_current_panel() {
-        semir::test::ScopedTempDir folder("semir-service-tab");
+        semir::test::TempDir folder("semir-service-tab");
         const auto path = folder / "조정요구서.xlsx";
         calculate_worked_example();
         set_panel("project_name_entry", QStringLiteral("바뀐 용역명"));
@@ -512,7 +512,7 @@ private slots:
         QFETCH(bool, cancel);
         QFETCH(bool, missing_folder);
         QFETCH(QString, message);
-        semir::test::ScopedTempDir folder("semir-service-tab");
+        semir::test::TempDir folder("semir-service-tab");
         const auto path = missing_folder ? folder / "없는 폴더" / "a.xlsx" : folder / "a.xlsx";
         calculate_worked_example();
         if (!panel_entry.isEmpty()) set_panel(panel_entry.toLatin1().constData(), panel_text);
