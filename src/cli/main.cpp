@@ -23,6 +23,7 @@ const std::vector<Command>& commands() {
         semir::cli::ITEM_COMMAND,
         semir::cli::INDEX_COMMAND,
         semir::cli::SERVICE_COMMAND,
+        semir::cli::COMBINED_COMMAND,
         {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
     };
     return table;

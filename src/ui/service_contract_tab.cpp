@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,6 +63,7 @@ const Column kDirectExpenseColumns[] = {
 // Headings only (no tree column), several rows selectable, nothing editable in place.
 template <std::size_t N>
 QTreeWidget* make_table(const char* object_name, const Column (&columns)[N], int rows_high, QWidget* parent) {
+    // rows_high: the rows the table shows at the least; a stretching frame gives it more.
     auto* table = new QTreeWidget(parent);
     table->setObjectName(QString::fromLatin1(object_name));
     table->setRootIsDecorated(false);
@@ -303,11 +305,21 @@ Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& labe
 }
 
 void ServiceContractTab::build_layout() {
-    auto* layout = new QVBoxLayout(this);
+    // The page scrolls rather than stretch the 1200 x 800 window when the summary grows long.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("service_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
 
     // 1. Rates.
-    auto* rates = new QGroupBox(QStringLiteral("비율 입력"), this);
+    auto* rates = new QGroupBox(QStringLiteral("비율 입력"), page);
     rates->setObjectName("rates_frame");
     auto* rates_row = new QHBoxLayout(rates);
     rates_row->setContentsMargins(8, 8, 8, 8);
@@ -324,20 +336,20 @@ void ServiceContractTab::build_layout() {
     layout->addWidget(rates);
 
     // 2. Jobs: the table takes the remaining height.
-    auto* jobs = new QGroupBox(QStringLiteral("직종/인원 구성 (자유 입력)"), this);
+    auto* jobs = new QGroupBox(QStringLiteral("직종/인원 구성 (자유 입력)"), page);
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
+    tree = make_table("personnel_tree", kPersonnelColumns, 4, jobs);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     jobs_layout->addWidget(tree);
     layout->addWidget(jobs, 1);
 
     // 3. Job buttons.
     auto* job_buttons = new QHBoxLayout;
-    auto* add_job = button("add_personnel_button", QStringLiteral("직종 추가"), this);
-    auto* edit_job = button("edit_personnel_button", QStringLiteral("직종 수정"), this);
-    auto* delete_job = button("delete_personnel_button", QStringLiteral("직종 삭제"), this);
+    auto* add_job = button("add_personnel_button", QStringLiteral("직종 추가"), page);
+    auto* edit_job = button("edit_personnel_button", QStringLiteral("직종 수정"), page);
+    auto* delete_job = button("delete_personnel_button", QStringLiteral("직종 삭제"), page);
     job_buttons->addWidget(add_job);
     job_buttons->addWidget(edit_job);
     job_buttons->addWidget(delete_job);
@@ -348,14 +360,16 @@ void ServiceContractTab::build_layout() {
     connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
 
     // 4. Direct expenses: a three-row table and its buttons stacked at its right.
-    auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), this);
+    auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), page);
     expenses->setObjectName("direct_expense_frame");
     auto* expenses_row = new QHBoxLayout(expenses);
     expenses_row->setContentsMargins(8, 8, 8, 8);
     expenses_row->setSpacing(12);
     de_tree = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
     de_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    de_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     de_tree->setMaximumHeight(de_tree->minimumHeight());
+    de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
     expenses_row->addWidget(de_tree);
     auto* expense_buttons = new QVBoxLayout;
     auto* add_expense = button("add_direct_expense_button", QStringLiteral("항목 추가"), expenses);
@@ -378,8 +392,8 @@ void ServiceContractTab::build_layout() {
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
-    auto* calculate = button("calculate_button", QStringLiteral("계산하기"), this);
-    auto* export_excel = button("export_button", QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), this);
+    auto* calculate = button("calculate_button", QStringLiteral("계산하기"), page);
+    auto* export_excel = button("export_button", QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), page);
     actions->addWidget(calculate);
     actions->addWidget(export_excel);
     actions->addStretch(1);
@@ -388,7 +402,7 @@ void ServiceContractTab::build_layout() {
     connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
 
     // 6. Summary box.
-    auto* summary_frame = new QFrame(this);
+    auto* summary_frame = new QFrame(page);
     summary_frame->setObjectName("summary_frame");
     summary_frame->setFrameShape(QFrame::Box);
     summary_frame->setFrameShadow(QFrame::Sunken);  // a groove
