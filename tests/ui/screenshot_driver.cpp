@@ -11,6 +11,7 @@
 #include "ui/common_input_frame.h"
 #include "ui/index_adjustment_tab.h"
 #include "ui/main_window.h"
+#include "ui/service_contract_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>
@@ -47,7 +48,15 @@ void fill_index_tab(App& app) {
     tab._calculate();
 }
 
-void fill_service_tab(App& app) { app.last_service_result = semir::ui::testing::service_result_example(); }
+// The worked example's job as a table row, calculated by the tab itself with the panel's data, so the
+// page shows the row and the summary and the report tab finds the same result.
+void fill_service_tab(App& app) {
+    const auto example = semir::ui::testing::service_result_example();
+    semir::ui::ServiceContractTab& tab = *app.service_tab;
+    for (const auto& job : example.tracking_results) tab.trackings.push_back(job.tracking);
+    tab._refresh_personnel_table();
+    tab._calculate();
+}
 
 // The report tab shows whatever the other tabs left in the result slots.
 void fill_report_tab(App&) {}
