@@ -1,5 +1,7 @@
 #include "platform/decimal.h"
 
+#include "platform/decimal_kernels.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -13,6 +15,11 @@ namespace semir {
 namespace {
 
 using Int = Decimal::Coefficient;
+using decimal_kernels::kPow10;
+using decimal_kernels::u128;
+using decimal_kernels::u64;
+using decimal_kernels::Wide;
+namespace kernels = decimal_kernels;
 
 constexpr std::int64_t kPrecision = Decimal::kPrecision;
 // Smallest exponent a (subnormal) result can have, and the largest exponent of a full-precision one.
@@ -31,7 +38,22 @@ constexpr const char* kTooManyDigits = "자릿수가 너무 많아 계산할 수
 
 [[noreturn]] void fail(std::string message) { throw DecimalError(std::move(message)); }
 
-// ---- powers of ten, digit counts, rounding ------------------------------------------------------
+// ---- coefficients -------------------------------------------------------------------------------
+// Every operation first tries the coefficients as 128-bit integers (cpp_int stores up to 128 bits
+// in place, without allocating); cpp_int arithmetic is the general path.
+
+static_assert(sizeof(boost::multiprecision::limb_type) == 8, "cpp_int with 64-bit limbs expected");
+
+// The coefficient as a 128-bit integer, when it fits.
+inline bool small(const Int& v, u128& out) {
+    const auto& backend = v.backend();
+    const unsigned size = backend.size();
+    if (size > 2) return false;
+    const auto* limbs = backend.limbs();
+    out = size == 2 ? (static_cast<u128>(limbs[1]) << 64) | limbs[0] : limbs[0];
+    return true;
+}
+
 
 Int pow10(std::int64_t n) {
     static const std::array<Int, 80> table = [] {
@@ -46,7 +68,8 @@ Int pow10(std::int64_t n) {
 
 // Number of decimal digits; zero has one.
 std::int64_t digit_count(const Int& v) {
-    if (v == 0) return 1;
+    u128 fits = 0;
+    if (small(v, fits)) return kernels::digit_count(fits);
     const auto bits = static_cast<std::int64_t>(boost::multiprecision::msb(v)) + 1;
     // A lower bound: v >= 2^(bits-1), and 0.30102 < log10(2).
     std::int64_t digits = (bits - 1) * 30102 / 100000 + 1;
@@ -54,11 +77,23 @@ std::int64_t digit_count(const Int& v) {
     return digits;
 }
 
-std::string digits_of(const Int& v) { return v.str(); }
+std::string digits_of(const Int& v) {
+    u128 fits = 0;
+    return small(v, fits) ? kernels::to_digits(fits) : v.str();
+}
 
 // Drops the lowest `drop` digits of `c` (drop >= 1), rounding half to even.
 Int round_half_even(const Int& c, std::int64_t drop) {
     if (drop > digit_count(c)) return 0;  // less than a tenth of the last kept unit
+    u128 fits = 0;
+    if (small(c, fits)) {
+        if (drop > 38) return 0;  // 39 digits, all dropped: below 5 x 10^38
+        u128 rest = 0;
+        u128 q = kernels::divide_pow10(fits, static_cast<int>(drop), rest);
+        const u128 half = kPow10[static_cast<std::size_t>(drop)] / 2;
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        return Int(q);
+    }
     Int q, r;
     const Int divisor = pow10(drop);
     boost::multiprecision::divide_qr(c, divisor, q, r);
@@ -72,6 +107,17 @@ Int drop_digits(const Int& c, std::int64_t drop, bool& rest_nonzero) {
     if (drop > digit_count(c)) {
         rest_nonzero = c != 0;
         return 0;
+    }
+    u128 fits = 0;
+    if (small(c, fits)) {
+        if (drop > 38) {
+            rest_nonzero = fits != 0;
+            return 0;
+        }
+        u128 rest = 0;
+        const u128 q = kernels::divide_pow10(fits, static_cast<int>(drop), rest);
+        rest_nonzero = rest != 0;
+        return Int(q);
     }
     Int q, r;
     boost::multiprecision::divide_qr(c, pow10(drop), q, r);
@@ -130,6 +176,11 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Coefficient from a string of decimal digits, 19 at a time.
 Int coefficient_from_digits(std::string_view digits) {
+    if (digits.size() <= 38) {
+        u128 value = 0;
+        for (const char c : digits) value = value * 10 + static_cast<unsigned>(c - '0');
+        return Int(value);
+    }
     Int c = 0;
     std::size_t pos = 0;
     std::size_t chunk = digits.size() % 19;
@@ -287,10 +338,15 @@ std::string quoted_text_message(const char* prefix, std::string_view text) {
 // ---- construction and rounding to the context ---------------------------------------------------
 
 struct Decimal::Arithmetic {
+    static Decimal make(bool negative, u128 coefficient, std::int64_t exponent) {
+        return Decimal(negative, static_cast<u64>(coefficient >> 64), static_cast<u64>(coefficient), exponent);
+    }
+
     // Brings an exact intermediate result into the context: at most 28 digits, rounded half to even;
     // an exponent not below the subnormal limit; an adjusted exponent not above Emax (else overflow).
     static Decimal finish(bool negative, Int coefficient, std::int64_t exponent) {
-        if (coefficient == 0) return Decimal(negative, std::move(coefficient), std::clamp(exponent, kEtiny, kEmax));
+        u128 fits = 0;
+        if (small(coefficient, fits)) return finish_small(negative, fits, exponent);
         const std::int64_t digits = digit_count(coefficient);
         std::int64_t exponent_min = digits + exponent - kPrecision;
         if (exponent_min > kEtop) fail(kOverflow);
@@ -304,8 +360,117 @@ struct Decimal::Arithmetic {
         return Decimal(negative, std::move(rounded), exponent_min);
     }
 
+    static Decimal finish_small(bool negative, u128 coefficient, std::int64_t exponent) {
+        if (coefficient == 0) return make(negative, 0, std::clamp(exponent, kEtiny, kEmax));
+        const int digits = kernels::digit_count(coefficient);
+        std::int64_t exponent_min = digits + exponent - kPrecision;
+        if (exponent_min > kEtop) fail(kOverflow);
+        exponent_min = std::max(exponent_min, kEtiny);
+        if (exponent >= exponent_min) return make(negative, coefficient, exponent);
+        const std::int64_t drop = exponent_min - exponent;
+        u128 rounded = 0;  // when more digits go than there are, less than a tenth of a unit is left
+        if (drop <= digits && drop <= 38) {
+            u128 rest = 0;
+            rounded = kernels::divide_pow10(coefficient, static_cast<int>(drop), rest);
+            const u128 half = kPow10[static_cast<std::size_t>(drop)] / 2;
+            if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+        }
+        if (rounded == kPow10[kPrecision]) {
+            rounded = kPow10[kPrecision - 1];
+            if (++exponent_min > kEtop) fail(kOverflow);
+        }
+        return make(negative, rounded, exponent_min);
+    }
+
+    // For products and sums of more than 38 digits: the dropped digits go 19 at a time; only the
+    // last (most significant) group is compared with a half, the others only count as nonzero.
+    static Decimal finish_wide(bool negative, Wide coefficient, std::int64_t exponent) {
+        if (kernels::fits_u128(coefficient)) return finish_small(negative, kernels::low_u128(coefficient), exponent);
+        const int digits = kernels::digit_count(coefficient);
+        std::int64_t exponent_min = digits + exponent - kPrecision;
+        if (exponent_min > kEtop) fail(kOverflow);
+        exponent_min = std::max(exponent_min, kEtiny);
+        const std::int64_t drop = exponent_min - exponent;  // at least 11: there are 39 digits or more
+        u128 rounded = 0;
+        if (drop <= digits) {
+            bool sticky = false;
+            std::int64_t left = drop;
+            for (; left > 19; left -= 19) sticky |= kernels::divide_in_place_pow10(coefficient, 19) != 0;
+            const u64 rest = kernels::divide_in_place_pow10(coefficient, static_cast<int>(left));
+            rounded = kernels::low_u128(coefficient);
+            const auto half = static_cast<u64>(kPow10[static_cast<std::size_t>(left)] / 2);
+            if (rest > half || (rest == half && (sticky || (rounded & 1) != 0))) ++rounded;
+        }
+        if (rounded == kPow10[kPrecision]) {
+            rounded = kPow10[kPrecision - 1];
+            if (++exponent_min > kEtop) fail(kOverflow);
+        }
+        return make(negative, rounded, exponent_min);
+    }
+
     static Decimal add(bool a_negative, const Int& a, std::int64_t a_exponent, bool b_negative, const Int& b,
                        std::int64_t b_exponent) {
+        u128 a_small = 0;
+        u128 b_small = 0;
+        if (small(a, a_small) && small(b, b_small)) {
+            return add_small(a_negative, a_small, a_exponent, b_negative, b_small, b_exponent);
+        }
+        return add_general(a_negative, a, a_exponent, b_negative, b, b_exponent);
+    }
+
+    // The sum on 128/256-bit integers, as long as the operands fit them.
+    static Decimal add_small(bool a_negative, u128 a, std::int64_t a_exponent, bool b_negative, u128 b,
+                             std::int64_t b_exponent) {
+        const std::int64_t exponent = std::min(a_exponent, b_exponent);
+        if (a == 0 || b == 0) {
+            if (a == 0 && b == 0) return finish_small(a_negative && b_negative, 0, exponent);
+            const bool negative = a == 0 ? b_negative : a_negative;
+            const u128 c = a == 0 ? b : a;
+            const std::int64_t c_exponent = a == 0 ? b_exponent : a_exponent;
+            const std::int64_t e = std::max(exponent, c_exponent - kPrecision - 1);
+            const std::int64_t shift = c_exponent - e;
+            if (kernels::digit_count(c) + shift > 38) {
+                return add_general(a_negative, Int(a), a_exponent, b_negative, Int(b), b_exponent);
+            }
+            return finish_small(negative, c * kPow10[static_cast<std::size_t>(shift)], e);
+        }
+        const bool a_high = a_exponent >= b_exponent;
+        const u128 high = a_high ? a : b;
+        const std::int64_t high_exponent = a_high ? a_exponent : b_exponent;
+        const bool high_negative = a_high ? a_negative : b_negative;
+        u128 low = a_high ? b : a;
+        std::int64_t low_exponent = a_high ? b_exponent : a_exponent;
+        const bool low_negative = a_high ? b_negative : a_negative;
+        const int high_digits = kernels::digit_count(high);
+        const int low_digits = kernels::digit_count(low);
+        const std::int64_t floor_exponent = high_exponent + std::min<std::int64_t>(-1, high_digits - kPrecision - 2);
+        if (low_digits + low_exponent - 1 < floor_exponent) {
+            low = 1;
+            low_exponent = floor_exponent;
+        } else if (low_digits > 38) {
+            return add_general(a_negative, Int(a), a_exponent, b_negative, Int(b), b_exponent);
+        }
+        const std::int64_t shift = high_exponent - low_exponent;
+        if (high_digits + shift <= 38) {
+            const u128 scaled = high * kPow10[static_cast<std::size_t>(shift)];
+            if (high_negative == low_negative) return finish_small(high_negative, scaled + low, low_exponent);
+            if (scaled == low) return finish_small(false, 0, exponent);
+            if (scaled > low) return finish_small(high_negative, scaled - low, low_exponent);
+            return finish_small(low_negative, low - scaled, low_exponent);
+        }
+        if (high_digits + shift > 76) return add_general(a_negative, Int(a), a_exponent, b_negative, Int(b), b_exponent);
+        // More than 38 digits: `scaled` is the larger in magnitude.
+        Wide scaled = kernels::scaled(high, static_cast<int>(shift));
+        if (high_negative == low_negative) {
+            kernels::add_to(scaled, kernels::wide(low));
+        } else {
+            kernels::subtract_from(scaled, kernels::wide(low));
+        }
+        return finish_wide(high_negative, scaled, low_exponent);
+    }
+
+    static Decimal add_general(bool a_negative, const Int& a, std::int64_t a_exponent, bool b_negative,
+                               const Int& b, std::int64_t b_exponent) {
         const std::int64_t exponent = std::min(a_exponent, b_exponent);
         const bool a_zero = a == 0;
         const bool b_zero = b == 0;
@@ -343,6 +508,88 @@ struct Decimal::Arithmetic {
         return finish(low_negative, low - scaled, low_exponent);
     }
 
+    // The quotient on 128/256-bit integers, for a nonzero dividend of up to 38 digits and a divisor
+    // of up to 19. The dividend is scaled so that the quotient has exactly 28 digits; the remainder
+    // against half the divisor then decides the rounding, and an exact quotient comes as close to the
+    // ideal exponent as its trailing zeros allow. This is the quotient Python computes (it divides
+    // to 29 or 30 digits and rounds). A quotient in the subnormal range rounds at the range's
+    // limit instead and takes the general path.
+    static Decimal divide_small(bool negative, u128 a, std::int64_t a_exponent, u128 b, std::int64_t b_exponent) {
+        const int a_digits = kernels::digit_count(a);
+        const int b_digits = kernels::digit_count(b);
+        if (b_digits > 19 || a_digits > 38) return divide_general(negative, Int(a), a_exponent, Int(b), b_exponent);
+        const std::int64_t ideal_exponent = a_exponent - b_exponent;
+        int shift = b_digits - a_digits + static_cast<int>(kPrecision);
+        // With that shift the quotient has 29 digits when a's leading digits are not below b's.
+        const bool leading_not_below = a_digits >= b_digits
+                                           ? a >= b * kPow10[static_cast<std::size_t>(a_digits - b_digits)]
+                                           : a * kPow10[static_cast<std::size_t>(b_digits - a_digits)] >= b;
+        if (leading_not_below) --shift;
+        std::int64_t exponent = ideal_exponent - shift;
+        if (exponent < kEtiny) return divide_general(negative, Int(a), a_exponent, Int(b), b_exponent);
+        u128 quotient = 0;
+        u64 rest = 0;
+        u64 divisor = static_cast<u64>(b);
+        if (shift < 0) {  // the dividend is 28 or more digits longer: the scaled divisor has at most 11
+            divisor = static_cast<u64>(b * kPow10[static_cast<std::size_t>(-shift)]);
+            quotient = kernels::divide(a, divisor, rest);
+        } else if (a_digits + shift <= 38) {
+            quotient = kernels::divide(a * kPow10[static_cast<std::size_t>(shift)], divisor, rest);
+        } else {  // a dividend of up to 47 digits
+            Wide dividend = kernels::scaled(a, shift);
+            rest = kernels::divide_in_place(dividend, divisor);
+            quotient = kernels::low_u128(dividend);
+        }
+        if (rest != 0) {
+            const u64 other_part = divisor - rest;  // rest > divisor / 2 exactly when rest > other_part
+            if (rest > other_part || (rest == other_part && (quotient & 1) != 0)) {
+                if (++quotient == kPow10[kPrecision]) {
+                    quotient = kPow10[kPrecision - 1];
+                    ++exponent;
+                }
+            }
+        } else {
+            // At most 27 trailing zeros: remove 16, 8, 4, 2, 1 as far as they are there.
+            for (int step = 16; step > 0 && exponent < ideal_exponent; step /= 2) {
+                if (step > ideal_exponent - exponent) continue;
+                u128 dropped = 0;
+                const u128 reduced = kernels::divide_pow10(quotient, step, dropped);
+                if (dropped == 0) {
+                    quotient = reduced;
+                    exponent += step;
+                }
+            }
+        }
+        return finish_small(negative, quotient, exponent);
+    }
+
+    // Python's division: the dividend scaled so that the quotient has 29 or 30 digits, one more than
+    // kept, so that the last one and the remainder decide the rounding.
+    static Decimal divide_general(bool negative, const Int& a, std::int64_t a_exponent, const Int& b,
+                                  std::int64_t b_exponent) {
+        const std::int64_t ideal_exponent = a_exponent - b_exponent;
+        const std::int64_t shift = digit_count(b) - digit_count(a) + kPrecision + 1;
+        std::int64_t exponent = ideal_exponent - shift;
+        Int quotient;
+        Int remainder;
+        if (shift >= 0) {
+            boost::multiprecision::divide_qr(Int(a * pow10(shift)), b, quotient, remainder);
+        } else {
+            boost::multiprecision::divide_qr(a, Int(b * pow10(-shift)), quotient, remainder);
+        }
+        if (remainder != 0) {
+            // Inexact: make the last digit a nonzero non-five, so that it rounds as the true quotient.
+            if (quotient % 5 == 0) quotient += 1;
+        } else {
+            // Exact: come as close to the ideal exponent as the trailing zeros allow.
+            while (exponent < ideal_exponent && quotient % 10 == 0) {
+                quotient /= 10;
+                ++exponent;
+            }
+        }
+        return finish(negative, std::move(quotient), exponent);
+    }
+
     static int compare(const Decimal& a, const Decimal& b) {
         const bool a_zero = a.is_zero();
         const bool b_zero = b.is_zero();
@@ -351,6 +598,23 @@ struct Decimal::Arithmetic {
         if (b_zero) return a.negative_ ? -1 : 1;
         if (a.negative_ != b.negative_) return a.negative_ ? -1 : 1;
         const int sign = a.negative_ ? -1 : 1;
+        u128 x = 0;
+        u128 y = 0;
+        if (small(a.coefficient_, x) && small(b.coefficient_, y)) {
+            const int x_digits = kernels::digit_count(x);
+            const int y_digits = kernels::digit_count(y);
+            const std::int64_t x_adjusted = a.exponent_ + x_digits - 1;
+            const std::int64_t y_adjusted = b.exponent_ + y_digits - 1;
+            if (x_adjusted != y_adjusted) return x_adjusted > y_adjusted ? sign : -sign;
+            if (x_digits <= 38 && y_digits <= 38) {  // aligned, the longer one's length: still 128 bits
+                if (a.exponent_ >= b.exponent_) {
+                    x *= kPow10[static_cast<std::size_t>(a.exponent_ - b.exponent_)];
+                } else {
+                    y *= kPow10[static_cast<std::size_t>(b.exponent_ - a.exponent_)];
+                }
+                return x == y ? 0 : (x > y ? sign : -sign);
+            }
+        }
         const std::int64_t a_adjusted = a.exponent_ + digit_count(a.coefficient_) - 1;
         const std::int64_t b_adjusted = b.exponent_ + digit_count(b.coefficient_) - 1;
         if (a_adjusted != b_adjusted) return a_adjusted > b_adjusted ? sign : -sign;
@@ -366,6 +630,56 @@ struct Decimal::Arithmetic {
 
 Decimal::Decimal(bool negative, Coefficient coefficient, std::int64_t exponent)
     : negative_(negative), coefficient_(std::move(coefficient)), exponent_(exponent) {}
+
+Decimal::Decimal(bool negative, std::uint64_t high, std::uint64_t low, std::int64_t exponent)
+    : negative_(negative), coefficient_((static_cast<u128>(high) << 64) | low), exponent_(exponent) {}
+
+namespace {
+
+// A copy that builds a small coefficient in place (cpp_int's own copy goes through memcpy).
+Int copy_of(const Int& v) {
+    u128 fits = 0;
+    if (small(v, fits)) return Int(fits);
+    return v;
+}
+
+Int take(Int& v) {
+    u128 fits = 0;
+    if (small(v, fits)) return Int(fits);
+    return std::move(v);
+}
+
+}  // namespace
+
+Decimal::Decimal(const Decimal& other)
+    : negative_(other.negative_), coefficient_(copy_of(other.coefficient_)), exponent_(other.exponent_) {}
+
+Decimal::Decimal(Decimal&& other) noexcept
+    : negative_(other.negative_), coefficient_(take(other.coefficient_)), exponent_(other.exponent_) {}
+
+Decimal& Decimal::operator=(const Decimal& other) {
+    negative_ = other.negative_;
+    exponent_ = other.exponent_;
+    u128 fits = 0;
+    if (small(other.coefficient_, fits)) {
+        coefficient_ = fits;
+    } else if (this != &other) {
+        coefficient_ = other.coefficient_;
+    }
+    return *this;
+}
+
+Decimal& Decimal::operator=(Decimal&& other) noexcept {
+    negative_ = other.negative_;
+    exponent_ = other.exponent_;
+    u128 fits = 0;
+    if (small(other.coefficient_, fits)) {
+        coefficient_ = fits;
+    } else if (this != &other) {
+        coefficient_ = std::move(other.coefficient_);
+    }
+    return *this;
+}
 
 Decimal::Decimal(long long value) : negative_(value < 0), exponent_(0) {
     const unsigned long long magnitude =
@@ -504,6 +818,13 @@ Decimal Decimal::operator-(const Decimal& other) const {
 Decimal Decimal::operator*(const Decimal& other) const {
     const bool negative = negative_ != other.negative_;
     const std::int64_t exponent = exponent_ + other.exponent_;
+    u128 a = 0;
+    u128 b = 0;
+    if (small(coefficient_, a) && small(other.coefficient_, b)) {
+        u128 product = 0;
+        if (!__builtin_mul_overflow(a, b, &product)) return Arithmetic::finish_small(negative, product, exponent);
+        return Arithmetic::finish_wide(negative, kernels::multiply(a, b), exponent);
+    }
     if (is_zero() || other.is_zero()) return Arithmetic::finish(negative, Int(0), exponent);
     return Arithmetic::finish(negative, coefficient_ * other.coefficient_, exponent);
 }
@@ -513,37 +834,27 @@ Decimal Decimal::operator/(const Decimal& other) const {
     const bool negative = negative_ != other.negative_;
     const std::int64_t ideal_exponent = exponent_ - other.exponent_;
     if (is_zero()) return Arithmetic::finish(negative, Int(0), ideal_exponent);
-    // Scale so that the quotient has 29 or 30 digits: one more than kept, so that the last one and
-    // the remainder decide the rounding.
-    const std::int64_t shift = digit_count(other.coefficient_) - digit_count(coefficient_) + kPrecision + 1;
-    std::int64_t exponent = ideal_exponent - shift;
-    Int quotient;
-    Int remainder;
-    if (shift >= 0) {
-        boost::multiprecision::divide_qr(Int(coefficient_ * pow10(shift)), other.coefficient_, quotient, remainder);
-    } else {
-        boost::multiprecision::divide_qr(coefficient_, Int(other.coefficient_ * pow10(-shift)), quotient,
-                                         remainder);
+    u128 a = 0;
+    u128 b = 0;
+    if (small(coefficient_, a) && small(other.coefficient_, b)) {
+        return Arithmetic::divide_small(negative, a, exponent_, b, other.exponent_);
     }
-    if (remainder != 0) {
-        // Inexact: make the last digit a nonzero non-five, so that it rounds as the true quotient.
-        if (quotient % 5 == 0) quotient += 1;
-    } else {
-        // Exact: come as close to the ideal exponent as the trailing zeros allow.
-        while (exponent < ideal_exponent && quotient % 10 == 0) {
-            quotient /= 10;
-            ++exponent;
-        }
-    }
-    return Arithmetic::finish(negative, std::move(quotient), exponent);
+    return Arithmetic::divide_general(negative, coefficient_, exponent_, other.coefficient_, other.exponent_);
 }
 
 Decimal Decimal::operator-() const {
     // Python gives an unsigned zero for the negation of either zero.
-    return Arithmetic::finish(is_zero() ? false : !negative_, coefficient_, exponent_);
+    const bool negative = is_zero() ? false : !negative_;
+    u128 c = 0;
+    if (small(coefficient_, c)) return Arithmetic::finish_small(negative, c, exponent_);
+    return Arithmetic::finish(negative, coefficient_, exponent_);
 }
 
-Decimal Decimal::abs() const { return Arithmetic::finish(false, coefficient_, exponent_); }
+Decimal Decimal::abs() const {
+    u128 c = 0;
+    if (small(coefficient_, c)) return Arithmetic::finish_small(false, c, exponent_);
+    return Arithmetic::finish(false, coefficient_, exponent_);
+}
 
 Decimal Decimal::truncated(int places) const {
     // The quantum 10^-places must itself be a value of the context.
@@ -551,9 +862,19 @@ Decimal Decimal::truncated(int places) const {
     std::int64_t target = -static_cast<std::int64_t>(places);
     if (target < -scale_limit || target > kEmax) fail("자릿수 지정이 범위를 벗어났습니다: " + std::to_string(places));
     target = std::max(target, kEtiny);  // a quantum below the subnormal range rounds to 0E-1000026
-    if (is_zero()) return Decimal(negative_, Int(0), target);
+    if (is_zero()) return Arithmetic::make(negative_, 0, target);
     const std::int64_t adjusted = exponent_ + digit_count(coefficient_) - 1;
     if (adjusted > kEmax || adjusted - target + 1 > kPrecision) fail(kTooManyDigits);
+    u128 c = 0;
+    if (small(coefficient_, c)) {
+        if (exponent_ >= target) {  // padded with zeros to at most 28 digits
+            return Arithmetic::make(negative_, c * kPow10[static_cast<std::size_t>(exponent_ - target)], target);
+        }
+        const std::int64_t drop = target - exponent_;
+        u128 rest = 0;
+        return Arithmetic::make(negative_, drop > 38 ? 0 : kernels::divide_pow10(c, static_cast<int>(drop), rest),
+                                target);
+    }
     if (exponent_ >= target) return Decimal(negative_, coefficient_ * pow10(exponent_ - target), target);
     bool dropped_nonzero = false;
     return Decimal(negative_, drop_digits(coefficient_, target - exponent_, dropped_nonzero), target);
@@ -561,7 +882,15 @@ Decimal Decimal::truncated(int places) const {
 
 Decimal Decimal::floored() const {
     if (exponent_ >= 0) return *this;
-    if (is_zero()) return Decimal(negative_, Int(0), 0);
+    u128 c = 0;
+    if (small(coefficient_, c)) {
+        const std::int64_t drop = -exponent_;
+        u128 whole = 0;
+        u128 rest = c;
+        if (drop <= 38) whole = kernels::divide_pow10(c, static_cast<int>(drop), rest);
+        if (negative_ && rest != 0) ++whole;
+        return Arithmetic::make(negative_, whole, 0);
+    }
     bool dropped_nonzero = false;
     Int whole = drop_digits(coefficient_, -exponent_, dropped_nonzero);
     if (negative_ && dropped_nonzero) whole += 1;

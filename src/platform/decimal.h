@@ -40,6 +40,12 @@ public:
 
     // Zero, "0".
     Decimal() = default;
+    // Copies and moves take the short way for coefficients of up to 128 bits.
+    Decimal(const Decimal& other);
+    Decimal(Decimal&& other) noexcept;
+    Decimal& operator=(const Decimal& other);
+    Decimal& operator=(Decimal&& other) noexcept;
+    ~Decimal() = default;
     // An exact whole number (exponent 0).
     explicit Decimal(long long value);
 
@@ -106,6 +112,8 @@ public:
 private:
     struct Arithmetic;  // the operations' internals, in decimal.cpp
     Decimal(bool negative, Coefficient coefficient, std::int64_t exponent);
+    // A coefficient of up to 128 bits given as its high and low halves, built in place.
+    Decimal(bool negative, std::uint64_t high, std::uint64_t low, std::int64_t exponent);
 
     bool negative_ = false;
     Coefficient coefficient_ = 0;
