@@ -109,36 +109,39 @@ std::vector<Row> item_rows(int count) {
     return rows;
 }
 
-void BM_ItemMethod100kRows(benchmark::State& state) {
-    const std::vector<Row> rows = item_rows(100000);
-    std::vector<RowResult> results;
-    results.reserve(rows.size());
+// One pass of the item method's arithmetic (kept out of line so that a profiler can single it out).
+[[gnu::noinline]] Decimal item_method(const std::vector<Row>& rows, std::vector<RowResult>& results) {
     const Decimal zero;
     const Decimal one(1);
     const Decimal incidental = d("0.05");
     const Decimal price_base = d("98765432100");
-    for (auto _ : state) {
-        results.clear();
-        Decimal base_change;
-        for (const Row& row : rows) {
-            const Decimal rate = (row.c - row.b) / row.b;
-            Decimal e;
-            if (row.a < row.b && row.b < row.c) {
-                e = row.a * rate;
-            } else if (row.b < row.a && row.a < row.c) {
-                e = row.c - row.a;
-            } else if (row.b < row.c && row.c < row.a) {
-                e = zero;
-            } else {
-                e = row.a * rate;
-            }
-            const Decimal amount = e * row.qty;
-            results.push_back({rate, e, row.a + e, amount});
-            base_change += amount;
+    results.clear();
+    Decimal base_change;
+    for (const Row& row : rows) {
+        const Decimal rate = (row.c - row.b) / row.b;
+        Decimal e;
+        if (row.a < row.b && row.b < row.c) {
+            e = row.a * rate;
+        } else if (row.b < row.a && row.a < row.c) {
+            e = row.c - row.a;
+        } else if (row.b < row.c && row.c < row.a) {
+            e = zero;
+        } else {
+            e = row.a * rate;
         }
-        const Decimal k = (base_change * (one + incidental) / price_base).truncated(4);
-        benchmark::DoNotOptimize(price_base * k);
+        const Decimal amount = e * row.qty;
+        results.push_back({rate, e, row.a + e, amount});
+        base_change += amount;
     }
+    const Decimal k = (base_change * (one + incidental) / price_base).truncated(4);
+    return price_base * k;
+}
+
+void BM_ItemMethod100kRows(benchmark::State& state) {
+    const std::vector<Row> rows = item_rows(100000);
+    std::vector<RowResult> results;
+    results.reserve(rows.size());
+    for (auto _ : state) benchmark::DoNotOptimize(item_method(rows, results));
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }
 BENCHMARK(BM_ItemMethod100kRows)->Unit(benchmark::kMillisecond);
