@@ -9,6 +9,7 @@
 
 namespace semir::cli {
 // Subcommands, one file each.
+int run_contract_pdf(Arguments arguments);
 }  // namespace semir::cli
 
 namespace {
@@ -17,7 +18,9 @@ using semir::cli::Command;
 
 // The table of subcommands; each entry's run function lives in its own source file.
 const std::vector<Command>& commands() {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
+    };
     return table;
 }
 

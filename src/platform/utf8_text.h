@@ -1,0 +1,28 @@
+#pragma once
+// Small helpers for UTF-8 text as documents deliver it: white space in the Unicode sense (a PDF or a
+// workbook may hold no-break or ideographic spaces where a user sees a blank) and lengths in code
+// points (one per Korean syllable) rather than bytes.
+//
+// Bytes that are not valid UTF-8 are taken one at a time as ordinary, non-blank characters, so these
+// helpers never fail on damaged text.
+
+#include <cstddef>
+#include <string_view>
+
+namespace semir {
+
+// The white space that Python's str.isspace() recognises: the ASCII blanks and controls \t \n \v \f \r
+// and U+001C..U+001F, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
+[[nodiscard]] bool is_unicode_space(char32_t code_point);
+
+// Decodes the character at text[offset]. Returns its length in bytes (at least 1) and stores it in
+// *code_point; an invalid or truncated sequence counts as one byte whose value is U+FFFD.
+std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point);
+
+// `text` without white space at either end.
+[[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
+
+// The number of characters (code points; an invalid byte counts as one).
+[[nodiscard]] std::size_t count_code_points(std::string_view text);
+
+}  // namespace semir
