@@ -1,5 +1,8 @@
-// Speed of semir::Decimal: the single operations the engine leans on, and the item method's row
-// arithmetic over 100,000 rows (compare with decimal_item_method.py, the same rows in Python).
+// Speed of semir::Decimal: the single operations the engine leans on, the item method's row
+// arithmetic over 100,000 rows, and the engine's whole item method over the same rows (compare with
+// decimal_item_method.py, the same rows and steps in Python's decimal module).
+#include "calc_engine/item_adjustment.h"
+#include "platform/date.h"
 #include "platform/decimal.h"
 
 #include <benchmark/benchmark.h>
@@ -145,6 +148,22 @@ void BM_ItemMethod100kRows(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(rows.size()));
 }
 BENCHMARK(BM_ItemMethod100kRows)->Unit(benchmark::kMillisecond);
+
+// The engine itself: calc_item_adjustment over the same rows, named, with its result records.
+void BM_CalcItemAdjustment100kRows(benchmark::State& state) {
+    semir::ItemAdjustmentInput input;
+    for (Row& row : item_rows(100000)) {
+        input.rows.push_back({"품목 " + std::to_string(input.rows.size()), row.qty, row.a, row.b, row.c});
+    }
+    input.incidental_expense_rate = d("0.05");
+    input.applicable_price_base = d("98765432100");
+    input.advance_payment_rate = d("0.3");
+    input.contract_date = semir::parse_iso_date("2023-01-02");
+    input.adjustment_base_date = semir::parse_iso_date("2024-03-04");
+    for (auto _ : state) benchmark::DoNotOptimize(semir::calc_item_adjustment(input));
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(input.rows.size()));
+}
+BENCHMARK(BM_CalcItemAdjustment100kRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
