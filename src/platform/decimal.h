@@ -52,7 +52,11 @@ public:
     // Decimal text: optional sign, digits with an optional point, optional exponent ("e"/"E" with an
     // optional sign). Surrounding white space is accepted, as Python accepts it. The value is exact
     // (no rounding to 28 digits, as Decimal("...") in Python). "NaN", "Infinity" and anything that is
-    // not a number throw DecimalError("숫자가 아닙니다: '<text>'").
+    // not a number throw DecimalError("숫자가 아닙니다: '<text>'"); so do underscores and non-ASCII
+    // digits, which Python reads. So that no computation ever needs a giant number, a value whose
+    // adjusted exponent lies beyond +-(Emax + 56) throws DecimalError("숫자의 범위를 벗어났습니다:
+    // '<text>'") and a coefficient of more than 100,000 digits DecimalError("숫자의 자릿수가 너무
+    // 많습니다 (최대 100000자리)").
     [[nodiscard]] static Decimal parse(std::string_view text);
     [[nodiscard]] static std::optional<Decimal> try_parse(std::string_view text) noexcept;
 
