@@ -11,6 +11,7 @@
 namespace semir::cli {
 // Subcommands, one file each.
 int run_contract_pdf(Arguments arguments);
+int run_breakdown(Arguments arguments);
 }  // namespace semir::cli
 
 namespace {
@@ -25,6 +26,7 @@ const std::vector<Command>& commands() {
         semir::cli::SERVICE_COMMAND,
         semir::cli::COMBINED_COMMAND,
         {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
+        {"breakdown", "breakdown FILE.xls|FILE.xlsx", &semir::cli::run_breakdown},
     };
     return table;
 }
