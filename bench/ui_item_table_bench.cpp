@@ -17,7 +17,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -75,15 +77,31 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// Milliseconds from the start of `action` until the table has painted again.
-double time_until_painted(QTableView* table, const std::function<void()>& action) {
+struct Timing {
+    double wall_ms;
+    double cpu_ms;  // processor time of the process, steadier on a shared machine
+};
+
+double cpu_ms_now() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// From the start of `action` until the table has painted again.
+Timing time_until_painted(QTableView* table, const std::function<void()>& action) {
     QElapsedTimer timer;
+    const double cpu_start = cpu_ms_now();
     timer.start();
     action();
     table->viewport()->repaint();
     QApplication::processEvents();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms_now() - cpu_start};
 }
+
+struct Figures {
+    std::vector<double> wall, cpu;
+    void add(Timing t, double divisor = 1.0) {
+        wall.push_back(t.wall_ms / divisor);
+        cpu.push_back(t.cpu_ms / divisor);
+    }
+};
 
 }  // namespace
 
@@ -120,16 +138,36 @@ int main(int argc, char** argv) {
     tab->set_incidental_rate_var(QStringLiteral("0.05"));
     const std::vector<semir::ItemRow> bill = bill_of_quantities(row_count);
 
-    std::vector<double> load, calculate, scroll, redraw;
+    // The engine alone on the same input, to tell the window's share of the calculation apart.
+    Figures engine;
+    {
+        semir::ItemAdjustmentInput input;
+        input.rows = bill;
+        input.incidental_expense_rate = semir::Decimal::parse("0.05");
+        input.applicable_price_base = semir::Decimal(7106594000LL);
+        input.advance_payment_rate = semir::Decimal::parse("0.3");
+        input.contract_date = semir::Date{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{15}};
+        input.adjustment_base_date = semir::Date{std::chrono::year{2024}, std::chrono::month{6}, std::chrono::day{1}};
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            const double cpu_start = cpu_ms_now();
+            timer.start();
+            const semir::ItemAdjustmentResult result = semir::calc_item_adjustment(input);
+            engine.add({static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms_now() - cpu_start});
+            if (result.row_results.size() != bill.size()) return 1;
+        }
+    }
+
+    Figures load, calculate, scroll, redraw;
     for (int run = 0; run < runs; ++run) {
         // Load: what the import of a bill of quantities does.
-        load.push_back(time_until_painted(table, [&] {
+        load.add(time_until_painted(table, [&] {
             tab->rows = bill;
             tab->_refresh_table();
         }));
 
         // Calculate and show the per-row results and the summary.
-        calculate.push_back(time_until_painted(table, [&] { tab->_calculate(); }));
+        calculate.add(time_until_painted(table, [&] { tab->_calculate(); }));
         if (prompts.shown != 0 || !tab->last_result) {
             std::fprintf(stderr, "calculation refused: %s\n", qPrintable(prompts.last));
             return 1;
@@ -138,25 +176,29 @@ int main(int argc, char** argv) {
         // Scroll: 200 jumps across the whole table, each painted; the figure is per jump.
         QScrollBar* bar = table->verticalScrollBar();
         const int jumps = 200;
-        const double total = time_until_painted(table, [&] {
+        const Timing total = time_until_painted(table, [&] {
             for (int j = 0; j < jumps; ++j) {
                 bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * ((j * 7919) % jumps) / jumps));
                 table->viewport()->repaint();
             }
         });
-        scroll.push_back(total / jumps);
+        scroll.add(total, jumps);
         bar->setValue(0);
 
         // Redraw after deleting the top row (rows renumbered, result columns emptied).
         table->selectRow(0);
-        redraw.push_back(time_until_painted(table, [&] { tab->_delete_selected_row(); }));
+        redraw.add(time_until_painted(table, [&] { tab->_delete_selected_row(); }));
     }
 
-    std::printf("item table, %d rows, median of %d runs (ms)\n", row_count, runs);
-    std::printf("  load rows and paint            %8.1f\n", median(load));
-    std::printf("  calculate, show results, paint %8.1f\n", median(calculate));
-    std::printf("  scroll jump and paint          %8.2f\n", median(scroll));
-    std::printf("  delete a row and redraw        %8.1f\n", median(redraw));
+    std::printf("item table, %d rows, median of %d runs (ms)          wall      cpu\n", row_count, runs);
+    const auto line = [](const char* what, const Figures& f) {
+        std::printf("  %-40s %8.2f %8.2f\n", what, median(f.wall), median(f.cpu));
+    };
+    line("load rows and paint", load);
+    line("calculate, show results, paint", calculate);
+    line("  of which the engine alone", engine);
+    line("scroll jump and paint (per jump)", scroll);
+    line("delete a row and redraw", redraw);
     std::printf("  summary: %s\n", qPrintable(tab->summary_var().section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

@@ -1,11 +1,12 @@
 #include "ui/item_adjustment_tab.h"
 
+#include "report/excel_export.h"
 #include "ui/app.h"
+#include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
+#include "ui/display_format.h"
 #include "ui/prompts.h"
-
-// TEMPORARY until the shared display helpers and the item workbook writer land on main.
-#include "ui/item_tab_bridge.h"
+#include "ui/widget_sizing.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -73,19 +74,20 @@ QPushButton* make_button(QWidget* parent, const QString& text, const char* objec
 // ---------------------------------------------------------------------------------------------------
 // The table model
 
-ItemTableModel::ItemTableModel(const std::vector<ItemRow>& rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows), row_count_(static_cast<int>(rows.size())) {}
+ItemTableModel::ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+                               QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), row_count_(static_cast<int>(rows.size())), result_(result) {}
 
 void ItemTableModel::reset_rows() {
     // One reset instead of a removal and an insertion per row: the view lays out 20,000 rows at once.
     beginResetModel();
     row_count_ = static_cast<int>(rows_.size());
-    results_.clear();
+    results_shown_ = false;
     endResetModel();
 }
 
-void ItemTableModel::show_results(std::vector<ItemRowResult> results) {
-    results_ = std::move(results);
+void ItemTableModel::show_results() {
+    results_shown_ = true;
     if (row_count_ == 0) return;
     // The rows stay what they were: one change notice repaints what is visible and keeps the
     // selection and the scroll position.
@@ -124,8 +126,10 @@ QString ItemTableModel::cell_text(int row, int column) const {
             default: return plain_number(item.adjustment_unit_price);
         }
     }
-    if (i >= results_.size()) return {};
-    const ItemRowResult& result = results_[i];
+    // Read through the result on every paint, so that a replaced result can never leave the view
+    // holding a row that is gone.
+    if (!results_shown_ || !result_ || i >= result_->row_results.size()) return {};
+    const ItemRowResult& result = result_->row_results[i];
     switch (column) {
         case D: return format_percent(result.fluctuation_rate_d);
         case RULE: return qtext(result.rule_applied);
@@ -247,7 +251,7 @@ void _RowDialog::_on_ok() {
 
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows, this);
+    model_ = new ItemTableModel(rows, last_result, this);
     build_layout();
 }
 
@@ -436,9 +440,9 @@ void ItemAdjustmentTab::_calculate() {
 
     const BusyCursor busy;
     app_.last_item_result = *result;
-    model_->show_results(result->row_results);
-    show_summary(*result);
     last_result = std::move(result);
+    model_->show_results();
+    show_summary(*last_result);
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {

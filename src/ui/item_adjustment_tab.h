@@ -38,12 +38,14 @@ public:
 
     enum Column { NAME, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
 
-    explicit ItemTableModel(const std::vector<ItemRow>& rows, QObject* parent = nullptr);
+    // Reads `rows` and `result` where they live (the tab's own members), copying neither.
+    ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+                   QObject* parent = nullptr);
 
     // Drops every row and takes `rows` afresh, result columns empty.
     void reset_rows();
-    // Fills the result columns from `results`, one per row in order, keeping selection and scroll.
-    void show_results(std::vector<ItemRowResult> results);
+    // Fills the result columns from the row results of `result`, keeping selection and scroll.
+    void show_results();
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,7 +65,8 @@ private:
     // The row count the view was told about at the last reset; a caller that changes `rows` without
     // redrawing never makes the view read past the end.
     int row_count_ = 0;
-    std::vector<ItemRowResult> results_;  // empty while the result columns are empty
+    const std::optional<ItemAdjustmentResult>& result_;
+    bool results_shown_ = false;
 };
 
 // The modal row form ("행 추가" / "행 수정"): five entries, "확인" and "취소". After exec() returns,

@@ -151,7 +151,7 @@ class ItemTabTest : public QObject {
 
     // The common data of the worked contract, typed into the panel: local regime, contract
     // 2024-01-15, adjustment base date 2024-06-01 (138 days), 30 % advance payment.
-    [[nodiscard]] bool fill_panel() {
+    [[nodiscard]] bool fill_panel() const {
         const std::pair<const char*, QString> fields[] = {
             {"project_name_entry", QStringLiteral("한강대교 보수보강공사")},
             {"contract_date_entry", QStringLiteral("2024-01-15")},
@@ -403,7 +403,7 @@ private slots:
     // The two-row example worked by hand: d = 10 %, e = 9 and 5, base change 14, total 14.7,
     // K = 0.0367 (from 0.03675), adjustment 14.68, deduction 4.404, final 10.276.
     void calculates_the_worked_example() {
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         calculate_worked_example();
         QCOMPARE(table_texts(table),
                  (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9.00|99.00|9",
@@ -422,7 +422,7 @@ private slots:
     // No change at all, reckoned from a base date before the contract date: a zero amount reads
     // "감액", the elapsed days keep their sign, and each unmet requirement adds a warning line.
     void a_zero_adjustment_before_the_period_reads_decrease() {
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         type_into(entry("adjustment_base_date_entry"), "2024-01-05");
         tab->rows = {item("철근", "10", "100", "100", "100")};
         tab->_refresh_table();
@@ -475,7 +475,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, title);
         QFETCH(QString, message);
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         calculate_worked_example();
 
         if (field == "rows") {
@@ -507,7 +507,7 @@ private slots:
 
     // An empty rate entry is no rate at all: K = 14 / 400 = 0.035.
     void an_empty_rate_counts_as_zero() {
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         enter_worked_rows();
         entry("incidental_rate_entry")->clear();
         click(tab, "calculate_button");
@@ -518,7 +518,7 @@ private slots:
     // Changing the rows redraws them with empty result columns; the summary and the stored result
     // stay, and an export still writes that result.
     void changed_rows_keep_the_last_result() {
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
         const QString result = describe(tab->last_result);
@@ -544,7 +544,7 @@ private slots:
 
     // The workbook carries the last result with the panel as it is at the moment of export.
     void exports_the_last_result_with_the_current_panel() {
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         calculate_worked_example();
         type_into(entry("project_name_entry"), QStringLiteral("낙동강 제방 보강공사"));
 
@@ -583,7 +583,7 @@ private slots:
         QFETCH(QString, contract_date);
         QFETCH(bool, writable_folder);
         QFETCH(QString, message);
-        if (!fill_panel()) QSKIP("the common panel has no entries yet");
+        QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
         const QString result = describe(tab->last_result);
