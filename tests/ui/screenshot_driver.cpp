@@ -10,12 +10,14 @@
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/index_adjustment_tab.h"
+#include "ui/item_adjustment_tab.h"
 #include "ui/main_window.h"
 #include "ui/service_contract_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -25,10 +27,21 @@
 
 namespace {
 
+using semir::Decimal;
 using semir::ui::App;
 using semir::ui::IndexAdjustmentTab;
 
-void fill_item_tab(App& app) { app.last_item_result = semir::ui::testing::item_result_example(); }
+// The two-item example worked by hand (b = 100, c = 110; a = 90 and 105; 5 % incidental expenses on a
+// base of 400), entered as the import enters rows and then calculated with the tab's own button.
+void fill_item_tab(App& app) {
+    semir::ui::ItemAdjustmentTab& tab = *app.item_tab;
+    tab.rows = {semir::ItemRow{"철근 D13", Decimal(1), Decimal(90), Decimal(100), Decimal(110)},
+                semir::ItemRow{"레미콘 25-24-150", Decimal(1), Decimal(105), Decimal(100), Decimal(110)}};
+    tab._refresh_table();
+    tab.set_applicable_price_base_var(QStringLiteral("400"));
+    tab.set_incidental_rate_var(QStringLiteral("0.05"));
+    if (auto* calculate = tab.findChild<QPushButton*>("calculate_button")) QTest::mouseClick(calculate, Qt::LeftButton);
+}
 
 // The index method's worked example: A and D entered, H and I derived from the auxiliary box, then
 // calculated, so that the table shows every result column and the H, I and Z rows.
