@@ -1,6 +1,7 @@
 // semir-cli: everything the engine, the readers and the writers do, without a display.
 
 #include "cli/commands.h"
+#include "cli/institute_commands.h"
 
 #include <array>
 #include <cstdio>
@@ -17,7 +18,10 @@ using semir::cli::Command;
 
 // The table of subcommands; each entry's run function lives in its own source file.
 const std::vector<Command>& commands() {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        semir::cli::LABOR_WAGES_COMMAND,
+        semir::cli::MARKET_NOTICES_COMMAND,
+    };
     return table;
 }
 
