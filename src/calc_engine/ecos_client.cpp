@@ -37,8 +37,11 @@ std::optional<std::string_view> item_code_of(std::string_view category) {
     return std::nullopt;
 }
 
-// A member of an error result as the user reads it: texts as they are, anything else as JSON.
-std::string result_text(const json& value) {
+// A member of an error result as the user reads it: a text as it is, a number or the like as JSON.
+// A list or an object is no code or message (and writing out a deeply nested one could exhaust the
+// stack), so it counts as missing.
+std::optional<std::string> result_text(const json& value) {
+    if (value.is_structured()) return std::nullopt;
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
@@ -51,8 +54,12 @@ std::string result_text(const json& value) {
     std::string code = "?";
     std::string message = repair_utf8(body);
     if (result != nullptr) {
-        if (const auto found = result->find("CODE"); found != result->end()) code = result_text(*found);
-        if (const auto found = result->find("MESSAGE"); found != result->end()) message = result_text(*found);
+        if (const auto found = result->find("CODE"); found != result->end()) {
+            code = result_text(*found).value_or(code);
+        }
+        if (const auto found = result->find("MESSAGE"); found != result->end()) {
+            message = result_text(*found).value_or(message);
+        }
     }
     throw EcosApiError("ECOS API 오류: " + code + " " + message);
 }

@@ -139,6 +139,8 @@ TEST(EcosAnswer, AnAnswerWithoutDataIsAnErrorResult) {
         {R"({"RESULT": "x"})", R"(ECOS API 오류: ? {"RESULT": "x"})"},
         {"[1, 2]", "ECOS API 오류: ? [1, 2]"},
         {R"({"RESULT": {"CODE": 100, "MESSAGE": null}})", "ECOS API 오류: 100 null"},
+        {R"({"RESULT": {"CODE": ["E"], "MESSAGE": {"m": 1}}})",
+         R"(ECOS API 오류: ? {"RESULT": {"CODE": ["E"], "MESSAGE": {"m": 1}}})"},
     };
     for (const auto& [body, message] : cases) {
         try {
@@ -147,6 +149,16 @@ TEST(EcosAnswer, AnAnswerWithoutDataIsAnErrorResult) {
         } catch (const semir::EcosApiError& error) {
             EXPECT_EQ(error.what(), message);
         }
+    }
+}
+
+TEST(EcosAnswer, ADeeplyNestedErrorResultIsReportedNotACrash) {
+    const std::string body = R"({"RESULT": {"CODE": )" + std::string(200000, '[') + std::string(200000, ']') + "}}";
+    try {
+        (void)semir::read_ppi_answer(body);
+        FAIL() << "no failure";
+    } catch (const semir::EcosApiError& error) {
+        EXPECT_EQ(std::string(error.what()), "ECOS API 오류: ? " + body);
     }
 }
 
