@@ -104,6 +104,7 @@ public:
     [[nodiscard]] bool valid() const;
 
 private:
+    struct Arithmetic;  // the operations' internals, in decimal.cpp
     Decimal(bool negative, Coefficient coefficient, std::int64_t exponent);
 
     bool negative_ = false;

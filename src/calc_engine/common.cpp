@@ -1,0 +1,79 @@
+#include "calc_engine/common.h"
+
+#include "calc_engine/law_rules.h"
+
+#include <stdexcept>
+
+namespace semir {
+
+namespace {
+
+constexpr std::string_view NATIONAL_VALUE = "국가계약법";
+constexpr std::string_view LOCAL_VALUE = "지방계약법";
+
+// A rate as the percentage the messages show: x 100, half-even to two places, plain notation.
+std::string percent_text(const Decimal& rate) {
+    return (rate * Decimal(100)).format(2, false);
+}
+
+}  // namespace
+
+std::string_view law_mode_value(LawMode mode) {
+    return mode == LawMode::NATIONAL ? NATIONAL_VALUE : LOCAL_VALUE;
+}
+
+std::optional<LawMode> law_mode_from_value(std::string_view value) {
+    if (value == NATIONAL_VALUE) {
+        return LawMode::NATIONAL;
+    }
+    if (value == LOCAL_VALUE) {
+        return LawMode::LOCAL;
+    }
+    return std::nullopt;
+}
+
+Decimal truncate_decimal(const Decimal& value, int places) {
+    return value.truncated(places);
+}
+
+RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::optional<Date>& contract_date,
+                                    const std::optional<Date>& last_adjustment_date,
+                                    const std::optional<Date>& adjustment_base_date, const LawRule& law_rule,
+                                    bool is_disaster_exception) {
+    // The period runs from the previous adjustment when there was one, else from the contract.
+    const std::optional<Date>& start_date = last_adjustment_date ? last_adjustment_date : contract_date;
+    if (!start_date || !adjustment_base_date) {
+        throw std::invalid_argument("계약체결일(또는 직전조정기준일)과 조정기준일이 필요합니다");
+    }
+
+    RequirementCheck check;
+    check.elapsed_days = days_between(*start_date, *adjustment_base_date);
+    const bool period_met = check.elapsed_days >= law_rule.period_requirement_days;
+    // Force majeure lifts the period requirement only; the fluctuation requirement still applies.
+    check.meets_period_requirement = period_met || is_disaster_exception;
+    if (!check.meets_period_requirement) {
+        check.warnings.push_back("기간요건 미충족: 기준일(" + format_date(*start_date) + ")로부터 " +
+                                 std::to_string(check.elapsed_days) + "일 경과 (요건 " +
+                                 std::to_string(law_rule.period_requirement_days) +
+                                 "일 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 불가)");
+    }
+
+    // "이상": a rate exactly at the threshold qualifies, and a fall counts like a rise.
+    check.meets_fluctuation_requirement = adjustment_rate.abs() >= law_rule.fluctuation_requirement_rate;
+    if (!check.meets_fluctuation_requirement) {
+        check.warnings.push_back("변동요건 미충족: 산출된 조정율 " + percent_text(adjustment_rate) + "%가 요건 " +
+                                 percent_text(law_rule.fluctuation_requirement_rate) +
+                                 "% 미만이라 계약금액 조정 불가");
+    }
+    return check;
+}
+
+Decimal calc_advance_payment_deduction(const Decimal& adjustment_amount, const Decimal& advance_payment_rate) {
+    // A decrease deducts nothing: the advance was spent at the earlier, higher prices.
+    if (adjustment_amount <= Decimal(0)) {
+        return Decimal(0);
+    }
+    return adjustment_amount * advance_payment_rate;
+}
+
+}  // namespace semir

@@ -1,0 +1,165 @@
+#include "calc_engine/service_contract_adjustment.h"
+
+#include "calc_engine/law_rules.h"
+
+#include <stdexcept>
+
+namespace semir {
+
+Decimal _int_floor(const Decimal& value) {
+    return value.floored();
+}
+
+ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {
+    ApplicablePriceResult result;
+    result.tracking = tracking;
+    const Decimal& book_price = tracking.contract_book_price;
+    result.total_amount = tracking.total_quantity * book_price;
+    // What was already performed by the base date, by the largest of the three measures, is not
+    // adjusted. On a tie the first measure is kept (planned, then actual, then completed).
+    const Decimal* excluded = &tracking.planned_quantity;
+    if (tracking.actual_quantity > *excluded) {
+        excluded = &tracking.actual_quantity;
+    }
+    if (tracking.completed_quantity > *excluded) {
+        excluded = &tracking.completed_quantity;
+    }
+    result.excluded_quantity = *excluded;
+    result.excluded_amount = book_price * result.excluded_quantity;
+    // Not clamped: more performed than planned gives a negative quantity, passed on as it is.
+    result.applicable_quantity = tracking.total_quantity - result.excluded_quantity;
+    result.applicable_amount = result.total_amount - result.excluded_amount;
+    return result;
+}
+
+namespace {
+
+PersonnelItem personnel_item_from(const PersonnelTracking& tracking, const Decimal& applicable_quantity) {
+    return PersonnelItem{tracking.name,
+                         applicable_quantity,
+                         tracking.contract_time_price,
+                         tracking.contract_book_price,
+                         tracking.adjustment_time_price,
+                         tracking.unit};
+}
+
+}  // namespace
+
+PersonnelItem tracking_to_personnel_item(const PersonnelTracking& tracking) {
+    return personnel_item_from(tracking, calc_applicable_price(tracking).applicable_quantity);
+}
+
+PersonnelItemResult calc_personnel_item(const PersonnelItem& item) {
+    if (item.contract_time_price.is_zero()) {
+        throw std::invalid_argument("'" + item.name + "'의 계약체결당시단가(A)는 0이 될 수 없습니다");
+    }
+    PersonnelItemResult result;
+    result.item = item;
+    // d compares the two surveyed prices and is truncated toward zero; e and the amount are whole won
+    // toward minus infinity, as the request's INT formulas compute them.
+    const Decimal raw_rate = (item.adjustment_time_price - item.contract_time_price) / item.contract_time_price;
+    result.fluctuation_rate_d = truncate_decimal(raw_rate, 4);
+    result.unit_price_change_e = _int_floor(item.contract_book_price * result.fluctuation_rate_d);
+    result.amount_change = _int_floor(item.quantity * result.unit_price_change_e);
+    result.adjusted_price_f = item.contract_book_price + result.unit_price_change_e;
+    result.base_amount = item.quantity * item.contract_book_price;
+    return result;
+}
+
+ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& data) {
+    if (data.personnel_items.empty()) {
+        throw std::invalid_argument("최소 1개 이상의 인건비 항목이 필요합니다");
+    }
+    ServiceAdjustmentResult result;
+    result.personnel_results.reserve(data.personnel_items.size());
+    // ① direct labour cost: the change column sums whole-won job changes, the base column is unrounded.
+    for (const PersonnelItem& item : data.personnel_items) {
+        result.personnel_results.push_back(calc_personnel_item(item));
+        const PersonnelItemResult& priced = result.personnel_results.back();
+        result.direct_labor_cost_amount_change += priced.amount_change;
+        result.direct_labor_cost_base += priced.base_amount;
+    }
+
+    // Each column is floored by itself, so a fall loses its fractions away from zero.
+    const Decimal& labor_change = result.direct_labor_cost_amount_change;
+    const Decimal& labor_base = result.direct_labor_cost_base;
+    // ② overhead
+    result.overhead_amount_change = _int_floor(labor_change * data.overhead_rate);
+    result.overhead_base = _int_floor(labor_base * data.overhead_rate);
+    // ③ technical fee, on labour plus overhead
+    result.technical_fee_amount_change =
+        _int_floor((labor_change + result.overhead_amount_change) * data.technical_fee_rate);
+    result.technical_fee_base = _int_floor((labor_base + result.overhead_base) * data.technical_fee_rate);
+    // ④ direct expenses, each a rate of the labour cost
+    Decimal expense_change_sum;
+    Decimal expense_base_sum;
+    result.direct_expense_amount_changes.reserve(data.direct_expense_items.size());
+    result.direct_expense_bases.reserve(data.direct_expense_items.size());
+    for (const DirectExpenseItem& expense : data.direct_expense_items) {
+        result.direct_expense_amount_changes.emplace_back(expense.name, _int_floor(labor_change * expense.rate));
+        result.direct_expense_bases.emplace_back(expense.name, _int_floor(labor_base * expense.rate));
+        expense_change_sum += result.direct_expense_amount_changes.back().second;
+        expense_base_sum += result.direct_expense_bases.back().second;
+    }
+
+    result.subtotal_amount_change = labor_change + result.overhead_amount_change +
+                                    result.technical_fee_amount_change + expense_change_sum;
+    result.subtotal_base = labor_base + result.overhead_base + result.technical_fee_base + expense_base_sum;
+    result.vat_amount_change = _int_floor(result.subtotal_amount_change * data.vat_rate);
+    result.vat_base = _int_floor(result.subtotal_base * data.vat_rate);
+    result.total_amount_change = result.subtotal_amount_change + result.vat_amount_change;
+    result.applicable_price_base = result.subtotal_base + result.vat_base;
+
+    if (result.applicable_price_base.is_zero()) {
+        throw std::invalid_argument(
+            "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요");
+    }
+    result.adjustment_rate_k = truncate_decimal(result.total_amount_change / result.applicable_price_base, 4);
+    result.adjustment_amount = result.applicable_price_base * result.adjustment_rate_k;
+    result.advance_payment_deduction =
+        calc_advance_payment_deduction(result.adjustment_amount, data.advance_payment_rate);
+    // The amount actually claimed is cut toward zero to a whole multiple of 100,000 won (10만원).
+    result.final_adjustment_amount =
+        truncate_decimal(result.adjustment_amount - result.advance_payment_deduction, -5);
+    result.requirement_check =
+        check_requirements(result.adjustment_rate_k, data.contract_date, data.last_adjustment_date,
+                           data.adjustment_base_date, get_law_rule(data.law_mode), data.is_disaster_exception);
+    result.is_increase = result.adjustment_amount > Decimal(0);
+    return result;
+}
+
+FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<PersonnelTracking>& trackings,
+                                                         const ServiceAdjustmentOptions& options) {
+    FullServiceAdjustmentResult full;
+    full.tracking_results.reserve(trackings.size());
+    ServiceAdjustmentInput input;
+    input.personnel_items.reserve(trackings.size());
+    for (const PersonnelTracking& tracking : trackings) {
+        full.tracking_results.push_back(calc_applicable_price(tracking));
+        // The quantity still subject to adjustment becomes the job's adjustment quantity.
+        input.personnel_items.push_back(
+            personnel_item_from(tracking, full.tracking_results.back().applicable_quantity));
+    }
+    input.overhead_rate = options.overhead_rate;
+    input.technical_fee_rate = options.technical_fee_rate;
+    if (options.direct_expense_items) {
+        input.direct_expense_items = *options.direct_expense_items;
+    }
+    input.vat_rate = options.vat_rate;
+    input.advance_payment_rate = options.advance_payment_rate;
+    input.law_mode = options.law_mode;
+    input.contract_date = options.contract_date;
+    input.last_adjustment_date = options.last_adjustment_date;
+    input.adjustment_base_date = options.adjustment_base_date;
+    input.is_disaster_exception = options.is_disaster_exception;
+
+    full.service_result = calc_service_adjustment(input);
+    full.overhead_rate = input.overhead_rate;
+    full.technical_fee_rate = input.technical_fee_rate;
+    full.direct_expense_items = std::move(input.direct_expense_items);
+    full.vat_rate = input.vat_rate;
+    full.advance_payment_rate = input.advance_payment_rate;
+    return full;
+}
+
+}  // namespace semir
