@@ -25,6 +25,8 @@ packages=(
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
   # loopback test servers
   openssl
+  # rebuilding the contract PDF fixtures (tests/fixtures/contract_pdf/make_fixtures.sh)
+  mupdf-tools qpdf
 )
 
 missing=()

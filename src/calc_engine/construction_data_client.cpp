@@ -208,7 +208,7 @@ std::vector<LaborWageEntry> parse_labor_wage_html(std::string_view page_text) {
         } else {
             continue;
         }
-        const std::string half = trim_unicode_space(cells[first_field]);
+        const std::string half(trim_unicode_space(cells[first_field]));
         if (!is_half(half) || taken.count({year, half}) != 0) continue;
         const std::optional<Date> announce_date = _parse_date(cells[first_field + 1]);
         if (!announce_date) continue;
@@ -254,7 +254,7 @@ MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text)
             } else {
                 continue;
             }
-            const std::string half = trim_unicode_space(cells[first_field]);
+            const std::string half(trim_unicode_space(cells[first_field]));
             if (!is_half(half)) continue;
             const std::optional<Date> announce_date = _parse_date(cells[first_field + 1]);
             if (!announce_date) continue;
@@ -263,8 +263,8 @@ MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text)
             if (!label) continue;
             for (MarketPriceGroup& group : schedule.groups) {
                 if (group.label == *label) {
-                    group.notices.push_back(
-                        MarketPriceNotice{*remembered_year, half, *announce_date, trim_unicode_space(notice_text)});
+                    group.notices.push_back(MarketPriceNotice{*remembered_year, half, *announce_date,
+                                                              std::string(trim_unicode_space(notice_text))});
                 }
             }
         }

@@ -10,6 +10,7 @@
 
 namespace semir::cli {
 // Subcommands, one file each.
+int run_contract_pdf(Arguments arguments);
 }  // namespace semir::cli
 
 namespace {
@@ -19,6 +20,7 @@ using semir::cli::Command;
 // The table of subcommands; each entry's run function lives in its own source file.
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
+        {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
         semir::cli::LABOR_WAGES_COMMAND,
         semir::cli::MARKET_NOTICES_COMMAND,
     };

@@ -1,27 +1,40 @@
 #pragma once
-// UTF-8 text as the outside world sends it: repairing bytes that are not UTF-8, and white space in
-// the Unicode sense (the no-break space of HTML pages included).
+// Small helpers for UTF-8 text as documents deliver it: white space in the Unicode sense (a PDF or a
+// workbook may hold no-break or ideographic spaces where a user sees a blank) and lengths in code
+// points (one per Korean syllable) rather than bytes.
+//
+// Bytes that are not valid UTF-8 are taken one at a time as ordinary, non-blank characters, so these
+// helpers never fail on damaged text.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace semir {
 
-// `bytes` decoded as UTF-8, each ill-formed sequence (its longest valid-looking prefix, or one stray
-// byte) replaced by U+FFFD. Valid input comes back unchanged.
-[[nodiscard]] std::string repair_utf8(std::string_view bytes);
-
-// Unicode white space: the ASCII controls \t \n \v \f \r, 0x1C-0x1F, the space, U+0085, the no-break
-// space U+00A0, U+1680, U+2000-U+200A, U+2028, U+2029, U+202F, U+205F and U+3000.
+// The white space that Python's str.isspace() recognises: the ASCII blanks and controls \t \n \v \f \r
+// and U+001C..U+001F, U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F, U+3000.
 [[nodiscard]] bool is_unicode_space(char32_t code_point);
+
+// Decodes the character at text[offset]. Returns its length in bytes (at least 1) and stores it in
+// *code_point; an invalid or truncated sequence counts as one byte whose value is U+FFFD.
+std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point);
+
+// `text` without white space at either end.
+[[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
+
+// `text` with every white-space character removed.
+[[nodiscard]] std::string remove_unicode_space(std::string_view text);
 
 // Byte length of the white-space character at the start of `text`, or 0 when it starts otherwise.
 [[nodiscard]] std::size_t leading_space_length(std::string_view text);
 
-// `text` without white space at either end.
-[[nodiscard]] std::string trim_unicode_space(std::string_view text);
+// `bytes` read as UTF-8 the way a strict decoder that replaces errors reads them: each ill-formed
+// sequence (the longest prefix of a valid sequence, or one stray byte) becomes one U+FFFD. Text
+// from outside (a web page, a service's answer) goes through this before anything else reads it.
+[[nodiscard]] std::string repair_utf8(std::string_view bytes);
 
-// `text` with every white-space character removed.
-[[nodiscard]] std::string remove_unicode_space(std::string_view text);
+// The number of characters (code points; an invalid byte counts as one).
+[[nodiscard]] std::size_t count_code_points(std::string_view text);
 
 }  // namespace semir

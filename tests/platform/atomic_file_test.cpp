@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -40,6 +42,22 @@ TEST_F(AtomicFileTest, ReplacesTheTargetWhenTheWriteSucceeds) {
     semir::replace_file_atomically(target, [](const fs::path& temporary) { write_text(temporary, "new"); });
     EXPECT_EQ(read_text(target), "new");
     EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(AtomicFileTest, TheReplacementKeepsTheModeOfTheFileItReplaces) {
+    const fs::path existing = folder_ / "shared.xlsx";
+    write_text(existing, "old");
+    fs::permissions(existing, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    semir::replace_file_atomically(existing, [](const fs::path& temporary) { write_text(temporary, "new"); });
+    EXPECT_EQ(fs::status(existing).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    // A new file is not owner-only just because the temporary was: it gets the usual mode.
+    const fs::path fresh = folder_ / "new.xlsx";
+    const ::mode_t mask = ::umask(022);
+    semir::replace_file_atomically(fresh, [](const fs::path& temporary) { write_text(temporary, "x"); });
+    ::umask(mask);
+    EXPECT_EQ(fs::status(fresh).permissions(), static_cast<fs::perms>(0644));
 }
 
 TEST_F(AtomicFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {

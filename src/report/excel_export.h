@@ -1,0 +1,34 @@
+#pragma once
+// Workbooks of the item and index adjustment-rate methods: per method a summary sheet in the manner
+// of the statutory adjustment summary table (조정내역총괄표) and a detail sheet, and a combined
+// workbook holding both methods. They hold plain values only (no formulas): every number is a number
+// cell with the result record's value, shaped for display by its number format alone.
+//
+// Each writer replaces any file at `path`, but only once the new workbook is complete: a failure
+// leaves the earlier file as it was. Failures are exceptions carrying a Korean message
+// (WorkbookWriteError or FileWriteError for the file, std::invalid_argument for nothing to write).
+
+#include "calc_engine/common.h"
+#include "calc_engine/index_adjustment.h"
+#include "calc_engine/item_adjustment.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace semir {
+
+// Sheets "조정내역총괄표" and "품목별 상세".
+void export_item_adjustment(const ItemAdjustmentResult& result, const ContractContext& context,
+                            const std::filesystem::path& path);
+
+// Sheets "조정내역총괄표" and "비목군별 상세".
+void export_index_adjustment(const IndexAdjustmentResult& result, const ContractContext& context,
+                             const std::filesystem::path& path);
+
+// The item sheets (when present), then the index sheets (when present); the first sheet is active.
+// Throws std::invalid_argument when both results are absent: a workbook without sheets is no report.
+void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
+                     const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
+                     const std::filesystem::path& path);
+
+}  // namespace semir

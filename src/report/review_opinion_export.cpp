@@ -1,0 +1,195 @@
+#include "report/review_opinion_export.h"
+
+#include "calc_engine/law_rules.h"
+#include "platform/date.h"
+#include "platform/docx_package.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace semir {
+
+ReviewedAdjustment::ReviewedAdjustment(const ItemAdjustmentResult& result)
+    : adjustment_rate_k(result.adjustment_rate_k),
+      adjustment_amount(result.adjustment_amount),
+      advance_payment_deduction(result.advance_payment_deduction),
+      final_adjustment_amount(result.final_adjustment_amount),
+      is_increase(result.is_increase),
+      requirement_check(result.requirement_check) {}
+
+ReviewedAdjustment::ReviewedAdjustment(const IndexAdjustmentResult& result)
+    : adjustment_rate_k(result.adjustment_rate_k),
+      adjustment_amount(result.adjustment_amount),
+      advance_payment_deduction(result.advance_payment_deduction),
+      final_adjustment_amount(result.final_adjustment_amount),
+      is_increase(result.is_increase),
+      requirement_check(result.requirement_check) {}
+
+namespace review_opinion_export {
+namespace {
+
+constexpr std::string_view ITEM_METHOD_LABEL = "품목조정율";
+constexpr int SECTION_HEADING_HALF_POINTS = 24;  // 12 pt
+
+std::string text_or_dash(const std::string& text) { return text.empty() ? "-" : text; }
+
+std::string date_or(const std::optional<Date>& date, std::string_view absent) {
+    return date ? format_date(*date) : std::string(absent);
+}
+
+std::string mark(bool met) { return met ? "적정" : "미충족"; }
+
+std::string direction(bool is_increase) { return is_increase ? "증액" : "감액"; }
+
+// The standard purpose: a works contractor is named in parentheses as 시공사; without a name the
+// request comes from the service provider (수행사).
+std::string standard_purpose(const ContractContext& context) {
+    const std::string party = context.contractor_name.empty() ? "수행사" : "시공사(" + context.contractor_name + ")";
+    return "『" + context.project_name + "』과 관련하여 " + party +
+           "로부터 「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
+}
+
+// The statutes of the contract's regime and the general conditions of works contracts (article 22,
+// price fluctuation) under the regime's execution standards.
+void add_review_standards(docx::Document& document, const ContractContext& context) {
+    const LawRule& rule = get_law_rule(context.law_mode);
+    _add_body(document, "- " + rule.decree_citation);
+    _add_body(document, "- " + rule.rule_citation);
+    _add_body(document, context.law_mode == LawMode::LOCAL ? "- 지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조"
+                                                           : "- 정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조");
+}
+
+void add_overview_table(docx::Document& document, const ContractContext& context) {
+    docx::Table& table = document.add_table({
+        {"공사(용역)명", text_or_dash(context.project_name)},
+        {"시공사/수행사", text_or_dash(context.contractor_name)},
+        {"계약체결일", date_or(context.contract_date, "-")},
+        {"원계약금액", _fmt_money(context.contract_amount)},
+        {"조정기준일", date_or(context.adjustment_base_date, "-")},
+        {"직전조정기준일", date_or(context.last_adjustment_date, "(해당없음, 최초 조정)")},
+    });
+    table.header_row = false;
+}
+
+void add_method_description(docx::Document& document, std::string_view method_label) {
+    if (method_label == ITEM_METHOD_LABEL) {
+        _add_body(document,
+                  "- 산출내역서상 각 품목(비목)의 계약단가와 물가변동시점 단가를 개별 비교하여 등락폭을 산정하고, "
+                  "그 합계액을 물가변동적용대가와 대비하여 품목조정율을 산출함");
+        return;
+    }
+    _add_body(document, "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함");
+    _add_body(document, "- 각 비목군 금액에 대해 순공사금액에 대한 가중치(계수)를 산정함");
+    _add_body(document, "- 각 비목군별 지수 변동률을 대입하여 지수조정율(K)을 산출함");
+}
+
+void add_rate_table(docx::Document& document, const ReviewedAdjustment& result) {
+    docx::Table& table = document.add_table({
+        {"항목", "금액/비율"},
+        {"조정율(K)", _fmt_percent(result.adjustment_rate_k)},
+        {"조정금액", _fmt_money(result.adjustment_amount)},
+        {"선금공제금액", _fmt_money(result.advance_payment_deduction)},
+        {"최종조정금액", _fmt_money(result.final_adjustment_amount)},
+    });
+    table.header_row = true;
+}
+
+std::string verdict(const ReviewedAdjustment& result) {
+    const RequirementCheck& check = result.requirement_check;
+    if (check.meets_period_requirement && check.meets_fluctuation_requirement) {
+        return "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, " + direction(result.is_increase) +
+               " 조정함이 타당한 것으로 판단됨.";
+    }
+    return "조정요건(기간요건 및/또는 변동요건)을 충족하지 못하여 이번 회차 조정이 불가한 것으로 판단됨.";
+}
+
+// "{title}  {name}  (인)", two spaces either side of the name, which is "(성명)" until filled in.
+std::string signature(const ContractContext& context) {
+    const std::string name = context.reviewer_name.empty() ? "(성명)" : context.reviewer_name;
+    return context.reviewer_title + "  " + name + "  (인)";
+}
+
+}  // namespace
+
+std::string _fmt_money(const Decimal& amount) { return amount.format(0) + "원"; }
+
+std::string _fmt_percent(const Decimal& rate) { return (rate * Decimal(100)).format(2, false) + "%"; }
+
+void _add_section_heading(docx::Document& document, std::string_view text) {
+    docx::Run& run = document.add_paragraph().runs.emplace_back();
+    run.text = "□ " + std::string(text);
+    run.bold = true;
+    run.size_half_points = SECTION_HEADING_HALF_POINTS;
+}
+
+void _add_body(docx::Document& document, std::string_view text) { document.add_paragraph(std::string(text)); }
+
+void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result,
+                               std::string_view method_label) {
+    const RequirementCheck& check = result.requirement_check;
+    const std::string rate = _fmt_percent(result.adjustment_rate_k);
+
+    _add_section_heading(document, "검토내용");
+    _add_body(document, "1. 물가변동 조정요건 검토");
+    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 " + std::to_string(check.elapsed_days) +
+                            "일 (" + mark(check.meets_period_requirement) + ")");
+    _add_body(document, "- 물가변동 조정률이 3% 이상 발생 여부 《 " + rate + " (" +
+                            mark(check.meets_fluctuation_requirement) + ")");
+
+    _add_body(document, "2. 조정방법");
+    add_method_description(document, method_label);
+
+    _add_body(document, "3. 물가변동 기간 및 등락요건 검토");
+    _add_body(document, "- 조정율(K) = " + rate + " (" + direction(result.is_increase) + "조정)");
+    for (const std::string& warning : check.warnings) _add_body(document, "※ " + warning);
+
+    _add_body(document, "4. 물가변동 적용대가 산출 및 선금급 공제");
+    _add_body(document, "- 조정금액 (물가변동적용대가 × 조정율) : " + _fmt_money(result.adjustment_amount));
+    _add_body(document, "- 선금급 공제금액 : " + _fmt_money(result.advance_payment_deduction));
+    _add_body(document, "- 최종 조정금액 (조정금액 - 선금공제) : " + _fmt_money(result.final_adjustment_amount));
+
+    _add_body(document, "5. 물가변동 조정율(" + std::string(method_label) + ") 검토");
+    add_rate_table(document, result);
+
+    _add_body(document, "6. 조정요청보고서 검토사항");
+    _add_body(document,
+              "- 시공사(수행사) 제출 조정요청보고서상 산출근거·단가자료·지수자료가 관련 법령 및 기준에 적합하게 "
+              "작성되었는지 확인함");
+}
+
+}  // namespace review_opinion_export
+
+void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
+                             std::string_view method_label, const std::filesystem::path& path,
+                             const std::optional<std::string>& purpose) {
+    using namespace review_opinion_export;
+    docx::Document document;
+    document.properties.title = "검토의견서";
+    document.properties.creator = docx::APPLICATION_NAME;
+
+    document.add_paragraph("검토의견서", docx::STYLE_HEADING_1).alignment = docx::Alignment::CENTER;
+    document.add_paragraph().runs.emplace_back().text = std::string(DRAFT_NOTICE);
+    std::get<docx::Paragraph>(document.body.back()).runs.back().italic = true;
+
+    _add_section_heading(document, "검토목적");
+    _add_body(document, purpose && !purpose->empty() ? *purpose : standard_purpose(context));
+
+    _add_section_heading(document, "검토기준");
+    add_review_standards(document, context);
+
+    _add_section_heading(document, "공사(용역) 개요");
+    add_overview_table(document, context);
+
+    _method_specific_sections(document, result, method_label);
+
+    _add_section_heading(document, "검토결과");
+    _add_body(document, verdict(result));
+
+    document.add_paragraph();
+    document.add_paragraph(signature(context)).alignment = docx::Alignment::RIGHT;
+
+    docx::save_docx(document, path);
+}
+
+}  // namespace semir

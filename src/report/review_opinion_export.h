@@ -1,0 +1,66 @@
+#pragma once
+// The draft review opinion (검토의견서) with which the supervising construction-management engineer
+// answers a contractor's request for a price-fluctuation adjustment, for a result of the item or of
+// the index method. It follows the customary form: □ 검토목적, □ 검토기준, □ 공사(용역) 개요,
+// □ 검토내용 with six numbered items, □ 검토결과 and the signature line. It is a draft: its second
+// paragraph says so, and the engineer completes it before submission.
+
+#include "calc_engine/common.h"
+#include "calc_engine/index_adjustment.h"
+#include "calc_engine/item_adjustment.h"
+#include "platform/docx_document.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace semir {
+
+// What the opinion reads of an adjustment result. Either method's result converts to it implicitly,
+// so that one generate_review_opinion serves both.
+struct ReviewedAdjustment {
+    ReviewedAdjustment(const ItemAdjustmentResult& result);
+    ReviewedAdjustment(const IndexAdjustmentResult& result);
+
+    Decimal adjustment_rate_k;
+    Decimal adjustment_amount;
+    Decimal advance_payment_deduction;
+    Decimal final_adjustment_amount;
+    bool is_increase = false;
+    RequirementCheck requirement_check;
+};
+
+// Writes the opinion to `path`, replacing any file there only once the new one is complete.
+// `method_label` is "품목조정율" for an item result, "지수조정율" for an index result; `purpose`, when
+// given and not empty, replaces the standard purpose sentence. Failures of the document writer
+// (a folder that cannot be written, a file held open) reach the caller unchanged: FileWriteError.
+void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
+                             std::string_view method_label, const std::filesystem::path& path,
+                             const std::optional<std::string>& purpose = std::nullopt);
+
+// The building blocks of the opinion, exposed for the tests.
+namespace review_opinion_export {
+
+// Second paragraph of every opinion, in italic.
+inline constexpr std::string_view DRAFT_NOTICE =
+    "※ 본 문서는 세미르 프로그램이 자동 생성한 초안입니다. 제출 전 담당 기술인의 검토·보완이 반드시 필요합니다.";
+
+// Won with thousands separators, rounded half to even to a whole won: 7106594 -> "7,106,594원",
+// 12.5 -> "12원", 13.5 -> "14원"; a negative amount keeps its minus sign.
+[[nodiscard]] std::string _fmt_money(const Decimal& amount);
+// The fraction as a percentage with two decimals, rounded half to even: 0.0395 -> "3.95%",
+// 0.03455 -> "3.46%".
+[[nodiscard]] std::string _fmt_percent(const Decimal& rate);
+
+// "□ {text}" in one bold 12-point run.
+void _add_section_heading(docx::Document& document, std::string_view text);
+// A plain paragraph.
+void _add_body(docx::Document& document, std::string_view text);
+// The section □ 검토내용: eligibility, method, rate and direction, amounts, the rate table, the
+// points to check in the contractor's request.
+void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result,
+                               std::string_view method_label);
+
+}  // namespace review_opinion_export
+}  // namespace semir

@@ -1,0 +1,369 @@
+#include "report/excel_export.h"
+
+#include "platform/atomic_file.h"
+#include "report/report_fixtures.h"
+#include "report/xlsx_inspection.h"
+#include "report/xlsx_workbook.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace semir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::vector<std::string> folder_entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The stored width of a column is the character width plus libxlsxwriter's cell padding.
+double character_width(const XlsxSheet& sheet, const std::string& column) {
+    const auto found = sheet.column_widths.find(column);
+    return found == sheet.column_widths.end() ? 0 : std::floor(found->second);
+}
+
+TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
+    const ScopedTempDir folder("semir-item");
+    const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
+    const ItemAdjustmentResult result = sample_item_result();
+    export_item_adjustment(result, sample_context(), path);
+
+    const XlsxPackage book(path);
+    ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"조정내역총괄표", "품목별 상세"}));
+    EXPECT_EQ(book.active_sheet(), 0u);
+
+    const XlsxSheet& summary = book.sheet("조정내역총괄표");
+    EXPECT_EQ(summary.text("A1"), "물가변동으로 인한 계약금액 조정 - 품목조정율 (조정내역총괄표)");
+    EXPECT_TRUE(book.format(summary, "A1").bold);
+    EXPECT_EQ(book.format(summary, "A1").font_size, 14);
+    EXPECT_EQ(summary.find("A2"), nullptr);
+
+    struct TextRow {
+        int row;
+        const char* label;
+        const char* value;
+    };
+    for (const TextRow& expected : std::vector<TextRow>{{3, "공사(용역)명", "세미르 시험 건설사업관리용역"},
+                                                        {4, "시공사/수행사", "(주)세미르엔지니어링"},
+                                                        {5, "적용 법령", "국가계약법"},
+                                                        {6, "계약체결일", "2024-01-02"},
+                                                        {7, "직전조정기준일", "(없음)"},
+                                                        {8, "조정기준일", "2024-06-30"},
+                                                        {14, "증액/감액", "증액"},
+                                                        {15, "변동요건(3%) 충족", "충족"},
+                                                        {16, "기간요건(90일) 충족", "충족"}}) {
+        const std::string r = std::to_string(expected.row);
+        EXPECT_EQ(summary.text("A" + r), expected.label) << r;
+        EXPECT_TRUE(book.format(summary, "A" + r).bold) << r;
+        EXPECT_EQ(summary.text("B" + r), expected.value) << r;
+        EXPECT_EQ(book.format(summary, "B" + r).number_format, "General") << r;
+    }
+    struct NumberRow {
+        int row;
+        const char* label;
+        double value;
+        const char* format;
+    };
+    for (const NumberRow& expected : std::vector<NumberRow>{{9, "원계약금액", 1234567890, "#,##0"},
+                                                            {10, "조정율(K)", 0.0395, "0.00%"},
+                                                            {11, "조정금액", 3950000, "#,##0"},
+                                                            {12, "선금공제금액", 1185000, "#,##0"},
+                                                            {13, "최종조정금액", 2765000, "#,##0"},
+                                                            {17, "경과일수", 180, "General"}}) {
+        const std::string r = std::to_string(expected.row);
+        EXPECT_EQ(summary.text("A" + r), expected.label) << r;
+        EXPECT_EQ(summary.number("B" + r), expected.value) << r;
+        EXPECT_EQ(book.format(summary, "B" + r).number_format, expected.format) << r;
+    }
+    EXPECT_EQ(summary.last_row(), 17);  // no warnings: nothing below the day count
+    EXPECT_EQ(character_width(summary, "A"), 20);
+    EXPECT_EQ(character_width(summary, "B"), 40);
+
+    const XlsxSheet& details = book.sheet("품목별 상세");
+    const std::vector<std::string> headings{"품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
+                                            "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
+    const std::vector<double> widths{24, 10, 14, 14, 14, 10, 10, 14, 14, 14};
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        const std::string column(1, static_cast<char>('A' + i));
+        EXPECT_EQ(details.text(column + "1"), headings[i]);
+        const CellFormat heading = book.format(details, column + "1");
+        EXPECT_TRUE(heading.bold);
+        EXPECT_EQ(heading.horizontal, "center");
+        EXPECT_EQ(character_width(details, column), widths[i]) << column;
+    }
+
+    const ItemRowResult& line = result.row_results[1];
+    EXPECT_EQ(details.text("A3"), "레미콘 25-24-150");
+    EXPECT_EQ(details.number("B3"), 3);
+    EXPECT_EQ(details.number("C3"), 2900);
+    EXPECT_EQ(details.number("D3"), 3000);
+    EXPECT_EQ(details.number("E3"), 4000);
+    // The value itself, not the 33.33% shown; libxlsxwriter stores 16 significant digits.
+    EXPECT_DOUBLE_EQ(details.number("F3"), line.fluctuation_rate_d.to_double());
+    EXPECT_EQ(details.text("G3"), "기준1");
+    EXPECT_DOUBLE_EQ(details.number("H3"), line.unit_price_change_e.to_double());
+    EXPECT_DOUBLE_EQ(details.number("I3"), line.adjusted_unit_price_f.to_double());
+    EXPECT_EQ(details.number("J3"), 2900);
+    const std::vector<std::string> formats{"General", "General", "#,##0", "#,##0", "#,##0",
+                                           "0.00%",   "General", "#,##0", "#,##0", "#,##0"};
+    for (std::size_t i = 0; i < formats.size(); ++i) {
+        const std::string cell = std::string(1, static_cast<char>('A' + i)) + "2";
+        EXPECT_EQ(book.format(details, cell).number_format, formats[i]) << cell;
+    }
+    EXPECT_EQ(details.last_row(), 3);
+}
+
+TEST(ItemWorkbook, WithoutRowsHasOnlyTheHeadingRow) {
+    const ScopedTempDir folder("semir-item");
+    ItemAdjustmentResult result = sample_item_result();
+    result.row_results.clear();
+    export_item_adjustment(result, sample_context(), folder / "empty.xlsx");
+
+    const XlsxPackage book(folder / "empty.xlsx");
+    EXPECT_EQ(book.sheet("품목별 상세").last_row(), 1);
+    EXPECT_EQ(book.sheet("품목별 상세").text("J1"), "금액등락폭");
+}
+
+// The summary block's rows 6 to 8, 14 to 16 and the warnings under it, for the situations that
+// change them.
+TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
+    struct Case {
+        const char* what;
+        bool contract_date;
+        bool last_adjustment;
+        bool base_date;
+        bool increase;
+        std::vector<std::string> warnings;
+        std::vector<std::pair<std::string, std::string>> texts;  // cell, text
+        int last_row;
+    };
+    const std::string period_warning =
+        "기간요건 미충족: 기준일(2024-03-01)로부터 40일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 "
+        "신청 불가)";
+    const std::string fluctuation_warning =
+        "변동요건 미충족: 산출된 조정율 -1.20%가 요건 3.00% 미만이라 계약금액 조정 불가";
+    const std::vector<Case> cases{
+        {"absent dates", false, false, false, true, {}, {{"B6", ""}, {"B7", "(없음)"}, {"B8", ""}}, 17},
+        {"previous adjustment, decrease, two warnings",
+         true,
+         true,
+         true,
+         false,
+         {period_warning, fluctuation_warning},
+         {{"B7", "2024-03-01"},
+          {"B14", "감액"},
+          {"B15", "미충족"},
+          {"B16", "미충족"},
+          {"A19", "주의사항"},
+          {"A20", period_warning},
+          {"A21", fluctuation_warning}},
+         21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ContractContext context = sample_context();
+        if (!c.contract_date) context.contract_date.reset();
+        if (!c.base_date) context.adjustment_base_date.reset();
+        if (c.last_adjustment) context.last_adjustment_date = ymd(2024, 3, 1);
+        ItemAdjustmentResult result = sample_item_result();
+        if (!c.increase) {
+            result.adjustment_rate_k = D("-0.0120");
+            result.adjustment_amount = D("-1200000.0000");
+            result.advance_payment_deduction = D("0");
+            result.final_adjustment_amount = D("-1200000.0000");
+            result.is_increase = false;
+            result.requirement_check = {false, false, 40, c.warnings};
+        }
+
+        const ScopedTempDir folder("semir-summary");
+        export_item_adjustment(result, context, folder / "book.xlsx");
+        const XlsxPackage book(folder / "book.xlsx");
+        const XlsxSheet& summary = book.sheet("조정내역총괄표");
+        for (const auto& [cell, text] : c.texts) EXPECT_EQ(summary.text(cell), text) << cell;
+        EXPECT_EQ(summary.last_row(), c.last_row);
+        if (!c.increase) {
+            EXPECT_EQ(summary.number("B10"), -0.012);
+            EXPECT_EQ(summary.number("B13"), -1200000);  // keeps its sign
+            EXPECT_TRUE(book.format(summary, "A19").bold);
+            EXPECT_FALSE(book.format(summary, "A20").bold);
+            EXPECT_EQ(summary.find("A18"), nullptr);
+        }
+    }
+}
+
+TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategory) {
+    const ScopedTempDir folder("semir-index");
+    const fs::path path = folder / "물가변동_지수조정_내역.xlsx";
+    const IndexAdjustmentResult result = sample_index_result();
+    export_index_adjustment(result, sample_context(), path);
+
+    const XlsxPackage book(path);
+    ASSERT_EQ(book.sheet_names(), (std::vector<std::string>{"조정내역총괄표", "비목군별 상세"}));
+    const XlsxSheet& summary = book.sheet("조정내역총괄표");
+    EXPECT_EQ(summary.text("A1"), "물가변동으로 인한 계약금액 조정 - 지수조정율 (조정내역총괄표)");
+    EXPECT_EQ(summary.number("B10"), 0.02274);
+    EXPECT_EQ(summary.number("B11"), 18.192);
+    EXPECT_EQ(summary.text("B15"), "미충족");
+    EXPECT_EQ(summary.text("A19"), "주의사항");
+    EXPECT_EQ(summary.text("A20"), result.requirement_check.warnings[0]);
+
+    const XlsxSheet& details = book.sheet("비목군별 상세");
+    const std::vector<std::string> headings{"비목군", "계수(가중치)", "지수변동율", "조정기준일계수"};
+    const std::vector<std::string> formats{"General", "0.00%", "0.0000", "0.00000"};
+    const std::vector<double> widths{12, 16, 14, 16};
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        const std::string column(1, static_cast<char>('A' + i));
+        EXPECT_EQ(details.text(column + "1"), headings[i]);
+        EXPECT_EQ(book.format(details, column + "1").horizontal, "center");
+        EXPECT_EQ(book.format(details, column + "3").number_format, formats[i]);
+        EXPECT_EQ(character_width(details, column), widths[i]);
+    }
+    const std::vector<std::string> codes{"A", "B'", "H", "Z"};
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string r = std::to_string(i + 2);
+        const CostCategoryResult& category = result.category_results[i];
+        EXPECT_EQ(details.text("A" + r), codes[i]);
+        EXPECT_DOUBLE_EQ(details.number("B" + r), category.weight.to_double());
+        EXPECT_DOUBLE_EQ(details.number("C" + r), category.index_change_rate.to_double());
+        EXPECT_DOUBLE_EQ(details.number("D" + r), category.base_date_coefficient.to_double());
+    }
+}
+
+TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
+    struct Case {
+        bool item;
+        bool index;
+        std::vector<std::string> sheets;
+    };
+    const std::vector<Case> cases{
+        {true, false, {"조정내역총괄표(품목)", "품목별 상세"}},
+        {false, true, {"조정내역총괄표(지수)", "비목군별 상세"}},
+        {true, true, {"조정내역총괄표(품목)", "품목별 상세", "조정내역총괄표(지수)", "비목군별 상세"}},
+    };
+    for (const Case& c : cases) {
+        const ScopedTempDir folder("semir-combined");
+        const std::optional<ItemAdjustmentResult> item =
+            c.item ? std::optional(sample_item_result()) : std::nullopt;
+        const std::optional<IndexAdjustmentResult> index =
+            c.index ? std::optional(sample_index_result()) : std::nullopt;
+        export_combined(item, index, sample_context(), folder / "물가변동_조정내역_통합.xlsx");
+
+        const XlsxPackage book(folder / "물가변동_조정내역_통합.xlsx");
+        EXPECT_EQ(book.sheet_names(), c.sheets);
+        EXPECT_EQ(book.active_sheet(), 0u);
+        EXPECT_TRUE(book.sheet(c.sheets[0]).tab_selected);
+    }
+}
+
+// The summary sheets of the combined workbook are those of the single-method workbooks; its detail
+// sheets keep the values but drop the centring, the number formats and the widths.
+TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
+    const ScopedTempDir folder("semir-combined");
+    const ContractContext context = sample_context();
+    export_item_adjustment(sample_item_result(), context, folder / "item.xlsx");
+    export_index_adjustment(sample_index_result(), context, folder / "index.xlsx");
+    export_combined(sample_item_result(), sample_index_result(), context, folder / "combined.xlsx");
+    const XlsxPackage item(folder / "item.xlsx");
+    const XlsxPackage index(folder / "index.xlsx");
+    const XlsxPackage combined(folder / "combined.xlsx");
+
+    const auto same_sheet = [&](const XlsxPackage& single, const std::string& single_name,
+                                const std::string& combined_name, bool same_look) {
+        SCOPED_TRACE(combined_name);
+        const XlsxSheet& expected = single.sheet(single_name);
+        const XlsxSheet& actual = combined.sheet(combined_name);
+        ASSERT_EQ(actual.cells.size(), expected.cells.size());
+        for (const auto& [reference, cell] : expected.cells) {
+            const XlsxCell* other = actual.find(reference);
+            ASSERT_NE(other, nullptr) << reference;
+            EXPECT_EQ(other->value, cell.value) << reference;
+            const CellFormat a = combined.format(actual, reference);
+            const CellFormat e = single.format(expected, reference);
+            EXPECT_EQ(a.bold, e.bold) << reference;
+            if (same_look) {
+                EXPECT_EQ(a.number_format, e.number_format) << reference;
+                EXPECT_EQ(a.font_size, e.font_size) << reference;
+            } else {
+                EXPECT_EQ(a.number_format, "General") << reference;
+                EXPECT_EQ(a.horizontal, "") << reference;
+            }
+        }
+        if (same_look) {
+            EXPECT_EQ(actual.column_widths, expected.column_widths);
+        } else {
+            EXPECT_TRUE(actual.column_widths.empty());
+        }
+    };
+    same_sheet(item, "조정내역총괄표", "조정내역총괄표(품목)", true);
+    same_sheet(item, "품목별 상세", "품목별 상세", false);
+    same_sheet(index, "조정내역총괄표", "조정내역총괄표(지수)", true);
+    same_sheet(index, "비목군별 상세", "비목군별 상세", false);
+}
+
+TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
+    const ScopedTempDir folder("semir-combined");
+    const fs::path path = folder / "통합.xlsx";
+    try {
+        export_combined(std::nullopt, std::nullopt, sample_context(), path);
+        FAIL() << "expected a failure";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "통합 내보내기할 결과가 없습니다: 품목조정율 또는 지수조정율을 먼저 계산해주세요");
+    }
+    EXPECT_TRUE(folder_entries(folder.path()).empty());
+}
+
+// A writer that fails half-way must leave the user's earlier workbook as it was and no temporary
+// file behind, and say why in Korean.
+TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
+    const ScopedTempDir folder("semir-replace");
+    const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
+    std::ofstream(path) << "the user's earlier workbook";
+
+    ContractContext context = sample_context();
+    context.project_name = std::string(40000, 'x');  // beyond a cell's 32,767 characters
+    try {
+        export_item_adjustment(sample_item_result(), context, path);
+        FAIL() << "expected a failure";
+    } catch (const WorkbookWriteError& error) {
+        const std::string message = error.what();
+        EXPECT_NE(message.find("엑셀 파일을 저장할 수 없습니다: " + path.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("조정내역총괄표!B3"), std::string::npos) << message;
+        EXPECT_NE(message.find("32,767"), std::string::npos) << message;  // libxlsxwriter's own reason
+    }
+    EXPECT_EQ(read_text(path), "the user's earlier workbook");
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{path.filename().string()});
+
+    // The same export with a valid name replaces the file.
+    export_item_adjustment(sample_item_result(), sample_context(), path);
+    EXPECT_EQ(XlsxPackage(path).sheet("조정내역총괄표").text("B3"), "세미르 시험 건설사업관리용역");
+    EXPECT_EQ(folder_entries(folder.path()).size(), 1u);
+}
+
+TEST(WorkbookReplacement, ATargetThatCannotBeReplacedFailsAndStaysAsItWas) {
+    const ScopedTempDir folder("semir-replace");
+    const fs::path path = folder / "폴더.xlsx";
+    fs::create_directory(path);
+    std::ofstream(path / "inside.txt") << "kept";
+
+    EXPECT_THROW(export_index_adjustment(sample_index_result(), sample_context(), path), FileWriteError);
+    EXPECT_EQ(read_text(path / "inside.txt"), "kept");
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"폴더.xlsx"});
+}
+
+}  // namespace
+}  // namespace semir::test

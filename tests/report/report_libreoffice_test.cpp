@@ -1,0 +1,395 @@
+// LibreOffice opens the written workbooks as a user's spreadsheet application would, evaluates
+// every formula and writes each sheet's values as CSV; the figures must be the engine's. Each test
+// converts all its workbooks in one LibreOffice run, since a run costs seconds.
+
+#include "calc_engine/service_contract_adjustment.h"
+#include "report/excel_export.h"
+#include "report/report_fixtures.h"
+#include "report/service_contract_report_export.h"
+#include "report/xlsx_inspection.h"
+#include "support/libreoffice.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace semir::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A number as LibreOffice writes it into CSV: plain decimal text, or a percentage with its "%".
+Decimal csv_number(const std::string& text) {
+    if (text.ends_with("%")) return Decimal::parse(text.substr(0, text.size() - 1)) / Decimal(100);
+    return Decimal::parse(text);
+}
+
+class EvaluatedWorkbook {
+public:
+    EvaluatedWorkbook(const fs::path& outdir, const fs::path& workbook) : outdir_(outdir), workbook_(workbook) {}
+
+    const CsvTable& sheet(const std::string& name) {
+        auto found = tables_.find(name);
+        if (found == tables_.end()) found = tables_.emplace(name, read_csv(sheet_csv_path(outdir_, workbook_, name))).first;
+        return found->second;
+    }
+    std::string text(const std::string& sheet_name, const std::string& cell) { return csv_cell(sheet(sheet_name), cell); }
+
+    // Exactly the engine's figure: whole won, four decimals, or the input itself.
+    void expect_exact(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
+        const std::string shown = text(sheet_name, cell);
+        ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
+        EXPECT_EQ(csv_number(shown), expected)
+            << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
+    }
+    // The nearest spreadsheet number to an exact value of 28 digits, as far as the CSV's 15 digits tell.
+    void expect_close(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
+        const std::string shown = text(sheet_name, cell);
+        ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
+        const double actual = csv_number(shown).to_double();
+        const double wanted = expected.to_double();
+        EXPECT_NEAR(actual, wanted, 1e-14 * std::max(1.0, std::fabs(wanted)))
+            << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
+    }
+
+private:
+    fs::path outdir_;
+    fs::path workbook_;
+    std::map<std::string, CsvTable> tables_;
+};
+
+std::string at(char column, int row) { return std::string(1, column) + std::to_string(row); }
+
+// ---- The service adjustment request -------------------------------------------------------------
+
+// What sheets 4 and 3 show for the whole contract: the engine keeps no such figures, so they are
+// built here from its per-job amounts with the same whole-won floors.
+struct ContractColumn {
+    Decimal labor, overhead, fee, subtotal, vat, total;
+    std::vector<Decimal> direct_expenses;
+};
+
+ContractColumn contract_column(const Decimal& labor, const FullServiceAdjustmentResult& full) {
+    ContractColumn column;
+    column.labor = labor;
+    column.overhead = (labor * full.overhead_rate).floored();
+    column.fee = ((labor + column.overhead) * full.technical_fee_rate).floored();
+    column.subtotal = labor + column.overhead + column.fee;
+    for (const DirectExpenseItem& item : full.direct_expense_items) {
+        column.direct_expenses.push_back((labor * item.rate).floored());
+        column.subtotal += column.direct_expenses.back();
+    }
+    column.vat = (column.subtotal * full.vat_rate).floored();
+    column.total = column.subtotal + column.vat;
+    return column;
+}
+
+void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustmentResult& full,
+                            const ContractContext& context) {
+    const ServiceAdjustmentResult& s = full.service_result;
+    const int n = static_cast<int>(full.tracking_results.size());
+    const int m = static_cast<int>(full.direct_expense_items.size());
+    const int m_prime = std::max(m, 1);
+
+    // Sheet 10: the quantity and price subject to adjustment of each job.
+    const std::string s10 = "10.적용대가산출근거";
+    Decimal total_amounts, excluded_amounts, applicable_amounts;
+    for (int i = 0; i < n; ++i) {
+        const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
+        const int r = 4 + i;
+        book.expect_exact(s10, at('E', r), job.total_amount);
+        book.expect_exact(s10, at('I', r), job.excluded_quantity);
+        book.expect_exact(s10, at('J', r), job.excluded_amount);
+        book.expect_exact(s10, at('K', r), job.applicable_quantity);
+        book.expect_exact(s10, at('L', r), job.applicable_amount);
+        total_amounts += job.total_amount;
+        excluded_amounts += job.excluded_amount;
+        applicable_amounts += job.applicable_amount;
+    }
+    book.expect_exact(s10, at('E', 4 + n), total_amounts);
+    book.expect_exact(s10, at('J', 4 + n), excluded_amounts);
+    book.expect_exact(s10, at('L', 4 + n), applicable_amounts);
+
+    // Sheet 5: every figure is the engine's.
+    const std::string s5 = "5조정율산출표";
+    for (int i = 0; i < n; ++i) {
+        const PersonnelItemResult& job = s.personnel_results[static_cast<std::size_t>(i)];
+        const int r = 4 + i;
+        book.expect_exact(s5, at('C', r), job.item.quantity);
+        book.expect_exact(s5, at('D', r), job.item.contract_time_price);
+        book.expect_exact(s5, at('E', r), job.item.contract_book_price);
+        book.expect_exact(s5, at('F', r), job.base_amount);
+        book.expect_exact(s5, at('G', r), job.item.adjustment_time_price);
+        book.expect_exact(s5, at('H', r), job.fluctuation_rate_d);
+        book.expect_exact(s5, at('I', r), job.unit_price_change_e);
+        book.expect_exact(s5, at('J', r), job.amount_change);
+        book.expect_exact(s5, at('K', r), job.adjusted_price_f);
+    }
+    const auto both = [&](int row, const Decimal& base, const Decimal& change) {
+        book.expect_exact(s5, at('F', row), base);
+        book.expect_exact(s5, at('J', row), change);
+    };
+    both(4 + n, s.direct_labor_cost_base, s.direct_labor_cost_amount_change);
+    both(5 + n, s.overhead_base, s.overhead_amount_change);
+    both(6 + n, s.technical_fee_base, s.technical_fee_amount_change);
+    for (int i = 0; i < m; ++i) {
+        both(7 + n + i, s.direct_expense_bases[static_cast<std::size_t>(i)].second,
+             s.direct_expense_amount_changes[static_cast<std::size_t>(i)].second);
+    }
+    if (m == 0) both(7 + n, Decimal(0), Decimal(0));
+    both(7 + n + m_prime, s.subtotal_base, s.subtotal_amount_change);
+    both(8 + n + m_prime, s.vat_base, s.vat_amount_change);
+    both(9 + n + m_prime, s.applicable_price_base, s.total_amount_change);
+    book.expect_exact(s5, at('F', 10 + n + m_prime), s.adjustment_rate_k);
+
+    // Sheet 4: the whole contract, the excluded part and the rest.
+    const std::string s4 = "4조정내역서";
+    const ContractColumn contract = contract_column(total_amounts, full);
+    const ContractColumn excluded = contract_column(excluded_amounts, full);
+    const auto contract_row = [&](int row, const Decimal& whole, const Decimal& part) {
+        book.expect_exact(s4, at('D', row), whole);
+        book.expect_exact(s4, at('E', row), part);
+        book.expect_exact(s4, at('F', row), whole - part);
+    };
+    for (int i = 0; i < n; ++i) {
+        const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
+        book.expect_exact(s4, at('C', 4 + i), job.tracking.total_quantity);
+        contract_row(4 + i, job.total_amount, job.excluded_amount);
+    }
+    contract_row(4 + n, contract.labor, excluded.labor);
+    contract_row(5 + n, contract.overhead, excluded.overhead);
+    contract_row(6 + n, contract.fee, excluded.fee);
+    for (int i = 0; i < m; ++i) {
+        contract_row(7 + n + i, contract.direct_expenses[static_cast<std::size_t>(i)],
+                     excluded.direct_expenses[static_cast<std::size_t>(i)]);
+    }
+    contract_row(7 + n + m_prime, contract.subtotal, excluded.subtotal);
+    contract_row(8 + n + m_prime, contract.vat, excluded.vat);
+    contract_row(9 + n + m_prime, contract.total, excluded.total);
+
+    // Sheet 3: the same by cost element, without the placeholder row.
+    const std::string s3 = "3조정내역총괄서";
+    const auto element_row = [&](int row, const Decimal& whole, const Decimal& part) {
+        book.expect_exact(s3, at('B', row), whole);
+        book.expect_exact(s3, at('C', row), part);
+        book.expect_exact(s3, at('D', row), whole - part);
+    };
+    element_row(4, contract.labor, excluded.labor);
+    element_row(5, contract.overhead, excluded.overhead);
+    element_row(6, contract.fee, excluded.fee);
+    for (int i = 0; i < m; ++i) {
+        element_row(7 + i, contract.direct_expenses[static_cast<std::size_t>(i)],
+                    excluded.direct_expenses[static_cast<std::size_t>(i)]);
+    }
+    element_row(7 + m, contract.subtotal, excluded.subtotal);
+    element_row(8 + m, contract.vat, excluded.vat);
+    element_row(9 + m, contract.total, excluded.total);
+
+    // Sheet 2 cuts G and F to whole won before the final truncation to 100,000 won.
+    const std::string s2 = "2조정내역총괄표";
+    const Decimal d = s.applicable_price_base;
+    const Decimal k = s.adjustment_rate_k;
+    const Decimal g = truncate_decimal(d * k, 0);
+    const Decimal f = g.signum() > 0 ? truncate_decimal(d * k * context.advance_payment_rate, 0) : Decimal(0);
+    const Decimal final_amount = truncate_decimal(g - f, -5);
+    book.expect_exact(s2, "B7", context.contract_amount);
+    book.expect_exact(s2, "B8", d);
+    book.expect_exact(s2, "B9", context.contract_amount - d);
+    book.expect_exact(s2, "B10", k);
+    book.expect_exact(s2, "B11", g);
+    book.expect_exact(s2, "B12", context.advance_payment_rate);
+    book.expect_exact(s2, "B13", f);
+    book.expect_exact(s2, "B14", final_amount);
+
+    const std::string s1 = "1종합의견서";
+    book.expect_exact(s1, "B8", context.contract_amount);
+    book.expect_exact(s1, "B10", k);
+    book.expect_exact(s1, "B11", d);
+    book.expect_exact(s1, "B12", final_amount);
+}
+
+TEST(ServiceRequestInLibreOffice, EvaluatesToTheEngineFiguresAndFollowsAChangedInput) {
+    const ScopedTempDir folder("semir-lo-service");
+    const ContractContext context = sample_context();
+
+    struct Case {
+        std::string name;
+        std::vector<PersonnelTracking> jobs;
+        std::vector<DirectExpenseItem> direct_expenses;
+    };
+    const std::vector<Case> cases{
+        {"worked_example", worked_example_jobs(), {}},
+        {"rise_with_direct_expense", {job("책임감리원", "2", "200", "100", "220")}, {{"주재비", D("0.03")}}},
+        {"fall_with_direct_expense", {job("책임감리원", "2", "200", "100", "180")}, {{"주재비", D("0.03")}}},
+        {"two_jobs_two_direct_expenses", two_jobs_performed_in_part(), two_direct_expenses()},
+    };
+    std::vector<FullServiceAdjustmentResult> results;
+    std::vector<fs::path> workbooks;
+    for (const Case& c : cases) {
+        results.push_back(calc_full_service_adjustment(c.jobs, service_options(context, c.direct_expenses)));
+        workbooks.push_back(folder / (c.name + ".xlsx"));
+        export_service_contract_report(results.back(), context, workbooks.back());
+    }
+
+    // The user raises the planned quantity of the first job on sheet 10 in the spreadsheet: the
+    // request must follow, as the engine would with that input.
+    const fs::path changed = folder / "planned_quantity_changed.xlsx";
+    fs::copy_file(workbooks.back(), changed);
+    set_number_cell(changed, "10.적용대가산출근거", "F4", "60.5");
+    std::vector<PersonnelTracking> changed_jobs = two_jobs_performed_in_part();
+    changed_jobs[0].planned_quantity = D("60.5");
+    const FullServiceAdjustmentResult changed_result =
+        calc_full_service_adjustment(changed_jobs, service_options(context, two_direct_expenses()));
+
+    std::vector<fs::path> inputs = workbooks;
+    inputs.push_back(changed);
+    const fs::path outdir = folder / "csv";
+    convert_with_libreoffice(inputs, CSV_ALL_SHEETS_FILTER, outdir);
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EvaluatedWorkbook book(outdir, workbooks[i]);
+        expect_request_matches(book, results[i], context);
+    }
+    {
+        SCOPED_TRACE("planned quantity changed");
+        EvaluatedWorkbook book(outdir, changed);
+        expect_request_matches(book, changed_result, context);
+
+        // And the change reached every sheet that depends on it.
+        EvaluatedWorkbook before(outdir, workbooks.back());
+        for (const auto& [sheet, cell] : std::vector<std::pair<std::string, std::string>>{
+                 {"10.적용대가산출근거", "K4"}, {"5조정율산출표", "F13"}, {"5조정율산출표", "J13"},
+                 {"4조정내역서", "E6"}, {"3조정내역총괄서", "C4"}, {"2조정내역총괄표", "B8"},
+                 {"2조정내역총괄표", "B14"}, {"1종합의견서", "B11"}, {"1종합의견서", "B12"}}) {
+            EXPECT_NE(book.text(sheet, cell), before.text(sheet, cell)) << sheet << "!" << cell;
+        }
+    }
+}
+
+// ---- The item, index and combined workbooks -------------------------------------------------------
+
+ItemAdjustmentResult computed_item_result(const ContractContext& context) {
+    ItemAdjustmentInput input;
+    input.rows = {{"철근 SD400 D13", D("1"), D("90"), D("100"), D("110")},
+                  {"레미콘 25-24-150", D("1"), D("105"), D("100"), D("110")},
+                  {"거푸집", D("2.5"), D("2.9"), D("3"), D("4")}};
+    input.incidental_expense_rate = D("0.05");
+    input.applicable_price_base = D("400");
+    input.advance_payment_rate = context.advance_payment_rate;
+    input.law_mode = context.law_mode;
+    input.contract_date = context.contract_date;
+    input.last_adjustment_date = context.last_adjustment_date;
+    input.adjustment_base_date = context.adjustment_base_date;
+    return calc_item_adjustment(input);
+}
+
+IndexAdjustmentResult computed_index_result(const ContractContext& context) {
+    IndexAdjustmentInput input;
+    input.entries = {{CostCategory::A, D("300"), D("100"), D("105")},
+                     {CostCategory::B1, D("200"), D("110"), D("113.7")}};
+    input.net_construction_cost = D("1000");
+    input.applicable_price_base = D("800");
+    input.advance_payment_rate = context.advance_payment_rate;
+    input.law_mode = context.law_mode;
+    input.contract_date = context.contract_date;
+    input.last_adjustment_date = context.last_adjustment_date;
+    input.adjustment_base_date = context.adjustment_base_date;
+    input.direct_labor_cost = D("250");
+    input.material_cost = D("200");
+    input.industrial_accident_insurance_rate = D("0.0373");
+    input.industrial_safety_management_rate = D("0.0203");
+    input.labor_cost_amount = D("300");
+    input.labor_base_index = D("100");
+    input.labor_compare_index = D("105");
+    return calc_index_adjustment(input);
+}
+
+template <class Result>
+void expect_summary(EvaluatedWorkbook& book, const std::string& sheet, const ContractContext& context,
+                    const Result& result) {
+    EXPECT_EQ(book.text(sheet, "B3"), context.project_name);
+    EXPECT_EQ(book.text(sheet, "B5"), "국가계약법");
+    EXPECT_EQ(book.text(sheet, "B6"), "2024-01-02");
+    EXPECT_EQ(book.text(sheet, "B7"), "(없음)");
+    EXPECT_EQ(book.text(sheet, "B8"), "2024-06-30");
+    book.expect_exact(sheet, "B9", context.contract_amount);
+    book.expect_exact(sheet, "B10", result.adjustment_rate_k);
+    book.expect_close(sheet, "B11", result.adjustment_amount);
+    book.expect_close(sheet, "B12", result.advance_payment_deduction);
+    book.expect_close(sheet, "B13", result.final_adjustment_amount);
+    EXPECT_EQ(book.text(sheet, "B14"), result.is_increase ? "증액" : "감액");
+    EXPECT_EQ(book.text(sheet, "B15"), result.requirement_check.meets_fluctuation_requirement ? "충족" : "미충족");
+    EXPECT_EQ(book.text(sheet, "B17"), std::to_string(result.requirement_check.elapsed_days));
+    for (std::size_t i = 0; i < result.requirement_check.warnings.size(); ++i) {
+        EXPECT_EQ(book.text(sheet, "A" + std::to_string(20 + i)), result.requirement_check.warnings[i]);
+    }
+}
+
+void expect_item_details(EvaluatedWorkbook& book, const std::string& sheet, const ItemAdjustmentResult& result) {
+    for (std::size_t i = 0; i < result.row_results.size(); ++i) {
+        const ItemRowResult& line = result.row_results[i];
+        const int r = static_cast<int>(i) + 2;
+        EXPECT_EQ(book.text(sheet, at('A', r)), line.row.name);
+        book.expect_close(sheet, at('B', r), line.row.remaining_qty);
+        book.expect_close(sheet, at('C', r), line.row.contract_unit_price);
+        book.expect_close(sheet, at('D', r), line.row.bid_unit_price);
+        book.expect_close(sheet, at('E', r), line.row.adjustment_unit_price);
+        book.expect_close(sheet, at('F', r), line.fluctuation_rate_d);
+        EXPECT_EQ(book.text(sheet, at('G', r)), line.rule_applied);
+        book.expect_close(sheet, at('H', r), line.unit_price_change_e);
+        book.expect_close(sheet, at('I', r), line.adjusted_unit_price_f);
+        book.expect_close(sheet, at('J', r), line.amount_change);
+    }
+    EXPECT_EQ(book.sheet(sheet).size(), result.row_results.size() + 1);
+}
+
+void expect_index_details(EvaluatedWorkbook& book, const std::string& sheet, const IndexAdjustmentResult& result) {
+    for (std::size_t i = 0; i < result.category_results.size(); ++i) {
+        const CostCategoryResult& category = result.category_results[i];
+        const int r = static_cast<int>(i) + 2;
+        EXPECT_EQ(book.text(sheet, at('A', r)), cost_category_value(category.category));
+        book.expect_close(sheet, at('B', r), category.weight);
+        book.expect_close(sheet, at('C', r), category.index_change_rate);
+        book.expect_close(sheet, at('D', r), category.base_date_coefficient);
+    }
+    EXPECT_EQ(book.sheet(sheet).size(), result.category_results.size() + 1);
+}
+
+TEST(AdjustmentWorkbooksInLibreOffice, ShowTheValuesOfTheResultRecords) {
+    const ScopedTempDir folder("semir-lo-adjustment");
+    const ContractContext context = sample_context();
+    const ItemAdjustmentResult item = computed_item_result(context);
+    const IndexAdjustmentResult index = computed_index_result(context);
+    ASSERT_EQ(index.category_results.size(), 5u);  // A, B', H, I, Z
+    ASSERT_FALSE(index.requirement_check.warnings.empty());
+
+    const fs::path item_path = folder / "item.xlsx";
+    const fs::path index_path = folder / "index.xlsx";
+    const fs::path combined_path = folder / "combined.xlsx";
+    export_item_adjustment(item, context, item_path);
+    export_index_adjustment(index, context, index_path);
+    export_combined(item, index, context, combined_path);
+    const fs::path outdir = folder / "csv";
+    convert_with_libreoffice({item_path, index_path, combined_path}, CSV_ALL_SHEETS_FILTER, outdir);
+
+    EvaluatedWorkbook item_book(outdir, item_path);
+    expect_summary(item_book, "조정내역총괄표", context, item);
+    expect_item_details(item_book, "품목별 상세", item);
+
+    EvaluatedWorkbook index_book(outdir, index_path);
+    expect_summary(index_book, "조정내역총괄표", context, index);
+    expect_index_details(index_book, "비목군별 상세", index);
+
+    EvaluatedWorkbook combined(outdir, combined_path);
+    expect_summary(combined, "조정내역총괄표(품목)", context, item);
+    expect_item_details(combined, "품목별 상세", item);
+    expect_summary(combined, "조정내역총괄표(지수)", context, index);
+    expect_index_details(combined, "비목군별 상세", index);
+}
+
+}  // namespace
+}  // namespace semir::test
