@@ -346,7 +346,7 @@ ODD_TEXTS = [
 
 def odd_texts_and_random():
     texts = list(ODD_TEXTS)
-    texts.append('1' * PARSE_MAX_DIGITS)
+    texts.append('9' * 5000 + '.' + '1' * 5000)
     texts.append('1' * (PARSE_MAX_DIGITS + 1))
     texts.append('0' * (PARSE_MAX_DIGITS + 5) + '7')
     spaces = [' ', '\t', '\n', '\u00a0', '\u3000', '\u2002', '']

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/engine_commands.h"
+#include "cli/institute_commands.h"
 
 #include <array>
 #include <cstdio>
@@ -27,6 +28,8 @@ const std::vector<Command>& commands() {
         semir::cli::COMBINED_COMMAND,
         {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
         {"breakdown", "breakdown FILE.xls|FILE.xlsx", &semir::cli::run_breakdown},
+        semir::cli::LABOR_WAGES_COMMAND,
+        semir::cli::MARKET_NOTICES_COMMAND,
     };
     return table;
 }

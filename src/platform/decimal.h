@@ -15,6 +15,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,13 +41,22 @@ public:
 
     // Zero, "0".
     Decimal() = default;
+    Decimal(const Decimal& other);
+    Decimal(Decimal&& other) noexcept = default;
+    Decimal& operator=(const Decimal& other);
+    Decimal& operator=(Decimal&& other) noexcept = default;
+    ~Decimal() = default;
     // An exact whole number (exponent 0).
     explicit Decimal(long long value);
 
     // Decimal text: optional sign, digits with an optional point, optional exponent ("e"/"E" with an
     // optional sign). Surrounding white space is accepted, as Python accepts it. The value is exact
     // (no rounding to 28 digits, as Decimal("...") in Python). "NaN", "Infinity" and anything that is
-    // not a number throw DecimalError("숫자가 아닙니다: '<text>'").
+    // not a number throw DecimalError("숫자가 아닙니다: '<text>'"); so do underscores and non-ASCII
+    // digits, which Python reads. So that no computation ever needs a giant number, a value whose
+    // adjusted exponent lies beyond +-(Emax + 56) throws DecimalError("숫자의 범위를 벗어났습니다:
+    // '<text>'") and a coefficient of more than 100,000 digits DecimalError("숫자의 자릿수가 너무
+    // 많습니다 (최대 100000자리)").
     [[nodiscard]] static Decimal parse(std::string_view text);
     [[nodiscard]] static std::optional<Decimal> try_parse(std::string_view text) noexcept;
 
@@ -91,14 +101,14 @@ public:
     [[nodiscard]] bool operator==(const Decimal& other) const;
     [[nodiscard]] std::strong_ordering operator<=>(const Decimal& other) const;
 
-    [[nodiscard]] bool is_zero() const { return coefficient_ == 0; }
+    [[nodiscard]] bool is_zero() const { return low_ == 0 && high_ == 0 && !big_; }
     // True for values below zero (not for -0).
-    [[nodiscard]] bool is_negative() const { return negative_ && coefficient_ != 0; }
+    [[nodiscard]] bool is_negative() const { return negative_ && !is_zero(); }
     [[nodiscard]] int signum() const { return is_zero() ? 0 : (negative_ ? -1 : 1); }
 
     // Representation, for tests and for writers that need the digits.
     [[nodiscard]] bool sign_bit() const { return negative_; }
-    [[nodiscard]] const Coefficient& coefficient() const { return coefficient_; }
+    [[nodiscard]] Coefficient coefficient() const;
     [[nodiscard]] std::int64_t exponent() const { return exponent_; }
     // Coefficient non-negative, exponent within the bounds any value of ours can take.
     [[nodiscard]] bool valid() const;
@@ -106,10 +116,15 @@ public:
 private:
     struct Arithmetic;  // the operations' internals, in decimal.cpp
     Decimal(bool negative, Coefficient coefficient, std::int64_t exponent);
+    Decimal(bool negative, std::uint64_t high, std::uint64_t low, std::int64_t exponent);
 
-    bool negative_ = false;
-    Coefficient coefficient_ = 0;
+    // The coefficient: below 2^128 (every coefficient of up to 38 digits, so every rounded result)
+    // in the two words, without allocation; from 2^128 on in a cpp_int of its own, the words zero.
+    std::uint64_t low_ = 0;
+    std::uint64_t high_ = 0;
+    std::unique_ptr<const Coefficient> big_;
     std::int64_t exponent_ = 0;
+    bool negative_ = false;
 };
 
 }  // namespace semir

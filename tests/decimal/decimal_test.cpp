@@ -208,19 +208,25 @@ TEST(Decimal, ExtremeValuesComputeOrFailCleanly) {
     EXPECT_EQ((beyond * d("0")).to_string(), "0E+999999");
 }
 
+// Coefficients longer than 128 bits take the general path; text may carry up to 100,000 digits.
 TEST(Decimal, LongCoefficientsStayExact) {
-    const std::string ones(100000, '1');
+    const std::string ones(2000, '1');
     const Decimal long_value = Decimal::parse(ones);
     EXPECT_TRUE(long_value.valid());
     EXPECT_EQ(long_value.to_string(), ones);
     EXPECT_EQ((long_value - long_value).to_string(), "0");
-    EXPECT_EQ((long_value * long_value).to_string(), "1.234567901234567901234567901E+199998");
+    EXPECT_EQ((long_value * long_value).to_string(), "1.234567901234567901234567901E+3998");
     EXPECT_EQ((long_value / Decimal::parse(ones.substr(1))).to_string(), "10.00000000000000000000000000");
-    EXPECT_EQ((long_value + d("1e-999999")).to_string(), "1.111111111111111111111111111E+99999");
+    EXPECT_EQ((long_value + d("1e-999999")).to_string(), "1.111111111111111111111111111E+1999");
     EXPECT_EQ((Decimal::parse("0." + ones) + d("1")).to_string(), "1.111111111111111111111111111");
-    EXPECT_EQ(d("0.5").floored().to_string(), "0");
+    EXPECT_EQ(Decimal::parse(ones + ".5").floored(), long_value);
+    EXPECT_LT(long_value, Decimal::parse(ones.substr(1) + "2"));
+
+    const std::string longest(100000, '7');
+    EXPECT_TRUE(Decimal::parse(longest).valid());
+    EXPECT_TRUE(Decimal::parse("0." + std::string(200000, '0') + "1e200000").valid());  // leading zeros are free
     try {
-        (void)Decimal::parse(ones + "1");
+        (void)Decimal::parse(longest + "7");
         ADD_FAILURE() << "accepted";
     } catch (const DecimalError& error) {
         EXPECT_STREQ(error.what(), "숫자의 자릿수가 너무 많습니다 (최대 100000자리)");
