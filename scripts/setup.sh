@@ -14,13 +14,13 @@ packages=(
   libmupdf-dev libmujs-dev libgumbo-dev libopenjp2-7-dev libjbig2dec0-dev libjpeg-dev
   libfreetype-dev libharfbuzz-dev
   # XML/HTML, HTTP, JSON
-  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev
   # workbooks and documents
   libxlsxwriter-dev libzip-dev libfreexl-dev
   # update signature
   libsodium-dev
   # desktop
-  qt6-base-dev fonts-noto-cjk xvfb xauth
+  qt6-base-dev fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
   # the real office client the tests open our files with, and the Python peers of the benchmarks
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
   # loopback test servers

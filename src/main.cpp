@@ -1,28 +1,21 @@
 // Start-up: the single top-level window with the main screen in it, then the event loop.
 
-#include "ui/app.h"
+#include "ui/main_window.h"
 #include "ui/prompts.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
-#include <QWidget>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
-    QWidget window;
-    window.setWindowTitle(semir::ui::main_window_title());
-    window.resize(1200, 800);
-    window.setStyleSheet(QStringLiteral("QWidget#main_window { background: %1; }").arg(semir::ui::BG));
-    window.setObjectName("main_window");
-
-    // A container frame that fills the window and grows with it, holding the main screen.
-    auto* container = new QVBoxLayout(&window);
-    container->setContentsMargins(0, 0, 0, 0);
     semir::ui::WidgetPrompts prompts;
-    auto* app = new semir::ui::App(&window, prompts);
-    container->addWidget(app);
-
+    semir::ui::MainWindow window(prompts);
     window.show();
+
+    // ---- Update check ----------------------------------------------------------------------------
+    // The check for a published version starts here, on a background thread that does not keep the
+    // process alive, once the window is up (it is not in this build yet).
+    // ------------------------------------------------------------------------------------------------
+
     return QApplication::exec();
 }

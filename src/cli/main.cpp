@@ -1,6 +1,7 @@
 // semir-cli: everything the engine, the readers and the writers do, without a display.
 
 #include "cli/commands.h"
+#include "cli/engine_commands.h"
 #include "cli/institute_commands.h"
 
 #include <array>
@@ -20,6 +21,10 @@ using semir::cli::Command;
 // The table of subcommands; each entry's run function lives in its own source file.
 const std::vector<Command>& commands() {
     static const std::vector<Command> table = {
+        semir::cli::ITEM_COMMAND,
+        semir::cli::INDEX_COMMAND,
+        semir::cli::SERVICE_COMMAND,
+        semir::cli::COMBINED_COMMAND,
         {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
         semir::cli::LABOR_WAGES_COMMAND,
         semir::cli::MARKET_NOTICES_COMMAND,

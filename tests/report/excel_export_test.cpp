@@ -37,7 +37,7 @@ double character_width(const XlsxSheet& sheet, const std::string& column) {
 }
 
 TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
-    const ScopedTempDir folder("semir-item");
+    const TempDir folder("semir-item");
     const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
     const ItemAdjustmentResult result = sample_item_result();
     export_item_adjustment(result, sample_context(), path);
@@ -128,7 +128,7 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
 }
 
 TEST(ItemWorkbook, WithoutRowsHasOnlyTheHeadingRow) {
-    const ScopedTempDir folder("semir-item");
+    const TempDir folder("semir-item");
     ItemAdjustmentResult result = sample_item_result();
     result.row_results.clear();
     export_item_adjustment(result, sample_context(), folder / "empty.xlsx");
@@ -189,7 +189,7 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
             result.requirement_check = {false, false, 40, c.warnings};
         }
 
-        const ScopedTempDir folder("semir-summary");
+        const TempDir folder("semir-summary");
         export_item_adjustment(result, context, folder / "book.xlsx");
         const XlsxPackage book(folder / "book.xlsx");
         const XlsxSheet& summary = book.sheet("조정내역총괄표");
@@ -206,7 +206,7 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
 }
 
 TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategory) {
-    const ScopedTempDir folder("semir-index");
+    const TempDir folder("semir-index");
     const fs::path path = folder / "물가변동_지수조정_내역.xlsx";
     const IndexAdjustmentResult result = sample_index_result();
     export_index_adjustment(result, sample_context(), path);
@@ -255,7 +255,7 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
         {true, true, {"조정내역총괄표(품목)", "품목별 상세", "조정내역총괄표(지수)", "비목군별 상세"}},
     };
     for (const Case& c : cases) {
-        const ScopedTempDir folder("semir-combined");
+        const TempDir folder("semir-combined");
         const std::optional<ItemAdjustmentResult> item =
             c.item ? std::optional(sample_item_result()) : std::nullopt;
         const std::optional<IndexAdjustmentResult> index =
@@ -272,7 +272,7 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
 // The summary sheets of the combined workbook are those of the single-method workbooks; its detail
 // sheets keep the values but drop the centring, the number formats and the widths.
 TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
-    const ScopedTempDir folder("semir-combined");
+    const TempDir folder("semir-combined");
     const ContractContext context = sample_context();
     export_item_adjustment(sample_item_result(), context, folder / "item.xlsx");
     export_index_adjustment(sample_index_result(), context, folder / "index.xlsx");
@@ -315,7 +315,7 @@ TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
 }
 
 TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
-    const ScopedTempDir folder("semir-combined");
+    const TempDir folder("semir-combined");
     const fs::path path = folder / "통합.xlsx";
     try {
         export_combined(std::nullopt, std::nullopt, sample_context(), path);
@@ -330,7 +330,7 @@ TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
 // A writer that fails half-way must leave the user's earlier workbook as it was and no temporary
 // file behind, and say why in Korean.
 TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
-    const ScopedTempDir folder("semir-replace");
+    const TempDir folder("semir-replace");
     const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
     std::ofstream(path) << "the user's earlier workbook";
 
@@ -355,7 +355,7 @@ TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
 }
 
 TEST(WorkbookReplacement, ATargetThatCannotBeReplacedFailsAndStaysAsItWas) {
-    const ScopedTempDir folder("semir-replace");
+    const TempDir folder("semir-replace");
     const fs::path path = folder / "폴더.xlsx";
     fs::create_directory(path);
     std::ofstream(path / "inside.txt") << "kept";

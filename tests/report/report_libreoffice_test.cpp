@@ -212,7 +212,7 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
 }
 
 TEST(ServiceRequestInLibreOffice, EvaluatesToTheEngineFiguresAndFollowsAChangedInput) {
-    const ScopedTempDir folder("semir-lo-service");
+    const TempDir folder("semir-lo-service");
     const ContractContext context = sample_context();
 
     struct Case {
@@ -360,7 +360,7 @@ void expect_index_details(EvaluatedWorkbook& book, const std::string& sheet, con
 }
 
 TEST(AdjustmentWorkbooksInLibreOffice, ShowTheValuesOfTheResultRecords) {
-    const ScopedTempDir folder("semir-lo-adjustment");
+    const TempDir folder("semir-lo-adjustment");
     const ContractContext context = sample_context();
     const ItemAdjustmentResult item = computed_item_result(context);
     const IndexAdjustmentResult index = computed_index_result(context);

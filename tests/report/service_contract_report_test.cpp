@@ -19,7 +19,7 @@ const std::vector<std::string> SHEETS{"1종합의견서",  "2조정내역총괄�
                                       "4조정내역서", "5조정율산출표",   "10.적용대가산출근거"};
 
 struct Written {
-    ScopedTempDir folder{"semir-service"};
+    TempDir folder{"semir-service"};
     fs::path path = folder / "용역_물가변동_조정요구서.xlsx";
     std::unique_ptr<XlsxPackage> book;
 };
@@ -272,7 +272,7 @@ TEST(ServiceRequestWorkbook, CoverSheetFollowsWarningsRegimeAndReviewer) {
         const std::vector<std::string>& warnings = result.service_result.requirement_check.warnings;
         ASSERT_EQ(warnings.size(), c.late_base_date ? 2u : 0u);
 
-        const ScopedTempDir folder("semir-cover");
+        const TempDir folder("semir-cover");
         export_service_contract_report(result, context, folder / "book.xlsx");
         const XlsxPackage book(folder / "book.xlsx");
         const XlsxSheet& sheet = book.sheet("1종합의견서");
@@ -404,7 +404,7 @@ TEST(ServiceRequestWorkbook, StylesBordersAndWidthsFollowTheForms) {
 }
 
 TEST(ServiceRequestWorkbook, RefusesAResultWithoutJobsAndLeavesNoFile) {
-    const ScopedTempDir folder("semir-service");
+    const TempDir folder("semir-service");
     FullServiceAdjustmentResult empty = calc_full_service_adjustment(worked_example_jobs(),
                                                                      service_options(sample_context()));
     empty.tracking_results.clear();

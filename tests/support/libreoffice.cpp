@@ -81,7 +81,7 @@ bool wrote_output_for(const std::filesystem::path& input, const std::filesystem:
 void convert_with_libreoffice(const std::vector<std::filesystem::path>& inputs, const std::string& filter,
                               const std::filesystem::path& outdir) {
     if (inputs.empty()) return;
-    const ScopedTempDir profile("semir-lo-profile");
+    const TempDir profile("semir-lo-profile");
     const std::filesystem::path log = profile / "soffice.log";
     std::filesystem::create_directories(outdir);
 

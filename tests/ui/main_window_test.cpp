@@ -1,27 +1,76 @@
-// The main screen as the user first sees it.
+// The main window as the user first sees it, and the report summary kept current on page changes.
 
 #include "scripted_prompts.h"
 #include "ui/app.h"
+#include "ui/common_input_frame.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/main_window.h"
 #include "ui/report_tab.h"
+#include "worked_example.h"
 
+#include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
 
 using semir::ui::App;
+using semir::ui::MainWindow;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
     void starts_on_the_item_tab_with_empty_result_slots() {
         semir::ui::testing::ScriptedPrompts prompts;
-        QWidget window;
-        App app(&window, prompts);
-        QCOMPARE(semir::ui::main_window_title(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        MainWindow window(prompts);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const App& app = window.app();
+
+        QCOMPARE(window.windowTitle(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        QCOMPARE(window.size(), QSize(1200, 800));
+        QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
+
         QCOMPARE(app.notebook->count(), 4);
         const QStringList labels = {"품목조정율", "지수조정율", "용역 조정요구서", "보고서"};
         for (int i = 0; i < 4; ++i) QCOMPARE(app.notebook->tabText(i), labels[i]);
+        QCOMPARE(app.notebook->widget(0), static_cast<QWidget*>(app.item_tab));
+        QCOMPARE(app.notebook->widget(3), static_cast<QWidget*>(app.report_tab));
         QCOMPARE(app.notebook->currentIndex(), 0);
         QVERIFY(!app.last_item_result && !app.last_index_result && !app.last_service_result);
+        QCOMPARE(app.common_panel->owner(), &app);
+
+        // The panel runs across the top, 8 pixels above the notebook, and the main screen fills the window.
+        const QRect panel = app.common_panel->geometry();
+        const QRect notebook = app.notebook->geometry();
+        QCOMPARE(notebook.top() - panel.bottom() - 1, 8);
+        QCOMPARE(panel.width(), notebook.width());
+        QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
+        QCOMPARE(app.size(), window.size());
+        window.resize(1400, 900);
+        QTRY_COMPARE(app.size(), QSize(1400, 900));
+    }
+
+    void every_page_change_rebuilds_the_report_summary() {
+        semir::ui::testing::ScriptedPrompts prompts;
+        MainWindow window(prompts);
+        App& app = window.app();
+        const auto summary = [&] { return app.report_tab->summary_text()->toPlainText(); };
+        QVERIFY(summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
+
+        // A result left in its slot shows as soon as the user opens the report page...
+        app.last_item_result = semir::ui::testing::item_result_example();
+        app.notebook->setCurrentIndex(3);
+        QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
+        QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
+
+        // ...and any change of page, between other tabs too, refreshes it.
+        app.notebook->setCurrentIndex(1);
+        app.last_index_result = semir::ui::testing::index_result_example();
+        QVERIFY(!summary().contains(QStringLiteral("[지수조정율 결과]")));
+        app.notebook->setCurrentIndex(2);
+        QVERIFY(summary().contains(QStringLiteral("[지수조정율 결과]")));
+        semir::ui::testing::fill_common_panel(*app.common_panel);
+        app.notebook->setCurrentIndex(0);
+        QVERIFY(summary().startsWith(QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n")));
     }
 };
 

@@ -1,0 +1,97 @@
+#include "cli/engine_commands.h"
+
+#include "calc_engine/index_adjustment.h"
+#include "calc_engine/item_adjustment.h"
+#include "calc_engine/service_contract_adjustment.h"
+#include "cli/case_json.h"
+#include "cli/command_support.h"
+#include "cli/result_json.h"
+#include "report/excel_export.h"
+#include "report/review_opinion_export.h"
+#include "report/service_contract_report_export.h"
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace semir::cli {
+namespace {
+
+constexpr std::string_view XLSX_OPTION = "--xlsx";
+constexpr std::string_view REVIEW_OPTION = "--review";
+
+std::optional<std::string> option(const FileArguments& parsed, std::string_view name) {
+    const auto found = parsed.options.find(name);
+    if (found == parsed.options.end()) return std::nullopt;
+    return found->second;
+}
+
+}  // namespace
+
+// The files are written before anything goes to stdout, so a failed export leaves no JSON behind.
+int run_item(Arguments arguments) {
+    return run_guarded(ITEM_COMMAND.usage, [&] {
+        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const ItemAdjustmentResult result = calc_item_adjustment(read_item_input(case_file, context));
+        if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
+        if (const auto path = option(parsed, REVIEW_OPTION)) {
+            generate_review_opinion(result, context, "품목조정율", *path);
+        }
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+    });
+}
+
+int run_index(Arguments arguments) {
+    return run_guarded(INDEX_COMMAND.usage, [&] {
+        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const IndexAdjustmentResult result = calc_index_adjustment(read_index_input(case_file, context));
+        if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
+        if (const auto path = option(parsed, REVIEW_OPTION)) {
+            generate_review_opinion(result, context, "지수조정율", *path);
+        }
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+    });
+}
+
+int run_service(Arguments arguments) {
+    return run_guarded(SERVICE_COMMAND.usage, [&] {
+        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        const ServiceCase service = read_service_case(case_file, context);
+        const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
+        if (const auto path = option(parsed, XLSX_OPTION)) export_service_contract_report(result, context, *path);
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+    });
+}
+
+// The combined workbook of whichever of the item and index sections the case holds; stdout gets
+// {"item": result or null, "index": result or null}.
+int run_combined(Arguments arguments) {
+    return run_guarded(COMBINED_COMMAND.usage, [&] {
+        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
+        const auto path = option(parsed, XLSX_OPTION);
+        if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
+        const CaseDocument case_file = load_case_file(parsed.input);
+        const ContractContext context = read_contract_context(case_file);
+        std::optional<ItemAdjustmentResult> item;
+        std::optional<IndexAdjustmentResult> index;
+        if (case_file.has_section("item")) item = calc_item_adjustment(read_item_input(case_file, context));
+        if (case_file.has_section("index")) index = calc_index_adjustment(read_index_input(case_file, context));
+        export_combined(item, index, context, *path);
+        write_json_to_stdout([&](JsonWriter& out) {
+            out.begin_object();
+            out.key("item");
+            if (item) write_json(out, *item); else out.null();
+            out.key("index");
+            if (index) write_json(out, *index); else out.null();
+            out.end_object();
+        });
+    });
+}
+
+}  // namespace semir::cli

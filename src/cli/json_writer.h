@@ -1,0 +1,42 @@
+#pragma once
+// A streaming writer of compact JSON text: values are appended to a string as they come, with no
+// document tree in between, so that a result of a hundred thousand rows costs little more than its
+// text. Keys and strings are escaped; bytes that are not UTF-8 are written as U+FFFD.
+
+#include <functional>
+#include <utility>
+#include <string>
+#include <string_view>
+
+namespace semir::cli {
+
+class JsonWriter {
+public:
+    // With `drain`, the text is handed over (and the string emptied) whenever a record or list
+    // closes and more than 64 KiB have gathered; the caller hands over the rest at the end.
+    explicit JsonWriter(std::string& out, std::function<void(std::string_view)> drain = {})
+        : out_(out), drain_(std::move(drain)) {}
+
+    void begin_object();
+    void end_object();
+    void begin_array();
+    void end_array();
+    // The key of the next member; the value follows with one of the calls below.
+    void key(std::string_view name);
+
+    void string(std::string_view value);
+    void boolean(bool value);
+    void integer(long long value);
+    void null();
+
+private:
+    void before_value();
+    void append_escaped(std::string_view text);
+    void drain_if_full();
+
+    std::string& out_;
+    std::function<void(std::string_view)> drain_;
+    bool need_comma_ = false;
+};
+
+}  // namespace semir::cli

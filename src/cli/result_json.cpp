@@ -1,0 +1,240 @@
+#include "cli/result_json.h"
+
+#include <string_view>
+#include <vector>
+
+namespace semir::cli {
+
+namespace {
+
+template <typename T>
+void field(JsonWriter& out, std::string_view key, const T& value) {
+    out.key(key);
+    write_json(out, value);
+}
+
+void text_field(JsonWriter& out, std::string_view key, std::string_view value) {
+    out.key(key);
+    out.string(value);
+}
+
+void flag_field(JsonWriter& out, std::string_view key, bool value) {
+    out.key(key);
+    out.boolean(value);
+}
+
+template <typename T>
+void list_field(JsonWriter& out, std::string_view key, const std::vector<T>& values) {
+    out.key(key);
+    out.begin_array();
+    for (const T& value : values) write_json(out, value);
+    out.end_array();
+}
+
+void named_amounts_field(JsonWriter& out, std::string_view key, const std::vector<NamedAmount>& values) {
+    out.key(key);
+    out.begin_array();
+    for (const auto& [name, amount] : values) {
+        out.begin_array();
+        out.string(name);
+        write_json(out, amount);
+        out.end_array();
+    }
+    out.end_array();
+}
+
+}  // namespace
+
+void write_json(JsonWriter& out, const Decimal& value) { out.string(value.to_string()); }
+
+void write_json(JsonWriter& out, const std::optional<Date>& value) {
+    if (value) {
+        out.string(format_date(*value));
+    } else {
+        out.null();
+    }
+}
+
+void write_json(JsonWriter& out, LawMode value) { out.string(law_mode_value(value)); }
+
+void write_json(JsonWriter& out, CostCategory value) { out.string(cost_category_value(value)); }
+
+void write_json(JsonWriter& out, const RequirementCheck& value) {
+    out.begin_object();
+    flag_field(out, "meets_fluctuation_requirement", value.meets_fluctuation_requirement);
+    flag_field(out, "meets_period_requirement", value.meets_period_requirement);
+    out.key("elapsed_days");
+    out.integer(value.elapsed_days);
+    out.key("warnings");
+    out.begin_array();
+    for (const std::string& warning : value.warnings) out.string(warning);
+    out.end_array();
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ContractContext& value) {
+    out.begin_object();
+    text_field(out, "project_name", value.project_name);
+    text_field(out, "contractor_name", value.contractor_name);
+    field(out, "law_mode", value.law_mode);
+    field(out, "contract_date", value.contract_date);
+    field(out, "contract_amount", value.contract_amount);
+    field(out, "last_adjustment_date", value.last_adjustment_date);
+    field(out, "adjustment_base_date", value.adjustment_base_date);
+    field(out, "advance_payment_rate", value.advance_payment_rate);
+    field(out, "advance_payment_amount", value.advance_payment_amount);
+    flag_field(out, "is_disaster_exception", value.is_disaster_exception);
+    text_field(out, "reviewer_title", value.reviewer_title);
+    text_field(out, "reviewer_name", value.reviewer_name);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ItemRow& value) {
+    out.begin_object();
+    text_field(out, "name", value.name);
+    field(out, "remaining_qty", value.remaining_qty);
+    field(out, "contract_unit_price", value.contract_unit_price);
+    field(out, "bid_unit_price", value.bid_unit_price);
+    field(out, "adjustment_unit_price", value.adjustment_unit_price);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ItemRowResult& value) {
+    out.begin_object();
+    field(out, "row", value.row);
+    field(out, "fluctuation_rate_d", value.fluctuation_rate_d);
+    field(out, "unit_price_change_e", value.unit_price_change_e);
+    text_field(out, "rule_applied", value.rule_applied);
+    field(out, "adjusted_unit_price_f", value.adjusted_unit_price_f);
+    field(out, "amount_change", value.amount_change);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ItemAdjustmentResult& value) {
+    out.begin_object();
+    list_field(out, "row_results", value.row_results);
+    field(out, "base_amount_change", value.base_amount_change);
+    field(out, "total_amount_change", value.total_amount_change);
+    field(out, "adjustment_rate_k", value.adjustment_rate_k);
+    field(out, "adjustment_amount", value.adjustment_amount);
+    field(out, "advance_payment_deduction", value.advance_payment_deduction);
+    field(out, "final_adjustment_amount", value.final_adjustment_amount);
+    flag_field(out, "is_increase", value.is_increase);
+    field(out, "requirement_check", value.requirement_check);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const CostCategoryResult& value) {
+    out.begin_object();
+    field(out, "category", value.category);
+    field(out, "weight", value.weight);
+    field(out, "index_change_rate", value.index_change_rate);
+    field(out, "base_date_coefficient", value.base_date_coefficient);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const IndexAdjustmentResult& value) {
+    out.begin_object();
+    list_field(out, "category_results", value.category_results);
+    field(out, "adjustment_rate_k", value.adjustment_rate_k);
+    field(out, "adjustment_amount", value.adjustment_amount);
+    field(out, "advance_payment_deduction", value.advance_payment_deduction);
+    field(out, "final_adjustment_amount", value.final_adjustment_amount);
+    flag_field(out, "is_increase", value.is_increase);
+    field(out, "requirement_check", value.requirement_check);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const PersonnelTracking& value) {
+    out.begin_object();
+    text_field(out, "name", value.name);
+    text_field(out, "unit", value.unit);
+    field(out, "total_quantity", value.total_quantity);
+    field(out, "contract_time_price", value.contract_time_price);
+    field(out, "contract_book_price", value.contract_book_price);
+    field(out, "adjustment_time_price", value.adjustment_time_price);
+    field(out, "planned_quantity", value.planned_quantity);
+    field(out, "actual_quantity", value.actual_quantity);
+    field(out, "completed_quantity", value.completed_quantity);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ApplicablePriceResult& value) {
+    out.begin_object();
+    field(out, "tracking", value.tracking);
+    field(out, "total_amount", value.total_amount);
+    field(out, "excluded_quantity", value.excluded_quantity);
+    field(out, "excluded_amount", value.excluded_amount);
+    field(out, "applicable_quantity", value.applicable_quantity);
+    field(out, "applicable_amount", value.applicable_amount);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const PersonnelItem& value) {
+    out.begin_object();
+    text_field(out, "name", value.name);
+    field(out, "quantity", value.quantity);
+    field(out, "contract_time_price", value.contract_time_price);
+    field(out, "contract_book_price", value.contract_book_price);
+    field(out, "adjustment_time_price", value.adjustment_time_price);
+    text_field(out, "unit", value.unit);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const PersonnelItemResult& value) {
+    out.begin_object();
+    field(out, "item", value.item);
+    field(out, "fluctuation_rate_d", value.fluctuation_rate_d);
+    field(out, "unit_price_change_e", value.unit_price_change_e);
+    field(out, "amount_change", value.amount_change);
+    field(out, "adjusted_price_f", value.adjusted_price_f);
+    field(out, "base_amount", value.base_amount);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const DirectExpenseItem& value) {
+    out.begin_object();
+    text_field(out, "name", value.name);
+    field(out, "rate", value.rate);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ServiceAdjustmentResult& value) {
+    out.begin_object();
+    list_field(out, "personnel_results", value.personnel_results);
+    field(out, "direct_labor_cost_amount_change", value.direct_labor_cost_amount_change);
+    field(out, "direct_labor_cost_base", value.direct_labor_cost_base);
+    field(out, "overhead_amount_change", value.overhead_amount_change);
+    field(out, "overhead_base", value.overhead_base);
+    field(out, "technical_fee_amount_change", value.technical_fee_amount_change);
+    field(out, "technical_fee_base", value.technical_fee_base);
+    named_amounts_field(out, "direct_expense_amount_changes", value.direct_expense_amount_changes);
+    named_amounts_field(out, "direct_expense_bases", value.direct_expense_bases);
+    field(out, "subtotal_amount_change", value.subtotal_amount_change);
+    field(out, "subtotal_base", value.subtotal_base);
+    field(out, "vat_amount_change", value.vat_amount_change);
+    field(out, "vat_base", value.vat_base);
+    field(out, "total_amount_change", value.total_amount_change);
+    field(out, "applicable_price_base", value.applicable_price_base);
+    field(out, "adjustment_rate_k", value.adjustment_rate_k);
+    field(out, "adjustment_amount", value.adjustment_amount);
+    field(out, "advance_payment_deduction", value.advance_payment_deduction);
+    field(out, "final_adjustment_amount", value.final_adjustment_amount);
+    flag_field(out, "is_increase", value.is_increase);
+    field(out, "requirement_check", value.requirement_check);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value) {
+    out.begin_object();
+    list_field(out, "tracking_results", value.tracking_results);
+    field(out, "service_result", value.service_result);
+    field(out, "overhead_rate", value.overhead_rate);
+    field(out, "technical_fee_rate", value.technical_fee_rate);
+    list_field(out, "direct_expense_items", value.direct_expense_items);
+    field(out, "vat_rate", value.vat_rate);
+    field(out, "advance_payment_rate", value.advance_payment_rate);
+    out.end_object();
+}
+
+}  // namespace semir::cli

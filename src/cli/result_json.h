@@ -1,0 +1,51 @@
+#pragma once
+// The engine's records as JSON, member names those of the records' fields, in field order.
+//
+// Decimals are strings in the Decimal type's canonical text (Decimal::to_string: "0.0367",
+// "1.234E+8"), so that no figure passes through binary floating point; dates are "YYYY-MM-DD" and an
+// absent date is null; enumerations are their value text ("지방계약법", "B'"); nested records are
+// objects; a (name, amount) pair is a two-element array [name, amount].
+
+#include "calc_engine/common.h"
+#include "calc_engine/index_adjustment.h"
+#include "calc_engine/item_adjustment.h"
+#include "calc_engine/service_contract_adjustment.h"
+#include "cli/json_writer.h"
+
+#include <optional>
+#include <string>
+
+namespace semir::cli {
+
+void write_json(JsonWriter& out, const Decimal& value);
+void write_json(JsonWriter& out, const std::optional<Date>& value);
+void write_json(JsonWriter& out, LawMode value);
+void write_json(JsonWriter& out, CostCategory value);
+void write_json(JsonWriter& out, const RequirementCheck& value);
+void write_json(JsonWriter& out, const ContractContext& value);
+
+void write_json(JsonWriter& out, const ItemRow& value);
+void write_json(JsonWriter& out, const ItemRowResult& value);
+void write_json(JsonWriter& out, const ItemAdjustmentResult& value);
+
+void write_json(JsonWriter& out, const CostCategoryResult& value);
+void write_json(JsonWriter& out, const IndexAdjustmentResult& value);
+
+void write_json(JsonWriter& out, const PersonnelTracking& value);
+void write_json(JsonWriter& out, const ApplicablePriceResult& value);
+void write_json(JsonWriter& out, const PersonnelItem& value);
+void write_json(JsonWriter& out, const PersonnelItemResult& value);
+void write_json(JsonWriter& out, const DirectExpenseItem& value);
+void write_json(JsonWriter& out, const ServiceAdjustmentResult& value);
+void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value);
+
+// The whole record as one compact JSON text.
+template <typename Record>
+[[nodiscard]] std::string to_json_text(const Record& record) {
+    std::string text;
+    JsonWriter out(text);
+    write_json(out, record);
+    return text;
+}
+
+}  // namespace semir::cli

@@ -1,0 +1,85 @@
+// The streaming JSON writer: structure, escaping, and text that is not UTF-8.
+
+#include "cli/json_writer.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using semir::cli::JsonWriter;
+
+std::string written_string(std::string_view value) {
+    std::string out;
+    JsonWriter(out).string(value);
+    return out;
+}
+
+TEST(JsonWriter, NestsWithCommasOnlyBetweenValues) {
+    std::string out;
+    JsonWriter w(out);
+    w.begin_object();
+    w.key("a");
+    w.begin_array();
+    w.integer(-1);
+    w.string("x");
+    w.boolean(true);
+    w.null();
+    w.begin_array();
+    w.end_array();
+    w.end_array();
+    w.key("b");
+    w.begin_object();
+    w.end_object();
+    w.end_object();
+    EXPECT_EQ(out, R"({"a":[-1,"x",true,null,[]],"b":{}})");
+}
+
+TEST(JsonWriter, EscapesTextAndReplacesBytesThatAreNotUtf8) {
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"물가변동 B'' \"인용\" \\", R"("물가변동 B'' \"인용\" \\")"},
+        {"tab\tline\nfeed\x01\x1f", R"("tab\tline\nfeed\u0001\u001f")"},
+        {"\xF0\x9F\x93\x84 U+1F4C4", "\"\xF0\x9F\x93\x84 U+1F4C4\""},
+        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},                     // a byte that never starts a character
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // an encoded surrogate
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // an overlong form of '/'
+        {"end\xEB\xAC", "\"end\xEF\xBF\xBD\xEF\xBF\xBD\""},            // a character cut short
+    };
+    for (const Case& c : cases) {
+        const std::string out = written_string(c.input);
+        EXPECT_EQ(out, c.expected);
+        EXPECT_TRUE(nlohmann::json::accept(out)) << out;
+    }
+}
+
+TEST(JsonWriter, HandsOverLargeTextInPiecesThatJoinUp) {
+    std::string buffer;
+    std::string drained;
+    int pieces = 0;
+    JsonWriter w(buffer, [&](std::string_view piece) {
+        drained += piece;
+        ++pieces;
+    });
+    w.begin_array();
+    for (int i = 0; i < 20000; ++i) {
+        w.begin_object();
+        w.key("row");
+        w.integer(i);
+        w.end_object();
+    }
+    w.end_array();
+    drained += buffer;
+    EXPECT_GT(pieces, 1);
+    const auto parsed = nlohmann::json::parse(drained);
+    ASSERT_EQ(parsed.size(), 20000u);
+    EXPECT_EQ(parsed[19999]["row"], 19999);
+}
+
+}  // namespace
