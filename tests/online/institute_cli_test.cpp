@@ -1,71 +1,30 @@
-// semir-cli labor-wages / market-notices on saved pages, run as a separate process.
+// semir-cli labor-wages / market-notices on saved pages, run as a separate process. The output is
+// compared as JSON, member order included.
 
+#include "support/process.h"
 #include "support/test_paths.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
-namespace fs = std::filesystem;
-
 namespace {
 
-struct Outcome {
-    int exit_status = -1;
-    std::string out;
-    std::string err;
-};
+using nlohmann::ordered_json;
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-Outcome run_cli(const std::vector<std::string>& arguments) {
-    const fs::path folder = fs::temp_directory_path() / ("semir-cli-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (folder / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (folder / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all = {semir::test_paths::cli_path};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        outcome.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = read_file(folder / "out");
-    outcome.err = read_file(folder / "err");
-    fs::remove_all(folder);
-    return outcome;
+semir::test::ProcessResult run_cli(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), semir::test_paths::cli_path);
+    return semir::test::run_process(arguments);
 }
 
 std::string fixture(const char* name) { return std::string(semir::test_paths::fixtures_dir) + "/institute/" + name; }
 
 TEST(InstituteCli, LaborWagesPrintsTheEntriesAsJson) {
-    const Outcome outcome = run_cli({"labor-wages", fixture("labor_wages.html")});
-    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, R"json([
+    const auto outcome = run_cli({"labor-wages", fixture("labor_wages.html")});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(ordered_json::parse(outcome.out), ordered_json::parse(R"json([
   {
     "year": 2022,
     "half": "상반기",
@@ -106,13 +65,13 @@ TEST(InstituteCli, LaborWagesPrintsTheEntriesAsJson) {
     }
   }
 ]
-)json");
+)json"));
 }
 
 TEST(InstituteCli, MarketNoticesPrintsTheScheduleWithAllFourGroups) {
-    const Outcome outcome = run_cli({"market-notices", fixture("market_notices.html")});
-    EXPECT_EQ(outcome.exit_status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, R"json({
+    const auto outcome = run_cli({"market-notices", fixture("market_notices.html")});
+    ASSERT_EQ(outcome.exit_code, 0) << outcome.err;
+    EXPECT_EQ(ordered_json::parse(outcome.out), ordered_json::parse(R"json({
   "정보통신공사(G5)": [
     {
       "year": 2023,
@@ -164,16 +123,16 @@ TEST(InstituteCli, MarketNoticesPrintsTheScheduleWithAllFourGroups) {
     }
   ]
 }
-)json");
+)json"));
 }
 
 TEST(InstituteCli, AFileThatCannotBeReadOrAMissingArgumentFails) {
-    const Outcome missing = run_cli({"labor-wages", "/nonexistent/page.html"});
-    EXPECT_EQ(missing.exit_status, 2);
+    const auto missing = run_cli({"labor-wages", "/nonexistent/page.html"});
+    EXPECT_EQ(missing.exit_code, 2);
     EXPECT_EQ(missing.err, "파일을 열 수 없습니다: /nonexistent/page.html\n");
     EXPECT_TRUE(missing.out.empty());
-    EXPECT_EQ(run_cli({"market-notices"}).exit_status, 1);
-    EXPECT_EQ(run_cli({"market-notices", "a.html", "b.html"}).exit_status, 1);
+    EXPECT_EQ(run_cli({"market-notices"}).exit_code, 1);
+    EXPECT_EQ(run_cli({"market-notices", "a.html", "b.html"}).exit_code, 1);
 }
 
 }  // namespace
