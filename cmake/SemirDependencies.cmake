@@ -9,7 +9,7 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-pkg_check_modules(FREEXL REQUIRED IMPORTED_TARGET freexl)
+pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # MuPDF is shipped as static archives: take the static link line, plus harfbuzz.
 pkg_check_modules(MUPDF REQUIRED IMPORTED_TARGET GLOBAL mupdf)

@@ -16,7 +16,7 @@ packages=(
   # XML/HTML, HTTP, JSON
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev
   # workbooks and documents
-  libxlsxwriter-dev libzip-dev libfreexl-dev
+  libxlsxwriter-dev libzip-dev libgsf-1-dev
   # update signature
   libsodium-dev
   # desktop

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/engine_commands.h"
+#include "cli/institute_commands.h"
 
 #include <array>
 #include <cstdio>
@@ -11,6 +12,7 @@
 namespace semir::cli {
 // Subcommands, one file each.
 int run_contract_pdf(Arguments arguments);
+int run_breakdown(Arguments arguments);
 }  // namespace semir::cli
 
 namespace {
@@ -25,6 +27,9 @@ const std::vector<Command>& commands() {
         semir::cli::SERVICE_COMMAND,
         semir::cli::COMBINED_COMMAND,
         {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
+        {"breakdown", "breakdown FILE.xls|FILE.xlsx", &semir::cli::run_breakdown},
+        semir::cli::LABOR_WAGES_COMMAND,
+        semir::cli::MARKET_NOTICES_COMMAND,
     };
     return table;
 }

@@ -1,6 +1,40 @@
 #include "platform/utf8_text.h"
 
 namespace semir {
+namespace {
+
+// Length of the well-formed sequence at `at`, or the negated length (at least 1) of the ill-formed
+// prefix that one U+FFFD replaces: a lead byte followed by the continuation bytes that could still
+// have completed it.
+int sequence_length(std::string_view text, std::size_t at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return -1;
+    }
+    for (int i = 1; i < length; ++i) {
+        const std::size_t position = at + static_cast<std::size_t>(i);
+        if (position >= text.size()) return -i;
+        const unsigned char next = static_cast<unsigned char>(text[position]);
+        const bool fits = (i == 1) ? (next >= low && next <= high) : (next >= 0x80 && next <= 0xBF);
+        if (!fits) return -i;
+    }
+    return length;
+}
+
+}  // namespace
 
 bool is_unicode_space(char32_t c) {
     if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
@@ -67,6 +101,42 @@ std::string_view trim_unicode_space(std::string_view text) {
     }
     if (begin >= end) return {};
     return text.substr(begin, end - begin);
+}
+
+std::string remove_unicode_space(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t offset = 0; offset < text.size();) {
+        char32_t c = 0;
+        const std::size_t length = decode_utf8_at(text, offset, &c);
+        if (!is_unicode_space(c)) kept.append(text.substr(offset, length));
+        offset += length;
+    }
+    return kept;
+}
+
+std::size_t leading_space_length(std::string_view text) {
+    if (text.empty()) return 0;
+    char32_t c = 0;
+    const std::size_t length = decode_utf8_at(text, 0, &c);
+    return is_unicode_space(c) ? length : 0;
+}
+
+std::string repair_utf8(std::string_view bytes) {
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string repaired;
+    repaired.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        const int length = sequence_length(bytes, at);
+        if (length > 0) {
+            repaired.append(bytes.substr(at, static_cast<std::size_t>(length)));
+            at += static_cast<std::size_t>(length);
+        } else {
+            repaired.append(kReplacement);
+            at += static_cast<std::size_t>(-length);
+        }
+    }
+    return repaired;
 }
 
 std::size_t count_code_points(std::string_view text) {

@@ -7,6 +7,7 @@
 // helpers never fail on damaged text.
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace semir {
@@ -21,6 +22,17 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* 
 
 // `text` without white space at either end.
 [[nodiscard]] std::string_view trim_unicode_space(std::string_view text);
+
+// `text` with every white-space character removed.
+[[nodiscard]] std::string remove_unicode_space(std::string_view text);
+
+// Byte length of the white-space character at the start of `text`, or 0 when it starts otherwise.
+[[nodiscard]] std::size_t leading_space_length(std::string_view text);
+
+// `bytes` read as UTF-8 the way a strict decoder that replaces errors reads them: each ill-formed
+// sequence (the longest prefix of a valid sequence, or one stray byte) becomes one U+FFFD. Text
+// from outside (a web page, a service's answer) goes through this before anything else reads it.
+[[nodiscard]] std::string repair_utf8(std::string_view bytes);
 
 // The number of characters (code points; an invalid byte counts as one).
 [[nodiscard]] std::size_t count_code_points(std::string_view text);

@@ -1,11 +1,525 @@
 #include "ui/index_adjustment_tab.h"
 
+#include "report/excel_export.h"
 #include "ui/app.h"
+#include "ui/busy_cursor.h"
+#include "ui/common_input_frame.h"
+#include "ui/display_format.h"
+#include "ui/prompts.h"
+#include "ui/widget_sizing.h"
 
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <utility>
 
 namespace semir::ui {
 
-IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) { setObjectName("index_adjustment_tab"); }
+const std::array<const char*, 8> IndexAdjustmentTab::AUX_KEYS = {
+    "labor_cost_amount", "direct_labor_cost", "material_cost", "standard_market_price_total",
+    "accident_rate",     "safety_rate",       "labor_base_index", "labor_compare_index",
+};
+
+namespace {
+
+// Table columns, left to right.
+enum Column { kCategory = 0, kAmount, kBaseIndex, kCompareIndex, kWeight, kCoefficient, kColumnCount };
+
+struct ColumnSpec {
+    const char* key;
+    const char* heading;
+    int width;  // pixels
+    Qt::Alignment alignment;
+};
+
+const std::array<ColumnSpec, kColumnCount> kColumns = {{
+    {"category", "비목군", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"amount", "금액", 110, Qt::AlignCenter},
+    {"base_index", "기준시점지수", 110, Qt::AlignCenter},
+    {"compare_index", "비교시점지수", 110, Qt::AlignCenter},
+    {"weight", "계수(가중치)", 110, Qt::AlignCenter},
+    {"coefficient", "조정기준일계수", 110, Qt::AlignCenter},
+}};
+
+constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
+
+// One auxiliary entry: its box label, default text, and the label its number errors name.
+struct AuxField {
+    const char* label;
+    const char* default_text;
+    const char* error_label;
+};
+
+// In the order of IndexAdjustmentTab::AUX_KEYS.
+const std::array<AuxField, 8> kAuxFields = {{
+    {"노무비(A) 금액", "0", "노무비 금액"},
+    {"직접노무비", "0", "직접노무비"},
+    {"재료비 합", "0", "재료비 합"},
+    {"표준시장단가 합", "0", "표준시장단가 합"},
+    {"산재보험료율", "0", "산재보험료율"},
+    {"산업안전보건관리비율", "0", "산업안전보건관리비율"},
+    {"노무비 기준지수", "100", "노무비 기준지수"},
+    {"노무비 비교지수", "100", "노무비 비교지수"},
+}};
+
+const QString kNoResult = QStringLiteral("-");
+const QString kNotCalculated = QStringLiteral("아직 계산하지 않았습니다.");
+const QString kInputErrorTitle = QStringLiteral("입력 오류");
+
+// Half-even rounding at the last shown digit, no thousands separators.
+QString fixed(const Decimal& value, int decimals) { return QString::fromStdString(value.format(decimals, false)); }
+
+bool is_editable(CostCategory category) {
+    return std::find(_EDITABLE_CATEGORIES.begin(), _EDITABLE_CATEGORIES.end(), category) !=
+           _EDITABLE_CATEGORIES.end();
+}
+
+// The category table: the double-click of the first mouse button anywhere on it, and a preferred
+// height of twenty rows.
+class CategoryTree final : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> on_left_double_click;
+
+    [[nodiscard]] QSize sizeHint() const override {
+        QSize hint = QTreeWidget::sizeHint();
+        const int row_height = fontMetrics().height() + 6;
+        hint.setHeight(header()->sizeHint().height() + row_height * kTableRows + 2 * frameWidth());
+        return hint;
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton && on_left_double_click) on_left_double_click();
+    }
+};
+
+}  // namespace
+
+std::optional<QString> category_label(CostCategory category) {
+    for (const CategoryLabel& entry : _CATEGORY_LABELS) {
+        if (entry.category == category) return QString::fromUtf8(entry.label);
+    }
+    return std::nullopt;
+}
+
+QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
+
+Decimal _to_decimal(const QString& text, const QString& label, const QString& default_text) {
+    // The same reading as the common panel's fields, so that a number typed anywhere means the same.
+    return _parse_decimal(text, label, default_text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// _CategoryDialog
+
+_CategoryDialog::_CategoryDialog(QWidget* parent, CostCategory category,
+                                 const std::optional<CostCategoryEntry>& initial, Prompts& prompts)
+    : QDialog(parent), category_(category), prompts_(prompts) {
+    setObjectName("category_dialog");
+    setWindowTitle(category_label(category).value_or(category_value(category)));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+
+    auto* form = new QGridLayout;
+    const auto add_entry = [&](int row, const QString& label, const QString& text, const char* name) {
+        auto* caption = new QLabel(label, this);
+        form->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        auto* entry = new QLineEdit(text, this);
+        entry->setObjectName(QString::fromLatin1(name));
+        set_width_in_chars(entry, 20);
+        form->addWidget(entry, row, 1);
+        return entry;
+    };
+    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? plain_number(initial->amount) : QStringLiteral("0"),
+                              "amount_entry");
+    base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
+                                  initial ? plain_number(initial->base_index) : QStringLiteral("100"), "base_index_entry");
+    compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
+                                     initial ? plain_number(initial->compare_index) : QStringLiteral("100"),
+                                     "compare_index_entry");
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("확인"), this);
+    ok->setObjectName("ok_button");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    cancel->setObjectName("cancel_button");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &_CategoryDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void _CategoryDialog::confirm() {
+    try {
+        const Decimal amount = _to_decimal(amount_entry_->text(), QStringLiteral("금액"));
+        const Decimal base_index =
+            _to_decimal(base_index_entry_->text(), QStringLiteral("기준시점지수"), QStringLiteral("100"));
+        const Decimal compare_index =
+            _to_decimal(compare_index_entry_->text(), QStringLiteral("비교시점지수"), QStringLiteral("100"));
+        if (base_index.is_zero()) throw InputError("기준시점지수는 0이 될 수 없습니다");
+        result_ = CostCategoryEntry{category_, amount, base_index, compare_index};
+        accept();
+    } catch (const InputError& e) {
+        // The form stays open with the texts as typed.
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// IndexAdjustmentTab
+
+IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+    setObjectName("index_adjustment_tab");
+    build_layout();
+}
+
+void IndexAdjustmentTab::build_layout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // 1. The two money fields.
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("순공사금액"), this));
+    net_cost_entry_ = new QLineEdit(this);
+    net_cost_entry_->setObjectName("net_cost_entry");
+    set_width_in_chars(net_cost_entry_, 18);
+    strip->addWidget(net_cost_entry_);
+    strip->addSpacing(8);
+    strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가(부가세포함)"), this));
+    applicable_price_base_entry_ = new QLineEdit(this);
+    applicable_price_base_entry_->setObjectName("applicable_price_base_entry");
+    set_width_in_chars(applicable_price_base_entry_, 18);
+    strip->addWidget(applicable_price_base_entry_);
+    strip->addStretch(1);
+    layout->addLayout(strip);
+
+    // 2. The auxiliary inputs of H and I, two lines of four.
+    auto* aux_box = new QGroupBox(QStringLiteral("H(산재보험료)·I(산업안전보건관리비) 보조입력 — 해당 없으면 0"), this);
+    aux_box->setObjectName("aux_box");
+    auto* aux_grid = new QGridLayout(aux_box);
+    aux_grid->setContentsMargins(6, 6, 6, 6);
+    for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
+        const int line = static_cast<int>(i / 4);
+        const int column = static_cast<int>(i % 4) * 2;
+        aux_grid->addWidget(new QLabel(QString::fromUtf8(kAuxFields.at(i).label), aux_box), line, column,
+                            Qt::AlignRight | Qt::AlignVCenter);
+        auto* entry = new QLineEdit(QString::fromUtf8(kAuxFields.at(i).default_text), aux_box);
+        entry->setObjectName(QStringLiteral("aux_%1_entry").arg(QString::fromLatin1(AUX_KEYS.at(i))));
+        set_width_in_chars(entry, 12);
+        aux_grid->addWidget(entry, line, column + 1, Qt::AlignLeft);
+        aux_entries_.at(i) = entry;
+    }
+    aux_grid->setColumnStretch(8, 1);
+    layout->addWidget(aux_box);
+
+    // 3. The category table, one row per editable category to begin with.
+    auto* tree = new CategoryTree(this);
+    tree_ = tree;
+    tree_->setObjectName("category_table");
+    tree_->setColumnCount(kColumnCount);
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setStretchLastSection(false);
+    auto* heading = new QTreeWidgetItem;
+    for (int column = 0; column < kColumnCount; ++column) {
+        const ColumnSpec& spec = kColumns.at(static_cast<std::size_t>(column));
+        heading->setText(column, QString::fromUtf8(spec.heading));
+        heading->setTextAlignment(column, spec.alignment);
+        heading->setData(column, Qt::UserRole, QString::fromLatin1(spec.key));
+    }
+    tree_->setHeaderItem(heading);
+    for (int column = 0; column < kColumnCount; ++column) {
+        tree_->setColumnWidth(column, kColumns.at(static_cast<std::size_t>(column)).width);
+    }
+    for (const CategoryLabel& entry : _CATEGORY_LABELS) {
+        auto* row = new QTreeWidgetItem(tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult,
+                                                kNoResult, kNoResult, kNoResult});
+        row->setData(kCategory, Qt::UserRole, category_value(entry.category));
+        for (int column = 0; column < kColumnCount; ++column) {
+            row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
+        }
+    }
+    tree->on_left_double_click = [this] { _on_double_click(); };
+    layout->addWidget(tree_, 1);
+
+    // 4. Where the indices come from.
+    auto* note = new QLabel(
+        QStringLiteral("※ A(노무비, 건설계약관리연구소)와 C/D/E/F(생산자물가지수, 한국은행 ECOS)는 지수 자동조회가 됩니다. "
+                       "G(표준시장단가)는 품목단가표라 지수 자동입력은 안 되지만, 어느 공고문을 봐야 하는지는 확인할 수 "
+                       "있습니다. H~N(보험료 등)은 직접 입력해주세요."),
+        this);
+    note->setObjectName("source_note_label");
+    note->setStyleSheet(QStringLiteral("color: #888888;"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    // 5. The actions.
+    auto* buttons = new QHBoxLayout;
+    const auto add_button = [&](const QString& text, const char* name, void (IndexAdjustmentTab::*slot)()) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+    };
+    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::_fetch_indices);
+    add_button(QStringLiteral("표준시장단가 공고 확인(G)"), "check_market_price_notices_button",
+               &IndexAdjustmentTab::_check_market_price_notices);
+    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
+    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    // 6. The summary of the last calculation.
+    auto* summary_frame = new QFrame(this);
+    summary_frame->setObjectName("summary_frame");
+    summary_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // grooved
+    auto* summary_layout = new QVBoxLayout(summary_frame);
+    summary_layout->setContentsMargins(8, 8, 8, 8);
+    summary_label_ = new QLabel(kNotCalculated, summary_frame);
+    summary_label_->setObjectName("summary_label");
+    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_layout->addWidget(summary_label_);
+    layout->addWidget(summary_frame);
+}
+
+// --- State ---
+
+std::optional<CostCategoryEntry> IndexAdjustmentTab::entry(CostCategory category) const {
+    for (const CostCategoryEntry& stored : entries_) {
+        if (stored.category == category) return stored;
+    }
+    return std::nullopt;
+}
+
+QString IndexAdjustmentTab::summary_var() const { return summary_label_->text(); }
+
+QString IndexAdjustmentTab::net_cost_var() const { return net_cost_entry_->text(); }
+void IndexAdjustmentTab::set_net_cost_var(const QString& text) { net_cost_entry_->setText(text); }
+
+QString IndexAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
+void IndexAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+    applicable_price_base_entry_->setText(text);
+}
+
+QLineEdit* IndexAdjustmentTab::aux_entry(const QString& key) const {
+    for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
+        if (key == QLatin1String(AUX_KEYS.at(i))) return aux_entries_.at(i);
+    }
+    Q_ASSERT_X(false, "IndexAdjustmentTab", "unknown auxiliary key");
+    return nullptr;
+}
+
+QString IndexAdjustmentTab::aux_var(const QString& key) const {
+    const QLineEdit* entry = aux_entry(key);
+    return entry ? entry->text() : QString();
+}
+
+void IndexAdjustmentTab::set_aux_var(const QString& key, const QString& text) {
+    if (QLineEdit* entry = aux_entry(key)) entry->setText(text);
+}
+
+void IndexAdjustmentTab::store_entry(const CostCategoryEntry& entry) {
+    const auto stored = std::find_if(entries_.begin(), entries_.end(),
+                                     [&](const CostCategoryEntry& e) { return e.category == entry.category; });
+    if (stored != entries_.end()) {
+        *stored = entry;  // keeps its place in the order
+    } else {
+        entries_.push_back(entry);
+    }
+}
+
+QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree_->topLevelItem(i);
+        if (row->data(kCategory, Qt::UserRole).toString() == value) return row;
+    }
+    return nullptr;
+}
+
+void IndexAdjustmentTab::set_entry(const CostCategoryEntry& entry) {
+    QTreeWidgetItem* row = row_of(category_value(entry.category));
+    if (!is_editable(entry.category) || row == nullptr) {
+        Q_ASSERT_X(false, "IndexAdjustmentTab::set_entry", "H, I and Z are derived, never entered");
+        return;
+    }
+    store_entry(entry);
+    row->setText(kAmount, plain_number(entry.amount));
+    row->setText(kBaseIndex, plain_number(entry.base_index));
+    row->setText(kCompareIndex, plain_number(entry.compare_index));
+}
+
+// --- Actions ---
+
+void IndexAdjustmentTab::_on_double_click() {
+    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+    if (selected.isEmpty()) return;
+    QTreeWidgetItem* row = selected.constFirst();
+    const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
+    if (!category || !is_editable(*category)) return;  // the derived rows H, I and Z
+
+    _CategoryDialog dialog(this, *category, entry(*category), app_.prompts());
+    dialog.exec();
+    if (!dialog.result()) return;
+
+    const CostCategoryEntry& edited = *dialog.result();
+    store_entry(edited);
+    // The figures of the last calculation no longer describe this row.
+    row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
+    row->setText(kAmount, plain_number(edited.amount));
+    row->setText(kBaseIndex, plain_number(edited.base_index));
+    row->setText(kCompareIndex, plain_number(edited.compare_index));
+    row->setText(kWeight, kNoResult);
+    row->setText(kCoefficient, kNoResult);
+}
+
+IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& context) const {
+    const Decimal net_cost = _to_decimal(net_cost_var(), QStringLiteral("순공사금액"));
+    const Decimal price_base = _to_decimal(applicable_price_base_var(), QStringLiteral("물가변동적용대가"));
+    if (net_cost.is_zero() || price_base.is_zero()) {
+        throw InputError("순공사금액과 물가변동적용대가를 입력해주세요");
+    }
+
+    IndexAdjustmentInput input;
+    // In the order the categories first received an entry, not the table's order.
+    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(input.entries),
+                 [](const CostCategoryEntry& e) { return !e.amount.is_zero(); });
+    if (input.entries.empty()) {
+        throw InputError("최소 1개 이상의 비목군에 금액을 입력해주세요 (표를 더블클릭)");
+    }
+
+    input.net_construction_cost = net_cost;
+    input.applicable_price_base = price_base;
+    input.advance_payment_rate = context.advance_payment_rate;
+    input.law_mode = context.law_mode;
+    input.contract_date = context.contract_date;
+    input.last_adjustment_date = context.last_adjustment_date;
+    input.adjustment_base_date = context.adjustment_base_date;
+    input.is_disaster_exception = context.is_disaster_exception;
+
+    const auto aux = [this](const char* key) {
+        for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
+            if (std::string_view(AUX_KEYS.at(i)) != key) continue;
+            const AuxField& field = kAuxFields.at(i);
+            return _to_decimal(aux_entries_.at(i)->text(), QString::fromUtf8(field.error_label),
+                               QString::fromUtf8(field.default_text));
+        }
+        throw std::logic_error("unknown auxiliary key");
+    };
+    // Read in this order so that the first bad value reported is the one the user expects.
+    input.direct_labor_cost = aux("direct_labor_cost");
+    input.material_cost = aux("material_cost");
+    input.standard_market_price_total = aux("standard_market_price_total");
+    input.industrial_accident_insurance_rate = aux("accident_rate");
+    input.industrial_safety_management_rate = aux("safety_rate");
+    input.labor_cost_amount = aux("labor_cost_amount");
+    input.labor_base_index = aux("labor_base_index");
+    input.labor_compare_index = aux("labor_compare_index");
+    return input;
+}
+
+void IndexAdjustmentTab::_calculate() {
+    IndexAdjustmentResult result;
+    try {
+        const ContractContext context = app_.common_panel->to_context();
+        result = calc_index_adjustment(build_input(context));
+    } catch (const InputError& e) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
+        return;
+    } catch (const std::exception& e) {
+        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(e.what()));
+        return;
+    }
+    last_result_ = result;
+    app_.last_index_result = result;
+    show_result(result);
+}
+
+void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
+    for (const CostCategoryResult& computed : result.category_results) {
+        const QString value = category_value(computed.category);
+        QTreeWidgetItem* row = row_of(value);
+        if (row == nullptr) {
+            // H, I and Z get a row of their own on first appearance and keep it for the rest of the run.
+            row = new QTreeWidgetItem(tree_, {category_label(computed.category).value_or(value), kNoResult,
+                                              kNoResult, kNoResult, kNoResult, kNoResult});
+            row->setData(kCategory, Qt::UserRole, value);
+            for (int column = 0; column < kColumnCount; ++column) {
+                row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
+            }
+        }
+        row->setText(kWeight, fixed(computed.weight, 5));
+        row->setText(kCoefficient, fixed(computed.base_date_coefficient, 5));
+    }
+
+    const RequirementCheck& check = result.requirement_check;
+    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
+    QStringList lines;
+    lines << QStringLiteral("조정율(K) = %1%  (%2)")
+                 .arg(percent_number(result.adjustment_rate_k, 3),
+                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
+    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
+    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
+    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
+    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
+                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
+                      QString::number(check.elapsed_days));
+    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    summary_label_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void IndexAdjustmentTab::_export_excel() {
+    if (!last_result_) {
+        app_.prompts().warning(this, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
+        return;
+    }
+    const std::optional<QString> path =
+        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
+                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_지수조정_내역.xlsx"));
+    if (!path) return;
+    try {
+        // The panel as it is now, which may differ from what the calculation used.
+        const ContractContext context = app_.common_panel->to_context();
+        const BusyCursor busy;
+        export_index_adjustment(*last_result_, context, to_path(*path));
+    } catch (const std::exception& e) {
+        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(e.what()));
+        return;
+    }
+    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
+}
+
+void IndexAdjustmentTab::_fetch_indices() {}
+
+void IndexAdjustmentTab::_check_market_price_notices() {}
 
 }  // namespace semir::ui

@@ -1,20 +1,165 @@
 #pragma once
+// The index adjustment-rate tab (지수조정율): the net construction cost and the applicable price base,
+// an auxiliary box from which the engine derives H (산재보험료) and I (산업안전보건관리비), and a fixed
+// table of cost categories (비목군), each filled through a small modal form. A calculation adds the
+// weights and base-date coefficients to the table, a summary below it, and leaves its result on the
+// tab and in the main screen's slot for the report tab and the workbook export.
 
+#include "calc_engine/index_adjustment.h"
+
+#include <QDialog>
+#include <QString>
 #include <QWidget>
 
+#include <array>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace semir::ui {
 
 class App;
+class Prompts;
+
+struct CategoryLabel {
+    CostCategory category;
+    const char* label;  // UTF-8
+};
+
+// One label per category the user fills, in the enumeration's order: the text of the table's first
+// column and the title of the category form.
+inline constexpr std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
+    {CostCategory::A, "A 노무비"},
+    {CostCategory::B1, "B' 기계경비(국산)"},
+    {CostCategory::B2, "B'' 기계경비(외산)"},
+    {CostCategory::C, "C 광산품"},
+    {CostCategory::D, "D 공산품"},
+    {CostCategory::E, "E 전력수도가스"},
+    {CostCategory::F, "F 농림수산품"},
+    {CostCategory::G1, "G1 표준시장단가(토목)"},
+    {CostCategory::G2, "G2 표준시장단가(건축)"},
+    {CostCategory::G3, "G3 표준시장단가(기계)"},
+    {CostCategory::G4, "G4 표준시장단가(전기)"},
+    {CostCategory::G5, "G5 표준시장단가(정보통신)"},
+    {CostCategory::J, "J 고용보험료"},
+    {CostCategory::K, "K 퇴직공제부금비"},
+    {CostCategory::L, "L 국민건강보험료"},
+    {CostCategory::M, "M 국민연금보험료"},
+    {CostCategory::N, "N 노인장기요양보험료"},
+}};
+
+// Every category except the derived ones (AUTO_CALCULATED_CATEGORIES: H, I) and the residual Z, in
+// the enumeration's order. Spelled out as a compile-time constant: the engine's set is built at
+// start-up in another translation unit, too late for a constant of this one.
+inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = {
+    CostCategory::A,  CostCategory::B1, CostCategory::B2, CostCategory::C,  CostCategory::D,  CostCategory::E,
+    CostCategory::F,  CostCategory::G1, CostCategory::G2, CostCategory::G3, CostCategory::G4, CostCategory::G5,
+    CostCategory::J,  CostCategory::K,  CostCategory::L,  CostCategory::M,  CostCategory::N,
+};
+
+// The category's label ("D 공산품"), or nothing for H, I and Z.
+[[nodiscard]] std::optional<QString> category_label(CostCategory category);
+// The category's code as the table's row identifier ("A", "B'", "B''", ..., "Z").
+[[nodiscard]] QString category_value(CostCategory category);
+
+// The tab's number reader: blanks around the text and every comma are dropped, an empty text reads
+// as `default_text`, the rest must be an exact decimal number. Otherwise InputError
+// "{label}에는 숫자만 입력해주세요". No range or sign check.
+[[nodiscard]] Decimal _to_decimal(const QString& text, const QString& label,
+                                  const QString& default_text = QStringLiteral("0"));
+
+// The modal form of one category: amount, base index and comparison index. Not resizable, titled with
+// the category's label, and it holds all input of the application until it closes.
+class _CategoryDialog : public QDialog {
+    Q_OBJECT
+public:
+    // Starts from `initial` when the category has an entry, else from "0", "100" and "100".
+    // Input errors are shown through `prompts`, owned by the form.
+    _CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CostCategoryEntry>& initial,
+                    Prompts& prompts);
+
+    // The new entry after "확인"; nothing after "취소" or the close box. (Hides QDialog's result
+    // code, which nobody reads from this form.)
+    [[nodiscard]] const std::optional<CostCategoryEntry>& result() const { return result_; }
+
+private slots:
+    void confirm();
+
+private:
+    CostCategory category_;
+    Prompts& prompts_;
+    std::optional<CostCategoryEntry> result_;
+    QLineEdit* amount_entry_ = nullptr;
+    QLineEdit* base_index_entry_ = nullptr;
+    QLineEdit* compare_index_entry_ = nullptr;
+};
 
 class IndexAdjustmentTab : public QWidget {
     Q_OBJECT
 public:
     IndexAdjustmentTab(QTabWidget* parent, App& app);
 
+    // Keys of the auxiliary entries, in their order in the box.
+    static const std::array<const char*, 8> AUX_KEYS;
+
+    // --- State read by the report tab, the tests and the writes below ---
+    // The entered categories, in the order in which each first received an entry.
+    [[nodiscard]] const std::vector<CostCategoryEntry>& entries() const { return entries_; }
+    [[nodiscard]] std::optional<CostCategoryEntry> entry(CostCategory category) const;
+    [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const { return last_result_; }
+    [[nodiscard]] QString summary_var() const;
+    [[nodiscard]] QTreeWidget* tree() const { return tree_; }
+
+    // --- Field texts, as typed; written by the document import ---
+    [[nodiscard]] QString net_cost_var() const;
+    void set_net_cost_var(const QString& text);
+    [[nodiscard]] QString applicable_price_base_var() const;
+    void set_applicable_price_base_var(const QString& text);
+    // `key` is one of AUX_KEYS (the import writes "labor_cost_amount" and "material_cost").
+    [[nodiscard]] QString aux_var(const QString& key) const;
+    void set_aux_var(const QString& key, const QString& text);
+
+    // Stores the entry of an editable category (a category new to the tab goes to the end of the
+    // order) and rewrites the amount and index columns of its row; the label and the weight and
+    // coefficient of the last calculation stay. The last result and the summary are not touched.
+    // For the document import and the on-line look-ups.
+    void set_entry(const CostCategoryEntry& entry);
+
+public slots:
+    // Double-click with the first mouse button: opens the form of the selected editable row.
+    void _on_double_click();
+    // "계산하기"
+    void _calculate();
+    // "엑셀로 내보내기"
+    void _export_excel();
+    // "지수 자동조회(A/C/D/E/F)" and "표준시장단가 공고 확인(G)": the on-line look-ups, not wired yet.
+    void _fetch_indices();
+    void _check_market_price_notices();
+
 private:
+    void build_layout();
+    // Replaces the entry of its category or appends it.
+    void store_entry(const CostCategoryEntry& entry);
+    [[nodiscard]] QTreeWidgetItem* row_of(const QString& value) const;
+    [[nodiscard]] QLineEdit* aux_entry(const QString& key) const;
+    [[nodiscard]] IndexAdjustmentInput build_input(const ContractContext& context) const;
+    void show_result(const IndexAdjustmentResult& result);
+
     App& app_;
+    std::vector<CostCategoryEntry> entries_;
+    std::optional<IndexAdjustmentResult> last_result_;
+
+    QLineEdit* net_cost_entry_ = nullptr;
+    QLineEdit* applicable_price_base_entry_ = nullptr;
+    std::array<QLineEdit*, 8> aux_entries_{};
+    QTreeWidget* tree_ = nullptr;
+    QLabel* summary_label_ = nullptr;
 };
 
 }  // namespace semir::ui

@@ -1,11 +1,486 @@
 #include "ui/item_adjustment_tab.h"
 
+#include "report/excel_export.h"
 #include "ui/app.h"
+#include "ui/busy_cursor.h"
+#include "ui/common_input_frame.h"
+#include "ui/display_format.h"
+#include "ui/prompts.h"
+#include "ui/widget_sizing.h"
 
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <utility>
 
 namespace semir::ui {
 
-ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) { setObjectName("item_adjustment_tab"); }
+namespace {
+
+struct ColumnSpec {
+    const char* key;
+    const char* heading;
+    int width;  // pixels
+};
+
+constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
+    {"name", "품명", 140},
+    {"qty", "잔여수량", 100},
+    {"a", "계약단가(a)", 100},
+    {"b", "입찰시단가(b)", 100},
+    {"c", "물가변동시단가(c)", 100},
+    {"d", "등락율(d)", 100},
+    {"rule", "판정기준", 100},
+    {"e", "단가등락폭(e)", 100},
+    {"f", "조정단가(f)", 100},
+    {"amount", "금액등락폭", 100},
+}};
+
+constexpr int kTableRowsHigh = 10;
+
+const QString kInputErrorTitle = QStringLiteral("입력 오류");
+const QString kHintTitle = QStringLiteral("안내");
+
+QLineEdit* make_entry(QWidget* parent, const char* object_name, int width_in_chars) {
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(QString::fromLatin1(object_name));
+    set_width_in_chars(entry, width_in_chars);
+    return entry;
+}
+
+QPushButton* make_button(QWidget* parent, const QString& text, const char* object_name) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(object_name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The table model
+
+ItemTableModel::ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+                               QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), row_count_(static_cast<int>(rows.size())), result_(result) {}
+
+void ItemTableModel::reset_rows() {
+    // One reset instead of a removal and an insertion per row: the view lays out 20,000 rows at once.
+    beginResetModel();
+    row_count_ = static_cast<int>(rows_.size());
+    results_shown_ = false;
+    endResetModel();
+}
+
+void ItemTableModel::show_results() {
+    results_shown_ = true;
+    if (row_count_ == 0) return;
+    // The rows stay what they were: one change notice repaints what is visible and keeps the
+    // selection and the scroll position.
+    emit dataChanged(index(0, D), index(row_count_ - 1, AMOUNT), {Qt::DisplayRole});
+}
+
+int ItemTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : row_count_; }
+
+int ItemTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : COLUMN_COUNT; }
+
+QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= row_count_) return {};
+    switch (role) {
+        case Qt::DisplayRole:
+            return cell_text(index.row(), index.column());
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter |
+                                       (index.column() == NAME ? Qt::AlignLeft : Qt::AlignHCenter));
+        case RowIdRole:
+            return QString::number(index.row());
+        default:
+            return {};
+    }
+}
+
+QString ItemTableModel::cell_text(int row, int column) const {
+    const auto i = static_cast<std::size_t>(row);
+    if (column <= C) {
+        if (i >= rows_.size()) return {};
+        const ItemRow& item = rows_[i];
+        switch (column) {
+            case NAME: return qtext(item.name);
+            case QTY: return plain_number(item.remaining_qty);
+            case A: return plain_number(item.contract_unit_price);
+            case B: return plain_number(item.bid_unit_price);
+            default: return plain_number(item.adjustment_unit_price);
+        }
+    }
+    // Read through the result on every paint, so that a replaced result can never leave the view
+    // holding a row that is gone.
+    if (!results_shown_ || !result_ || i >= result_->row_results.size()) return {};
+    const ItemRowResult& result = result_->row_results[i];
+    switch (column) {
+        case D: return format_percent(result.fluctuation_rate_d);
+        case RULE: return qtext(result.rule_applied);
+        case E: return format_amount(result.unit_price_change_e, 2);
+        case F: return format_amount(result.adjusted_unit_price_f, 2);
+        case AMOUNT: return format_amount(result.amount_change);
+        default: return {};
+    }
+}
+
+QVariant ItemTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= COLUMN_COUNT) return {};
+    if (role == Qt::DisplayRole) return column_heading(section);
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::AlignCenter);
+    return {};
+}
+
+const char* ItemTableModel::column_key(int column) { return kColumns.at(static_cast<std::size_t>(column)).key; }
+
+QString ItemTableModel::column_heading(int column) {
+    return QString::fromUtf8(kColumns.at(static_cast<std::size_t>(column)).heading);
+}
+
+int ItemTableModel::column_width(int column) { return kColumns.at(static_cast<std::size_t>(column)).width; }
+
+// ---------------------------------------------------------------------------------------------------
+// Reading numbers
+
+Decimal _to_decimal(const QString& text, const QString& label) {
+    QString cleaned = text.trimmed();
+    cleaned.remove(QLatin1Char(','));
+    // An empty text is no number here; callers that allow an empty field decide that themselves.
+    if (!cleaned.isEmpty()) {
+        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
+    }
+    throw InputError(utf8(QStringLiteral("%1에는 숫자만 입력해주세요").arg(label)));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The row form
+
+_RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial,
+                       Prompts& prompts)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("item_row_dialog");
+    setWindowTitle(title);
+    // The form holds every input of the program until it closes.
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+
+    auto* grid = new QGridLayout;
+    const struct {
+        const char* label;
+        const char* object_name;
+        QLineEdit** entry;
+    } fields[] = {
+        {"품명/규격", "name_entry", &name_entry_},
+        {"잔여수량", "qty_entry", &qty_entry_},
+        {"계약단가(a)", "a_entry", &a_entry_},
+        {"입찰시단가(b)", "b_entry", &b_entry_},
+        {"물가변동시단가(c)", "c_entry", &c_entry_},
+    };
+    int line = 0;
+    for (const auto& field : fields) {
+        auto* label = new QLabel(QString::fromUtf8(field.label), this);
+        grid->addWidget(label, line, 0, Qt::AlignRight | Qt::AlignVCenter);
+        *field.entry = make_entry(this, field.object_name, 24);
+        grid->addWidget(*field.entry, line, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++line;
+    }
+    layout->addLayout(grid);
+
+    if (initial) {
+        name_entry_->setText(qtext(initial->name));
+        qty_entry_->setText(plain_number(initial->remaining_qty));
+        a_entry_->setText(plain_number(initial->contract_unit_price));
+        b_entry_->setText(plain_number(initial->bid_unit_price));
+        c_entry_->setText(plain_number(initial->adjustment_unit_price));
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok_button = make_button(this, QStringLiteral("확인"), "ok_button");
+    auto* cancel_button = make_button(this, QStringLiteral("취소"), "cancel_button");
+    buttons->addWidget(ok_button);
+    buttons->addWidget(cancel_button);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
+    // "취소" and the window's close box both reject: `result` stays empty.
+    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void _RowDialog::_on_ok() {
+    try {
+        const QString name = name_entry_->text().trimmed();
+        if (name.isEmpty()) throw InputError("품명을 입력해주세요");
+        ItemRow row;
+        row.name = utf8(name);
+        row.remaining_qty = _to_decimal(qty_entry_->text(), QStringLiteral("잔여수량"));
+        row.contract_unit_price = _to_decimal(a_entry_->text(), QStringLiteral("계약단가(a)"));
+        row.bid_unit_price = _to_decimal(b_entry_->text(), QStringLiteral("입찰시단가(b)"));
+        row.adjustment_unit_price = _to_decimal(c_entry_->text(), QStringLiteral("물가변동시단가(c)"));
+        // b divides the fluctuation rate; refusing it here keeps a row that can never be computed out.
+        if (row.bid_unit_price.is_zero()) throw InputError("입찰시단가(b)는 0이 될 수 없습니다");
+        result = std::move(row);
+        accept();
+    } catch (const InputError& error) {
+        // The form stays open with the entries as typed.
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tab
+
+ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+    setObjectName("item_adjustment_tab");
+    model_ = new ItemTableModel(rows, last_result, this);
+    build_layout();
+}
+
+void ItemAdjustmentTab::build_layout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // The base amount and the incidental-expense rate.
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가"), this));
+    applicable_price_base_entry_ = make_entry(this, "applicable_price_base_entry", 20);
+    strip->addWidget(applicable_price_base_entry_);
+    strip->addSpacing(8);
+    strip->addWidget(new QLabel(QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), this));
+    incidental_rate_entry_ = make_entry(this, "incidental_rate_entry", 10);
+    incidental_rate_entry_->setText(QStringLiteral("0"));
+    strip->addWidget(incidental_rate_entry_);
+    strip->addStretch(1);
+    layout->addLayout(strip);
+
+    // The table: headings only, fixed column widths, one height for every row so that the view never
+    // measures rows it does not show.
+    tree_ = new QTableView(this);
+    tree_->setObjectName("item_table");
+    tree_->setModel(model_);
+    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setWordWrap(false);
+    tree_->setShowGrid(false);
+    tree_->setCornerButtonEnabled(false);
+    tree_->verticalHeader()->hide();
+    tree_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tree_->verticalHeader()->setDefaultSectionSize(tree_->fontMetrics().height() + 6);
+    tree_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    tree_->horizontalHeader()->setStretchLastSection(false);
+    tree_->horizontalHeader()->setHighlightSections(false);
+    for (int column = 0; column < ItemTableModel::COLUMN_COUNT; ++column) {
+        tree_->setColumnWidth(column, ItemTableModel::column_width(column));
+    }
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->setMinimumHeight(tree_->horizontalHeader()->sizeHint().height() +
+                            kTableRowsHigh * tree_->verticalHeader()->defaultSectionSize() + 2 * tree_->frameWidth());
+    tree_->viewport()->installEventFilter(this);
+    layout->addWidget(tree_, 1);
+
+    // Row buttons, then the two actions set apart by a wider gap.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    auto* add_button = make_button(this, QStringLiteral("행 추가"), "add_row_button");
+    auto* edit_button = make_button(this, QStringLiteral("행 수정"), "edit_row_button");
+    auto* delete_button = make_button(this, QStringLiteral("행 삭제"), "delete_row_button");
+    auto* calculate_button = make_button(this, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_button = make_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
+    buttons->addWidget(add_button);
+    buttons->addWidget(edit_button);
+    buttons->addWidget(delete_button);
+    buttons->addSpacing(16);
+    buttons->addWidget(calculate_button);
+    buttons->addSpacing(16);
+    buttons->addWidget(export_button);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(add_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_add_row);
+    connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_edit_selected_row);
+    connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_delete_selected_row);
+    connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_calculate);
+    connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
+
+    // The summary box.
+    auto* summary_frame = new QFrame(this);
+    summary_frame->setObjectName("summary_frame");
+    summary_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* summary_layout = new QVBoxLayout(summary_frame);
+    summary_layout->setContentsMargins(8, 8, 8, 8);
+    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
+    summary_label_->setObjectName("summary_label");
+    summary_label_->setTextFormat(Qt::PlainText);
+    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_layout->addWidget(summary_label_);
+    layout->addWidget(summary_frame);
+}
+
+QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
+
+void ItemAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+    applicable_price_base_entry_->setText(text);
+}
+
+QString ItemAdjustmentTab::incidental_rate_var() const { return incidental_rate_entry_->text(); }
+
+void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidental_rate_entry_->setText(text); }
+
+QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
+
+void ItemAdjustmentTab::_refresh_table() { model_->reset_rows(); }
+
+std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
+    const QModelIndexList selected = tree_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 행을 선택해주세요."));
+        return std::nullopt;
+    }
+    // Only the top-most selected row counts, whatever order the rows were picked in.
+    const QModelIndex top = *std::min_element(selected.begin(), selected.end(),
+                                              [](const QModelIndex& x, const QModelIndex& y) { return x.row() < y.row(); });
+    bool ok = false;
+    const qulonglong id = top.data(ItemTableModel::RowIdRole).toString().toULongLong(&ok);
+    if (!ok || id >= rows.size()) return std::nullopt;
+    return static_cast<std::size_t>(id);
+}
+
+void ItemAdjustmentTab::_add_row() {
+    _RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
+    dialog.exec();
+    if (!dialog.result) return;
+    rows.push_back(std::move(*dialog.result));
+    _refresh_table();
+}
+
+void ItemAdjustmentTab::_edit_selected_row() {
+    const auto index = _selected_index();
+    if (!index) return;
+    _RowDialog dialog(window(), QStringLiteral("행 수정"), rows[*index], app_.prompts());
+    dialog.exec();
+    // The row may have gone while the form was open only if something else replaced the list.
+    if (!dialog.result || *index >= rows.size()) return;
+    rows[*index] = std::move(*dialog.result);
+    _refresh_table();
+}
+
+void ItemAdjustmentTab::_delete_selected_row() {
+    const auto index = _selected_index();
+    if (!index) return;
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
+    _refresh_table();
+}
+
+void ItemAdjustmentTab::_on_row_double_click() { _edit_selected_row(); }
+
+bool ItemAdjustmentTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        _on_row_double_click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ItemAdjustmentTab::_calculate() {
+    if (rows.empty()) {
+        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 품목 행을 추가해주세요."));
+        return;
+    }
+    // Nothing of the tab changes until the engine has returned a whole result.
+    std::optional<ItemAdjustmentResult> result;
+    try {
+        const ContractContext context = app_.common_panel->to_context();
+        const Decimal base = _to_decimal(applicable_price_base_entry_->text(), QStringLiteral("물가변동적용대가"));
+        if (base.is_zero()) throw InputError("물가변동적용대가를 입력해주세요");
+        const QString rate_text = incidental_rate_entry_->text();
+        const Decimal rate = rate_text.isEmpty() ? Decimal() : _to_decimal(rate_text, QStringLiteral("제잡비율"));
+
+        ItemAdjustmentInput input;
+        input.rows = rows;
+        input.incidental_expense_rate = rate;
+        input.applicable_price_base = base;
+        input.advance_payment_rate = context.advance_payment_rate;
+        input.law_mode = context.law_mode;
+        input.contract_date = context.contract_date;
+        input.last_adjustment_date = context.last_adjustment_date;
+        input.adjustment_base_date = context.adjustment_base_date;
+        input.is_disaster_exception = context.is_disaster_exception;
+
+        const BusyCursor busy;
+        result = calc_item_adjustment(input);
+    } catch (const InputError& error) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    } catch (const std::exception& error) {
+        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
+        return;
+    }
+
+    const BusyCursor busy;
+    app_.last_item_result = *result;
+    last_result = std::move(result);
+    model_->show_results();
+    show_summary(*last_result);
+}
+
+void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
+    const RequirementCheck& check = result.requirement_check;
+    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
+    QStringList lines;
+    lines << QStringLiteral("조정율(K) = %1  (%2)")
+                 .arg(format_percent(result.adjustment_rate_k),
+                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
+    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
+    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
+    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
+    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
+                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
+                      QString::number(check.elapsed_days));
+    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    summary_label_->setText(lines.join(QLatin1Char('\n')));
+}
+
+void ItemAdjustmentTab::_export_excel() {
+    if (!last_result) {
+        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
+        return;
+    }
+    const std::optional<QString> path =
+        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
+                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_품목조정_내역.xlsx"));
+    if (!path) return;
+    try {
+        // The panel as it is now, which may differ from what the calculation used.
+        const ContractContext context = app_.common_panel->to_context();
+        const BusyCursor busy;
+        export_item_adjustment(*last_result, context, to_path(*path));
+    } catch (const std::exception& error) {
+        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
+        return;
+    }
+    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
+}
 
 }  // namespace semir::ui

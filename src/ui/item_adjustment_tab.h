@@ -1,20 +1,149 @@
 #pragma once
+// The item adjustment-rate page ("품목조정율"): a list of priced items (name, remaining quantity and
+// the unit prices a, b, c), the amount the adjustment applies to and the incidental-expense rate; the
+// per-row results in the table, the totals and the eligibility verdict in a summary box below it.
+//
+// A bill of quantities brings tens of thousands of items, so the table is a view over a model that
+// reads `rows` and the last result directly and formats a cell only when the view paints it.
 
+#include "calc_engine/item_adjustment.h"
+#include "platform/decimal.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QString>
 #include <QWidget>
 
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
+class QTableView;
 
 namespace semir::ui {
 
 class App;
+class Prompts;
+
+// The table's rows: row i shows element i of the tab's `rows`, and its identifier (RowIdRole) is i
+// as a decimal text. The five result columns stay empty until results are shown, and are emptied
+// again by every redraw of the rows.
+class ItemTableModel final : public QAbstractTableModel {
+public:
+    // The identifier of a row, "0", "1", ...
+    static constexpr int RowIdRole = Qt::UserRole;
+
+    enum Column { NAME, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
+
+    // Reads `rows` and `result` where they live (the tab's own members), copying neither.
+    ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+                   QObject* parent = nullptr);
+
+    // Drops every row and takes `rows` afresh, result columns empty.
+    void reset_rows();
+    // Fills the result columns from the row results of `result`, keeping selection and scroll.
+    void show_results();
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+
+    // Column keys, headings and widths in pixels, left to right.
+    [[nodiscard]] static const char* column_key(int column);
+    [[nodiscard]] static QString column_heading(int column);
+    [[nodiscard]] static int column_width(int column);
+
+private:
+    [[nodiscard]] QString cell_text(int row, int column) const;
+
+    const std::vector<ItemRow>& rows_;
+    // The row count the view was told about at the last reset; a caller that changes `rows` without
+    // redrawing never makes the view read past the end.
+    int row_count_ = 0;
+    const std::optional<ItemAdjustmentResult>& result_;
+    bool results_shown_ = false;
+};
+
+// The modal row form ("행 추가" / "행 수정"): five entries, "확인" and "취소". After exec() returns,
+// `result` holds the new row, or nothing when the user cancelled or closed the form.
+class _RowDialog final : public QDialog {
+    Q_OBJECT
+public:
+    _RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial, Prompts& prompts);
+
+    std::optional<ItemRow> result;
+
+private slots:
+    // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
+    void _on_ok();
+
+private:
+    Prompts& prompts_;
+    QLineEdit* name_entry_ = nullptr;
+    QLineEdit* qty_entry_ = nullptr;
+    QLineEdit* a_entry_ = nullptr;
+    QLineEdit* b_entry_ = nullptr;
+    QLineEdit* c_entry_ = nullptr;
+};
+
+// A typed number of this tab: blanks at both ends and every comma anywhere are dropped, the rest must
+// be a decimal number (an empty text is not); otherwise InputError "{label}에는 숫자만 입력해주세요".
+[[nodiscard]] Decimal _to_decimal(const QString& text, const QString& label);
 
 class ItemAdjustmentTab : public QWidget {
     Q_OBJECT
 public:
     ItemAdjustmentTab(QTabWidget* parent, App& app);
 
+    // The items in display order. The document import replaces the whole list and then calls
+    // _refresh_table(); neither touches the last result or the summary.
+    std::vector<ItemRow> rows;
+    // The result of the last successful calculation, also left in the main window's slot.
+    std::optional<ItemAdjustmentResult> last_result;
+
+    // Redraws the table from `rows`: one row per item, identifiers from 0, result columns empty.
+    void _refresh_table();
+
+    // Texts of the two entries and of the summary box.
+    [[nodiscard]] QString applicable_price_base_var() const;
+    void set_applicable_price_base_var(const QString& text);
+    [[nodiscard]] QString incidental_rate_var() const;
+    void set_incidental_rate_var(const QString& text);
+    [[nodiscard]] QString summary_var() const;
+
+    [[nodiscard]] QTableView* tree() const { return tree_; }
+    [[nodiscard]] ItemTableModel* table_model() const { return model_; }
+
+    // The index of the top-most selected row; with none selected an "안내" box asks for a selection.
+    [[nodiscard]] std::optional<std::size_t> _selected_index();
+
+public slots:
+    void _add_row();            // "행 추가"
+    void _edit_selected_row();  // "행 수정"
+    void _delete_selected_row();  // "행 삭제"
+    void _calculate();          // "계산하기"
+    void _export_excel();       // "엑셀로 내보내기"
+
+protected:
+    // A double-click of the first mouse button on the table edits the selected row.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void _on_row_double_click();
+    void build_layout();
+    void show_summary(const ItemAdjustmentResult& result);
+
     App& app_;
+    ItemTableModel* model_ = nullptr;
+    QTableView* tree_ = nullptr;
+    QLineEdit* applicable_price_base_entry_ = nullptr;
+    QLineEdit* incidental_rate_entry_ = nullptr;
+    QLabel* summary_label_ = nullptr;
 };
 
 }  // namespace semir::ui

@@ -1,11 +1,611 @@
 #include "ui/service_contract_tab.h"
 
+#include "report/service_contract_report_export.h"
 #include "ui/app.h"
+#include "ui/busy_cursor.h"
+#include "ui/common_input_frame.h"
+#include "ui/display_format.h"
+#include "ui/prompts.h"
+#include "ui/widget_sizing.h"
 
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+#include <string>
 
 namespace semir::ui {
+namespace {
 
-ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) { setObjectName("service_contract_tab"); }
+const QString kInputErrorTitle = QStringLiteral("입력 오류");
+const QString kHintTitle = QStringLiteral("안내");
+
+struct Column {
+    const char* key;
+    const char* heading;
+    int width;
+    Qt::Alignment alignment;
+};
+
+// The job table's columns, left to right.
+const Column kPersonnelColumns[] = {
+    {"name", "직종명", 130, Qt::AlignLeft | Qt::AlignVCenter},
+    {"unit", "단위", 95, Qt::AlignCenter},
+    {"total_qty", "전체수량(D)", 95, Qt::AlignCenter},
+    {"a", "계약체결단가(A)", 95, Qt::AlignCenter},
+    {"b", "계약내역서단가(B)", 95, Qt::AlignCenter},
+    {"c", "조정기준일단가(C)", 95, Qt::AlignCenter},
+    {"planned", "계획투입", 95, Qt::AlignCenter},
+    {"actual", "실투입", 95, Qt::AlignCenter},
+    {"completed", "기성누계", 95, Qt::AlignCenter},
+};
+
+// The direct-expense table's columns; the rate is shown as the plain fraction (0.03, not 3 %).
+const Column kDirectExpenseColumns[] = {
+    {"name", "항목명", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"rate", "비율(직접인건비 대비)", 140, Qt::AlignCenter},
+};
+
+// Headings only (no tree column), several rows selectable, nothing editable in place.
+template <std::size_t N>
+QTreeWidget* make_table(const char* object_name, const Column (&columns)[N], int rows_high, QWidget* parent) {
+    // rows_high: the rows the table shows at the least; a stretching frame gives it more.
+    auto* table = new QTreeWidget(parent);
+    table->setObjectName(QString::fromLatin1(object_name));
+    table->setRootIsDecorated(false);
+    table->setItemsExpandable(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setColumnCount(static_cast<int>(N));
+    auto* header = table->headerItem();
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        const Column& column = columns[static_cast<std::size_t>(i)];
+        header->setText(i, QString::fromUtf8(column.heading));
+        header->setData(i, Qt::UserRole, QString::fromLatin1(column.key));
+        header->setTextAlignment(i, column.alignment);
+        table->setColumnWidth(i, column.width);
+    }
+    table->header()->setStretchLastSection(false);
+    const int row_height = table->fontMetrics().height() + 4;
+    const int height = table->header()->sizeHint().height() + row_height * rows_high + 2 * table->frameWidth();
+    table->setMinimumHeight(height);
+    return table;
+}
+
+// One row whose identifier (the index in its list) is kept in the first cell's user data.
+QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringList& values) {
+    auto* item = new QTreeWidgetItem(table, values);
+    item->setData(0, Qt::UserRole, QString::number(index));
+    const auto* header = table->headerItem();
+    for (int i = 0; i < values.size(); ++i) item->setTextAlignment(i, Qt::Alignment(header->textAlignment(i)));
+    return item;
+}
+
+// The identifier of the top-most selected row, if any row is selected.
+std::optional<std::size_t> top_selected_index(const QTreeWidget* table) {
+    std::optional<int> top;
+    for (const QTreeWidgetItem* item : table->selectedItems()) {
+        const int row = table->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+        if (row >= 0 && (!top || row < *top)) top = row;
+    }
+    if (!top) return std::nullopt;
+    return static_cast<std::size_t>(table->topLevelItem(*top)->data(0, Qt::UserRole).toString().toULongLong());
+}
+
+QLineEdit* form_entry(const char* object_name, int width_in_chars, const QString& text, QWidget* parent) {
+    auto* entry = new QLineEdit(text, parent);
+    entry->setObjectName(QString::fromLatin1(object_name));
+    set_width_in_chars(entry, width_in_chars);
+    return entry;
+}
+
+QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
+    return form_entry(object_name, 10, text, parent);
+}
+
+QPushButton* button(const char* object_name, const QString& text, QWidget* parent) {
+    auto* push = new QPushButton(text, parent);
+    push->setObjectName(QString::fromLatin1(object_name));
+    push->setAutoDefault(false);
+    return push;
+}
+
+// The form grid shared by both dialogs: right-aligned labels, one entry per line.
+QFormLayout* form_grid() {
+    auto* grid = new QFormLayout;
+    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return grid;
+}
+
+// "확인" and "취소" under the form; "취소" (like the close box) ends the form with no result.
+QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    ok = button("ok_button", QStringLiteral("확인"), dialog);
+    ok->setDefault(true);
+    auto* cancel = button("cancel_button", QStringLiteral("취소"), dialog);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    return row;
+}
+
+// A modal form owned by the main window, fixed to the size of its contents.
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+std::string trimmed_utf8(const QLineEdit* entry) { return utf8(entry->text().trimmed()); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Job form
+
+PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title,
+                                 const std::optional<PersonnelTracking>& initial)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("personnel_dialog");
+    auto* layout = new QVBoxLayout(this);
+    make_fixed_modal(this, layout, title);
+
+    const auto number_text = [&](const Decimal PersonnelTracking::*field, const QString& when_adding) {
+        return initial ? plain_number((*initial).*field) : when_adding;
+    };
+    name_entry_ = form_entry("name_entry", 24, initial ? qtext(initial->name) : QString(), this);
+    unit_entry_ = form_entry("unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"), this);
+    total_quantity_entry_ =
+        form_entry("total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}), this);
+    contract_time_price_entry_ =
+        form_entry("contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}), this);
+    contract_book_price_entry_ =
+        form_entry("contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}), this);
+    adjustment_time_price_entry_ = form_entry("adjustment_time_price_entry", 24,
+                                              number_text(&PersonnelTracking::adjustment_time_price, {}), this);
+    planned_quantity_entry_ = form_entry("planned_quantity_entry", 24,
+                                         number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")), this);
+    actual_quantity_entry_ = form_entry("actual_quantity_entry", 24,
+                                        number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")), this);
+    completed_quantity_entry_ = form_entry(
+        "completed_quantity_entry", 24, number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")), this);
+
+    auto* grid = form_grid();
+    grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
+    grid->addRow(QStringLiteral("단위"), unit_entry_);
+    grid->addRow(QStringLiteral("전체 투입수량(D)"), total_quantity_entry_);
+    grid->addRow(QStringLiteral("계약체결당시조사단가(A)"), contract_time_price_entry_);
+    grid->addRow(QStringLiteral("계약내역서단가(B)"), contract_book_price_entry_);
+    grid->addRow(QStringLiteral("조정기준일조사단가(C)"), adjustment_time_price_entry_);
+    grid->addRow(QStringLiteral("계획투입수량"), planned_quantity_entry_);
+    grid->addRow(QStringLiteral("실투입수량"), actual_quantity_entry_);
+    grid->addRow(QStringLiteral("기성누계수량"), completed_quantity_entry_);
+    layout->addLayout(grid);
+
+    auto* note = new QLabel(QStringLiteral("계획/실투입/기성누계 중 최댓값이 '적용제외수량'으로 자동 산정됩니다\n"
+                                           "(이미 이행완료된 분은 물가변동 대상에서 제외)"),
+                            this);
+    note->setObjectName("note_label");
+    note->setStyleSheet(QStringLiteral("color: #888888;"));
+    note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(note);
+
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, ok));
+    connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
+}
+
+PersonnelTracking PersonnelDialog::_read_entries() const {
+    PersonnelTracking job;
+    job.name = trimmed_utf8(name_entry_);
+    if (job.name.empty()) throw InputError(QStringLiteral("직종명을 입력해주세요"));
+    job.unit = trimmed_utf8(unit_entry_);
+    if (job.unit.empty()) job.unit = "개월";
+    job.total_quantity = ServiceContractTab::_to_decimal(total_quantity_entry_->text(), QStringLiteral("전체 투입수량(D)"));
+    job.contract_time_price =
+        ServiceContractTab::_to_decimal(contract_time_price_entry_->text(), QStringLiteral("계약체결당시조사단가(A)"));
+    job.contract_book_price =
+        ServiceContractTab::_to_decimal(contract_book_price_entry_->text(), QStringLiteral("계약내역서단가(B)"));
+    job.adjustment_time_price =
+        ServiceContractTab::_to_decimal(adjustment_time_price_entry_->text(), QStringLiteral("조정기준일조사단가(C)"));
+    // A performed quantity left exactly empty means none performed yet; blanks alone are refused.
+    const auto performed = [](const QLineEdit* entry, const QString& label) {
+        return entry->text().isEmpty() ? Decimal() : ServiceContractTab::_to_decimal(entry->text(), label);
+    };
+    job.planned_quantity = performed(planned_quantity_entry_, QStringLiteral("계획투입수량"));
+    job.actual_quantity = performed(actual_quantity_entry_, QStringLiteral("실투입수량"));
+    job.completed_quantity = performed(completed_quantity_entry_, QStringLiteral("기성누계수량"));
+    if (job.contract_time_price.is_zero()) {
+        throw InputError(QStringLiteral("계약체결당시조사단가(A)는 0이 될 수 없습니다"));
+    }
+    return job;
+}
+
+void PersonnelDialog::_on_ok() {
+    try {
+        result = _read_entries();
+    } catch (const InputError& error) {
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direct-expense form
+
+DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
+                                         const std::optional<DirectExpenseItem>& initial)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("direct_expense_dialog");
+    auto* layout = new QVBoxLayout(this);
+    make_fixed_modal(this, layout, title);
+
+    name_entry_ = form_entry("name_entry", 20, initial ? qtext(initial->name) : QString(), this);
+    rate_entry_ = form_entry("rate_entry", 20, initial ? plain_number(initial->rate) : QString(), this);
+    auto* grid = form_grid();
+    grid->addRow(QStringLiteral("항목명"), name_entry_);
+    grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
+    layout->addLayout(grid);
+
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, ok));
+    connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
+}
+
+void DirectExpenseDialog::_on_ok() {
+    try {
+        DirectExpenseItem item;
+        item.name = trimmed_utf8(name_entry_);
+        if (item.name.empty()) throw InputError(QStringLiteral("항목명을 입력해주세요"));
+        // No range: 3 means 300 % of the direct labour cost.
+        item.rate = ServiceContractTab::_to_decimal(rate_entry_->text(), QStringLiteral("비율"));
+        result = std::move(item);
+    } catch (const InputError& error) {
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tab
+
+ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+    setObjectName("service_contract_tab");
+    build_layout();
+}
+
+Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& label) {
+    QString cleaned = text.trimmed();
+    cleaned.remove(QLatin1Char(','));
+    if (!cleaned.isEmpty()) {
+        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
+    }
+    throw InputError(label + QStringLiteral("에는 숫자만 입력해주세요"));
+}
+
+void ServiceContractTab::build_layout() {
+    // The page scrolls rather than stretch the 1200 x 800 window when the summary grows long.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("service_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+    auto* page = new QWidget(scroll);
+    scroll->setWidget(page);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // 1. Rates.
+    auto* rates = new QGroupBox(QStringLiteral("비율 입력"), page);
+    rates->setObjectName("rates_frame");
+    auto* rates_row = new QHBoxLayout(rates);
+    rates_row->setContentsMargins(8, 8, 8, 8);
+    overhead_rate_entry_ = rate_entry("overhead_rate_entry", QStringLiteral("0.749"), rates);
+    technical_fee_rate_entry_ = rate_entry("technical_fee_rate_entry", QStringLiteral("0.145"), rates);
+    vat_rate_entry_ = rate_entry("vat_rate_entry", QStringLiteral("0.1"), rates);
+    rates_row->addWidget(new QLabel(QStringLiteral("제경비율(직접인건비 대비, 예 0.749)"), rates));
+    rates_row->addWidget(overhead_rate_entry_);
+    rates_row->addWidget(new QLabel(QStringLiteral("기술료율((인건비+제경비) 대비, 예 0.145)"), rates));
+    rates_row->addWidget(technical_fee_rate_entry_);
+    rates_row->addWidget(new QLabel(QStringLiteral("부가세율(예 0.1)"), rates));
+    rates_row->addWidget(vat_rate_entry_);
+    rates_row->addStretch(1);
+    layout->addWidget(rates);
+
+    // 2. Jobs: the table takes the remaining height.
+    auto* jobs = new QGroupBox(QStringLiteral("직종/인원 구성 (자유 입력)"), page);
+    jobs->setObjectName("personnel_frame");
+    auto* jobs_layout = new QVBoxLayout(jobs);
+    jobs_layout->setContentsMargins(8, 8, 8, 8);
+    tree = make_table("personnel_tree", kPersonnelColumns, 4, jobs);
+    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    jobs_layout->addWidget(tree);
+    layout->addWidget(jobs, 1);
+
+    // 3. Job buttons.
+    auto* job_buttons = new QHBoxLayout;
+    auto* add_job = button("add_personnel_button", QStringLiteral("직종 추가"), page);
+    auto* edit_job = button("edit_personnel_button", QStringLiteral("직종 수정"), page);
+    auto* delete_job = button("delete_personnel_button", QStringLiteral("직종 삭제"), page);
+    job_buttons->addWidget(add_job);
+    job_buttons->addWidget(edit_job);
+    job_buttons->addWidget(delete_job);
+    job_buttons->addStretch(1);
+    layout->addLayout(job_buttons);
+    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
+    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
+    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
+
+    // 4. Direct expenses: a three-row table and its buttons stacked at its right.
+    auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), page);
+    expenses->setObjectName("direct_expense_frame");
+    auto* expenses_row = new QHBoxLayout(expenses);
+    expenses_row->setContentsMargins(8, 8, 8, 8);
+    expenses_row->setSpacing(12);
+    de_tree = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
+    de_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    de_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    de_tree->setMaximumHeight(de_tree->minimumHeight());
+    de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
+    expenses_row->addWidget(de_tree);
+    auto* expense_buttons = new QVBoxLayout;
+    auto* add_expense = button("add_direct_expense_button", QStringLiteral("항목 추가"), expenses);
+    auto* edit_expense = button("edit_direct_expense_button", QStringLiteral("항목 수정"), expenses);
+    auto* delete_expense = button("delete_direct_expense_button", QStringLiteral("항목 삭제"), expenses);
+    expense_buttons->addWidget(add_expense);
+    expense_buttons->addWidget(edit_expense);
+    expense_buttons->addWidget(delete_expense);
+    expense_buttons->addStretch(1);
+    expenses_row->addLayout(expense_buttons);
+    expenses_row->addStretch(1);
+    layout->addWidget(expenses);
+    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::_add_direct_expense);
+    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
+    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
+
+    // Double-clicking a row with the first mouse button edits it.
+    tree->viewport()->installEventFilter(this);
+    de_tree->viewport()->installEventFilter(this);
+
+    // 5. Calculate and export.
+    auto* actions = new QHBoxLayout;
+    auto* calculate = button("calculate_button", QStringLiteral("계산하기"), page);
+    auto* export_excel = button("export_button", QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), page);
+    actions->addWidget(calculate);
+    actions->addWidget(export_excel);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::_calculate);
+    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
+
+    // 6. Summary box.
+    auto* summary_frame = new QFrame(page);
+    summary_frame->setObjectName("summary_frame");
+    summary_frame->setFrameShape(QFrame::Box);
+    summary_frame->setFrameShadow(QFrame::Sunken);  // a groove
+    auto* summary_layout = new QVBoxLayout(summary_frame);
+    summary_layout->setContentsMargins(8, 8, 8, 8);
+    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
+    summary_label_->setObjectName("summary_label");
+    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    summary_label_->setTextFormat(Qt::PlainText);
+    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_layout->addWidget(summary_label_);
+    layout->addWidget(summary_frame);
+}
+
+QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
+QString ServiceContractTab::technical_fee_rate_var() const { return technical_fee_rate_entry_->text(); }
+QString ServiceContractTab::vat_rate_var() const { return vat_rate_entry_->text(); }
+QString ServiceContractTab::summary_var() const { return summary_label_->text(); }
+void ServiceContractTab::set_overhead_rate_var(const QString& text) { overhead_rate_entry_->setText(text); }
+void ServiceContractTab::set_technical_fee_rate_var(const QString& text) { technical_fee_rate_entry_->setText(text); }
+void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_->setText(text); }
+
+bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (watched == tree->viewport() && tree->itemAt(mouse->position().toPoint())) {
+                _edit_personnel();
+                return true;
+            }
+            if (watched == de_tree->viewport() && de_tree->itemAt(mouse->position().toPoint())) {
+                _edit_direct_expense();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServiceContractTab::_refresh_personnel_table() {
+    tree->clear();
+    for (std::size_t i = 0; i < trackings.size(); ++i) {
+        const PersonnelTracking& job = trackings[i];
+        add_row(tree, i,
+                {qtext(job.name), qtext(job.unit), plain_number(job.total_quantity), plain_number(job.contract_time_price),
+                 plain_number(job.contract_book_price), plain_number(job.adjustment_time_price),
+                 plain_number(job.planned_quantity), plain_number(job.actual_quantity),
+                 plain_number(job.completed_quantity)});
+    }
+}
+
+void ServiceContractTab::_refresh_de_table() {
+    de_tree->clear();
+    for (std::size_t i = 0; i < direct_expense_items.size(); ++i) {
+        const DirectExpenseItem& item = direct_expense_items[i];
+        add_row(de_tree, i, {qtext(item.name), plain_number(item.rate)});
+    }
+}
+
+std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
+    const auto index = top_selected_index(tree);
+    if (!index || *index >= trackings.size()) {
+        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."));
+        return std::nullopt;
+    }
+    return index;
+}
+
+std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
+    const auto index = top_selected_index(de_tree);
+    if (!index || *index >= direct_expense_items.size()) {
+        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."));
+        return std::nullopt;
+    }
+    return index;
+}
+
+void ServiceContractTab::_add_personnel() {
+    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
+    dialog.exec();
+    if (!dialog.result) return;
+    trackings.push_back(*dialog.result);
+    _refresh_personnel_table();
+}
+
+void ServiceContractTab::_edit_personnel() {
+    const auto index = _selected_personnel_index();
+    if (!index) return;
+    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings[*index]);
+    dialog.exec();
+    if (!dialog.result) return;
+    trackings[*index] = *dialog.result;
+    _refresh_personnel_table();
+}
+
+void ServiceContractTab::_delete_personnel() {
+    const auto index = _selected_personnel_index();
+    if (!index) return;
+    trackings.erase(trackings.begin() + static_cast<std::ptrdiff_t>(*index));
+    _refresh_personnel_table();
+}
+
+void ServiceContractTab::_add_direct_expense() {
+    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
+    dialog.exec();
+    if (!dialog.result) return;
+    direct_expense_items.push_back(*dialog.result);
+    _refresh_de_table();
+}
+
+void ServiceContractTab::_edit_direct_expense() {
+    const auto index = _selected_de_index();
+    if (!index) return;
+    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
+                               direct_expense_items[*index]);
+    dialog.exec();
+    if (!dialog.result) return;
+    direct_expense_items[*index] = *dialog.result;
+    _refresh_de_table();
+}
+
+void ServiceContractTab::_delete_direct_expense() {
+    const auto index = _selected_de_index();
+    if (!index) return;
+    direct_expense_items.erase(direct_expense_items.begin() + static_cast<std::ptrdiff_t>(*index));
+    _refresh_de_table();
+}
+
+void ServiceContractTab::_calculate() {
+    if (trackings.empty()) {
+        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
+        return;
+    }
+    // Everything is computed into locals first: a failure leaves the stored result and the summary
+    // exactly as they were.
+    FullServiceAdjustmentResult result;
+    try {
+        const ContractContext context = app_.common_panel->to_context();
+        ServiceAdjustmentOptions options;
+        options.overhead_rate = _to_decimal(overhead_rate_var(), QStringLiteral("제경비율"));
+        options.technical_fee_rate = _to_decimal(technical_fee_rate_var(), QStringLiteral("기술료율"));
+        options.vat_rate = _to_decimal(vat_rate_var(), QStringLiteral("부가세율"));
+        options.direct_expense_items = direct_expense_items;
+        options.advance_payment_rate = context.advance_payment_rate;
+        options.law_mode = context.law_mode;
+        options.contract_date = context.contract_date;
+        options.last_adjustment_date = context.last_adjustment_date;
+        options.adjustment_base_date = context.adjustment_base_date;
+        options.is_disaster_exception = context.is_disaster_exception;
+        result = calc_full_service_adjustment(trackings, options);
+    } catch (const InputError& error) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    } catch (const std::exception& error) {
+        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
+        return;
+    }
+    const QString summary = summary_text(result.service_result);
+    last_full_result = result;
+    app_.last_service_result = std::move(result);
+    summary_label_->setText(summary);
+}
+
+QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) const {
+    const RequirementCheck& check = result.requirement_check;
+    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
+    QStringList lines = {
+        QStringLiteral("직접인건비 등락폭 합계 = %1").arg(format_won(result.direct_labor_cost_amount_change)),
+        QStringLiteral("물가변동적용대가(계약내역서 기준) = %1").arg(format_won(result.applicable_price_base)),
+        QStringLiteral("조정율(K) = %1  (%2)")
+            .arg(format_percent(result.adjustment_rate_k),
+                 result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액")),
+        QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount)),
+        QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction)),
+        QStringLiteral("최종조정금액(10만원단위 절사) = %1").arg(format_won(result.final_adjustment_amount)),
+        QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
+            .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
+                 QString::number(check.elapsed_days)),
+    };
+    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ServiceContractTab::_export_excel() {
+    if (!last_full_result) {
+        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
+        return;
+    }
+    const auto path = app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {"*.xlsx"}},
+                                               QStringLiteral(".xlsx"), QStringLiteral("용역_물가변동_조정요구서.xlsx"));
+    if (!path) return;
+    try {
+        BusyCursor busy;
+        // The contract data as the panel holds it now; the figures are those of the last calculation.
+        const ContractContext context = app_.common_panel->to_context();
+        export_service_contract_report(*last_full_result, context, to_path(*path));
+    } catch (const std::exception& error) {
+        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
+        return;
+    }
+    app_.prompts().information(
+        this, QStringLiteral("완료"),
+        QStringLiteral("저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.").arg(*path));
+}
 
 }  // namespace semir::ui

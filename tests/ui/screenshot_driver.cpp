@@ -9,26 +9,67 @@
 #include "scripted_prompts.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
+#include "ui/index_adjustment_tab.h"
+#include "ui/item_adjustment_tab.h"
 #include "ui/main_window.h"
+#include "ui/service_contract_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
+using semir::Decimal;
 using semir::ui::App;
+using semir::ui::IndexAdjustmentTab;
 
-void fill_item_tab(App& app) { app.last_item_result = semir::ui::testing::item_result_example(); }
+// The two-item example worked by hand (b = 100, c = 110; a = 90 and 105; 5 % incidental expenses on a
+// base of 400), entered as the import enters rows and then calculated with the tab's own button.
+void fill_item_tab(App& app) {
+    semir::ui::ItemAdjustmentTab& tab = *app.item_tab;
+    tab.rows = {semir::ItemRow{"철근 D13", Decimal(1), Decimal(90), Decimal(100), Decimal(110)},
+                semir::ItemRow{"레미콘 25-24-150", Decimal(1), Decimal(105), Decimal(100), Decimal(110)}};
+    tab._refresh_table();
+    tab.set_applicable_price_base_var(QStringLiteral("400"));
+    tab.set_incidental_rate_var(QStringLiteral("0.05"));
+    if (auto* calculate = tab.findChild<QPushButton*>("calculate_button")) QTest::mouseClick(calculate, Qt::LeftButton);
+}
 
-void fill_index_tab(App& app) { app.last_index_result = semir::ui::testing::index_result_example(); }
+// The index method's worked example: A and D entered, H and I derived from the auxiliary box, then
+// calculated, so that the table shows every result column and the H, I and Z rows.
+void fill_index_tab(App& app) {
+    using semir::CostCategory;
+    using semir::CostCategoryEntry;
+    using semir::Decimal;
+    IndexAdjustmentTab& tab = *app.index_tab;
+    tab.set_net_cost_var(QStringLiteral("1000"));
+    tab.set_applicable_price_base_var(QStringLiteral("800"));
+    const std::pair<const char*, const char*> aux[] = {
+        {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"}, {"material_cost", "200"},
+        {"accident_rate", "0.0373"},  {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
+    for (const auto& [key, text] : aux) tab.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
+    tab.set_entry(CostCategoryEntry{CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
+    tab.set_entry(CostCategoryEntry{CostCategory::D, Decimal(200), Decimal(110), Decimal::parse("113.7")});
+    tab._calculate();
+}
 
-void fill_service_tab(App& app) { app.last_service_result = semir::ui::testing::service_result_example(); }
+// The worked example's job as a table row, calculated by the tab itself with the panel's data, so the
+// page shows the row and the summary and the report tab finds the same result.
+void fill_service_tab(App& app) {
+    const auto example = semir::ui::testing::service_result_example();
+    semir::ui::ServiceContractTab& tab = *app.service_tab;
+    for (const auto& job : example.tracking_results) tab.trackings.push_back(job.tracking);
+    tab._refresh_personnel_table();
+    tab._calculate();
+}
 
 // The report tab shows whatever the other tabs left in the result slots.
 void fill_report_tab(App&) {}

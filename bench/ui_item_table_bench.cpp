@@ -1,0 +1,204 @@
+// The item page with a large bill of quantities: how long the window is held while 20,000 rows are
+// loaded into the table, calculated and shown, scrolled through, and redrawn after a row is deleted.
+// Every step is timed until the table has painted its visible rows again (offscreen platform), and
+// each figure is the median of several runs.
+//
+// Usage: ui_item_table_bench [ROWS] [RUNS]      (defaults 20000 and 7)
+
+#include "ui/app.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/prompts.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Nothing may block an unattended run; any box is a failure of the set-up and is reported.
+class CountingPrompts final : public semir::ui::Prompts {
+public:
+    int shown = 0;
+    QString last;
+    void information(QWidget*, const QString&, const QString& text) override { note(text); }
+    void warning(QWidget*, const QString&, const QString& text) override { note(text); }
+    void error(QWidget*, const QString&, const QString& text) override { note(text); }
+    bool ask_yes_no(QWidget*, const QString&, const QString& text) override {
+        note(text);
+        return false;
+    }
+    std::optional<QString> open_file(QWidget*, const QString&, const semir::ui::FileType&) override { return {}; }
+    std::optional<QString> save_file(QWidget*, const QString&, const semir::ui::FileType&, const QString&,
+                                     const QString&) override {
+        return {};
+    }
+
+private:
+    void note(const QString& text) {
+        ++shown;
+        last = text;
+    }
+};
+
+// A bill of quantities with every case of the unit-price rule: prices rising past and below the
+// contract price, no change, and falls; quantities with decimals.
+std::vector<semir::ItemRow> bill_of_quantities(int count) {
+    std::vector<semir::ItemRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const long long b = 1000 + (i * 37) % 90000;
+        const long long a = b + ((i % 5) - 2) * (b / 20);
+        const long long c = b + ((i % 7) - 2) * (b / 25);
+        semir::ItemRow row;
+        row.name = "품목 " + std::to_string(i + 1) + " 규격 " + std::to_string(i % 300) + "x" + std::to_string(i % 17);
+        row.remaining_qty = semir::Decimal::parse(std::to_string(1 + i % 400) + "." + std::to_string(i % 100));
+        row.contract_unit_price = semir::Decimal(a);
+        row.bid_unit_price = semir::Decimal(b);
+        row.adjustment_unit_price = semir::Decimal(c);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct Timing {
+    double wall_ms;
+    double cpu_ms;  // processor time of the process, steadier on a shared machine
+};
+
+double cpu_ms_now() { return 1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// From the start of `action` until the table has painted again.
+Timing time_until_painted(QTableView* table, const std::function<void()>& action) {
+    QElapsedTimer timer;
+    const double cpu_start = cpu_ms_now();
+    timer.start();
+    action();
+    table->viewport()->repaint();
+    QApplication::processEvents();
+    return {static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms_now() - cpu_start};
+}
+
+struct Figures {
+    std::vector<double> wall, cpu;
+    void add(Timing t, double divisor = 1.0) {
+        wall.push_back(t.wall_ms / divisor);
+        cpu.push_back(t.cpu_ms / divisor);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int row_count = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+
+    CountingPrompts prompts;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* app = new semir::ui::App(&window, prompts);
+    layout->addWidget(app);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+
+    const std::pair<const char*, const char*> panel[] = {{"contract_date_entry", "2024-01-15"},
+                                                         {"adjustment_base_date_entry", "2024-06-01"},
+                                                         {"advance_payment_rate_entry", "0.3"}};
+    for (const auto& [name, text] : panel) {
+        auto* entry = window.findChild<QLineEdit*>(name);
+        if (entry == nullptr) {
+            std::fprintf(stderr, "the common panel has no entry %s\n", name);
+            return 1;
+        }
+        entry->setText(QString::fromUtf8(text));
+    }
+
+    semir::ui::ItemAdjustmentTab* tab = app->item_tab;
+    QTableView* table = tab->tree();
+    tab->set_applicable_price_base_var(QStringLiteral("7106594000"));
+    tab->set_incidental_rate_var(QStringLiteral("0.05"));
+    const std::vector<semir::ItemRow> bill = bill_of_quantities(row_count);
+
+    // The engine alone on the same input, to tell the window's share of the calculation apart.
+    Figures engine;
+    {
+        semir::ItemAdjustmentInput input;
+        input.rows = bill;
+        input.incidental_expense_rate = semir::Decimal::parse("0.05");
+        input.applicable_price_base = semir::Decimal(7106594000LL);
+        input.advance_payment_rate = semir::Decimal::parse("0.3");
+        input.contract_date = semir::Date{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{15}};
+        input.adjustment_base_date = semir::Date{std::chrono::year{2024}, std::chrono::month{6}, std::chrono::day{1}};
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            const double cpu_start = cpu_ms_now();
+            timer.start();
+            const semir::ItemAdjustmentResult result = semir::calc_item_adjustment(input);
+            engine.add({static_cast<double>(timer.nsecsElapsed()) / 1e6, cpu_ms_now() - cpu_start});
+            if (result.row_results.size() != bill.size()) return 1;
+        }
+    }
+
+    Figures load, calculate, scroll, redraw;
+    for (int run = 0; run < runs; ++run) {
+        // Load: what the import of a bill of quantities does.
+        load.add(time_until_painted(table, [&] {
+            tab->rows = bill;
+            tab->_refresh_table();
+        }));
+
+        // Calculate and show the per-row results and the summary.
+        calculate.add(time_until_painted(table, [&] { tab->_calculate(); }));
+        if (prompts.shown != 0 || !tab->last_result) {
+            std::fprintf(stderr, "calculation refused: %s\n", qPrintable(prompts.last));
+            return 1;
+        }
+
+        // Scroll: 200 jumps across the whole table, each painted; the figure is per jump.
+        QScrollBar* bar = table->verticalScrollBar();
+        const int jumps = 200;
+        const Timing total = time_until_painted(table, [&] {
+            for (int j = 0; j < jumps; ++j) {
+                bar->setValue(static_cast<int>(static_cast<long long>(bar->maximum()) * ((j * 7919) % jumps) / jumps));
+                table->viewport()->repaint();
+            }
+        });
+        scroll.add(total, jumps);
+        bar->setValue(0);
+
+        // Redraw after deleting the top row (rows renumbered, result columns emptied).
+        table->selectRow(0);
+        redraw.add(time_until_painted(table, [&] { tab->_delete_selected_row(); }));
+    }
+
+    std::printf("item table, %d rows, median of %d runs (ms)          wall      cpu\n", row_count, runs);
+    const auto line = [](const char* what, const Figures& f) {
+        std::printf("  %-40s %8.2f %8.2f\n", what, median(f.wall), median(f.cpu));
+    };
+    line("load rows and paint", load);
+    line("calculate, show results, paint", calculate);
+    line("  of which the engine alone", engine);
+    line("scroll jump and paint (per jump)", scroll);
+    line("delete a row and redraw", redraw);
+    std::printf("  summary: %s\n", qPrintable(tab->summary_var().section(QLatin1Char('\n'), 0, 0)));
+    return 0;
+}

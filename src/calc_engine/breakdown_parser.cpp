@@ -1,0 +1,295 @@
+#include "calc_engine/breakdown_parser.h"
+
+#include "platform/workbook.h"
+#include "platform/xls_reader.h"
+#include "platform/xlsx_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+namespace semir {
+namespace {
+
+// Columns up to the remarks are all the parser can use; a stray cell far to the right of a row
+// must not cost memory for the empty cells before it.
+constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
+
+// Length of the UTF-8 sequence starting with `lead`, 0 for a byte that cannot start one.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+std::uint32_t decode(std::string_view sequence) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
+    switch (sequence.size()) {
+        case 1: return byte(0);
+        case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
+        case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
+        default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
+    }
+}
+
+// White space as Unicode defines it for trimming: the ASCII controls and separators, next line,
+// no-break space, the typographic spaces, line and paragraph separators and the ideographic space
+// that Korean documents use for alignment.
+bool is_white_space(std::uint32_t c) {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The white-space character at the start of `text`, as its byte length; 0 when there is none.
+std::size_t leading_space(std::string_view text) {
+    const std::size_t length = sequence_length(static_cast<unsigned char>(text.front()));
+    if (length == 0 || length > text.size()) return 0;
+    return is_white_space(decode(text.substr(0, length))) ? length : 0;
+}
+
+// The white-space character at the end of `text`, as its byte length; 0 when there is none.
+std::size_t trailing_space(std::string_view text) {
+    std::size_t start = text.size() - 1;
+    std::size_t steps = 0;
+    while (start > 0 && steps < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+        --start;
+        ++steps;
+    }
+    const std::size_t length = text.size() - start;
+    if (sequence_length(static_cast<unsigned char>(text[start])) != length) return 0;
+    return is_white_space(decode(text.substr(start))) ? length : 0;
+}
+
+// The shortest decimal digits that read back as `value` (finite, not zero), and the exponent of the
+// first: value = d.ddd x 10^exponent.
+void shortest_digits(double value, std::string& digits, int& exponent) {
+    std::array<char, 64> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                            std::chars_format::scientific);
+    const std::string_view text(buffer.data(), error == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
+    const std::size_t e = text.find('e');
+    digits.clear();
+    for (const char c : text.substr(0, e)) {
+        if (c >= '0' && c <= '9') digits.push_back(c);
+    }
+    exponent = 0;
+    std::string_view exponent_text = text.substr(e + 1);
+    if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+}
+
+// The text a double prints as: the shortest round-trip digits, in plain notation with at least one
+// decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX.
+std::string float_text(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+    const std::string sign = std::signbit(value) ? "-" : "";
+    if (value == 0.0) return sign + "0.0";
+    std::string digits;
+    int exponent = 0;
+    shortest_digits(std::fabs(value), digits, exponent);
+    const int point = exponent + 1;  // digits before the decimal point
+    if (exponent >= -4 && exponent < 16) {
+        if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+        const std::size_t whole = static_cast<std::size_t>(point);
+        if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0') + ".0";
+        return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+    std::string mantissa = digits.substr(0, 1);
+    if (digits.size() > 1) mantissa += "." + digits.substr(1);
+    const std::string power = std::to_string(std::abs(exponent));
+    return sign + mantissa + (exponent < 0 ? "e-" : "e+") + (power.size() < 2 ? "0" : "") + power;
+}
+
+bool is_whole_number_text(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+const BreakdownCell& cell_at(const BreakdownRow& row, std::size_t column) {
+    static const BreakdownCell absent;
+    return column < row.size() ? row[column] : absent;
+}
+
+std::string text_of(const BreakdownCell& cell) { return std::string(trim_white_space(cell.text)); }
+
+bool is_zero_number(const BreakdownCell& cell) {
+    if (cell.kind != BreakdownCell::Kind::number) return false;
+    const std::optional<Decimal> value = _to_decimal(cell);
+    return value && value->is_zero();
+}
+
+// Present, not a zero number, not empty once trimmed: what a name or a unit must be.
+bool has_text(const BreakdownCell& cell) {
+    return cell.kind != BreakdownCell::Kind::absent && !is_zero_number(cell) && !trim_white_space(cell.text).empty();
+}
+
+bool is_positive(const std::optional<Decimal>& value) { return value && value->signum() > 0; }
+
+// The leaf-row tests, in order; the first that fails passes the row over.
+bool is_leaf_row(const BreakdownRow& row) {
+    return row.size() >= MIN_LEAF_CELLS && has_text(row[COL_NAME]) && is_positive(_to_decimal(row[COL_QUANTITY])) &&
+           has_text(row[COL_UNIT]) && trim_white_space(row[COL_UNIT].text) != SUMMARY_UNIT &&
+           is_positive(_to_decimal(row[COL_TOTAL_PRICE]));
+}
+
+BreakdownLineItem line_item_of(const BreakdownRow& row) {
+    BreakdownLineItem item;
+    item.name = text_of(row[COL_NAME]);
+    const BreakdownCell& spec = row[COL_SPEC];
+    item.spec = spec.kind == BreakdownCell::Kind::absent || is_zero_number(spec) ? std::string() : text_of(spec);
+    item.quantity = *_to_decimal(row[COL_QUANTITY]);
+    item.unit = text_of(row[COL_UNIT]);
+    item.material_unit_price = _to_decimal(row[COL_MATERIAL_PRICE]).value_or(Decimal(0));
+    item.labor_unit_price = _to_decimal(row[COL_LABOR_PRICE]).value_or(Decimal(0));
+    item.expense_unit_price = _to_decimal(row[COL_EXPENSE_PRICE]).value_or(Decimal(0));
+    item.total_unit_price = *_to_decimal(row[COL_TOTAL_PRICE]);
+    return item;
+}
+
+bool has_xls_extension(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension == ".xls";
+}
+
+// The parser's view of a stored value. A whole number that the file writes in digits stays exact;
+// any other number is a double (a legacy .xls file holds only doubles). Truth values read as the
+// text a spreadsheet shows; an error value carries nothing and reads as an empty cell.
+BreakdownCell cell_of(const SheetCell& cell) {
+    switch (cell.kind) {
+        case SheetCellKind::number:
+            return is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
+                                                   : BreakdownCell::of_double(cell.number);
+        case SheetCellKind::text:
+            return BreakdownCell::of_text(cell.text);
+        case SheetCellKind::boolean:
+            return BreakdownCell::of_text(cell.number != 0.0 ? "TRUE" : "FALSE");
+        case SheetCellKind::error:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text)}; }
+
+BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value)}; }
+
+BreakdownCell BreakdownCell::of_whole_number(std::string_view digits) {
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string_view::npos) return BreakdownCell{Kind::number, "0"};
+    return BreakdownCell{Kind::number, (negative ? "-" : "") + std::string(digits.substr(first))};
+}
+
+std::string_view trim_white_space(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length = leading_space(text);
+        if (length == 0) break;
+        text.remove_prefix(length);
+    }
+    while (!text.empty()) {
+        const std::size_t length = trailing_space(text);
+        if (length == 0) break;
+        text.remove_suffix(length);
+    }
+    return text;
+}
+
+std::optional<Decimal> _to_decimal(const BreakdownCell& cell) {
+    if (cell.kind == BreakdownCell::Kind::absent) return std::nullopt;
+    const std::string_view text = trim_white_space(cell.text);
+    if (text.empty()) return std::nullopt;
+    return Decimal::try_parse(text);
+}
+
+std::string _norm(const BreakdownCell& cell) {
+    if (cell.kind == BreakdownCell::Kind::absent) return {};
+    std::string without_spaces;
+    without_spaces.reserve(cell.text.size());
+    for (const char c : cell.text) {
+        if (c != ' ') without_spaces.push_back(c);
+    }
+    return std::string(trim_white_space(without_spaces));
+}
+
+std::optional<std::size_t> _find_header_row(const std::vector<BreakdownRow>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].empty() && _norm(rows[i][COL_NAME]) == HEADER_LABEL) return i;
+    }
+    return std::nullopt;
+}
+
+BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows) {
+    BreakdownParseResult result;
+    const std::optional<std::size_t> header = _find_header_row(rows);
+    if (!header) {
+        result.parse_warnings.emplace_back(WARNING_NO_HEADER);
+        return result;
+    }
+    // The second header row (단가 | 금액) lies between the header and the grand-total row.
+    const std::size_t grand_total_row = *header + 2;
+    if (grand_total_row >= rows.size()) {
+        result.parse_warnings.emplace_back(WARNING_NO_DATA_ROW);
+        return result;
+    }
+    const BreakdownRow& totals = rows[grand_total_row];
+    result.grand_material_cost = _to_decimal(cell_at(totals, COL_MATERIAL_AMOUNT));
+    result.grand_labor_cost = _to_decimal(cell_at(totals, COL_LABOR_AMOUNT));
+    result.grand_expense_cost = _to_decimal(cell_at(totals, COL_EXPENSE_AMOUNT));
+    result.grand_total = _to_decimal(cell_at(totals, COL_TOTAL_AMOUNT));
+
+    std::vector<std::size_t> leaves;
+    for (std::size_t i = grand_total_row + 1; i < rows.size(); ++i) {
+        if (is_leaf_row(rows[i])) leaves.push_back(i);
+    }
+    result.line_items.reserve(leaves.size());
+    for (const std::size_t i : leaves) result.line_items.push_back(line_item_of(rows[i]));
+    if (result.line_items.empty()) result.parse_warnings.emplace_back(WARNING_NO_LEAF_ROW);
+    return result;
+}
+
+BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
+    const bool legacy = has_xls_extension(path);
+    std::unique_ptr<Workbook> workbook;
+    if (legacy) {
+        workbook = std::make_unique<XlsWorkbook>(path);
+    } else {
+        workbook = std::make_unique<XlsxWorkbook>(path);
+    }
+    const std::vector<std::string>& names = workbook->sheet_names();
+    const auto named = std::find(names.begin(), names.end(), BREAKDOWN_SHEET_NAME);
+    const std::size_t sheet = named == names.end() ? 0 : static_cast<std::size_t>(named - names.begin());
+
+    // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
+    // the cells it stores, an empty one as absent.
+    const BreakdownCell empty_cell = legacy ? BreakdownCell::of_text("") : BreakdownCell{};
+    std::vector<BreakdownRow> rows;
+    workbook->read_sheet(sheet, [&](const SheetRow& row) {
+        if (rows.size() <= row.index) rows.resize(static_cast<std::size_t>(row.index) + 1);
+        BreakdownRow& cells = rows[row.index];
+        cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
+        for (const SheetCell& cell : row.cells) {
+            if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
+        }
+    });
+
+    BreakdownParseResult result = parse_breakdown_rows(rows);
+    std::vector<std::string> warnings = workbook->warnings();
+    warnings.insert(warnings.end(), std::make_move_iterator(result.parse_warnings.begin()),
+                    std::make_move_iterator(result.parse_warnings.end()));
+    result.parse_warnings = std::move(warnings);
+    return result;
+}
+
+}  // namespace semir

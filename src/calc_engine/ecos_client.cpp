@@ -1,0 +1,204 @@
+#include "calc_engine/ecos_client.h"
+
+#include "platform/app_paths.h"
+#include "platform/atomic_file.h"
+#include "platform/build_settings.h"
+#include "platform/http_client.h"
+#include "platform/json_text.h"
+#include "platform/service_address.h"
+#include "platform/utf8_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace semir {
+namespace {
+
+using nlohmann::json;
+
+std::string missing_key_message() {
+    return "ECOS API 키가 설정되어 있지 않습니다. " + std::string(ECOS_KEY_SITE_URL) + "에서 발급받은 키를 " +
+           path_to_utf8(CONFIG_PATH()) + " 에 저장해주세요.";
+}
+
+std::string missing_item_code_message(std::string_view category) {
+    return "'" + std::string(category) +
+           "' 항목의 ECOS 통계항목코드가 아직 설정되지 않았습니다. calc_engine/ecos_client의 PPI_ITEM_CODES를 "
+           "ECOS 통계코드검색으로 확인한 실제 코드로 채워야 합니다.";
+}
+
+std::optional<std::string_view> item_code_of(std::string_view category) {
+    for (const PpiItemCode& entry : PPI_ITEM_CODES) {
+        if (entry.category == category) return entry.item_code;
+    }
+    return std::nullopt;
+}
+
+// A member of an error result as the user reads it: a text as it is, a number or the like as JSON.
+// A list or an object is no code or message (and writing out a deeply nested one could exhaust the
+// stack), so it counts as missing.
+std::optional<std::string> result_text(const json& value) {
+    if (value.is_structured()) return std::nullopt;
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+[[noreturn]] void throw_error_result(const json& answer, std::string_view body) {
+    const json* result = nullptr;
+    if (answer.is_object()) {
+        const auto found = answer.find("RESULT");
+        if (found != answer.end() && found->is_object()) result = &*found;
+    }
+    std::string code = "?";
+    std::string message = repair_utf8(body);
+    if (result != nullptr) {
+        if (const auto found = result->find("CODE"); found != result->end()) {
+            code = result_text(*found).value_or(code);
+        }
+        if (const auto found = result->find("MESSAGE"); found != result->end()) {
+            message = result_text(*found).value_or(message);
+        }
+    }
+    throw EcosApiError("ECOS API 오류: " + code + " " + message);
+}
+
+const std::string& text_member(const json& row, const char* name, std::size_t position) {
+    const auto found = row.is_object() ? row.find(name) : row.end();
+    if (!row.is_object() || found == row.end() || !found->is_string()) {
+        throw JsonReadError("ECOS 응답의 " + std::to_string(position) + "번째 자료에 \"" + name +
+                            "\" 항목이 없습니다.");
+    }
+    return found->get_ref<const std::string&>();
+}
+
+}  // namespace
+
+const std::filesystem::path& CONFIG_DIR() {
+    static const std::filesystem::path folder = app_settings_folder();
+    return folder;
+}
+
+const std::filesystem::path& CONFIG_PATH() {
+    static const std::filesystem::path file = CONFIG_DIR() / std::filesystem::path(u8"ecos_설정.json");
+    return file;
+}
+
+std::optional<std::string> load_api_key() { return load_api_key(CONFIG_PATH()); }
+
+std::optional<std::string> load_api_key(const std::filesystem::path& settings_file) {
+    try {
+        std::ifstream in(settings_file, std::ios::binary);
+        if (!in) return std::nullopt;
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const json settings = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!settings.is_object()) return std::nullopt;
+        const auto key = settings.find("api_key");
+        if (key == settings.end() || !key->is_string()) return std::nullopt;
+        return key->get<std::string>();
+    } catch (...) {
+        return std::nullopt;  // an unreadable settings file is the same as none
+    }
+}
+
+void save_api_key(const std::string& key) { save_api_key(key, CONFIG_PATH()); }
+
+void save_api_key(const std::string& key, const std::filesystem::path& settings_file) {
+    if (repair_utf8(key) != key) throw std::invalid_argument("ECOS API 키에 올바르지 않은 문자가 있습니다.");
+    std::string text = json{{"api_key", key}}.dump(2);  // non-ASCII stays unescaped, no final line break
+    std::error_code error;
+    std::filesystem::create_directories(settings_file.parent_path(), error);
+    if (error) {
+        throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file) + " (" + error.message() +
+                             ")");
+    }
+    replace_file_atomically(settings_file, [&](const std::filesystem::path& temporary) {
+        // Owner-only before the key goes in, so that it is never readable by others.
+        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file));
+        }
+    });
+}
+
+std::string _yyyymm(Date date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()));
+    return text;
+}
+
+std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body) {
+    const json answer = parse_json_text(body, "ECOS 응답");
+    const auto search = answer.is_object() ? answer.find("StatisticSearch") : answer.end();
+    if (!answer.is_object() || search == answer.end()) throw_error_result(answer, body);
+
+    const auto rows = search->is_object() ? search->find("row") : search->end();
+    if (!search->is_object() || rows == search->end() || !rows->is_array()) {
+        throw JsonReadError("ECOS 응답에 \"row\" 목록이 없습니다.");
+    }
+    std::vector<PpiIndexPoint> points;
+    points.reserve(rows->size());
+    std::size_t position = 0;
+    for (const json& row : *rows) {
+        ++position;
+        const std::string& time = text_member(row, "TIME", position);
+        const std::string& value = text_member(row, "DATA_VALUE", position);
+        const std::optional<Decimal> index = Decimal::try_parse(value);
+        if (!index) {
+            throw JsonReadError("ECOS 응답의 " + std::to_string(position) + "번째 자료 값이 숫자가 아닙니다: '" +
+                                value + "'");
+        }
+        points.push_back(PpiIndexPoint{time, *index});
+    }
+    return points;
+}
+
+std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date start, Date end,
+                                            const std::optional<std::string>& api_key,
+                                            const EcosTransport& transport) {
+    std::string key = (api_key && !api_key->empty()) ? *api_key : load_api_key().value_or("");
+    if (key.empty()) throw EcosConfigError(missing_key_message());
+    const std::optional<std::string_view> item_code = item_code_of(category);
+    if (!item_code) throw EcosConfigError(missing_item_code_message(category));
+    const std::optional<std::string> base_url =
+        service_base_url(ECOS_BASE_URL_VARIABLE, build_settings::ecos_base_url);
+    if (!base_url) {
+        throw EcosConfigError("ECOS API 서버 주소가 설정되어 있지 않습니다. 환경 변수 " +
+                              std::string(ECOS_BASE_URL_VARIABLE) + "에 주소를 지정해주세요.");
+    }
+
+    const std::string url = *base_url + "/api/StatisticSearch/" + percent_encode_segment(key) + "/json/kr/1/100/" +
+                            std::string(PPI_STAT_CODE) + "/M/" + _yyyymm(start) + "/" + _yyyymm(end) + "/" +
+                            std::string(*item_code);
+    HttpOptions options;
+    options.timeout = transport.timeout;
+    options.fail_on_error_status = true;
+    options.protocols = HttpProtocols::https_only;  // the key travels in the path
+    options.ca_file = transport.ca_file;
+    options.secrets = {key};
+
+    const HttpResponse response = http_get(url, options);  // its failures already mask the key
+    try {
+        return read_ppi_answer(response.body);
+    } catch (const EcosApiError& error) {
+        throw EcosApiError(mask_secrets(error.what(), options.secrets));
+    } catch (const JsonReadError& error) {
+        throw JsonReadError(mask_secrets(error.what(), options.secrets));
+    }
+}
+
+std::optional<Decimal> fetch_ppi_index_for_month(std::string_view category, Date target,
+                                                 const std::optional<std::string>& api_key,
+                                                 const EcosTransport& transport) {
+    const Date first_of_month{target.year(), target.month(), std::chrono::day{1}};
+    const std::vector<PpiIndexPoint> points = fetch_ppi_series(category, first_of_month, target, api_key, transport);
+    if (points.empty()) return std::nullopt;
+    return points.back().value;
+}
+
+}  // namespace semir

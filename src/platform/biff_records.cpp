@@ -1,0 +1,557 @@
+#include "platform/biff_records.h"
+
+#include <glib.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace semir::biff {
+namespace {
+
+// Record types read here.
+constexpr std::uint16_t kFormula = 0x0006;
+constexpr std::uint16_t kEof = 0x000A;
+constexpr std::uint16_t kFilePass = 0x002F;
+constexpr std::uint16_t kContinue = 0x003C;
+constexpr std::uint16_t kCodePage = 0x0042;
+constexpr std::uint16_t kBoundSheet = 0x0085;
+constexpr std::uint16_t kMulRk = 0x00BD;
+constexpr std::uint16_t kRichString = 0x00D6;
+constexpr std::uint16_t kSharedStrings = 0x00FC;
+constexpr std::uint16_t kLabelShared = 0x00FD;
+constexpr std::uint16_t kDimensions = 0x0200;
+constexpr std::uint16_t kNumber = 0x0203;
+constexpr std::uint16_t kLabel = 0x0204;
+constexpr std::uint16_t kBoolErr = 0x0205;
+constexpr std::uint16_t kString = 0x0207;
+constexpr std::uint16_t kRk = 0x027E;
+constexpr std::uint16_t kBof = 0x0809;
+// BOF records of BIFF2, BIFF3 and BIFF4 files, which this reader does not read.
+constexpr std::array<std::uint16_t, 3> kOldBofs = {0x0009, 0x0209, 0x0409};
+
+// The largest sheet BIFF8 holds.
+constexpr std::uint32_t kMaxRows = 65536;
+constexpr std::uint32_t kMaxColumns = 256;
+
+std::uint16_t u16(std::span<const std::uint8_t> data, std::size_t at) {
+    return static_cast<std::uint16_t>(data[at] | (data[at + 1] << 8));
+}
+
+std::uint32_t u32(std::span<const std::uint8_t> data, std::size_t at) {
+    return static_cast<std::uint32_t>(data[at]) | (static_cast<std::uint32_t>(data[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(data[at + 2]) << 16) | (static_cast<std::uint32_t>(data[at + 3]) << 24);
+}
+
+double f64(std::span<const std::uint8_t> data, std::size_t at) {
+    double value = 0.0;
+    std::memcpy(&value, data.data() + at, sizeof value);  // little-endian IEEE 754, as BIFF stores it
+    return value;
+}
+
+// An RK number: a double cut to its upper 30 bits, or a 30-bit integer, either possibly times 100.
+double rk_value(std::uint32_t rk) {
+    double value = 0.0;
+    if ((rk & 0x02) != 0) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = static_cast<std::uint64_t>(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) != 0 ? value / 100.0 : value;
+}
+
+void append_utf8(std::string& out, std::uint32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// BIFF8 characters as UTF-8: UTF-16LE units, or single bytes (Latin-1) when "compressed".
+class Utf16Text {
+public:
+    void add(std::uint16_t unit) {
+        if (high_surrogate_ != 0) {
+            const std::uint32_t high = high_surrogate_;
+            high_surrogate_ = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                append_utf8(text_, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00u));
+                return;
+            }
+            append_utf8(text_, 0xFFFD);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high_surrogate_ = unit;
+        } else {
+            append_utf8(text_, (unit >= 0xDC00 && unit <= 0xDFFF) ? 0xFFFDu : unit);
+        }
+    }
+    std::string finish() {
+        if (high_surrogate_ != 0) append_utf8(text_, 0xFFFD);
+        high_surrogate_ = 0;
+        return std::move(text_);
+    }
+
+private:
+    std::string text_;
+    std::uint16_t high_surrogate_ = 0;
+};
+
+// Reads up to `count` characters from data[at...]; returns how many were there.
+std::size_t read_characters(std::span<const std::uint8_t> data, std::size_t at, std::size_t count, bool wide,
+                            Utf16Text& out) {
+    const std::size_t width = wide ? 2 : 1;
+    const std::size_t available = at <= data.size() ? (data.size() - at) / width : 0;
+    const std::size_t n = std::min(count, available);
+    for (std::size_t i = 0; i < n; ++i) out.add(wide ? u16(data, at + i * 2) : data[at + i]);
+    return n;
+}
+
+// 8-bit text of a BIFF5 workbook in its code page; a byte the code page lacks becomes U+FFFD.
+std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t codepage) {
+    std::string name = "CP" + std::to_string(codepage);
+    if (codepage == 367) name = "ASCII";
+    if (codepage == 10000 || codepage == 32768) name = "MACINTOSH";
+    iconv_t converter = iconv_open("UTF-8", name.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "CP1252");
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(bytes.begin(), bytes.end());
+    std::string input(bytes.begin(), bytes.end());
+    std::string out(input.size() * 4 + 4, '\0');
+    char* in = input.data();
+    std::size_t in_left = input.size();
+    char* cursor = out.data();
+    std::size_t out_left = out.size();
+    while (in_left > 0) {
+        if (iconv(converter, &in, &in_left, &cursor, &out_left) != static_cast<std::size_t>(-1)) break;
+        if (out_left < 3) break;
+        *cursor++ = static_cast<char>(0xEF);
+        *cursor++ = static_cast<char>(0xBF);
+        *cursor++ = static_cast<char>(0xBD);
+        out_left -= 3;
+        ++in;
+        --in_left;
+    }
+    iconv_close(converter);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+// The text of a LABEL or RSTRING record, from `at`: BIFF8 with a width flag, BIFF5 in the code page.
+std::string label_text(std::span<const std::uint8_t> data, std::size_t at, bool biff8, std::uint16_t codepage) {
+    if (data.size() < at + 2) return {};
+    const std::size_t length = u16(data, at);
+    if (!biff8) return from_code_page(data.subspan(at + 2, std::min(length, data.size() - at - 2)), codepage);
+    if (data.size() < at + 3) return {};
+    Utf16Text text;
+    read_characters(data, at + 3, length, (data[at + 2] & 0x01) != 0, text);
+    return text.finish();
+}
+
+// Reads through a record and the CONTINUE records after it as one run of bytes. Characters split
+// between two records resume after a byte that gives their width anew.
+class ContinuedReader {
+public:
+    ContinuedReader(std::span<const std::uint8_t> stream, const Record& first)
+        : stream_(stream), data_(first.data), next_(first.next) {}
+
+    bool u8(std::uint8_t& value) {
+        if (!ensure()) return false;
+        value = data_[at_++];
+        return true;
+    }
+    bool u16(std::uint16_t& value) {
+        std::uint8_t low = 0;
+        std::uint8_t high = 0;
+        if (!u8(low) || !u8(high)) return false;
+        value = static_cast<std::uint16_t>(low | (high << 8));
+        return true;
+    }
+    bool u32(std::uint32_t& value) {
+        std::uint16_t low = 0;
+        std::uint16_t high = 0;
+        if (!u16(low) || !u16(high)) return false;
+        value = static_cast<std::uint32_t>(low) | (static_cast<std::uint32_t>(high) << 16);
+        return true;
+    }
+    bool skip(std::uint64_t count) {
+        while (count > 0) {
+            if (!ensure()) return false;
+            const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(count, data_.size() - at_));
+            at_ += step;
+            count -= step;
+        }
+        return true;
+    }
+    bool characters(std::size_t count, bool wide, Utf16Text& out) {
+        while (count > 0) {
+            if (at_ >= data_.size()) {
+                if (!advance()) return false;
+                std::uint8_t flags = 0;
+                if (!u8(flags)) return false;
+                wide = (flags & 0x01) != 0;
+            }
+            const std::size_t read = read_characters(data_, at_, count, wide, out);
+            if (read == 0) return false;  // half a wide character left in the record
+            at_ += read * (wide ? 2 : 1);
+            count -= read;
+        }
+        return true;
+    }
+    [[nodiscard]] bool at_end() const { return at_ >= data_.size() && !next_is_continue(); }
+
+private:
+    [[nodiscard]] bool next_is_continue() const {
+        const std::optional<Record> next = record_at(stream_, next_);
+        return next && next->type == kContinue;
+    }
+    bool advance() {
+        const std::optional<Record> next = record_at(stream_, next_);
+        if (!next || next->type != kContinue) return false;
+        data_ = next->data;
+        next_ = next->next;
+        at_ = 0;
+        return true;
+    }
+    bool ensure() {
+        while (at_ >= data_.size()) {
+            if (!advance()) return false;
+        }
+        return true;
+    }
+
+    std::span<const std::uint8_t> stream_;
+    std::span<const std::uint8_t> data_;
+    std::size_t next_;
+    std::size_t at_ = 0;
+};
+
+// The shared-string table (SST and its CONTINUE records); false when it ends part-way.
+bool read_shared_strings(std::span<const std::uint8_t> stream, const Record& record, TextPool& pool) {
+    ContinuedReader reader(stream, record);
+    if (!reader.skip(8)) return false;  // total and unique counts, not trusted
+    while (!reader.at_end()) {
+        std::uint16_t length = 0;
+        std::uint8_t flags = 0;
+        std::uint16_t runs = 0;
+        std::uint32_t phonetic_bytes = 0;
+        if (!reader.u16(length) || !reader.u8(flags)) return false;
+        if ((flags & 0x08) != 0 && !reader.u16(runs)) return false;
+        if ((flags & 0x04) != 0 && !reader.u32(phonetic_bytes)) return false;
+        Utf16Text text;
+        if (!reader.characters(length, (flags & 0x01) != 0, text)) return false;
+        pool.add(text.finish());
+        if (!reader.skip(static_cast<std::uint64_t>(runs) * 4 + phonetic_bytes)) return false;
+    }
+    return true;
+}
+
+// libgsf reports damage through GLib's log; the reader reports it as errors and warnings.
+void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+}  // namespace
+
+std::optional<Record> record_at(std::span<const std::uint8_t> stream, std::size_t offset) {
+    if (offset > stream.size() || stream.size() - offset < 4) return std::nullopt;
+    const std::uint16_t type = u16(stream, offset);
+    const std::uint16_t length = u16(stream, offset + 2);
+    if (stream.size() - offset - 4 < length) return std::nullopt;
+    return Record{type, stream.subspan(offset + 4, length), offset + 4 + length};
+}
+
+std::uint32_t TextPool::add(std::string_view text) {
+    text_ += text;
+    offsets_.push_back(text_.size());
+    return static_cast<std::uint32_t>(offsets_.size() - 2);
+}
+
+std::string_view TextPool::at(std::uint32_t index) const {
+    return std::string_view(text_).substr(offsets_[index], offsets_[index + 1] - offsets_[index]);
+}
+
+std::string error_text(std::uint8_t code) {
+    switch (code) {
+        case 0x00: return "#NULL!";
+        case 0x07: return "#DIV/0!";
+        case 0x0F: return "#VALUE!";
+        case 0x17: return "#REF!";
+        case 0x1D: return "#NAME?";
+        case 0x24: return "#NUM!";
+        case 0x2A: return "#N/A";
+        default: return "#ERROR!";
+    }
+}
+
+WorkbookStream::WorkbookStream(const std::filesystem::path& path) {
+    static const bool silenced = [] {
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL);
+        g_log_set_handler("libgsf:msole", levels, quiet_log, nullptr);
+        g_log_set_handler("libgsf", levels, quiet_log, nullptr);
+        return true;
+    }();
+    (void)silenced;
+    GsfInput* file = gsf_input_stdio_new(path.c_str(), nullptr);
+    if (file == nullptr) {
+        globals_.failure = OpenFailure::unreadable;
+        return;
+    }
+    GsfInfile* compound = gsf_infile_msole_new(file, nullptr);
+    g_object_unref(file);
+    if (compound == nullptr) {
+        globals_.failure = OpenFailure::not_compound_file;
+        return;
+    }
+    GsfInput* stream = gsf_infile_child_by_name(compound, "Workbook");
+    if (stream == nullptr) stream = gsf_infile_child_by_name(compound, "Book");
+    if (stream == nullptr) {
+        globals_.failure = OpenFailure::no_workbook_stream;
+    } else {
+        const gsf_off_t size = gsf_input_size(stream);
+        if (size < 0 || static_cast<std::uint64_t>(size) > MAX_STREAM_BYTES) {
+            globals_.failure = OpenFailure::too_large;
+        } else {
+            stream_.resize(static_cast<std::size_t>(size));
+            if (size > 0 && gsf_input_read(stream, stream_.size(), stream_.data()) == nullptr) {
+                globals_.failure = OpenFailure::not_compound_file;
+            }
+        }
+        g_object_unref(stream);
+    }
+    g_object_unref(compound);
+    if (globals_.failure == OpenFailure::none) read_globals();
+}
+
+void WorkbookStream::read_globals() {
+    std::optional<Record> record = record_at(stream_, 0);
+    if (record && std::find(kOldBofs.begin(), kOldBofs.end(), record->type) != kOldBofs.end()) {
+        globals_.failure = OpenFailure::unsupported_version;
+        return;
+    }
+    if (!record || record->type != kBof || record->data.size() < 4) {
+        globals_.failure = OpenFailure::no_workbook_stream;
+        return;
+    }
+    const std::uint16_t version = u16(record->data, 0);
+    if (version != 0x0600 && version != 0x0500) {
+        globals_.failure = OpenFailure::unsupported_version;
+        return;
+    }
+    globals_.biff8 = version == 0x0600;
+    for (record = record_at(stream_, record->next); record && record->type != kEof;
+         record = record_at(stream_, record->next)) {
+        const std::span<const std::uint8_t> data = record->data;
+        switch (record->type) {
+            case kFilePass:
+                globals_.failure = OpenFailure::encrypted;
+                return;
+            case kCodePage:
+                if (data.size() >= 2) globals_.codepage = u16(data, 0);
+                break;
+            case kBoundSheet: {
+                if (data.size() < 7) break;
+                SheetEntry sheet;
+                sheet.offset = u32(data, 0);
+                sheet.worksheet = data[5] == 0x00;
+                const std::size_t length = data[6];
+                if (globals_.biff8) {
+                    if (data.size() < 8) break;
+                    Utf16Text name;
+                    read_characters(data, 8, length, (data[7] & 0x01) != 0, name);
+                    sheet.name = name.finish();
+                } else {
+                    sheet.name = from_code_page(data.subspan(7, std::min(length, data.size() - 7)), globals_.codepage);
+                }
+                globals_.sheets.push_back(std::move(sheet));
+                break;
+            }
+            case kSharedStrings:
+                if (globals_.biff8 && !read_shared_strings(stream_, *record, globals_.shared_strings)) {
+                    globals_.damaged = true;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    if (!record) globals_.damaged = true;
+}
+
+SheetCells WorkbookStream::read_sheet(std::size_t index) const {
+    SheetCells sheet;
+    const SheetEntry& entry = globals_.sheets.at(index);
+    if (!entry.worksheet) return sheet;
+    std::optional<Record> record = record_at(stream_, entry.offset);
+    if (!record || record->type != kBof) {
+        sheet.damaged = true;
+        return sheet;
+    }
+    const bool biff8 = globals_.biff8;
+    std::uint32_t declared_rows = 0;
+    std::uint32_t declared_columns = 0;
+    int depth = 1;  // an embedded chart brings a BOF..EOF block of its own
+    std::optional<Cell> awaiting_text;
+    const auto keep = [&](std::uint32_t row, std::uint32_t column, Cell cell) {
+        if (row >= kMaxRows || column >= kMaxColumns) return;
+        cell.row = row;
+        cell.column = static_cast<std::uint16_t>(column);
+        sheet.cells.push_back(cell);
+    };
+    const auto number = [](double value) { return Cell{0, 0, CellKind::number, 0, value}; };
+
+    for (record = record_at(stream_, record->next); record; record = record_at(stream_, record->next)) {
+        const std::span<const std::uint8_t> data = record->data;
+        if (record->type == kBof) {
+            ++depth;
+            continue;
+        }
+        if (record->type == kEof) {
+            if (--depth == 0) break;
+            continue;
+        }
+        if (depth != 1) continue;
+        switch (record->type) {
+            case kDimensions:
+                if (biff8 && data.size() >= 12) {
+                    declared_rows = std::min(u32(data, 4), kMaxRows);
+                    declared_columns = std::min<std::uint32_t>(u16(data, 10), kMaxColumns);
+                } else if (!biff8 && data.size() >= 8) {
+                    declared_rows = u16(data, 2);
+                    declared_columns = std::min<std::uint32_t>(u16(data, 6), kMaxColumns);
+                }
+                break;
+            case kNumber:
+                if (data.size() >= 14) keep(u16(data, 0), u16(data, 2), number(f64(data, 6)));
+                break;
+            case kRk:
+                if (data.size() >= 10) keep(u16(data, 0), u16(data, 2), number(rk_value(u32(data, 6))));
+                break;
+            case kMulRk: {
+                if (data.size() < 6) break;
+                const std::uint32_t row = u16(data, 0);
+                const std::uint32_t first = u16(data, 2);
+                const std::size_t count = (data.size() - 6) / 6;
+                for (std::size_t i = 0; i < count; ++i) {
+                    keep(row, first + static_cast<std::uint32_t>(i), number(rk_value(u32(data, 4 + i * 6 + 2))));
+                }
+                break;
+            }
+            case kLabelShared:
+                if (data.size() >= 10) {
+                    const std::uint32_t position = u32(data, 6);
+                    if (position < globals_.shared_strings.size()) {
+                        keep(u16(data, 0), u16(data, 2), Cell{0, 0, CellKind::shared_text, position, 0.0});
+                    } else {
+                        ++sheet.missing_shared_strings;
+                    }
+                }
+                break;
+            case kLabel:
+            case kRichString:
+                if (data.size() >= 8) {
+                    const std::uint32_t text = sheet.own_texts.add(label_text(data, 6, biff8, globals_.codepage));
+                    keep(u16(data, 0), u16(data, 2), Cell{0, 0, CellKind::own_text, text, 0.0});
+                }
+                break;
+            case kBoolErr:
+                if (data.size() >= 8) {
+                    // A truth value (0 or 1) or, flagged, an error code.
+                    const bool error = data[7] != 0;
+                    const double value = error ? static_cast<double>(data[6]) : (data[6] != 0 ? 1.0 : 0.0);
+                    keep(u16(data, 0), u16(data, 2), Cell{0, 0, error ? CellKind::error : CellKind::boolean, 0, value});
+                }
+                break;
+            case kFormula: {
+                awaiting_text.reset();
+                if (data.size() < 16) break;
+                const std::uint32_t row = u16(data, 0);
+                const std::uint32_t column = u16(data, 2);
+                const std::span<const std::uint8_t> result = data.subspan(6, 8);
+                if (result[6] != 0xFF || result[7] != 0xFF) {
+                    keep(row, column, number(f64(data, 6)));
+                } else if (result[0] == 0) {  // text: in the STRING record that follows
+                    awaiting_text = Cell{row, static_cast<std::uint16_t>(column), CellKind::own_text, 0, 0.0};
+                } else if (result[0] == 1) {
+                    keep(row, column, Cell{0, 0, CellKind::boolean, 0, result[2] != 0 ? 1.0 : 0.0});
+                } else if (result[0] == 2) {
+                    keep(row, column, Cell{0, 0, CellKind::error, 0, static_cast<double>(result[2])});
+                } else if (result[0] == 3) {
+                    keep(row, column, Cell{0, 0, CellKind::own_text, sheet.own_texts.add(""), 0.0});
+                }
+                break;
+            }
+            case kString: {
+                if (!awaiting_text || data.size() < 2) break;
+                std::string text;
+                if (biff8) {
+                    // A long text goes on in CONTINUE records, each opening with its own width flag.
+                    const std::size_t length = u16(data, 0);
+                    Utf16Text characters;
+                    std::size_t read =
+                        data.size() >= 3 ? read_characters(data, 3, length, (data[2] & 0x01) != 0, characters) : 0;
+                    std::optional<Record> next = record_at(stream_, record->next);
+                    while (read < length && next && next->type == kContinue && !next->data.empty()) {
+                        read += read_characters(next->data, 1, length - read, (next->data[0] & 0x01) != 0, characters);
+                        record = next;
+                        next = record_at(stream_, record->next);
+                    }
+                    text = characters.finish();
+                } else {
+                    text = label_text(data, 0, false, globals_.codepage);
+                }
+                Cell cell = *awaiting_text;
+                cell.text = sheet.own_texts.add(text);
+                keep(cell.row, cell.column, cell);
+                awaiting_text.reset();
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    if (!record) sheet.damaged = true;  // ran off the stream before the sheet's EOF
+
+    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    // A later record for the same position replaces an earlier one.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
+        if (kept > 0 && sheet.cells[kept - 1].row == sheet.cells[i].row && sheet.cells[kept - 1].column == sheet.cells[i].column) {
+            sheet.cells[kept - 1] = sheet.cells[i];
+        } else {
+            sheet.cells[kept++] = sheet.cells[i];
+        }
+    }
+    sheet.cells.resize(kept);
+    sheet.rows = declared_rows;
+    sheet.columns = declared_columns;
+    for (const Cell& cell : sheet.cells) {
+        sheet.rows = std::max(sheet.rows, cell.row + 1);
+        sheet.columns = std::max<std::uint32_t>(sheet.columns, cell.column + 1u);
+    }
+    return sheet;
+}
+
+std::string_view WorkbookStream::text_of(const Cell& cell, const SheetCells& sheet) const {
+    if (cell.kind == CellKind::shared_text) return globals_.shared_strings.at(cell.text);
+    if (cell.kind == CellKind::own_text) return sheet.own_texts.at(cell.text);
+    return {};
+}
+
+}  // namespace semir::biff

@@ -1,0 +1,86 @@
+#pragma once
+// A small HTTP(S) client for the on-line look-ups and the update download, on libcurl.
+//
+// Every request is a GET that follows redirects and, over HTTPS, always verifies the server's
+// certificate and host name. Failures are HttpError exceptions whose text is a Korean sentence that
+// can be shown to the user unchanged. Texts that must never leave the client (a key carried in the
+// request path) are listed in `HttpOptions::secrets` and masked in every message.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace semir {
+
+// Any failure of a request: no connection, time-out, certificate, bad address, error status.
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The exchange took longer than the time-out.
+class HttpTimeoutError : public HttpError {
+public:
+    using HttpError::HttpError;
+};
+
+// The server answered with a status of 400 or above (only when error statuses are failures).
+class HttpStatusError : public HttpError {
+public:
+    HttpStatusError(const std::string& message, long status) : HttpError(message), status_(status) {}
+    [[nodiscard]] long status() const { return status_; }
+
+private:
+    long status_;
+};
+
+// What libcurl may speak on the first request and after each redirect.
+enum class HttpProtocols { http_and_https, https_only };
+
+struct HttpOptions {
+    // Limit for the whole exchange, from connecting to the last byte of the body.
+    std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+    // A status of 400 or above is a failure (HttpStatusError); otherwise the body is delivered as is.
+    bool fail_on_error_status = true;
+    HttpProtocols protocols = HttpProtocols::http_and_https;
+    // Trust anchors instead of the system's (a test authority); verification stays on either way.
+    std::optional<std::filesystem::path> ca_file;
+    // Texts replaced by a mask in every failure message (also in their percent-encoded form).
+    std::vector<std::string> secrets;
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+};
+
+// What is known of a streamed response once it has ended.
+struct HttpStreamResult {
+    long status = 0;
+    std::optional<std::uint64_t> content_length;  // as announced by the server, if it did
+    std::string content_encoding;                 // e.g. "gzip"; empty when the body was not encoded
+    std::uint64_t bytes_received = 0;             // after decoding
+};
+
+// GET `url` and return the whole body.
+[[nodiscard]] HttpResponse http_get(const std::string& url, const HttpOptions& options);
+
+// GET `url` and hand the body to `sink` piece by piece as it arrives. An exception thrown by `sink`
+// aborts the transfer and propagates unchanged. With `fail_on_error_status` the body of an error
+// response never reaches the sink.
+HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& options,
+                                 const std::function<void(std::string_view piece)>& sink);
+
+// `text` with every occurrence of each secret, raw or percent-encoded, replaced by a mask.
+[[nodiscard]] std::string mask_secrets(std::string text, const std::vector<std::string>& secrets);
+
+// The percent-encoded form of `text` for one path segment (unreserved characters stay as they are).
+[[nodiscard]] std::string percent_encode_segment(std::string_view text);
+
+}  // namespace semir

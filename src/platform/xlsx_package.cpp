@@ -1,0 +1,337 @@
+#include "platform/xlsx_package.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace semir {
+namespace {
+
+// Parser options: no network, no DTD loading, no entity substitution, silent. A package part never
+// carries a DTD; one that does is treated as damage (see read()).
+constexpr int kXmlOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+
+std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes / (1024 * 1024)) + "MB"; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string percent_decoded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int high = hex_digit(text[i + 1]);
+            const int low = hex_digit(text[i + 2]);
+            if (high >= 0 && low >= 0) {
+                out.push_back(static_cast<char>(high * 16 + low));
+                i += 2;
+                continue;
+            }
+        }
+        out.push_back(text[i] == '\\' ? '/' : text[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string workbook_failure(const std::filesystem::path& path, std::string_view reason) {
+    return "엑셀 파일을 읽을 수 없습니다: " + path.string() + " — " + std::string(reason);
+}
+
+std::optional<std::string> resolve_part_target(std::string_view source_part, std::string_view target) {
+    const std::string decoded = percent_decoded(target);
+    std::vector<std::string> segments;
+    std::string_view rest = decoded;
+    if (!rest.empty() && rest.front() == '/') {
+        rest.remove_prefix(1);
+    } else {
+        // Relative to the folder of the source part.
+        const std::size_t slash = source_part.rfind('/');
+        std::string_view folder = slash == std::string_view::npos ? std::string_view{} : source_part.substr(0, slash);
+        while (!folder.empty()) {
+            const std::size_t next = folder.find('/');
+            segments.emplace_back(folder.substr(0, next));
+            if (next == std::string_view::npos) break;
+            folder.remove_prefix(next + 1);
+        }
+    }
+    while (true) {
+        const std::size_t next = rest.find('/');
+        const std::string_view segment = rest.substr(0, next);
+        if (segment == "..") {
+            if (segments.empty()) return std::nullopt;
+            segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.emplace_back(segment);
+        }
+        if (next == std::string_view::npos) break;
+        rest.remove_prefix(next + 1);
+    }
+    if (segments.empty()) return std::nullopt;
+    std::string joined;
+    for (const std::string& segment : segments) {
+        if (!joined.empty()) joined += '/';
+        joined += segment;
+    }
+    return joined;
+}
+
+std::string relationships_part_of(std::string_view part) {
+    const std::size_t slash = part.rfind('/');
+    if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
+    return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+}
+
+// ---- package ----
+
+XlsxPackage::XlsxPackage(const std::filesystem::path& path) : path_(path) {
+    int error_code = 0;
+    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error_code);
+    if (archive_ == nullptr) {
+        switch (error_code) {
+            case ZIP_ER_NOENT:
+            case ZIP_ER_OPEN:
+            case ZIP_ER_READ:
+                throw WorkbookError(workbook_failure(path, "파일이 없거나 읽을 수 없습니다."));
+            case ZIP_ER_MEMORY:
+                throw WorkbookError(workbook_failure(path, "메모리가 부족합니다."));
+            default:
+                throw WorkbookError(workbook_failure(path, "xlsx(zip) 형식이 아니거나 파일이 손상되었습니다."));
+        }
+    }
+}
+
+XlsxPackage::~XlsxPackage() {
+    if (archive_ != nullptr) zip_discard(archive_);
+}
+
+std::optional<std::uint64_t> XlsxPackage::locate(std::string_view part_name) const {
+    const std::string name(part_name);
+    const zip_int64_t index = zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(index);
+}
+
+bool XlsxPackage::has_part(std::string_view part_name) const { return locate(part_name).has_value(); }
+
+std::unique_ptr<XmlPartReader> XlsxPackage::open_xml(std::string_view part_name,
+                                                     std::uint64_t max_inflated_bytes) const {
+    const std::optional<std::uint64_t> index = locate(part_name);
+    if (!index) throw WorkbookError(workbook_failure(path_, "'" + std::string(part_name) + "' 부분이 없습니다."));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive_, *index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) != 0 &&
+        stat.size > max_inflated_bytes) {
+        throw WorkbookError(workbook_failure(path_, "압축을 풀면 " + megabytes(max_inflated_bytes) + "를 넘는 부분('" +
+                                                        std::string(part_name) + "')이 있어 읽지 않았습니다."));
+    }
+    zip_file_t* file = zip_fopen_index(archive_, *index, 0);
+    if (file == nullptr) {
+        throw WorkbookError(workbook_failure(path_, "'" + std::string(part_name) +
+                                                        "' 부분의 압축을 풀 수 없습니다 (암호화되었거나 손상됨)."));
+    }
+    return std::make_unique<XmlPartReader>(file, std::string(part_name), max_inflated_bytes, path_);
+}
+
+std::vector<PackageRelationship> XlsxPackage::relationships(std::string_view source_part,
+                                                            std::uint64_t max_inflated_bytes,
+                                                            bool& damaged) const {
+    std::vector<PackageRelationship> result;
+    const std::string rels_part = relationships_part_of(source_part);
+    if (!has_part(rels_part)) return result;
+    std::unique_ptr<XmlPartReader> xml;
+    try {
+        xml = open_xml(rels_part, max_inflated_bytes);
+    } catch (const WorkbookError&) {
+        damaged = true;
+        return result;
+    }
+    while (xml->read()) {
+        if (xml->node_type() != XmlPartReader::NodeType::element || xml->name() != "Relationship") continue;
+        PackageRelationship relationship;
+        relationship.id = xml->attribute("Id").value_or("");
+        relationship.type = xml->attribute("Type").value_or("");
+        const bool external = xml->attribute("TargetMode").value_or("") == "External";
+        const std::string target = xml->attribute("Target").value_or("");
+        if (!external && !target.empty()) {
+            relationship.target = resolve_part_target(source_part, target).value_or("");
+        }
+        result.push_back(std::move(relationship));
+    }
+    if (xml->damaged()) damaged = true;
+    return result;
+}
+
+// ---- XML over one part ----
+
+// The SAX2 callbacks: each appends one event for XmlPartReader::read() to hand out.
+struct XmlPartEvents {
+    static XmlPartReader& reader(void* context) { return *static_cast<XmlPartReader*>(context); }
+
+    static void start_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
+                              const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
+        XmlPartReader::Event& event = reader(context).next_event();
+        event.type = XmlPartReader::NodeType::element;
+        event.name.assign(reinterpret_cast<const char*>(local_name));
+        const std::size_t count = static_cast<std::size_t>(std::max(attribute_count, 0));
+        if (event.attributes.size() < count) event.attributes.resize(count);
+        event.attribute_count = count;
+        event.attribute_text.clear();
+        // Five pointers per attribute: local name, prefix, URI, value start, value end.
+        for (std::size_t i = 0; i < count; ++i) {
+            const xmlChar* const* a = attributes + i * 5;
+            const std::string_view name(reinterpret_cast<const char*>(a[0]));
+            const std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+            XmlPartReader::Attribute& attribute = event.attributes[i];
+            attribute.name_at = static_cast<std::uint32_t>(event.attribute_text.size());
+            attribute.name_size = static_cast<std::uint32_t>(name.size());
+            event.attribute_text += name;
+            attribute.value_at = static_cast<std::uint32_t>(event.attribute_text.size());
+            attribute.value_size = static_cast<std::uint32_t>(value.size());
+            event.attribute_text += value;
+            attribute.namespaced = a[2] != nullptr && *a[2] != '\0';
+        }
+    }
+
+    static void end_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*) {
+        XmlPartReader::Event& event = reader(context).next_event();
+        event.type = XmlPartReader::NodeType::end_element;
+        event.name.assign(reinterpret_cast<const char*>(local_name));
+        event.attribute_count = 0;
+    }
+
+    static void characters(void* context, const xmlChar* text, int length) {
+        XmlPartReader& self = reader(context);
+        // Runs of text split by the parser join into the pending text event.
+        if (self.event_count_ > self.position_ && self.events_[self.event_count_ - 1].type == XmlPartReader::NodeType::text) {
+            self.events_[self.event_count_ - 1].text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+            return;
+        }
+        XmlPartReader::Event& event = self.next_event();
+        event.type = XmlPartReader::NodeType::text;
+        event.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+        event.attribute_count = 0;
+    }
+
+    // Package parts have no DTD; one that declares entities is not ours to expand.
+    static void internal_subset(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
+        XmlPartReader& self = reader(context);
+        self.damaged_ = true;
+        xmlStopParser(self.parser_);
+    }
+
+    static void ignore_error(void*, xmlErrorPtr) {}
+};
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 64 * 1024;
+
+xmlSAXHandler sax_handler() {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.initialized = XML_SAX2_MAGIC;
+    handler.startElementNs = XmlPartEvents::start_element;
+    handler.endElementNs = XmlPartEvents::end_element;
+    handler.characters = XmlPartEvents::characters;
+    handler.cdataBlock = XmlPartEvents::characters;
+    handler.ignorableWhitespace = XmlPartEvents::characters;
+    handler.internalSubset = XmlPartEvents::internal_subset;
+    handler.serror = XmlPartEvents::ignore_error;
+    return handler;
+}
+
+}  // namespace
+
+XmlPartReader::XmlPartReader(zip_file_t* file, std::string part_name, std::uint64_t max_inflated_bytes,
+                             std::filesystem::path workbook_path)
+    : workbook_path_(std::move(workbook_path)),
+      part_name_(std::move(part_name)),
+      max_inflated_bytes_(max_inflated_bytes),
+      file_(file) {
+    xmlInitParser();
+    static xmlSAXHandler handler = sax_handler();
+    parser_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, part_name_.c_str());
+    if (parser_ == nullptr) {
+        damaged_ = true;
+        input_ended_ = true;
+        return;
+    }
+    xmlCtxtUseOptions(parser_, kXmlOptions);
+}
+
+XmlPartReader::~XmlPartReader() {
+    if (parser_ != nullptr) xmlFreeParserCtxt(parser_);
+    if (file_ != nullptr) zip_fclose(file_);
+}
+
+XmlPartReader::Event& XmlPartReader::next_event() {
+    if (event_count_ == events_.size()) events_.emplace_back();
+    return events_[event_count_++];
+}
+
+bool XmlPartReader::feed() {
+    if (input_ended_) return false;
+    std::array<char, kBlockBytes> block;
+    const zip_int64_t count = zip_fread(file_, block.data(), block.size());
+    if (count < 0) {
+        damaged_ = true;  // inflate or CRC failure
+        input_ended_ = true;
+        return false;
+    }
+    inflated_bytes_ += static_cast<std::uint64_t>(count);
+    if (inflated_bytes_ > max_inflated_bytes_) {
+        input_ended_ = true;
+        throw WorkbookError(workbook_failure(workbook_path_, "압축을 풀면 " + megabytes(max_inflated_bytes_) +
+                                                                 "를 넘는 부분('" + part_name_ + "')이 있어 읽지 않았습니다."));
+    }
+    const bool last = count == 0;
+    const int status = xmlParseChunk(parser_, block.data(), static_cast<int>(count), last ? 1 : 0);
+    if (status != XML_ERR_OK || parser_->disableSAX != 0 || parser_->wellFormed == 0 || damaged_) {
+        damaged_ = damaged_ || status != XML_ERR_OK || parser_->wellFormed == 0;
+        input_ended_ = true;
+    }
+    if (last) input_ended_ = true;
+    return true;
+}
+
+bool XmlPartReader::read() {
+    while (position_ >= event_count_) {
+        position_ = 0;
+        event_count_ = 0;
+        if (!feed() && event_count_ == 0) return false;
+    }
+    ++position_;
+    return true;
+}
+
+std::optional<std::string_view> XmlPartReader::attribute_view(std::string_view local_name, bool namespaced) const {
+    const Event& event = current();
+    const std::string_view text = event.attribute_text;
+    for (std::size_t i = 0; i < event.attribute_count; ++i) {
+        const Attribute& attribute = event.attributes[i];
+        if (attribute.namespaced == namespaced && text.substr(attribute.name_at, attribute.name_size) == local_name) {
+            return text.substr(attribute.value_at, attribute.value_size);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> XmlPartReader::attribute(std::string_view local_name, bool namespaced) const {
+    const std::optional<std::string_view> value = attribute_view(local_name, namespaced);
+    return value ? std::optional<std::string>(*value) : std::nullopt;
+}
+
+}  // namespace semir

@@ -1,0 +1,84 @@
+// The institute client against a plain HTTP server on loopback serving saved pages.
+
+#include "calc_engine/construction_data_client.h"
+
+#include "online_test_environment.h"
+#include "platform/build_settings.h"
+#include "platform/http_client.h"
+#include "support/loopback_server.h"
+#include "support/test_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace std::chrono_literals;
+using semir::Date;
+using semir::test::CannedAnswer;
+using semir::test::LoopbackServer;
+
+Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(semir::test_paths::fixtures_dir) + "/institute/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const std::vector<std::pair<std::string, std::string>> kEucKrHeaders = {{"Content-Type", "text/html; charset=euc-kr"}};
+
+TEST(InstituteClient, FetchesAndReadsBothPages) {
+    LoopbackServer server({{"/infomation04.htm", {200, fixture("labor_wages.html"), kEucKrHeaders}},
+                           {"/infomation18.htm", {200, fixture("market_notices.html"), kEucKrHeaders}}});
+    semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
+
+    const auto entries = semir::fetch_labor_wage_table();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].announce_date, ymd(2024, 9, 1));
+    EXPECT_EQ(entries[2].value_of("공사직종")->to_string(), "276011");
+    // without entries the look-ups fetch the page themselves
+    EXPECT_EQ(semir::get_labor_wage(ymd(2024, 3, 1))->to_string(), "265000");
+    const auto schedule = semir::fetch_standard_market_price_schedule();
+    EXPECT_EQ(schedule.notices_of(semir::GROUP_CIVIL_BUILDING_MECHANICAL).size(), 3u);
+    EXPECT_EQ(semir::get_applicable_notice(semir::GROUP_ELECTRICAL, ymd(2024, 2, 1))->notice_number,
+              "산업통상자원부 공고 제2024-5호");
+    EXPECT_EQ(server.request_paths(), (std::vector<std::string>{"/infomation04.htm", "/infomation04.htm",
+                                                                "/infomation18.htm", "/infomation18.htm"}));
+}
+
+TEST(InstituteClient, TheStatusIsNotExaminedAnErrorPageSimplyHoldsNoTable) {
+    LoopbackServer server({{"/infomation04.htm", {500, fixture("labor_wages.html")}},
+                           {"/infomation18.htm", {404, "<html><body><h1>Not Found</h1></body></html>"}}});
+    semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
+    EXPECT_EQ(semir::fetch_labor_wage_table().size(), 3u);
+    const auto schedule = semir::fetch_standard_market_price_schedule();
+    ASSERT_EQ(schedule.groups.size(), 4u);
+    for (const auto& group : schedule.groups) EXPECT_TRUE(group.notices.empty());
+}
+
+TEST(InstituteClient, NoServerOrASlowOneIsAFailureOfTheRequest) {
+    LoopbackServer server({{"/infomation04.htm", {200, fixture("labor_wages.html"), {}, 5.0}}});
+    {
+        semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
+        EXPECT_THROW((void)semir::fetch_labor_wage_table(semir::InstituteTransport{300ms}), semir::HttpTimeoutError);
+    }
+    EXPECT_THROW((void)semir::fetch_standard_market_price_schedule(), semir::HttpError);  // nothing listens
+}
+
+TEST(InstituteClient, AnUnsetHostFailsWithAClearMessage) {
+    if (std::string(semir::build_settings::institute_base_url).size() != 0) {
+        GTEST_SKIP() << "this build has an institute host";
+    }
+    semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", "");
+    try {
+        (void)semir::fetch_labor_wage_table();
+        FAIL() << "no failure";
+    } catch (const semir::HttpError& error) {
+        EXPECT_STREQ(error.what(), "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 환경 변수 "
+                                   "SEMIR_INSTITUTE_BASE_URL에 주소를 지정해주세요.");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""A canned-answer HTTP(S) server on 127.0.0.1 for the tests of the on-line clients.
+
+usage: loopback_server.py ROUTES.json REQUEST_LOG [CERT.pem KEY.pem]
+
+ROUTES.json maps a request path (exactly as sent, query included) to an answer:
+  {"status": 200, "body_hex": "...", "headers": [["Content-Type", "text/html"]], "delay": 0.0}
+Unknown paths get 404. Each request path is appended to REQUEST_LOG, one per line, before the
+answer is sent. The chosen port is printed on the first line of stdout. Standard library only.
+"""
+import http.server
+import json
+import ssl
+import sys
+import time
+
+
+def main():
+    routes_file, log_file = sys.argv[1], sys.argv[2]
+    with open(routes_file, encoding="utf-8") as f:
+        routes = json.load(f)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            with open(log_file, "a", encoding="utf-8", errors="surrogateescape") as log:
+                log.write(self.path + "\n")
+            answer = routes.get(self.path)
+            if answer is None:
+                answer = {"status": 404, "body_hex": b"not found".hex()}
+            time.sleep(answer.get("delay", 0.0))
+            body = bytes.fromhex(answer.get("body_hex", ""))
+            try:
+                self.send_response(answer.get("status", 200))
+                for name, value in answer.get("headers", []):
+                    self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            except (BrokenPipeError, ConnectionResetError):
+                pass  # the client gave up (a time-out test)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    if len(sys.argv) > 4:
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[3], sys.argv[4])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+if __name__ == "__main__":
+    main()
