@@ -392,11 +392,15 @@ struct Decimal::Arithmetic {
         return Decimal(negative, std::move(rounded), exponent_min);
     }
 
-    static Decimal finish_small(bool negative, u128 coefficient, std::int64_t exponent) {
-        // The common case: at most 28 digits, far from both ends of the range.
+    [[gnu::always_inline]] static Decimal finish_small(bool negative, u128 coefficient, std::int64_t exponent) {
+        // The common case, checked inline: at most 28 digits, far from both ends of the range.
         if (coefficient < kPow10[kPrecision] && exponent >= kEtiny && exponent <= kEtop) {
             return make(negative, coefficient, exponent);
         }
+        return round_small(negative, coefficient, exponent);
+    }
+
+    [[gnu::noinline]] static Decimal round_small(bool negative, u128 coefficient, std::int64_t exponent) {
         if (coefficient == 0) return make(negative, 0, std::clamp(exponent, kEtiny, kEmax));
         const int digit_total = kernels::digit_count(coefficient);
         std::int64_t exponent_min = digit_total + exponent - kPrecision;
@@ -446,26 +450,32 @@ struct Decimal::Arithmetic {
 
     // ---- addition: Python's algorithm on the exact aligned operands ----
 
-    static Decimal add(const Decimal& a, const Decimal& b, bool b_negative) {
+    [[gnu::always_inline]] static Decimal add(const Decimal& a, const Decimal& b, bool b_negative) {
         u128 x = 0;
         u128 y = 0;
-        if (small(a, x) && small(b, y)) return add_small(a.negative_, x, a.exponent_, b_negative, y, b.exponent_);
+        if (small(a, x) && small(b, y)) {
+            if (a.exponent_ == b.exponent_) {  // aligned already (zeros included: the rules agree)
+                if (a.negative_ == b_negative) {
+                    u128 sum = 0;
+                    if (!__builtin_add_overflow(x, y, &sum)) return finish_small(a.negative_, sum, a.exponent_);
+                } else {
+                    if (x == y) return finish_small(false, 0, a.exponent_);
+                    return x > y ? finish_small(a.negative_, x - y, a.exponent_)
+                                 : finish_small(b_negative, y - x, a.exponent_);
+                }
+            }
+            return add_small(a.negative_, x, a.exponent_, b_negative, y, b.exponent_);
+        }
         return add_general(a.negative_, integer(a), a.exponent_, b_negative, integer(b), b.exponent_);
     }
 
     // The sum on 128/256-bit integers, as long as the operands fit them.
-    static Decimal add_small(bool a_negative, u128 a, std::int64_t a_exponent, bool b_negative, u128 b,
-                             std::int64_t b_exponent) {
-        if (a_exponent == b_exponent) {  // aligned already (zeros included: the rules agree)
-            if (a_negative == b_negative) {
-                u128 sum = 0;
-                if (!__builtin_add_overflow(a, b, &sum)) return finish_small(a_negative, sum, a_exponent);
-                Wide wide_sum = kernels::wide(a);
-                kernels::add_to(wide_sum, kernels::wide(b));
-                return finish_wide(a_negative, wide_sum, a_exponent);
-            }
-            if (a == b) return finish_small(false, 0, a_exponent);
-            return a > b ? finish_small(a_negative, a - b, a_exponent) : finish_small(b_negative, b - a, a_exponent);
+    [[gnu::noinline]] static Decimal add_small(bool a_negative, u128 a, std::int64_t a_exponent, bool b_negative,
+                                               u128 b, std::int64_t b_exponent) {
+        if (a_exponent == b_exponent && a_negative == b_negative) {  // a sum beyond 128 bits
+            Wide wide_sum = kernels::wide(a);
+            kernels::add_to(wide_sum, kernels::wide(b));
+            return finish_wide(a_negative, wide_sum, a_exponent);
         }
         const std::int64_t exponent = std::min(a_exponent, b_exponent);
         if (a == 0 || b == 0) {
@@ -643,7 +653,18 @@ struct Decimal::Arithmetic {
 
     // ---- comparison ----
 
-    static int compare(const Decimal& a, const Decimal& b) {
+    [[gnu::always_inline]] static int compare(const Decimal& a, const Decimal& b) {
+        // Same sign and exponent (zeros included): the coefficients decide.
+        if (!a.big_ && !b.big_ && a.exponent_ == b.exponent_ && a.negative_ == b.negative_) {
+            const u128 x = (static_cast<u128>(a.high_) << 64) | a.low_;
+            const u128 y = (static_cast<u128>(b.high_) << 64) | b.low_;
+            if (x == y) return 0;
+            return (x > y) != a.negative_ ? 1 : -1;
+        }
+        return compare_general(a, b);
+    }
+
+    [[gnu::noinline]] static int compare_general(const Decimal& a, const Decimal& b) {
         const bool a_zero = a.is_zero();
         const bool b_zero = b.is_zero();
         if (a_zero || b_zero) {
