@@ -145,7 +145,11 @@ class ItemTabTest : public QObject {
     ItemAdjustmentTab* tab = nullptr;
     QTableView* table = nullptr;
 
-    QLineEdit* entry(const char* name) const { return window->findChild<QLineEdit*>(name); }
+    // The tab's own entries first: the index tab has entries of the same names.
+    QLineEdit* entry(const char* name) const {
+        if (auto* own = tab->findChild<QLineEdit*>(name)) return own;
+        return window->findChild<QLineEdit*>(name);
+    }
 
     [[nodiscard]] QString cell(int row, int column) const { return table->model()->index(row, column).data().toString(); }
 
