@@ -2,7 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "report/report_fixtures.h"
-#include "report/xlsx_inspection.h"
+#include "report/xlsx_read_back.h"
 #include "report/xlsx_workbook.h"
 #include "support/temp_dir.h"
 

@@ -6,7 +6,7 @@
 #include "report/excel_export.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
-#include "report/xlsx_inspection.h"
+#include "report/xlsx_read_back.h"
 #include "support/libreoffice.h"
 #include "support/temp_dir.h"
 

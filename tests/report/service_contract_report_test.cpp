@@ -1,7 +1,7 @@
 #include "report/service_contract_report_export.h"
 
 #include "report/report_fixtures.h"
-#include "report/xlsx_inspection.h"
+#include "report/xlsx_read_back.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The index adjustment tab on the real widgets: the category form, the calculation with its table
 // and summary, the workbook export, and what every refusal or failure leaves in place.
 
-#include "report/xlsx_inspection.h"
+#include "report/xlsx_read_back.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/app.h"

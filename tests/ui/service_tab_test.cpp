@@ -7,7 +7,7 @@
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/service_contract_tab.h"
-#include "xlsx_inspection.h"
+#include "xlsx_read_back.h"
 
 #include <QApplication>
 #include <QDialog>

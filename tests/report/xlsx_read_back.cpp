@@ -1,4 +1,4 @@
-#include "report/xlsx_inspection.h"
+#include "report/xlsx_read_back.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
