@@ -6,15 +6,6 @@
 
 namespace semir {
 
-const std::array<CostCategory, 20> ALL_COST_CATEGORIES{
-    CostCategory::A,  CostCategory::B1, CostCategory::B2, CostCategory::C,  CostCategory::D,
-    CostCategory::E,  CostCategory::F,  CostCategory::G1, CostCategory::G2, CostCategory::G3,
-    CostCategory::G4, CostCategory::G5, CostCategory::H,  CostCategory::I,  CostCategory::J,
-    CostCategory::K,  CostCategory::L,  CostCategory::M,  CostCategory::N,  CostCategory::Z,
-};
-
-const std::set<CostCategory> AUTO_CALCULATED_CATEGORIES{CostCategory::H, CostCategory::I};
-
 std::string_view cost_category_value(CostCategory category) {
     switch (category) {
         case CostCategory::A: return "A";

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <optional>
-#include <set>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +15,21 @@ namespace semir {
 enum class CostCategory { A, B1, B2, C, D, E, F, G1, G2, G3, G4, G5, H, I, J, K, L, M, N, Z };
 
 // Every member in declaration order (the order of the index tab's table).
-extern const std::array<CostCategory, 20> ALL_COST_CATEGORIES;
-extern const std::set<CostCategory> AUTO_CALCULATED_CATEGORIES;  // {H, I}
+inline constexpr std::array<CostCategory, 20> ALL_COST_CATEGORIES{
+    CostCategory::A,  CostCategory::B1, CostCategory::B2, CostCategory::C,  CostCategory::D,
+    CostCategory::E,  CostCategory::F,  CostCategory::G1, CostCategory::G2, CostCategory::G3,
+    CostCategory::G4, CostCategory::G5, CostCategory::H,  CostCategory::I,  CostCategory::J,
+    CostCategory::K,  CostCategory::L,  CostCategory::M,  CostCategory::N,  CostCategory::Z,
+};
+// Derived from auxiliary inputs, never entered. Constant-initialised so that tables built during
+// static initialisation in other files can use it safely.
+inline constexpr std::array<CostCategory, 2> AUTO_CALCULATED_CATEGORIES{CostCategory::H, CostCategory::I};
+[[nodiscard]] constexpr bool is_auto_calculated_category(CostCategory category) {
+    for (const CostCategory derived : AUTO_CALCULATED_CATEGORIES) {
+        if (derived == category) return true;
+    }
+    return false;
+}
 inline constexpr CostCategory RESIDUAL_CATEGORY = CostCategory::Z;
 
 // The category code shown to the user: "A", "B'", "B''", "C", ..., "Z".

@@ -219,7 +219,7 @@ CostCategory read_category(const ObjectReader& entry) {
     const std::string value = entry.text("category");
     const auto category = cost_category_from_value(value);
     if (!category) fail(path, "알 수 없는 비목군입니다: '" + value + "'");
-    if (AUTO_CALCULATED_CATEGORIES.count(*category) != 0 || *category == RESIDUAL_CATEGORY) {
+    if (is_auto_calculated_category(*category) || *category == RESIDUAL_CATEGORY) {
         fail(path, "'" + value + "'는 계산에서 자동 산출되는 비목군이라 입력할 수 없습니다");
     }
     return *category;

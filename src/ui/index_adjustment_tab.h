@@ -54,14 +54,16 @@ inline constexpr std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
     {CostCategory::N, "N 노인장기요양보험료"},
 }};
 
-// Every category except the derived ones (AUTO_CALCULATED_CATEGORIES: H, I) and the residual Z, in
-// the enumeration's order. Spelled out as a compile-time constant: the engine's set is built at
-// start-up in another translation unit, too late for a constant of this one.
-inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = {
-    CostCategory::A,  CostCategory::B1, CostCategory::B2, CostCategory::C,  CostCategory::D,  CostCategory::E,
-    CostCategory::F,  CostCategory::G1, CostCategory::G2, CostCategory::G3, CostCategory::G4, CostCategory::G5,
-    CostCategory::J,  CostCategory::K,  CostCategory::L,  CostCategory::M,  CostCategory::N,
-};
+// Every category the user enters: all but the derived ones (H, I) and the residual Z, in the
+// enumeration's order.
+inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = [] {
+    std::array<CostCategory, 17> editable{};
+    std::size_t next = 0;
+    for (const CostCategory category : ALL_COST_CATEGORIES) {
+        if (!is_auto_calculated_category(category) && category != RESIDUAL_CATEGORY) editable.at(next++) = category;
+    }
+    return editable;
+}();
 
 // The category's label ("D 공산품"), or nothing for H, I and Z.
 [[nodiscard]] std::optional<QString> category_label(CostCategory category);

@@ -64,7 +64,10 @@ TEST(CostCategory, CodesInTableOrder) {
     }
     EXPECT_EQ(cost_category_from_value("B"), std::nullopt);
     EXPECT_EQ(cost_category_from_value("B1"), std::nullopt);
-    EXPECT_EQ(AUTO_CALCULATED_CATEGORIES, (std::set<CostCategory>{CostCategory::H, CostCategory::I}));
+    for (const CostCategory category : ALL_COST_CATEGORIES) {
+        const bool derived = category == CostCategory::H || category == CostCategory::I;
+        EXPECT_EQ(is_auto_calculated_category(category), derived) << cost_category_value(category);
+    }
     EXPECT_EQ(RESIDUAL_CATEGORY, CostCategory::Z);
 }
 
