@@ -239,8 +239,4 @@ void CommonInputPanel::set_advance_payment_rate_var(const QString& text) {
 void CommonInputPanel::set_disaster_exception_var(bool checked) { disaster_exception_check_->setChecked(checked); }
 void CommonInputPanel::set_reviewer_name_var(const QString& text) { reviewer_name_entry_->setText(text); }
 
-// The document imports are filled in by the import feature; until then the buttons do nothing.
-void CommonInputPanel::_import_from_contract_pdf() {}
-void CommonInputPanel::_import_from_breakdown_file() {}
-
 }  // namespace semir::ui

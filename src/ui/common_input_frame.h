@@ -88,6 +88,7 @@ public:
     void set_reviewer_name_var(const QString& text);
 
 public slots:
+    // The document imports, in document_import.cpp.
     // "📄 도급계약서 불러오기(PDF)": fills the names, the contract date and amount and the regime.
     void _import_from_contract_pdf();
     // "📊 도급내역서/단가산출서 불러오기(엑셀)": fills the money fields and rows of the item and index tabs.
