@@ -518,8 +518,6 @@ void IndexAdjustmentTab::_export_excel() {
     app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
 }
 
-void IndexAdjustmentTab::_fetch_indices() {}
-
-void IndexAdjustmentTab::_check_market_price_notices() {}
+// _fetch_indices and _check_market_price_notices: index_data_lookups.cpp
 
 }  // namespace semir::ui

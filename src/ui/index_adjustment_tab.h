@@ -6,6 +6,7 @@
 // tab and in the main screen's slot for the report tab and the workbook export.
 
 #include "calc_engine/index_adjustment.h"
+#include "ui/index_data_lookups.h"
 
 #include <QDialog>
 #include <QString>
@@ -140,9 +141,16 @@ public slots:
     void _calculate();
     // "엑셀로 내보내기"
     void _export_excel();
-    // "지수 자동조회(A/C/D/E/F)" and "표준시장단가 공고 확인(G)": the on-line look-ups, not wired yet.
+    // "지수 자동조회(A/C/D/E/F)": fills the indices of A from the average construction wages and of
+    // C, D, E and F from the producer price indices, and reports what was found and what failed.
     void _fetch_indices();
+    // "표준시장단가 공고 확인(G)": names the standard-market-price notice of each notice group that
+    // applies at the base date and at the comparison date. Changes nothing on the tab.
     void _check_market_price_notices();
+
+public:
+    // How the look-ups reach the services (tests: a test authority and short time-outs).
+    void set_lookup_transports(const LookupTransports& transports) { lookup_transports_ = transports; }
 
 private:
     void build_layout();
@@ -156,6 +164,7 @@ private:
     App& app_;
     std::vector<CostCategoryEntry> entries_;
     std::optional<IndexAdjustmentResult> last_result_;
+    LookupTransports lookup_transports_;
 
     QLineEdit* net_cost_entry_ = nullptr;
     QLineEdit* applicable_price_base_entry_ = nullptr;

@@ -249,7 +249,8 @@ private slots:
         QCOMPARE(screen.summary(), QStringLiteral("아직 계산하지 않았습니다."));
         QVERIFY(screen.tab->entries().empty() && !screen.tab->last_result());
 
-        // The look-up buttons are in place; until they are wired they do nothing at all.
+        // The look-up buttons are in place (tested in index_lookup_test); with no dates in the panel
+        // they stop at the input error and change nothing.
         const std::pair<const char*, const char*> buttons[] = {
             {"fetch_indices_button", "지수 자동조회(A/C/D/E/F)"},
             {"check_market_price_notices_button", "표준시장단가 공고 확인(G)"},
@@ -260,7 +261,11 @@ private slots:
         }
         screen.click("fetch_indices_button");
         screen.click("check_market_price_notices_button");
-        QVERIFY(screen.prompts.recorded.empty());
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        for (const RecordedPrompt& prompt : screen.prompts.recorded) {
+            QCOMPARE(prompt.title, QStringLiteral("입력 오류"));
+            QVERIFY(prompt.text.startsWith(QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n")));
+        }
         QVERIFY(screen.tab->entries().empty());
     }
 
