@@ -111,7 +111,10 @@ TEST(UpdateEndToEnd, ClosingTheWindowDoesNotWaitForAHangingCheck) {
     semir::test::ProcessOptions options;
     options.environment = program_environment(server, publisher);
     options.environment.push_back("SEMIR_TEST_CLOSE_WHEN=" + (root / "close-now").string());
+    // The check would wait an hour for its answer: only a program that does not wait for it can end.
+    options.environment.push_back("SEMIR_TEST_MANIFEST_TIMEOUT_MS=3600000");
     options.working_directory = root.path().string();
+    options.timeout = std::chrono::seconds(60);  // a process that waits for the held check never ends
     const semir::test::ProcessResult run = semir::test::run_process({program.string()}, options);
     user.join();
 

@@ -3,7 +3,8 @@
 // given by the test, a packaged build, and boxes that answer "yes" and print themselves on stdout.
 //
 // Environment: SEMIR_UPDATE_BASE_URL (the loopback server), SEMIR_TEST_UPDATE_PUBLIC_KEY,
-// SEMIR_TEST_UPDATE_CA_FILE, and SEMIR_TEST_CLOSE_WHEN: close the window once that file exists.
+// SEMIR_TEST_UPDATE_CA_FILE, SEMIR_TEST_CLOSE_WHEN (close the window once that file exists) and
+// SEMIR_TEST_MANIFEST_TIMEOUT_MS (a check that would wait far longer than the test runs).
 
 #include "ui/prompts.h"
 #include "update/updater.h"
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -62,6 +64,9 @@ int main(int argc, char** argv) {
     settings.public_key_hex = environment("SEMIR_TEST_UPDATE_PUBLIC_KEY");
     if (!environment("SEMIR_TEST_UPDATE_CA_FILE").empty()) settings.ca_file = environment("SEMIR_TEST_UPDATE_CA_FILE");
     settings.development_build = false;
+    if (const std::string timeout = environment("SEMIR_TEST_MANIFEST_TIMEOUT_MS"); !timeout.empty()) {
+        settings.manifest_timeout = std::chrono::milliseconds(std::stoll(timeout));
+    }
 
     QTimer close_poll;
     const QString close_when = QString::fromStdString(environment("SEMIR_TEST_CLOSE_WHEN"));
