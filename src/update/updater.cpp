@@ -24,6 +24,8 @@
 #include <exception>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace semir::update {
@@ -105,17 +107,22 @@ std::filesystem::path Updater::script_file() const { return folder() / UPDATE_FI
 
 void Updater::run_in_background(std::function<void(Handoff&)> work) {
     handoff_->running.fetch_add(1);
-    std::thread([handoff = handoff_, work = std::move(work)]() mutable {
-        {
-            const auto job = std::move(work);  // its captures end with this scope, before the count drops
-            try {
-                job(*handoff);
-            } catch (...) {
-                // A background thread never takes the program down.
+    try {
+        std::thread([handoff = handoff_, work = std::move(work)]() mutable {
+            {
+                const auto job = std::move(work);  // its captures end with this scope, before the count drops
+                try {
+                    job(*handoff);
+                } catch (...) {
+                    // A background thread never takes the program down.
+                }
             }
-        }
-        handoff->running.fetch_sub(1);
-    }).detach();
+            handoff->running.fetch_sub(1);
+        }).detach();
+    } catch (const std::system_error&) {
+        handoff_->running.fetch_sub(1);
+        throw std::runtime_error("작업을 시작하지 못했습니다.");
+    }
 }
 
 void Updater::start_check() {
@@ -124,15 +131,19 @@ void Updater::start_check() {
 }
 
 void Updater::_check_for_update() {
-    run_in_background([base_url = *settings_.base_url, version = settings_.running_version,
-                       ca_file = settings_.ca_file, timeout = settings_.manifest_timeout,
-                       self = this](Handoff& handoff) {
-        const std::optional<UpdateOffer> offer = fetch_update_offer(base_url, version, ca_file, timeout);
-        if (!offer) return;
-        handoff.post([self, latest = text_of(offer->latest_version), text = text_of(offer->text)] {
-            self->_offer_update(latest, text);
+    try {
+        run_in_background([base_url = *settings_.base_url, version = settings_.running_version,
+                           ca_file = settings_.ca_file, timeout = settings_.manifest_timeout,
+                           self = this](Handoff& handoff) {
+            const std::optional<UpdateOffer> offer = fetch_update_offer(base_url, version, ca_file, timeout);
+            if (!offer) return;
+            handoff.post([self, latest = text_of(offer->latest_version), text = text_of(offer->text)] {
+                self->_offer_update(latest, text);
+            });
         });
-    });
+    } catch (const std::exception&) {
+        // Like every other failure of the check: silent.
+    }
 }
 
 void Updater::_offer_update(const QString& latest_version, const QString& text) {
@@ -151,18 +162,22 @@ void Updater::_apply_auto_update(const QString& latest_version) {
     UpdateSource source = update_source(settings_.base_url.value_or(std::string()), settings_.public_key_hex,
                                         settings_.ca_file);
     source.timeout = settings_.download_timeout;
-    run_in_background([source = std::move(source), target = new_file(), latest_version,
-                       self = this](Handoff& handoff) {
-        std::optional<std::string> failure;
-        try {
-            download_update(source, target);
-        } catch (const std::exception& error) {
-            failure = error.what();
-        } catch (...) {
-            failure = "알 수 없는 오류";
-        }
-        handoff.post([self, latest_version, failure] { self->_complete_download(latest_version, failure); });
-    });
+    try {
+        run_in_background([source = std::move(source), target = new_file(), latest_version,
+                           self = this](Handoff& handoff) {
+            std::optional<std::string> failure;
+            try {
+                download_update(source, target);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            } catch (...) {
+                failure = "알 수 없는 오류";
+            }
+            handoff.post([self, latest_version, failure] { self->_complete_download(latest_version, failure); });
+        });
+    } catch (const std::exception& error) {
+        _complete_download(latest_version, std::string(error.what()));
+    }
 }
 
 void Updater::_open_progress_window(const QString& latest_version) {
