@@ -1,7 +1,9 @@
-// Start-up: the single top-level window with the main screen in it, then the event loop.
+// Start-up: the single top-level window with the main screen in it, the update check, then the
+// event loop.
 
 #include "ui/main_window.h"
 #include "ui/prompts.h"
+#include "update/updater.h"
 
 #include <QApplication>
 
@@ -13,9 +15,11 @@ int main(int argc, char** argv) {
     window.show();
 
     // ---- Update check ----------------------------------------------------------------------------
-    // The check for a published version starts here, on a background thread that does not keep the
-    // process alive, once the window is up (it is not in this build yet).
+    // Once the window is up, ask the update server for a published version on a background thread;
+    // closing the window ends the program at once even while that thread still waits.
+    semir::update::Updater updater(window, prompts, semir::update::settings_of_this_build());
+    updater.start_check();
     // ------------------------------------------------------------------------------------------------
 
-    return QApplication::exec();
+    return semir::update::run_until_window_closes(updater);
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -152,7 +153,14 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (options.ca_file) set_option(curl, CURLOPT_CAINFO, options.ca_file->c_str());
-    set_option(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    if (options.timeout_is_idle_limit) {
+        // Less than one byte per second for the whole limit counts as a silent server.
+        set_option(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set_option(curl, CURLOPT_LOW_SPEED_TIME,
+                   static_cast<long>(std::max<std::chrono::milliseconds::rep>(1, options.timeout.count() / 1000)));
+    } else {
+        set_option(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    }
     set_option(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
     set_option(curl, CURLOPT_NOSIGNAL, 1L);  // safe on background threads
     set_option(curl, CURLOPT_ACCEPT_ENCODING, "");
@@ -175,8 +183,6 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
                                            options.secrets),
                               result.status);
     }
-    if (code != CURLE_OK) throw_transfer_failure(code, url, error_buffer, options);
-
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {
         result.content_length = static_cast<std::uint64_t>(length);
@@ -187,6 +193,11 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
         result.content_encoding = encoding->value;
         if (result.content_encoding == "identity") result.content_encoding.clear();
     }
+    if (code == CURLE_PARTIAL_FILE) {
+        throw HttpIncompleteBodyError(mask_secrets("서버와의 연결이 응답 도중에 끊겼습니다: " + url, options.secrets),
+                                      result.content_length, result.content_encoding);
+    }
+    if (code != CURLE_OK) throw_transfer_failure(code, url, error_buffer, options);
     result.bytes_received = transfer.bytes;
     return result;
 }

@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace semir {
@@ -40,12 +41,30 @@ private:
     long status_;
 };
 
+// The connection closed before the body announced by Content-Length had arrived.
+class HttpIncompleteBodyError : public HttpError {
+public:
+    HttpIncompleteBodyError(const std::string& message, std::optional<std::uint64_t> content_length,
+                            std::string content_encoding)
+        : HttpError(message), content_length_(content_length), content_encoding_(std::move(content_encoding)) {}
+    [[nodiscard]] std::optional<std::uint64_t> content_length() const { return content_length_; }
+    // Non-empty when the body was sent compressed (the announced length is then the compressed one).
+    [[nodiscard]] const std::string& content_encoding() const { return content_encoding_; }
+
+private:
+    std::optional<std::uint64_t> content_length_;
+    std::string content_encoding_;
+};
+
 // What libcurl may speak on the first request and after each redirect.
 enum class HttpProtocols { http_and_https, https_only };
 
 struct HttpOptions {
     // Limit for the whole exchange, from connecting to the last byte of the body.
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
+    // With this set, `timeout` limits connecting and each silence of the server instead of the whole
+    // exchange: a large download on a slow line may take longer as long as data keeps coming.
+    bool timeout_is_idle_limit = false;
     // A status of 400 or above is a failure (HttpStatusError); otherwise the body is delivered as is.
     bool fail_on_error_status = true;
     HttpProtocols protocols = HttpProtocols::http_and_https;

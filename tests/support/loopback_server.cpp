@@ -120,6 +120,7 @@ LoopbackServer::LoopbackServer(std::map<std::string, CannedAnswer> routes, const
                        {"body_hex", hex(answer.body)},
                        {"headers", answer.headers},
                        {"delay", answer.delay_seconds}};
+        if (answer.hold_until_file) table[path]["hold_until"] = answer.hold_until_file->string();
     }
     std::ofstream(folder_ / "routes.json") << table.dump();
     std::ofstream(folder_ / "requests.log").close();

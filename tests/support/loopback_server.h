@@ -23,6 +23,8 @@ struct CannedAnswer {
     std::string body;  // any bytes
     std::vector<std::pair<std::string, std::string>> headers;
     double delay_seconds = 0;  // wait before answering (time-out tests)
+    // When set, the request waits until this file exists (a server that hangs until the test says).
+    std::optional<std::filesystem::path> hold_until_file;
 };
 
 // A private certificate authority and a server certificate for 127.0.0.1 signed by it, made with the

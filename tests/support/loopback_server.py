@@ -4,12 +4,15 @@
 usage: loopback_server.py ROUTES.json REQUEST_LOG [CERT.pem KEY.pem]
 
 ROUTES.json maps a request path (exactly as sent, query included) to an answer:
-  {"status": 200, "body_hex": "...", "headers": [["Content-Type", "text/html"]], "delay": 0.0}
-Unknown paths get 404. Each request path is appended to REQUEST_LOG, one per line, before the
+  {"status": 200, "body_hex": "...", "headers": [["Content-Type", "text/html"]], "delay": 0.0,
+   "hold_until": "/path/of/a/file"}
+A Content-Length among the headers replaces the true length (a body cut short); "hold_until" keeps
+the request waiting until that file exists. Unknown paths get 404. Each request path is appended to REQUEST_LOG, one per line, before the
 answer is sent. The chosen port is printed on the first line of stdout. Standard library only.
 """
 import http.server
 import json
+import os
 import ssl
 import sys
 import time
@@ -28,12 +31,17 @@ def main():
             if answer is None:
                 answer = {"status": 404, "body_hex": b"not found".hex()}
             time.sleep(answer.get("delay", 0.0))
+            hold_until = answer.get("hold_until")
+            while hold_until and not os.path.exists(hold_until):
+                time.sleep(0.05)
             body = bytes.fromhex(answer.get("body_hex", ""))
+            headers = answer.get("headers", [])
             try:
                 self.send_response(answer.get("status", 200))
-                for name, value in answer.get("headers", []):
+                for name, value in headers:
                     self.send_header(name, value)
-                self.send_header("Content-Length", str(len(body)))
+                if not any(name.lower() == "content-length" for name, _ in headers):
+                    self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
                 self.wfile.write(body)
             except (BrokenPipeError, ConnectionResetError):
