@@ -80,10 +80,10 @@ run_method() {
     verify "$method" "$work/$method-full.json"
     echo "  time ($runs runs each):"
     timing "$method" "$work/$method-full.json"
-    # Both programs spend much of their time having the kernel map fresh memory page by page; with
-    # transparent huge pages behind malloc that cost mostly disappears (shown separately).
+    # semir-cli runs on jemalloc with transparent huge pages, which spares it most page faults; the
+    # peer gets the same from glibc's malloc here, to show that the gap is not only the allocator.
     if grep -q '\[always\]\|\[madvise\]' /sys/kernel/mm/transparent_hugepage/enabled 2>/dev/null; then
-        echo "  time with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 for both:"
+        echo "  time with GLIBC_TUNABLES=glibc.malloc.hugetlb=1 (huge pages for the peer too):"
         timing "$method" "$work/$method-full.json" GLIBC_TUNABLES=glibc.malloc.hugetlb=1
     fi
     echo "  peak memory (KiB):"
@@ -95,8 +95,24 @@ run_method() {
     done
 }
 
+# What each program costs before it computes anything: loading semir-cli's shared libraries (it
+# links the PDF, HTTP and workbook libraries of its other subcommands) and starting the interpreter.
+startup() {
+    hyperfine --style none --warmup 1 --runs "$runs" --export-json "$work/times.json" \
+        -n semir-cli "$cli --help" -n python "$python -c 'import decimal, json'" >/dev/null
+    "$python" - "$work/times.json" <<'EOF'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+for name in ("semir-cli", "python"):
+    r = results[name]
+    print(f"    {name:10} wall {r['mean']*1000:9.1f} ms   cpu {(r['user'] + r['system'])*1000:9.1f} ms")
+EOF
+}
+
 echo "semir-cli: $cli"
 echo "python:    $("$python" --version)"
 echo "machine:   $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 run_method item 100000 50000 rows
 run_method service 2000 1000 jobs
+echo "== start-up alone (semir-cli --help; python importing decimal and json)"
+startup
