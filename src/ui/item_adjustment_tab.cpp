@@ -1,6 +1,7 @@
 #include "ui/item_adjustment_tab.h"
 
 #include "report/excel_export.h"
+#include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
@@ -9,7 +10,6 @@
 #include "ui/widget_sizing.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,7 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace semir::ui {
@@ -323,18 +323,7 @@ void ItemAdjustmentTab::build_layout() {
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
     // The summary box.
-    auto* summary_frame = new QFrame(this);
-    summary_frame->setObjectName("summary_frame");
-    summary_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto* summary_layout = new QVBoxLayout(summary_frame);
-    summary_layout->setContentsMargins(8, 8, 8, 8);
-    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
-    summary_label_->setObjectName("summary_label");
-    summary_label_->setTextFormat(Qt::PlainText);
-    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_layout->addWidget(summary_label_);
-    layout->addWidget(summary_frame);
+    summary_label_ = add_summary_box(this, layout, Qt::PlainText);
 }
 
 QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
@@ -410,7 +399,7 @@ void ItemAdjustmentTab::_calculate() {
     }
     // Nothing of the tab changes until the engine has returned a whole result.
     std::optional<ItemAdjustmentResult> result;
-    try {
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         const Decimal base = _to_decimal(applicable_price_base_entry_->text(), QStringLiteral("물가변동적용대가"));
         if (base.is_zero()) throw InputError("물가변동적용대가를 입력해주세요");
@@ -430,13 +419,8 @@ void ItemAdjustmentTab::_calculate() {
 
         const BusyCursor busy;
         result = calc_item_adjustment(input);
-    } catch (const InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
+    });
+    if (!calculated) return;
 
     const BusyCursor busy;
     app_.last_item_result = *result;
@@ -446,41 +430,14 @@ void ItemAdjustmentTab::_calculate() {
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
-    const RequirementCheck& check = result.requirement_check;
-    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
-    QStringList lines;
-    lines << QStringLiteral("조정율(K) = %1  (%2)")
-                 .arg(format_percent(result.adjustment_rate_k),
-                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
-    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
-    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
-    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
-    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                      QString::number(check.elapsed_days));
-    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
-    summary_label_->setText(lines.join(QLatin1Char('\n')));
+    summary_label_->setText(adjustment_summary_lines(result, 2).join(QLatin1Char('\n')));
 }
 
 void ItemAdjustmentTab::_export_excel() {
-    if (!last_result) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
-        return;
-    }
-    const std::optional<QString> path =
-        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_품목조정_내역.xlsx"));
-    if (!path) return;
-    try {
-        // The panel as it is now, which may differ from what the calculation used.
-        const ContractContext context = app_.common_panel->to_context();
-        const BusyCursor busy;
-        export_item_adjustment(*last_result, context, to_path(*path));
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
-    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
+    export_workbook(this, app_, last_result.has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+                    [this](const ContractContext& context, const std::filesystem::path& path) {
+                        export_item_adjustment(*last_result, context, path);
+                    });
 }
 
 }  // namespace semir::ui

@@ -1,8 +1,8 @@
 #include "ui/service_contract_tab.h"
 
 #include "report/service_contract_report_export.h"
+#include "ui/adjustment_page.h"
 #include "ui/app.h"
-#include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
 #include "ui/prompts.h"
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
+#include <filesystem>
 #include <string>
 
 namespace semir::ui {
@@ -402,19 +402,7 @@ void ServiceContractTab::build_layout() {
     connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
 
     // 6. Summary box.
-    auto* summary_frame = new QFrame(page);
-    summary_frame->setObjectName("summary_frame");
-    summary_frame->setFrameShape(QFrame::Box);
-    summary_frame->setFrameShadow(QFrame::Sunken);  // a groove
-    auto* summary_layout = new QVBoxLayout(summary_frame);
-    summary_layout->setContentsMargins(8, 8, 8, 8);
-    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
-    summary_label_->setObjectName("summary_label");
-    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    summary_label_->setTextFormat(Qt::PlainText);
-    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_layout->addWidget(summary_label_);
-    layout->addWidget(summary_frame);
+    summary_label_ = add_summary_box(page, layout, Qt::PlainText);
 }
 
 QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
@@ -539,7 +527,7 @@ void ServiceContractTab::_calculate() {
     // Everything is computed into locals first: a failure leaves the stored result and the summary
     // exactly as they were.
     FullServiceAdjustmentResult result;
-    try {
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         ServiceAdjustmentOptions options;
         options.overhead_rate = _to_decimal(overhead_rate_var(), QStringLiteral("제경비율"));
@@ -553,13 +541,8 @@ void ServiceContractTab::_calculate() {
         options.adjustment_base_date = context.adjustment_base_date;
         options.is_disaster_exception = context.is_disaster_exception;
         result = calc_full_service_adjustment(trackings, options);
-    } catch (const InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
+    });
+    if (!calculated) return;
     const QString summary = summary_text(result.service_result);
     last_full_result = result;
     app_.last_service_result = std::move(result);
@@ -567,45 +550,22 @@ void ServiceContractTab::_calculate() {
 }
 
 QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) const {
-    const RequirementCheck& check = result.requirement_check;
-    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
     QStringList lines = {
         QStringLiteral("직접인건비 등락폭 합계 = %1").arg(format_won(result.direct_labor_cost_amount_change)),
         QStringLiteral("물가변동적용대가(계약내역서 기준) = %1").arg(format_won(result.applicable_price_base)),
-        QStringLiteral("조정율(K) = %1  (%2)")
-            .arg(format_percent(result.adjustment_rate_k),
-                 result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액")),
-        QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount)),
-        QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction)),
-        QStringLiteral("최종조정금액(10만원단위 절사) = %1").arg(format_won(result.final_adjustment_amount)),
-        QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-            .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                 QString::number(check.elapsed_days)),
     };
-    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    lines << adjustment_summary_lines(result, 2, QStringLiteral("최종조정금액(10만원단위 절사)"));
     return lines.join(QLatin1Char('\n'));
 }
 
 void ServiceContractTab::_export_excel() {
-    if (!last_full_result) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
-        return;
-    }
-    const auto path = app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {"*.xlsx"}},
-                                               QStringLiteral(".xlsx"), QStringLiteral("용역_물가변동_조정요구서.xlsx"));
-    if (!path) return;
-    try {
-        BusyCursor busy;
-        // The contract data as the panel holds it now; the figures are those of the last calculation.
-        const ContractContext context = app_.common_panel->to_context();
-        export_service_contract_report(*last_full_result, context, to_path(*path));
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
-    app_.prompts().information(
-        this, QStringLiteral("완료"),
-        QStringLiteral("저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.").arg(*path));
+    // The figures are those of the last calculation.
+    export_workbook(
+        this, app_, last_full_result.has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        [this](const ContractContext& context, const std::filesystem::path& path) {
+            export_service_contract_report(*last_full_result, context, path);
+        },
+        QStringLiteral("\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요."));
 }
 
 }  // namespace semir::ui
