@@ -6,8 +6,8 @@
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/form_widgets.h"
 #include "ui/prompts.h"
-#include "ui/widget_sizing.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -54,20 +54,6 @@ constexpr int kTableRowsHigh = 10;
 
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
-
-QLineEdit* make_entry(QWidget* parent, const char* object_name, int width_in_chars) {
-    auto* entry = new QLineEdit(parent);
-    entry->setObjectName(QString::fromLatin1(object_name));
-    set_width_in_chars(entry, width_in_chars);
-    return entry;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& text, const char* object_name) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(object_name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 }  // namespace
 
@@ -159,13 +145,9 @@ int ItemTableModel::column_width(int column) { return kColumns.at(static_cast<st
 // Reading numbers
 
 Decimal _to_decimal(const QString& text, const QString& label) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    // An empty text is no number here; callers that allow an empty field decide that themselves.
-    if (!cleaned.isEmpty()) {
-        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
-    }
-    throw InputError(utf8(QStringLiteral("%1에는 숫자만 입력해주세요").arg(label)));
+    // The common panel's reading with no default: an empty text is no number here; callers that
+    // allow an empty field decide that themselves.
+    return _parse_decimal(text, label, QString());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -198,7 +180,7 @@ _RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optiona
     for (const auto& field : fields) {
         auto* label = new QLabel(QString::fromUtf8(field.label), this);
         grid->addWidget(label, line, 0, Qt::AlignRight | Qt::AlignVCenter);
-        *field.entry = make_entry(this, field.object_name, 24);
+        *field.entry = named_entry(this, field.object_name, 24);
         grid->addWidget(*field.entry, line, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++line;
     }
@@ -212,18 +194,10 @@ _RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optiona
         c_entry_->setText(plain_number(initial->adjustment_unit_price));
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok_button = make_button(this, QStringLiteral("확인"), "ok_button");
-    auto* cancel_button = make_button(this, QStringLiteral("취소"), "cancel_button");
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-
-    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
+    QPushButton* ok_button = nullptr;
     // "취소" and the window's close box both reject: `result` stays empty.
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ok_cancel_row(this, ok_button));
+    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
 }
 
 void _RowDialog::_on_ok() {
@@ -262,11 +236,11 @@ void ItemAdjustmentTab::build_layout() {
     // The base amount and the incidental-expense rate.
     auto* strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가"), this));
-    applicable_price_base_entry_ = make_entry(this, "applicable_price_base_entry", 20);
+    applicable_price_base_entry_ = named_entry(this, "applicable_price_base_entry", 20);
     strip->addWidget(applicable_price_base_entry_);
     strip->addSpacing(8);
     strip->addWidget(new QLabel(QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), this));
-    incidental_rate_entry_ = make_entry(this, "incidental_rate_entry", 10);
+    incidental_rate_entry_ = named_entry(this, "incidental_rate_entry", 10);
     incidental_rate_entry_->setText(QStringLiteral("0"));
     strip->addWidget(incidental_rate_entry_);
     strip->addStretch(1);
@@ -301,11 +275,11 @@ void ItemAdjustmentTab::build_layout() {
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* add_button = make_button(this, QStringLiteral("행 추가"), "add_row_button");
-    auto* edit_button = make_button(this, QStringLiteral("행 수정"), "edit_row_button");
-    auto* delete_button = make_button(this, QStringLiteral("행 삭제"), "delete_row_button");
-    auto* calculate_button = make_button(this, QStringLiteral("계산하기"), "calculate_button");
-    auto* export_button = make_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
+    auto* add_button = named_button(this, QStringLiteral("행 추가"), "add_row_button");
+    auto* edit_button = named_button(this, QStringLiteral("행 수정"), "edit_row_button");
+    auto* delete_button = named_button(this, QStringLiteral("행 삭제"), "delete_row_button");
+    auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
     buttons->addWidget(edit_button);
     buttons->addWidget(delete_button);

@@ -5,8 +5,8 @@
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/form_widgets.h"
 #include "ui/prompts.h"
-#include "ui/widget_sizing.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -108,22 +108,8 @@ std::optional<std::size_t> top_selected_index(const QTreeWidget* table) {
     return static_cast<std::size_t>(table->topLevelItem(*top)->data(0, Qt::UserRole).toString().toULongLong());
 }
 
-QLineEdit* form_entry(const char* object_name, int width_in_chars, const QString& text, QWidget* parent) {
-    auto* entry = new QLineEdit(text, parent);
-    entry->setObjectName(QString::fromLatin1(object_name));
-    set_width_in_chars(entry, width_in_chars);
-    return entry;
-}
-
 QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
-    return form_entry(object_name, 10, text, parent);
-}
-
-QPushButton* button(const char* object_name, const QString& text, QWidget* parent) {
-    auto* push = new QPushButton(text, parent);
-    push->setObjectName(QString::fromLatin1(object_name));
-    push->setAutoDefault(false);
-    return push;
+    return named_entry(parent, object_name, 10, text);
 }
 
 // The form grid shared by both dialogs: right-aligned labels, one entry per line.
@@ -132,20 +118,6 @@ QFormLayout* form_grid() {
     grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     return grid;
-}
-
-// "확인" and "취소" under the form; "취소" (like the close box) ends the form with no result.
-QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    ok = button("ok_button", QStringLiteral("확인"), dialog);
-    ok->setDefault(true);
-    auto* cancel = button("cancel_button", QStringLiteral("취소"), dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addStretch(1);
-    return row;
 }
 
 // A modal form owned by the main window, fixed to the size of its contents.
@@ -172,22 +144,22 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     const auto number_text = [&](const Decimal PersonnelTracking::*field, const QString& when_adding) {
         return initial ? plain_number((*initial).*field) : when_adding;
     };
-    name_entry_ = form_entry("name_entry", 24, initial ? qtext(initial->name) : QString(), this);
-    unit_entry_ = form_entry("unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"), this);
+    name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
+    unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
     total_quantity_entry_ =
-        form_entry("total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}), this);
+        named_entry(this, "total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}));
     contract_time_price_entry_ =
-        form_entry("contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}), this);
+        named_entry(this, "contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}));
     contract_book_price_entry_ =
-        form_entry("contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}), this);
-    adjustment_time_price_entry_ = form_entry("adjustment_time_price_entry", 24,
-                                              number_text(&PersonnelTracking::adjustment_time_price, {}), this);
-    planned_quantity_entry_ = form_entry("planned_quantity_entry", 24,
-                                         number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")), this);
-    actual_quantity_entry_ = form_entry("actual_quantity_entry", 24,
-                                        number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")), this);
-    completed_quantity_entry_ = form_entry(
-        "completed_quantity_entry", 24, number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")), this);
+        named_entry(this, "contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}));
+    adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
+                                               number_text(&PersonnelTracking::adjustment_time_price, {}));
+    planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
+                                          number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")));
+    actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
+                                         number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")));
+    completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
+                                            number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")));
 
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
@@ -211,6 +183,7 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
 
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
 }
 
@@ -260,8 +233,8 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
     auto* layout = new QVBoxLayout(this);
     make_fixed_modal(this, layout, title);
 
-    name_entry_ = form_entry("name_entry", 20, initial ? qtext(initial->name) : QString(), this);
-    rate_entry_ = form_entry("rate_entry", 20, initial ? plain_number(initial->rate) : QString(), this);
+    name_entry_ = named_entry(this, "name_entry", 20, initial ? qtext(initial->name) : QString());
+    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? plain_number(initial->rate) : QString());
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("항목명"), name_entry_);
     grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
@@ -269,6 +242,7 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
 
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
 }
 
@@ -296,12 +270,8 @@ ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(p
 }
 
 Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& label) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    if (!cleaned.isEmpty()) {
-        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
-    }
-    throw InputError(label + QStringLiteral("에는 숫자만 입력해주세요"));
+    // The common panel's reading with no default, so that an empty text is refused.
+    return _parse_decimal(text, label, QString());
 }
 
 void ServiceContractTab::build_layout() {
@@ -347,9 +317,9 @@ void ServiceContractTab::build_layout() {
 
     // 3. Job buttons.
     auto* job_buttons = new QHBoxLayout;
-    auto* add_job = button("add_personnel_button", QStringLiteral("직종 추가"), page);
-    auto* edit_job = button("edit_personnel_button", QStringLiteral("직종 수정"), page);
-    auto* delete_job = button("delete_personnel_button", QStringLiteral("직종 삭제"), page);
+    auto* add_job = named_button(page, QStringLiteral("직종 추가"), "add_personnel_button");
+    auto* edit_job = named_button(page, QStringLiteral("직종 수정"), "edit_personnel_button");
+    auto* delete_job = named_button(page, QStringLiteral("직종 삭제"), "delete_personnel_button");
     job_buttons->addWidget(add_job);
     job_buttons->addWidget(edit_job);
     job_buttons->addWidget(delete_job);
@@ -372,9 +342,9 @@ void ServiceContractTab::build_layout() {
     de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
     expenses_row->addWidget(de_tree);
     auto* expense_buttons = new QVBoxLayout;
-    auto* add_expense = button("add_direct_expense_button", QStringLiteral("항목 추가"), expenses);
-    auto* edit_expense = button("edit_direct_expense_button", QStringLiteral("항목 수정"), expenses);
-    auto* delete_expense = button("delete_direct_expense_button", QStringLiteral("항목 삭제"), expenses);
+    auto* add_expense = named_button(expenses, QStringLiteral("항목 추가"), "add_direct_expense_button");
+    auto* edit_expense = named_button(expenses, QStringLiteral("항목 수정"), "edit_direct_expense_button");
+    auto* delete_expense = named_button(expenses, QStringLiteral("항목 삭제"), "delete_direct_expense_button");
     expense_buttons->addWidget(add_expense);
     expense_buttons->addWidget(edit_expense);
     expense_buttons->addWidget(delete_expense);
@@ -392,8 +362,8 @@ void ServiceContractTab::build_layout() {
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
-    auto* calculate = button("calculate_button", QStringLiteral("계산하기"), page);
-    auto* export_excel = button("export_button", QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), page);
+    auto* calculate = named_button(page, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_excel = named_button(page, QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), "export_button");
     actions->addWidget(calculate);
     actions->addWidget(export_excel);
     actions->addStretch(1);
