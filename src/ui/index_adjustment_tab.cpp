@@ -406,12 +406,7 @@ IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& cont
 
     input.net_construction_cost = net_cost;
     input.applicable_price_base = price_base;
-    input.advance_payment_rate = context.advance_payment_rate;
-    input.law_mode = context.law_mode;
-    input.contract_date = context.contract_date;
-    input.last_adjustment_date = context.last_adjustment_date;
-    input.adjustment_base_date = context.adjustment_base_date;
-    input.is_disaster_exception = context.is_disaster_exception;
+    copy_contract_terms(context, input);
 
     const auto aux = [this](const char* key) {
         for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {

@@ -384,12 +384,7 @@ void ItemAdjustmentTab::_calculate() {
         input.rows = rows;
         input.incidental_expense_rate = rate;
         input.applicable_price_base = base;
-        input.advance_payment_rate = context.advance_payment_rate;
-        input.law_mode = context.law_mode;
-        input.contract_date = context.contract_date;
-        input.last_adjustment_date = context.last_adjustment_date;
-        input.adjustment_base_date = context.adjustment_base_date;
-        input.is_disaster_exception = context.is_disaster_exception;
+        copy_contract_terms(context, input);
 
         const BusyCursor busy;
         result = calc_item_adjustment(input);

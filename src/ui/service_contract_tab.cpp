@@ -504,12 +504,7 @@ void ServiceContractTab::_calculate() {
         options.technical_fee_rate = _to_decimal(technical_fee_rate_var(), QStringLiteral("기술료율"));
         options.vat_rate = _to_decimal(vat_rate_var(), QStringLiteral("부가세율"));
         options.direct_expense_items = direct_expense_items;
-        options.advance_payment_rate = context.advance_payment_rate;
-        options.law_mode = context.law_mode;
-        options.contract_date = context.contract_date;
-        options.last_adjustment_date = context.last_adjustment_date;
-        options.adjustment_base_date = context.adjustment_base_date;
-        options.is_disaster_exception = context.is_disaster_exception;
+        copy_contract_terms(context, options);
         result = calc_full_service_adjustment(trackings, options);
     });
     if (!calculated) return;
