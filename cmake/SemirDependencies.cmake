@@ -11,6 +11,10 @@ pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# semir-cli's allocator; the sanitizers bring their own, so that build leaves it out.
+if(NOT SEMIR_SANITIZE)
+  pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+endif()
 # MuPDF is shipped as static archives: take the static link line, plus harfbuzz.
 pkg_check_modules(MUPDF REQUIRED IMPORTED_TARGET GLOBAL mupdf)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)

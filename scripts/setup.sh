@@ -15,6 +15,8 @@ packages=(
   libfreetype-dev libharfbuzz-dev
   # XML/HTML, HTTP, JSON
   libxml2-dev libcurl4-openssl-dev nlohmann-json3-dev libsimdjson-dev
+  # the headless command's allocator (transparent huge pages for its large inputs)
+  libjemalloc-dev
   # workbooks and documents
   libxlsxwriter-dev libzip-dev libgsf-1-dev
   # update signature

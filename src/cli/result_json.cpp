@@ -237,4 +237,39 @@ void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value) {
     out.end_object();
 }
 
+void write_json(JsonWriter& out, const std::optional<Decimal>& value) {
+    if (value) {
+        write_json(out, *value);
+    } else {
+        out.null();
+    }
+}
+
+void write_json(JsonWriter& out, const BreakdownLineItem& value) {
+    out.begin_object();
+    text_field(out, "name", value.name);
+    text_field(out, "spec", value.spec);
+    field(out, "quantity", value.quantity);
+    text_field(out, "unit", value.unit);
+    field(out, "material_unit_price", value.material_unit_price);
+    field(out, "labor_unit_price", value.labor_unit_price);
+    field(out, "expense_unit_price", value.expense_unit_price);
+    field(out, "total_unit_price", value.total_unit_price);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const BreakdownParseResult& value) {
+    out.begin_object();
+    field(out, "grand_material_cost", value.grand_material_cost);
+    field(out, "grand_labor_cost", value.grand_labor_cost);
+    field(out, "grand_expense_cost", value.grand_expense_cost);
+    field(out, "grand_total", value.grand_total);
+    list_field(out, "line_items", value.line_items);
+    out.key("parse_warnings");
+    out.begin_array();
+    for (const std::string& warning : value.parse_warnings) out.string(warning);
+    out.end_array();
+    out.end_object();
+}
+
 }  // namespace semir::cli

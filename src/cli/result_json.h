@@ -6,6 +6,7 @@
 // absent date is null; enumerations are their value text ("지방계약법", "B'"); nested records are
 // objects; a (name, amount) pair is a two-element array [name, amount].
 
+#include "calc_engine/breakdown_parser.h"
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
@@ -38,6 +39,10 @@ void write_json(JsonWriter& out, const PersonnelItemResult& value);
 void write_json(JsonWriter& out, const DirectExpenseItem& value);
 void write_json(JsonWriter& out, const ServiceAdjustmentResult& value);
 void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value);
+
+void write_json(JsonWriter& out, const std::optional<Decimal>& value);
+void write_json(JsonWriter& out, const BreakdownLineItem& value);
+void write_json(JsonWriter& out, const BreakdownParseResult& value);
 
 // The whole record as one compact JSON text.
 template <typename Record>
