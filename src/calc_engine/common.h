@@ -46,6 +46,20 @@ struct ContractContext {
     std::string reviewer_name;
 };
 
+// Copies the contract terms every method reads (the regime, the contract, previous-adjustment and
+// base dates, force majeure and the advance-payment rate) from `from` into `to`. Both name them
+// alike: the common contract data or the service options on one side, a method's input or options
+// on the other.
+template <class Source, class Target>
+void copy_contract_terms(const Source& from, Target& to) {
+    to.advance_payment_rate = from.advance_payment_rate;
+    to.law_mode = from.law_mode;
+    to.contract_date = from.contract_date;
+    to.last_adjustment_date = from.last_adjustment_date;
+    to.adjustment_base_date = from.adjustment_base_date;
+    to.is_disaster_exception = from.is_disaster_exception;
+}
+
 // Truncation toward zero to `places` decimal places (negative: to a multiple of 10^-places).
 // K is truncated at 4 (item, service) or 5 (index) places; the service final amount at -5.
 [[nodiscard]] Decimal truncate_decimal(const Decimal& value, int places);

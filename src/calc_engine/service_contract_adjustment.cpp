@@ -146,12 +146,7 @@ FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<Perso
         input.direct_expense_items = *options.direct_expense_items;
     }
     input.vat_rate = options.vat_rate;
-    input.advance_payment_rate = options.advance_payment_rate;
-    input.law_mode = options.law_mode;
-    input.contract_date = options.contract_date;
-    input.last_adjustment_date = options.last_adjustment_date;
-    input.adjustment_base_date = options.adjustment_base_date;
-    input.is_disaster_exception = options.is_disaster_exception;
+    copy_contract_terms(options, input);
 
     full.service_result = calc_service_adjustment(input);
     full.overhead_rate = input.overhead_rate;

@@ -331,12 +331,7 @@ ItemAdjustmentInput read_item_input(const CaseDocument& case_file, const Contrac
     }
     input.incidental_expense_rate = in.decimal("incidental_expense_rate");
     input.applicable_price_base = in.decimal("applicable_price_base");
-    input.advance_payment_rate = context.advance_payment_rate;
-    input.law_mode = context.law_mode;
-    input.contract_date = context.contract_date;
-    input.last_adjustment_date = context.last_adjustment_date;
-    input.adjustment_base_date = context.adjustment_base_date;
-    input.is_disaster_exception = context.is_disaster_exception;
+    copy_contract_terms(context, input);
     return input;
 }
 
@@ -365,12 +360,7 @@ IndexAdjustmentInput read_index_input(const CaseDocument& case_file, const Contr
     }
     input.net_construction_cost = in.decimal("net_construction_cost");
     input.applicable_price_base = in.decimal("applicable_price_base");
-    input.advance_payment_rate = context.advance_payment_rate;
-    input.law_mode = context.law_mode;
-    input.contract_date = context.contract_date;
-    input.last_adjustment_date = context.last_adjustment_date;
-    input.adjustment_base_date = context.adjustment_base_date;
-    input.is_disaster_exception = context.is_disaster_exception;
+    copy_contract_terms(context, input);
     input.direct_labor_cost = in.decimal_or("direct_labor_cost", input.direct_labor_cost);
     input.material_cost = in.decimal_or("material_cost", input.material_cost);
     input.standard_market_price_total = in.decimal_or("standard_market_price_total", input.standard_market_price_total);
@@ -408,12 +398,7 @@ ServiceCase read_service_case(const CaseDocument& case_file, const ContractConte
         }
         options.direct_expense_items = std::move(read);
     }
-    options.advance_payment_rate = context.advance_payment_rate;
-    options.law_mode = context.law_mode;
-    options.contract_date = context.contract_date;
-    options.last_adjustment_date = context.last_adjustment_date;
-    options.adjustment_base_date = context.adjustment_base_date;
-    options.is_disaster_exception = context.is_disaster_exception;
+    copy_contract_terms(context, options);
     return result;
 }
 

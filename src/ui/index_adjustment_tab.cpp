@@ -1,14 +1,13 @@
 #include "ui/index_adjustment_tab.h"
 
 #include "report/excel_export.h"
+#include "ui/adjustment_page.h"
 #include "ui/app.h"
-#include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
 #include "ui/prompts.h"
 #include "ui/widget_sizing.h"
 
-#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -79,7 +77,6 @@ const std::array<AuxField, 8> kAuxFields = {{
 }};
 
 const QString kNoResult = QStringLiteral("-");
-const QString kNotCalculated = QStringLiteral("아직 계산하지 않았습니다.");
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 
 // Half-even rounding at the last shown digit, no thousands separators.
@@ -299,17 +296,7 @@ void IndexAdjustmentTab::build_layout() {
     layout->addLayout(buttons);
 
     // 6. The summary of the last calculation.
-    auto* summary_frame = new QFrame(this);
-    summary_frame->setObjectName("summary_frame");
-    summary_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // grooved
-    auto* summary_layout = new QVBoxLayout(summary_frame);
-    summary_layout->setContentsMargins(8, 8, 8, 8);
-    summary_label_ = new QLabel(kNotCalculated, summary_frame);
-    summary_label_->setObjectName("summary_label");
-    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_layout->addWidget(summary_label_);
-    layout->addWidget(summary_frame);
+    summary_label_ = add_summary_box(this, layout, Qt::AutoText);
 }
 
 // --- State ---
@@ -419,12 +406,7 @@ IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& cont
 
     input.net_construction_cost = net_cost;
     input.applicable_price_base = price_base;
-    input.advance_payment_rate = context.advance_payment_rate;
-    input.law_mode = context.law_mode;
-    input.contract_date = context.contract_date;
-    input.last_adjustment_date = context.last_adjustment_date;
-    input.adjustment_base_date = context.adjustment_base_date;
-    input.is_disaster_exception = context.is_disaster_exception;
+    copy_contract_terms(context, input);
 
     const auto aux = [this](const char* key) {
         for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
@@ -449,16 +431,11 @@ IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& cont
 
 void IndexAdjustmentTab::_calculate() {
     IndexAdjustmentResult result;
-    try {
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         result = calc_index_adjustment(build_input(context));
-    } catch (const InputError& e) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
-        return;
-    } catch (const std::exception& e) {
-        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(e.what()));
-        return;
-    }
+    });
+    if (!calculated) return;
     last_result_ = result;
     app_.last_index_result = result;
     show_result(result);
@@ -481,41 +458,15 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
         row->setText(kCoefficient, fixed(computed.base_date_coefficient, 5));
     }
 
-    const RequirementCheck& check = result.requirement_check;
-    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
-    QStringList lines;
-    lines << QStringLiteral("조정율(K) = %1%  (%2)")
-                 .arg(percent_number(result.adjustment_rate_k, 3),
-                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
-    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
-    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
-    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
-    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                      QString::number(check.elapsed_days));
-    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
-    summary_label_->setText(lines.join(QLatin1Char('\n')));
+    // The index method's K is shown with three decimals.
+    summary_label_->setText(adjustment_summary_lines(result, 3).join(QLatin1Char('\n')));
 }
 
 void IndexAdjustmentTab::_export_excel() {
-    if (!last_result_) {
-        app_.prompts().warning(this, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
-        return;
-    }
-    const std::optional<QString> path =
-        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_지수조정_내역.xlsx"));
-    if (!path) return;
-    try {
-        // The panel as it is now, which may differ from what the calculation used.
-        const ContractContext context = app_.common_panel->to_context();
-        const BusyCursor busy;
-        export_index_adjustment(*last_result_, context, to_path(*path));
-    } catch (const std::exception& e) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(e.what()));
-        return;
-    }
-    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
+    export_workbook(this, app_, last_result_.has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
+                    [this](const ContractContext& context, const std::filesystem::path& path) {
+                        export_index_adjustment(*last_result_, context, path);
+                    });
 }
 
 // _fetch_indices and _check_market_price_notices: index_data_lookups.cpp

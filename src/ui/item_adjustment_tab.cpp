@@ -1,15 +1,15 @@
 #include "ui/item_adjustment_tab.h"
 
 #include "report/excel_export.h"
+#include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/form_widgets.h"
 #include "ui/prompts.h"
-#include "ui/widget_sizing.h"
 
 #include <QEvent>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -24,7 +24,7 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
+#include <filesystem>
 #include <utility>
 
 namespace semir::ui {
@@ -54,20 +54,6 @@ constexpr int kTableRowsHigh = 10;
 
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
-
-QLineEdit* make_entry(QWidget* parent, const char* object_name, int width_in_chars) {
-    auto* entry = new QLineEdit(parent);
-    entry->setObjectName(QString::fromLatin1(object_name));
-    set_width_in_chars(entry, width_in_chars);
-    return entry;
-}
-
-QPushButton* make_button(QWidget* parent, const QString& text, const char* object_name) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(object_name));
-    button->setAutoDefault(false);
-    return button;
-}
 
 }  // namespace
 
@@ -159,13 +145,9 @@ int ItemTableModel::column_width(int column) { return kColumns.at(static_cast<st
 // Reading numbers
 
 Decimal _to_decimal(const QString& text, const QString& label) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    // An empty text is no number here; callers that allow an empty field decide that themselves.
-    if (!cleaned.isEmpty()) {
-        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
-    }
-    throw InputError(utf8(QStringLiteral("%1에는 숫자만 입력해주세요").arg(label)));
+    // The common panel's reading with no default: an empty text is no number here; callers that
+    // allow an empty field decide that themselves.
+    return _parse_decimal(text, label, QString());
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -198,7 +180,7 @@ _RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optiona
     for (const auto& field : fields) {
         auto* label = new QLabel(QString::fromUtf8(field.label), this);
         grid->addWidget(label, line, 0, Qt::AlignRight | Qt::AlignVCenter);
-        *field.entry = make_entry(this, field.object_name, 24);
+        *field.entry = named_entry(this, field.object_name, 24);
         grid->addWidget(*field.entry, line, 1, Qt::AlignLeft | Qt::AlignVCenter);
         ++line;
     }
@@ -212,18 +194,10 @@ _RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optiona
         c_entry_->setText(plain_number(initial->adjustment_unit_price));
     }
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok_button = make_button(this, QStringLiteral("확인"), "ok_button");
-    auto* cancel_button = make_button(this, QStringLiteral("취소"), "cancel_button");
-    buttons->addWidget(ok_button);
-    buttons->addWidget(cancel_button);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-
-    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
+    QPushButton* ok_button = nullptr;
     // "취소" and the window's close box both reject: `result` stays empty.
-    connect(cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ok_cancel_row(this, ok_button));
+    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
 }
 
 void _RowDialog::_on_ok() {
@@ -262,11 +236,11 @@ void ItemAdjustmentTab::build_layout() {
     // The base amount and the incidental-expense rate.
     auto* strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가"), this));
-    applicable_price_base_entry_ = make_entry(this, "applicable_price_base_entry", 20);
+    applicable_price_base_entry_ = named_entry(this, "applicable_price_base_entry", 20);
     strip->addWidget(applicable_price_base_entry_);
     strip->addSpacing(8);
     strip->addWidget(new QLabel(QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), this));
-    incidental_rate_entry_ = make_entry(this, "incidental_rate_entry", 10);
+    incidental_rate_entry_ = named_entry(this, "incidental_rate_entry", 10);
     incidental_rate_entry_->setText(QStringLiteral("0"));
     strip->addWidget(incidental_rate_entry_);
     strip->addStretch(1);
@@ -301,11 +275,11 @@ void ItemAdjustmentTab::build_layout() {
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto* add_button = make_button(this, QStringLiteral("행 추가"), "add_row_button");
-    auto* edit_button = make_button(this, QStringLiteral("행 수정"), "edit_row_button");
-    auto* delete_button = make_button(this, QStringLiteral("행 삭제"), "delete_row_button");
-    auto* calculate_button = make_button(this, QStringLiteral("계산하기"), "calculate_button");
-    auto* export_button = make_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
+    auto* add_button = named_button(this, QStringLiteral("행 추가"), "add_row_button");
+    auto* edit_button = named_button(this, QStringLiteral("행 수정"), "edit_row_button");
+    auto* delete_button = named_button(this, QStringLiteral("행 삭제"), "delete_row_button");
+    auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
     buttons->addWidget(edit_button);
     buttons->addWidget(delete_button);
@@ -323,18 +297,7 @@ void ItemAdjustmentTab::build_layout() {
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
     // The summary box.
-    auto* summary_frame = new QFrame(this);
-    summary_frame->setObjectName("summary_frame");
-    summary_frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    auto* summary_layout = new QVBoxLayout(summary_frame);
-    summary_layout->setContentsMargins(8, 8, 8, 8);
-    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
-    summary_label_->setObjectName("summary_label");
-    summary_label_->setTextFormat(Qt::PlainText);
-    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_layout->addWidget(summary_label_);
-    layout->addWidget(summary_frame);
+    summary_label_ = add_summary_box(this, layout, Qt::PlainText);
 }
 
 QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
@@ -410,7 +373,7 @@ void ItemAdjustmentTab::_calculate() {
     }
     // Nothing of the tab changes until the engine has returned a whole result.
     std::optional<ItemAdjustmentResult> result;
-    try {
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         const Decimal base = _to_decimal(applicable_price_base_entry_->text(), QStringLiteral("물가변동적용대가"));
         if (base.is_zero()) throw InputError("물가변동적용대가를 입력해주세요");
@@ -421,22 +384,12 @@ void ItemAdjustmentTab::_calculate() {
         input.rows = rows;
         input.incidental_expense_rate = rate;
         input.applicable_price_base = base;
-        input.advance_payment_rate = context.advance_payment_rate;
-        input.law_mode = context.law_mode;
-        input.contract_date = context.contract_date;
-        input.last_adjustment_date = context.last_adjustment_date;
-        input.adjustment_base_date = context.adjustment_base_date;
-        input.is_disaster_exception = context.is_disaster_exception;
+        copy_contract_terms(context, input);
 
         const BusyCursor busy;
         result = calc_item_adjustment(input);
-    } catch (const InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
+    });
+    if (!calculated) return;
 
     const BusyCursor busy;
     app_.last_item_result = *result;
@@ -446,41 +399,14 @@ void ItemAdjustmentTab::_calculate() {
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
-    const RequirementCheck& check = result.requirement_check;
-    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
-    QStringList lines;
-    lines << QStringLiteral("조정율(K) = %1  (%2)")
-                 .arg(format_percent(result.adjustment_rate_k),
-                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
-    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
-    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
-    lines << QStringLiteral("최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
-    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                      QString::number(check.elapsed_days));
-    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
-    summary_label_->setText(lines.join(QLatin1Char('\n')));
+    summary_label_->setText(adjustment_summary_lines(result, 2).join(QLatin1Char('\n')));
 }
 
 void ItemAdjustmentTab::_export_excel() {
-    if (!last_result) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
-        return;
-    }
-    const std::optional<QString> path =
-        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_품목조정_내역.xlsx"));
-    if (!path) return;
-    try {
-        // The panel as it is now, which may differ from what the calculation used.
-        const ContractContext context = app_.common_panel->to_context();
-        const BusyCursor busy;
-        export_item_adjustment(*last_result, context, to_path(*path));
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
-    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path));
+    export_workbook(this, app_, last_result.has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+                    [this](const ContractContext& context, const std::filesystem::path& path) {
+                        export_item_adjustment(*last_result, context, path);
+                    });
 }
 
 }  // namespace semir::ui

@@ -1,12 +1,12 @@
 #include "ui/service_contract_tab.h"
 
 #include "report/service_contract_report_export.h"
+#include "ui/adjustment_page.h"
 #include "ui/app.h"
-#include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/form_widgets.h"
 #include "ui/prompts.h"
-#include "ui/widget_sizing.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
+#include <filesystem>
 #include <string>
 
 namespace semir::ui {
@@ -108,22 +108,8 @@ std::optional<std::size_t> top_selected_index(const QTreeWidget* table) {
     return static_cast<std::size_t>(table->topLevelItem(*top)->data(0, Qt::UserRole).toString().toULongLong());
 }
 
-QLineEdit* form_entry(const char* object_name, int width_in_chars, const QString& text, QWidget* parent) {
-    auto* entry = new QLineEdit(text, parent);
-    entry->setObjectName(QString::fromLatin1(object_name));
-    set_width_in_chars(entry, width_in_chars);
-    return entry;
-}
-
 QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
-    return form_entry(object_name, 10, text, parent);
-}
-
-QPushButton* button(const char* object_name, const QString& text, QWidget* parent) {
-    auto* push = new QPushButton(text, parent);
-    push->setObjectName(QString::fromLatin1(object_name));
-    push->setAutoDefault(false);
-    return push;
+    return named_entry(parent, object_name, 10, text);
 }
 
 // The form grid shared by both dialogs: right-aligned labels, one entry per line.
@@ -132,20 +118,6 @@ QFormLayout* form_grid() {
     grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     return grid;
-}
-
-// "확인" and "취소" under the form; "취소" (like the close box) ends the form with no result.
-QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    ok = button("ok_button", QStringLiteral("확인"), dialog);
-    ok->setDefault(true);
-    auto* cancel = button("cancel_button", QStringLiteral("취소"), dialog);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    row->addStretch(1);
-    return row;
 }
 
 // A modal form owned by the main window, fixed to the size of its contents.
@@ -172,22 +144,22 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     const auto number_text = [&](const Decimal PersonnelTracking::*field, const QString& when_adding) {
         return initial ? plain_number((*initial).*field) : when_adding;
     };
-    name_entry_ = form_entry("name_entry", 24, initial ? qtext(initial->name) : QString(), this);
-    unit_entry_ = form_entry("unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"), this);
+    name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
+    unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
     total_quantity_entry_ =
-        form_entry("total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}), this);
+        named_entry(this, "total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}));
     contract_time_price_entry_ =
-        form_entry("contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}), this);
+        named_entry(this, "contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}));
     contract_book_price_entry_ =
-        form_entry("contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}), this);
-    adjustment_time_price_entry_ = form_entry("adjustment_time_price_entry", 24,
-                                              number_text(&PersonnelTracking::adjustment_time_price, {}), this);
-    planned_quantity_entry_ = form_entry("planned_quantity_entry", 24,
-                                         number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")), this);
-    actual_quantity_entry_ = form_entry("actual_quantity_entry", 24,
-                                        number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")), this);
-    completed_quantity_entry_ = form_entry(
-        "completed_quantity_entry", 24, number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")), this);
+        named_entry(this, "contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}));
+    adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
+                                               number_text(&PersonnelTracking::adjustment_time_price, {}));
+    planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
+                                          number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")));
+    actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
+                                         number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")));
+    completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
+                                            number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")));
 
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
@@ -211,6 +183,7 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
 
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
 }
 
@@ -260,8 +233,8 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
     auto* layout = new QVBoxLayout(this);
     make_fixed_modal(this, layout, title);
 
-    name_entry_ = form_entry("name_entry", 20, initial ? qtext(initial->name) : QString(), this);
-    rate_entry_ = form_entry("rate_entry", 20, initial ? plain_number(initial->rate) : QString(), this);
+    name_entry_ = named_entry(this, "name_entry", 20, initial ? qtext(initial->name) : QString());
+    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? plain_number(initial->rate) : QString());
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("항목명"), name_entry_);
     grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
@@ -269,6 +242,7 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
 
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
 }
 
@@ -296,12 +270,8 @@ ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(p
 }
 
 Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& label) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    if (!cleaned.isEmpty()) {
-        if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
-    }
-    throw InputError(label + QStringLiteral("에는 숫자만 입력해주세요"));
+    // The common panel's reading with no default, so that an empty text is refused.
+    return _parse_decimal(text, label, QString());
 }
 
 void ServiceContractTab::build_layout() {
@@ -347,9 +317,9 @@ void ServiceContractTab::build_layout() {
 
     // 3. Job buttons.
     auto* job_buttons = new QHBoxLayout;
-    auto* add_job = button("add_personnel_button", QStringLiteral("직종 추가"), page);
-    auto* edit_job = button("edit_personnel_button", QStringLiteral("직종 수정"), page);
-    auto* delete_job = button("delete_personnel_button", QStringLiteral("직종 삭제"), page);
+    auto* add_job = named_button(page, QStringLiteral("직종 추가"), "add_personnel_button");
+    auto* edit_job = named_button(page, QStringLiteral("직종 수정"), "edit_personnel_button");
+    auto* delete_job = named_button(page, QStringLiteral("직종 삭제"), "delete_personnel_button");
     job_buttons->addWidget(add_job);
     job_buttons->addWidget(edit_job);
     job_buttons->addWidget(delete_job);
@@ -372,9 +342,9 @@ void ServiceContractTab::build_layout() {
     de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
     expenses_row->addWidget(de_tree);
     auto* expense_buttons = new QVBoxLayout;
-    auto* add_expense = button("add_direct_expense_button", QStringLiteral("항목 추가"), expenses);
-    auto* edit_expense = button("edit_direct_expense_button", QStringLiteral("항목 수정"), expenses);
-    auto* delete_expense = button("delete_direct_expense_button", QStringLiteral("항목 삭제"), expenses);
+    auto* add_expense = named_button(expenses, QStringLiteral("항목 추가"), "add_direct_expense_button");
+    auto* edit_expense = named_button(expenses, QStringLiteral("항목 수정"), "edit_direct_expense_button");
+    auto* delete_expense = named_button(expenses, QStringLiteral("항목 삭제"), "delete_direct_expense_button");
     expense_buttons->addWidget(add_expense);
     expense_buttons->addWidget(edit_expense);
     expense_buttons->addWidget(delete_expense);
@@ -392,8 +362,8 @@ void ServiceContractTab::build_layout() {
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
-    auto* calculate = button("calculate_button", QStringLiteral("계산하기"), page);
-    auto* export_excel = button("export_button", QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), page);
+    auto* calculate = named_button(page, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_excel = named_button(page, QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), "export_button");
     actions->addWidget(calculate);
     actions->addWidget(export_excel);
     actions->addStretch(1);
@@ -402,19 +372,7 @@ void ServiceContractTab::build_layout() {
     connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
 
     // 6. Summary box.
-    auto* summary_frame = new QFrame(page);
-    summary_frame->setObjectName("summary_frame");
-    summary_frame->setFrameShape(QFrame::Box);
-    summary_frame->setFrameShadow(QFrame::Sunken);  // a groove
-    auto* summary_layout = new QVBoxLayout(summary_frame);
-    summary_layout->setContentsMargins(8, 8, 8, 8);
-    summary_label_ = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), summary_frame);
-    summary_label_->setObjectName("summary_label");
-    summary_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    summary_label_->setTextFormat(Qt::PlainText);
-    summary_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_layout->addWidget(summary_label_);
-    layout->addWidget(summary_frame);
+    summary_label_ = add_summary_box(page, layout, Qt::PlainText);
 }
 
 QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
@@ -539,27 +497,17 @@ void ServiceContractTab::_calculate() {
     // Everything is computed into locals first: a failure leaves the stored result and the summary
     // exactly as they were.
     FullServiceAdjustmentResult result;
-    try {
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         ServiceAdjustmentOptions options;
         options.overhead_rate = _to_decimal(overhead_rate_var(), QStringLiteral("제경비율"));
         options.technical_fee_rate = _to_decimal(technical_fee_rate_var(), QStringLiteral("기술료율"));
         options.vat_rate = _to_decimal(vat_rate_var(), QStringLiteral("부가세율"));
         options.direct_expense_items = direct_expense_items;
-        options.advance_payment_rate = context.advance_payment_rate;
-        options.law_mode = context.law_mode;
-        options.contract_date = context.contract_date;
-        options.last_adjustment_date = context.last_adjustment_date;
-        options.adjustment_base_date = context.adjustment_base_date;
-        options.is_disaster_exception = context.is_disaster_exception;
+        copy_contract_terms(context, options);
         result = calc_full_service_adjustment(trackings, options);
-    } catch (const InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
+    });
+    if (!calculated) return;
     const QString summary = summary_text(result.service_result);
     last_full_result = result;
     app_.last_service_result = std::move(result);
@@ -567,45 +515,22 @@ void ServiceContractTab::_calculate() {
 }
 
 QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) const {
-    const RequirementCheck& check = result.requirement_check;
-    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
     QStringList lines = {
         QStringLiteral("직접인건비 등락폭 합계 = %1").arg(format_won(result.direct_labor_cost_amount_change)),
         QStringLiteral("물가변동적용대가(계약내역서 기준) = %1").arg(format_won(result.applicable_price_base)),
-        QStringLiteral("조정율(K) = %1  (%2)")
-            .arg(format_percent(result.adjustment_rate_k),
-                 result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액")),
-        QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount)),
-        QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction)),
-        QStringLiteral("최종조정금액(10만원단위 절사) = %1").arg(format_won(result.final_adjustment_amount)),
-        QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-            .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                 QString::number(check.elapsed_days)),
     };
-    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    lines << adjustment_summary_lines(result, 2, QStringLiteral("최종조정금액(10만원단위 절사)"));
     return lines.join(QLatin1Char('\n'));
 }
 
 void ServiceContractTab::_export_excel() {
-    if (!last_full_result) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 계산하기를 눌러주세요."));
-        return;
-    }
-    const auto path = app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {"*.xlsx"}},
-                                               QStringLiteral(".xlsx"), QStringLiteral("용역_물가변동_조정요구서.xlsx"));
-    if (!path) return;
-    try {
-        BusyCursor busy;
-        // The contract data as the panel holds it now; the figures are those of the last calculation.
-        const ContractContext context = app_.common_panel->to_context();
-        export_service_contract_report(*last_full_result, context, to_path(*path));
-    } catch (const std::exception& error) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
-        return;
-    }
-    app_.prompts().information(
-        this, QStringLiteral("완료"),
-        QStringLiteral("저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.").arg(*path));
+    // The figures are those of the last calculation.
+    export_workbook(
+        this, app_, last_full_result.has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        [this](const ContractContext& context, const std::filesystem::path& path) {
+            export_service_contract_report(*last_full_result, context, path);
+        },
+        QStringLiteral("\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요."));
 }
 
 }  // namespace semir::ui

@@ -3,38 +3,16 @@
 
 #include "platform/code_signature.h"
 
+#include "support/publisher_key.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
-#include <sodium.h>
 
-#include <array>
 #include <string>
 
 namespace {
 
-struct KeyPair {
-    std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> public_key{};
-    std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secret_key{};
-
-    KeyPair() {
-        if (sodium_init() < 0) throw std::runtime_error("sodium_init");
-        crypto_sign_keypair(public_key.data(), secret_key.data());
-    }
-    [[nodiscard]] std::string public_hex() const {
-        std::string hex(public_key.size() * 2 + 1, '\0');
-        sodium_bin2hex(hex.data(), hex.size(), public_key.data(), public_key.size());
-        hex.pop_back();
-        return hex;
-    }
-    [[nodiscard]] std::string sign(const std::string& content) const {
-        std::string signature(crypto_sign_BYTES, '\0');
-        crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                             reinterpret_cast<const unsigned char*>(content.data()), content.size(),
-                             secret_key.data());
-        return signature;
-    }
-};
+using semir::test::PublisherKey;
 
 std::string failure_of(const std::filesystem::path& file, const std::string& signature, const std::string& key) {
     try {
@@ -47,8 +25,8 @@ std::string failure_of(const std::filesystem::path& file, const std::string& sig
 
 TEST(CodeSignature, AcceptsOnlyTheSignedBytesUnderThePublishersKey) {
     const semir::test::TempDir folder("semir-signature");
-    const KeyPair publisher;
-    const KeyPair stranger;
+    const PublisherKey publisher;
+    const PublisherKey stranger;
     // Binary content with a zero byte: the whole file counts, not a C string.
     const std::string program("\x7f" "ELF\0new version\xff", 17);
     const auto file = folder.write_file("_update_new", program);
@@ -91,7 +69,7 @@ TEST(CodeSignature, AcceptsOnlyTheSignedBytesUnderThePublishersKey) {
 
 TEST(CodeSignature, AMissingFileFailsWithItsPath) {
     const semir::test::TempDir folder("semir-signature");
-    const KeyPair publisher;
+    const PublisherKey publisher;
     const auto missing = folder / "_update_new";
     EXPECT_EQ(failure_of(missing, publisher.sign(""), publisher.public_hex()),
               "서명을 확인할 파일을 열 수 없습니다: " + missing.string());

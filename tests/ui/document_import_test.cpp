@@ -210,6 +210,36 @@ struct Screen {
     }
 };
 
+// One import that cannot be used, pressed on a screen with both tabs calculated: the file dialog
+// answers `file` (empty: the user cancels); then no box follows when `kind` is empty, else one box of
+// `kind` and `title` reading `text`, or, when `text` is empty, `introduction` followed by the message
+// `read` itself fails with on the file. Nothing on the screen changes.
+template <class Read>
+void check_refused_import(const char* button, const QString& file, const QString& kind, const QString& title,
+                          QString text, const QString& introduction, Read read) {
+    Screen screen;
+    screen.calculate_both_tabs();
+    const QStringList before = screen.everything();
+
+    screen.import(button, file.isEmpty() ? std::nullopt : std::optional<QString>(file));
+
+    QCOMPARE(screen.prompts.recorded.front().kind, QStringLiteral("open_file"));
+    if (kind.isEmpty()) {
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
+    } else {
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(screen.prompts.last().kind, kind);
+        QCOMPARE(screen.prompts.last().title, title);
+        if (text.isEmpty()) {
+            const QString failure = reader_failure([&] { return read(file.toStdString()); });
+            QVERIFY(!failure.isEmpty());
+            text = introduction + failure;
+        }
+        QCOMPARE(screen.prompts.last().text, text);
+    }
+    QCOMPARE(screen.everything(), before);
+}
+
 }  // namespace
 
 class DocumentImportTest : public QObject {
@@ -321,27 +351,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, title);
         QFETCH(QString, text);
-        Screen screen;
-        screen.calculate_both_tabs();
-        const QStringList before = screen.everything();
-
-        screen.import_pdf(file.isEmpty() ? std::nullopt : std::optional<QString>(file));
-
-        QCOMPARE(screen.prompts.recorded.front().kind, QStringLiteral("open_file"));
-        if (kind.isEmpty()) {
-            QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
-        } else {
-            QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
-            QCOMPARE(screen.prompts.last().kind, kind);
-            QCOMPARE(screen.prompts.last().title, title);
-            if (text.isEmpty()) {
-                const QString failure = reader_failure([&] { return semir::parse_contract_pdf(file.toStdString()); });
-                QVERIFY(!failure.isEmpty());
-                text = QStringLiteral("PDF를 여는 중 오류가 발생했습니다.\n") + failure;
-            }
-            QCOMPARE(screen.prompts.last().text, text);
-        }
-        QCOMPARE(screen.everything(), before);
+        check_refused_import("import_pdf_button", file, kind, title, text,
+                             QStringLiteral("PDF를 여는 중 오류가 발생했습니다.\n"),
+                             [](const std::string& path) { return semir::parse_contract_pdf(path); });
     }
 
     // The bill of quantities after both tabs were calculated: the money fields take the grand total,
@@ -510,28 +522,9 @@ private slots:
         if (file == QStringLiteral("broken.xls")) {
             file = QString::fromStdString(folder.write_file("broken.xls", "이것은 엑셀 파일이 아닙니다.\n").string());
         }
-        Screen screen;
-        screen.calculate_both_tabs();
-        const QStringList before = screen.everything();
-
-        screen.import_breakdown(file.isEmpty() ? std::nullopt : std::optional<QString>(file));
-
-        QCOMPARE(screen.prompts.recorded.front().kind, QStringLiteral("open_file"));
-        if (kind.isEmpty()) {
-            QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
-        } else {
-            QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
-            QCOMPARE(screen.prompts.last().kind, kind);
-            QCOMPARE(screen.prompts.last().title, title);
-            if (text.isEmpty()) {
-                const QString failure =
-                    reader_failure([&] { return semir::parse_breakdown_file(file.toStdString()); });
-                QVERIFY(!failure.isEmpty());
-                text = QStringLiteral("파일을 여는 중 오류가 발생했습니다.\n") + failure;
-            }
-            QCOMPARE(screen.prompts.last().text, text);
-        }
-        QCOMPARE(screen.everything(), before);
+        check_refused_import("import_breakdown_button", file, kind, title, text,
+                             QStringLiteral("파일을 여는 중 오류가 발생했습니다.\n"),
+                             [](const std::string& path) { return semir::parse_breakdown_file(path); });
     }
 };
 

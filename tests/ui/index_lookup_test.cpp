@@ -3,6 +3,7 @@
 // test authority): what is filled in, what is reported, and what a failure leaves in place.
 
 #include "calc_engine/ecos_client.h"
+#include "index_screen.h"
 #include "scripted_prompts.h"
 #include "support/loopback_server.h"
 #include "ui/app.h"
@@ -127,24 +128,9 @@ QString missing_key_message() {
 
 // --- The screen ---
 
-struct Screen {
-    ScriptedPrompts prompts;
-    QWidget window;
-    App* app;
-    IndexAdjustmentTab* tab;
-
-    Screen() : app(new App(&window, prompts)), tab(app->index_tab) {
-        window.resize(1200, 800);
-        app->resize(1200, 800);
-        app->notebook->setCurrentWidget(tab);
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
-    }
-
+struct Screen : semir::ui::testing::IndexScreen {
     void set_text(const char* name, const QString& text) const {
-        // The other tabs have fields of the same names: this tab's first, then the common panel's.
-        auto* line = tab->findChild<QLineEdit*>(QString::fromLatin1(name));
-        if (line == nullptr) line = app->common_panel->findChild<QLineEdit*>(QString::fromLatin1(name));
+        QLineEdit* line = field(name);
         QVERIFY2(line != nullptr, name);
         line->setText(text);
     }
@@ -152,11 +138,6 @@ struct Screen {
         set_text("contract_date_entry", contract);
         set_text("last_adjustment_date_entry", last_adjustment);
         set_text("adjustment_base_date_entry", base);
-    }
-    void click(const char* name) const {
-        auto* button = tab->findChild<QPushButton*>(QString::fromLatin1(name));
-        QVERIFY2(button != nullptr, name);
-        QTest::mouseClick(button, Qt::LeftButton);
     }
     void fetch() const { click("fetch_indices_button"); }
     void check_notices() const { click("check_market_price_notices_button"); }

@@ -2,6 +2,7 @@
 // and summary, the workbook export, and what every refusal or failure leaves in place.
 
 #include "report/xlsx_read_back.h"
+#include "index_screen.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/app.h"
@@ -59,25 +60,7 @@ QStringList form_texts(const _CategoryDialog& form) {
 }
 
 // The main screen in a shown window, with scripted prompts.
-struct Screen {
-    ScriptedPrompts prompts;
-    QWidget window;
-    App* app;
-    IndexAdjustmentTab* tab;
-
-    Screen() : app(new App(&window, prompts)), tab(app->index_tab) {
-        window.resize(1200, 800);
-        app->resize(1200, 800);
-        app->notebook->setCurrentWidget(tab);
-        window.show();
-        (void)QTest::qWaitForWindowExposed(&window);
-    }
-
-    QLineEdit* field(const char* name) const {
-        auto* found = tab->findChild<QLineEdit*>(QString::fromLatin1(name));
-        if (found == nullptr) found = app->common_panel->findChild<QLineEdit*>(QString::fromLatin1(name));
-        return found;
-    }
+struct Screen : semir::ui::testing::IndexScreen {
     void type(const char* name, const QString& text) const {
         QLineEdit* line = field(name);
         QVERIFY2(line != nullptr, name);
@@ -89,11 +72,6 @@ struct Screen {
         } else {
             line->insert(text);
         }
-    }
-    void click(const char* name) const {
-        auto* button = tab->findChild<QPushButton*>(QString::fromLatin1(name));
-        QVERIFY2(button != nullptr, name);
-        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     // The common data of the worked contract: local regime, 30 % advance payment, 138 days elapsed.

@@ -2,9 +2,9 @@
 // build, the user accepts, the program ends, the swap script puts the new build in place and starts
 // it, and removes itself. And: closing the window is not held up by a check whose server hangs.
 
-#include "publisher_key.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
+#include "support/publisher_key.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 #include "update/swap_script.h"
 #include "update/update_download.h"
 
-#include "publisher_key.h"
 #include "scripted_prompts.h"
 #include "support/loopback_server.h"
+#include "support/publisher_key.h"
 #include "support/temp_dir.h"
 
 #include <QDialog>

@@ -1,0 +1,80 @@
+#include "ui/adjustment_page.h"
+
+#include "ui/app.h"
+#include "ui/busy_cursor.h"
+#include "ui/common_input_frame.h"
+#include "ui/prompts.h"
+
+#include <QBoxLayout>
+#include <QFrame>
+#include <QLabel>
+
+#include <exception>
+#include <optional>
+#include <string>
+
+namespace semir::ui {
+
+bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()>& calculate) {
+    try {
+        calculate();
+    } catch (const InputError& error) {
+        prompts.error(page, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
+        return false;
+    } catch (const std::exception& error) {
+        prompts.error(page, QStringLiteral("계산 오류"), QString::fromUtf8(error.what()));
+        return false;
+    }
+    return true;
+}
+
+QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName("summary_frame");
+    frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
+    auto* frame_layout = new QVBoxLayout(frame);
+    frame_layout->setContentsMargins(8, 8, 8, 8);
+    auto* label = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), frame);
+    label->setObjectName("summary_label");
+    label->setTextFormat(format);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    frame_layout->addWidget(label);
+    layout->addWidget(frame);
+    return label;
+}
+
+QStringList requirement_lines(const RequirementCheck& check) {
+    const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
+    QStringList lines;
+    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
+                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
+                      QString::number(check.elapsed_days));
+    for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+    return lines;
+}
+
+void export_workbook(QWidget* page, App& app, bool calculated, const QString& proposed_name,
+                     const WorkbookWriter& write, const QString& done_note) {
+    Prompts& prompts = app.prompts();
+    if (!calculated) {
+        prompts.warning(page, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
+        return;
+    }
+    const std::optional<QString> path =
+        prompts.save_file(page, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
+                          QStringLiteral(".xlsx"), proposed_name);
+    if (!path) return;
+    try {
+        const ContractContext context = app.common_panel->to_context();
+        const BusyCursor busy;
+        write(context, to_path(*path));
+    } catch (const std::exception& error) {
+        prompts.error(page, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
+        return;
+    }
+    prompts.information(page, QStringLiteral("완료"),
+                        QStringLiteral("저장했습니다:\n%1").arg(*path) + done_note);
+}
+
+}  // namespace semir::ui
