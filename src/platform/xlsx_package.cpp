@@ -182,19 +182,22 @@ struct XmlPartEvents {
 
     static void start_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
                               const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
-        XmlPartReader::Event& event = reader(context).next_event();
+        XmlPartReader& part = reader(context);
+        XmlPartReader::Event& event = part.next_event();
         event.type = XmlPartReader::NodeType::element;
-        event.name.assign(reinterpret_cast<const char*>(local_name));
+        event.name = reinterpret_cast<const char*>(local_name);
         const std::size_t count = static_cast<std::size_t>(std::max(attribute_count, 0));
         if (event.attributes.size() < count) event.attributes.resize(count);
-        event.attribute_count = count;
+        event.attribute_count = 0;
         event.attribute_text.clear();
+        const std::vector<std::string>& kept = part.kept_attributes_;
         // Five pointers per attribute: local name, prefix, URI, value start, value end.
         for (std::size_t i = 0; i < count; ++i) {
             const xmlChar* const* a = attributes + i * 5;
             const std::string_view name(reinterpret_cast<const char*>(a[0]));
+            if (!kept.empty() && std::find(kept.begin(), kept.end(), name) == kept.end()) continue;
             const std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-            XmlPartReader::Attribute& attribute = event.attributes[i];
+            XmlPartReader::Attribute& attribute = event.attributes[event.attribute_count++];
             attribute.name_at = static_cast<std::uint32_t>(event.attribute_text.size());
             attribute.name_size = static_cast<std::uint32_t>(name.size());
             event.attribute_text += name;
@@ -208,7 +211,7 @@ struct XmlPartEvents {
     static void end_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*) {
         XmlPartReader::Event& event = reader(context).next_event();
         event.type = XmlPartReader::NodeType::end_element;
-        event.name.assign(reinterpret_cast<const char*>(local_name));
+        event.name = reinterpret_cast<const char*>(local_name);
         event.attribute_count = 0;
     }
 

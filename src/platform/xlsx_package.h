@@ -101,6 +101,10 @@ public:
     // The same without a copy, valid until the next read().
     [[nodiscard]] std::optional<std::string_view> attribute_view(std::string_view local_name,
                                                                  bool namespaced = false) const;
+    // Keeps only the attributes with these local names (others read as absent). A worksheet's rows
+    // carry half a dozen layout attributes that the sheet reader never asks for; not copying them
+    // out of every event is a good part of its time. Empty (the default): every attribute.
+    void keep_only_attributes(std::vector<std::string> local_names) { kept_attributes_ = std::move(local_names); }
     // The part could not be read to its end: broken zip data or malformed XML.
     [[nodiscard]] bool damaged() const { return damaged_; }
     [[nodiscard]] const std::string& part_name() const { return part_name_; }
@@ -115,7 +119,8 @@ public:
     };
     struct Event {
         NodeType type = NodeType::text;
-        std::string name;
+        // Points into the parser's name dictionary, which lives as long as the parser: no copy.
+        std::string_view name;
         std::string text;
         std::string attribute_text;  // every attribute's name and value, one after another
         std::vector<Attribute> attributes;
@@ -135,6 +140,7 @@ private:
     std::uint64_t inflated_bytes_ = 0;
     ::zip_file* file_ = nullptr;
     _xmlParserCtxt* parser_ = nullptr;
+    std::vector<std::string> kept_attributes_;
     std::vector<Event> events_;  // reused from block to block; the first event_count_ are pending
     std::size_t event_count_ = 0;
     std::size_t position_ = 0;

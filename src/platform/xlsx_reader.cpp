@@ -500,6 +500,7 @@ void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler)
     }
     load_shared_strings();
     const std::unique_ptr<XmlPartReader> xml = package_.open_xml(part, limits_.max_part_bytes);
+    xml->keep_only_attributes({"r", "t"});  // all that SheetStreamer reads
     const auto shared_string = [this](std::uint64_t position) -> std::optional<std::string_view> {
         if (position >= shared_strings_.size()) return std::nullopt;
         return shared_strings_.at(static_cast<std::size_t>(position));
