@@ -1,6 +1,7 @@
 // The line parser of the contract reader, on text lines without any PDF.
 
 #include "calc_engine/contract_parser.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using std::chrono::day;
 using std::chrono::month;
 using std::chrono::year;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{year{y}, month{m}, day{d}}; }
+using semir::test::ymd;
 
 const std::string kScannedWarning =
     "이 PDF에서는 글자를 거의 추출하지 못했습니다. 스캔(이미지) 계약서로 보이며, 이 경우 자동 추출이 불가능합니다 — "

@@ -3,6 +3,7 @@
 #include "calc_engine/contract_parser.h"
 #include "platform/pdf_text.h"
 #include "support/test_paths.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ std::filesystem::path fixture(const char* name) {
     return std::filesystem::path(test_paths::fixtures_dir) / "contract_pdf" / name;
 }
 
-Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using semir::test::ymd;
 
 TEST(PdfText, GivesEachPageInOrder) {
     const std::vector<std::string> pages = extract_pdf_page_texts(fixture("contract.pdf"));

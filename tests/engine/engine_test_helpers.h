@@ -4,6 +4,7 @@
 
 #include "platform/date.h"
 #include "platform/decimal.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,6 @@ namespace semir::test {
 
 inline Decimal D(const char* text) {
     return Decimal::parse(text);
-}
-
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
 }
 
 // Runs `call` and returns the message of the std::invalid_argument it throws ("" when none).

@@ -7,6 +7,7 @@
 #include "platform/http_client.h"
 #include "support/loopback_server.h"
 #include "support/test_paths.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using semir::Date;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+using semir::test::ymd;
 
 std::string fixture(const char* name) {
     std::ifstream in(std::string(semir::test_paths::fixtures_dir) + "/institute/" + name, std::ios::binary);

@@ -1,6 +1,7 @@
 #include "calc_engine/construction_data_client.h"
 
 #include "support/test_paths.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 using semir::Date;
 using semir::Decimal;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+using semir::test::ymd;
 
 std::string fixture(const char* name) {
     std::ifstream in(std::string(semir::test_paths::fixtures_dir) + "/institute/" + name, std::ios::binary);

@@ -6,6 +6,7 @@
 #include "platform/http_client.h"
 #include "platform/json_text.h"
 #include "support/loopback_server.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using semir::Date;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+using semir::test::ymd;
 
 const std::string kKey = "TESTKEY0123";
 

@@ -3,6 +3,7 @@
 #include "online_test_environment.h"
 #include "platform/app_paths.h"
 #include "platform/json_text.h"
+#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace {
 
 using semir::Date;
 
-Date ymd(int y, unsigned m, unsigned d) { return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}}; }
+using semir::test::ymd;
 
 std::string read_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include "calc_engine/service_contract_adjustment.h"
 #include "platform/date.h"
 #include "platform/decimal.h"
+#include "support/dates.h"
 
 #include <chrono>
 #include <string>
@@ -15,10 +16,6 @@
 namespace semir::test {
 
 inline Decimal D(const char* text) { return Decimal::parse(text); }
-
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
 
 inline ContractContext sample_context() {
     ContractContext context;

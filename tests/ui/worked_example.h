@@ -7,12 +7,11 @@
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
 #include "ui/common_input_frame.h"
+#include "support/dates.h"
 
 namespace semir::ui::testing {
 
-inline Date ymd(int y, unsigned m, unsigned d) {
-    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
-}
+using semir::test::ymd;
 
 // The panel as filled for the worked example (local regime, 30 % advance payment).
 inline void fill_common_panel(CommonInputPanel& panel) {

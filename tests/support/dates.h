@@ -1,0 +1,14 @@
+#pragma once
+// A calendar date written the way tests read it: ymd(2024, 3, 15).
+
+#include "platform/date.h"
+
+#include <chrono>
+
+namespace semir::test {
+
+inline Date ymd(int y, unsigned m, unsigned d) {
+    return Date{std::chrono::year{y}, std::chrono::month{m}, std::chrono::day{d}};
+}
+
+}  // namespace semir::test
