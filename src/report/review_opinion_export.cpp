@@ -10,21 +10,24 @@
 
 namespace semir {
 
-ReviewedAdjustment::ReviewedAdjustment(const ItemAdjustmentResult& result)
-    : adjustment_rate_k(result.adjustment_rate_k),
-      adjustment_amount(result.adjustment_amount),
-      advance_payment_deduction(result.advance_payment_deduction),
-      final_adjustment_amount(result.final_adjustment_amount),
-      is_increase(result.is_increase),
-      requirement_check(result.requirement_check) {}
+namespace {
 
-ReviewedAdjustment::ReviewedAdjustment(const IndexAdjustmentResult& result)
-    : adjustment_rate_k(result.adjustment_rate_k),
-      adjustment_amount(result.adjustment_amount),
-      advance_payment_deduction(result.advance_payment_deduction),
-      final_adjustment_amount(result.final_adjustment_amount),
-      is_increase(result.is_increase),
-      requirement_check(result.requirement_check) {}
+// The item and index results carry the same outcome under the same names.
+template <class Result>
+void take_outcome(const Result& result, ReviewedAdjustment& into) {
+    into.adjustment_rate_k = result.adjustment_rate_k;
+    into.adjustment_amount = result.adjustment_amount;
+    into.advance_payment_deduction = result.advance_payment_deduction;
+    into.final_adjustment_amount = result.final_adjustment_amount;
+    into.is_increase = result.is_increase;
+    into.requirement_check = result.requirement_check;
+}
+
+}  // namespace
+
+ReviewedAdjustment::ReviewedAdjustment(const ItemAdjustmentResult& result) { take_outcome(result, *this); }
+
+ReviewedAdjustment::ReviewedAdjustment(const IndexAdjustmentResult& result) { take_outcome(result, *this); }
 
 namespace review_opinion_export {
 namespace {
