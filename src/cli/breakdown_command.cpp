@@ -4,14 +4,13 @@
 
 #include "calc_engine/breakdown_parser.h"
 #include "cli/command_support.h"
-#include "cli/commands.h"
+#include "cli/document_commands.h"
 #include "cli/result_json.h"
 
 namespace semir::cli {
 
 int run_breakdown(Arguments arguments) {
-    constexpr std::string_view usage = "breakdown FILE.xls|FILE.xlsx";
-    return run_guarded(usage, [&] {
+    return run_guarded(BREAKDOWN_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
         const BreakdownParseResult result = parse_breakdown_file(parsed.input);
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });

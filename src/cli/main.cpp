@@ -1,6 +1,7 @@
 // semir-cli: everything the engine, the readers and the writers do, without a display.
 
 #include "cli/commands.h"
+#include "cli/document_commands.h"
 #include "cli/engine_commands.h"
 #include "cli/institute_commands.h"
 
@@ -8,12 +9,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace semir::cli {
-// Subcommands, one file each.
-int run_contract_pdf(Arguments arguments);
-int run_breakdown(Arguments arguments);
-}  // namespace semir::cli
 
 namespace {
 
@@ -26,8 +21,8 @@ const std::vector<Command>& commands() {
         semir::cli::INDEX_COMMAND,
         semir::cli::SERVICE_COMMAND,
         semir::cli::COMBINED_COMMAND,
-        {"contract-pdf", "contract-pdf FILE.pdf", &semir::cli::run_contract_pdf},
-        {"breakdown", "breakdown FILE.xls|FILE.xlsx", &semir::cli::run_breakdown},
+        semir::cli::CONTRACT_PDF_COMMAND,
+        semir::cli::BREAKDOWN_COMMAND,
         semir::cli::LABOR_WAGES_COMMAND,
         semir::cli::MARKET_NOTICES_COMMAND,
     };

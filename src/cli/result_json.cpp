@@ -1,5 +1,7 @@
 #include "cli/result_json.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +18,22 @@ void field(JsonWriter& out, std::string_view key, const T& value) {
 void text_field(JsonWriter& out, std::string_view key, std::string_view value) {
     out.key(key);
     out.string(value);
+}
+
+void optional_text_field(JsonWriter& out, std::string_view key, const std::optional<std::string>& value) {
+    out.key(key);
+    if (value) {
+        out.string(*value);
+    } else {
+        out.null();
+    }
+}
+
+void text_list_field(JsonWriter& out, std::string_view key, const std::vector<std::string>& values) {
+    out.key(key);
+    out.begin_array();
+    for (const std::string& value : values) out.string(value);
+    out.end_array();
 }
 
 void flag_field(JsonWriter& out, std::string_view key, bool value) {
@@ -65,10 +83,7 @@ void write_json(JsonWriter& out, const RequirementCheck& value) {
     flag_field(out, "meets_period_requirement", value.meets_period_requirement);
     out.key("elapsed_days");
     out.integer(value.elapsed_days);
-    out.key("warnings");
-    out.begin_array();
-    for (const std::string& warning : value.warnings) out.string(warning);
-    out.end_array();
+    text_list_field(out, "warnings", value.warnings);
     out.end_object();
 }
 
@@ -265,10 +280,32 @@ void write_json(JsonWriter& out, const BreakdownParseResult& value) {
     field(out, "grand_expense_cost", value.grand_expense_cost);
     field(out, "grand_total", value.grand_total);
     list_field(out, "line_items", value.line_items);
-    out.key("parse_warnings");
-    out.begin_array();
-    for (const std::string& warning : value.parse_warnings) out.string(warning);
-    out.end_array();
+    text_list_field(out, "parse_warnings", value.parse_warnings);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const ParsedContract& value) {
+    out.begin_object();
+    optional_text_field(out, "project_name", value.project_name);
+    optional_text_field(out, "ordering_agency", value.ordering_agency);
+    optional_text_field(out, "contractor_name", value.contractor_name);
+    optional_text_field(out, "contract_number", value.contract_number);
+    field(out, "contract_date", value.contract_date);
+    field(out, "commencement_date", value.commencement_date);
+    field(out, "completion_date", value.completion_date);
+    field(out, "contract_amount", value.contract_amount);
+    field(out, "contract_guarantee_amount", value.contract_guarantee_amount);
+    out.key("law_mode");
+    if (value.law_mode) {
+        write_json(out, *value.law_mode);
+    } else {
+        out.null();
+    }
+    optional_text_field(out, "adjustment_method_hint", value.adjustment_method_hint);
+    out.key("source_char_count");
+    out.integer(static_cast<long long>(value.source_char_count));
+    text_list_field(out, "parse_warnings", value.parse_warnings);
+    flag_field(out, "looks_like_scanned_pdf", value.looks_like_scanned_pdf());
     out.end_object();
 }
 

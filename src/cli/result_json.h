@@ -8,6 +8,7 @@
 
 #include "calc_engine/breakdown_parser.h"
 #include "calc_engine/common.h"
+#include "calc_engine/contract_parser.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
@@ -43,6 +44,8 @@ void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value);
 void write_json(JsonWriter& out, const std::optional<Decimal>& value);
 void write_json(JsonWriter& out, const BreakdownLineItem& value);
 void write_json(JsonWriter& out, const BreakdownParseResult& value);
+// With `looks_like_scanned_pdf` as a last member.
+void write_json(JsonWriter& out, const ParsedContract& value);
 
 // The whole record as one compact JSON text.
 template <typename Record>

@@ -1,0 +1,15 @@
+#pragma once
+// semir-cli contract-pdf FILE.pdf | breakdown FILE.xls|FILE.xlsx: read one of the user's documents
+// and print what the reader finds in it as JSON.
+
+#include "cli/commands.h"
+
+namespace semir::cli {
+
+[[nodiscard]] int run_contract_pdf(Arguments arguments);
+[[nodiscard]] int run_breakdown(Arguments arguments);
+
+inline constexpr Command CONTRACT_PDF_COMMAND{"contract-pdf", "contract-pdf FILE.pdf", run_contract_pdf};
+inline constexpr Command BREAKDOWN_COMMAND{"breakdown", "breakdown FILE.xls|FILE.xlsx", run_breakdown};
+
+}  // namespace semir::cli
