@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -43,6 +44,34 @@ std::string percent_decoded(std::string_view text) {
     }
     return out;
 }
+
+// The <Relationship> elements of a relationships part.
+class RelationshipCollector final : public XmlPartHandler {
+public:
+    RelationshipCollector(std::string_view source_part, std::vector<PackageRelationship>& out)
+        : source_part_(source_part), out_(out) {}
+
+    bool on_element(std::string_view name, const XmlAttributes& attributes) override {
+        if (name != "Relationship") return true;
+        const auto text = [&](std::string_view attribute) { return std::string(attributes.find(attribute).value_or("")); };
+        PackageRelationship relationship;
+        relationship.id = text("Id");
+        relationship.type = text("Type");
+        const bool external = attributes.find("TargetMode") == std::optional<std::string_view>("External");
+        const std::string target = text("Target");
+        if (!external && !target.empty()) {
+            relationship.target = resolve_part_target(source_part_, target).value_or("");
+        }
+        out_.push_back(std::move(relationship));
+        return true;
+    }
+    void on_end_element(std::string_view) override {}
+    void on_text(std::string_view) override {}
+
+private:
+    std::string_view source_part_;
+    std::vector<PackageRelationship>& out_;
+};
 
 }  // namespace
 
@@ -158,74 +187,51 @@ std::vector<PackageRelationship> XlsxPackage::relationships(std::string_view sou
         damaged = true;
         return result;
     }
-    while (xml->read()) {
-        if (xml->node_type() != XmlPartReader::NodeType::element || xml->name() != "Relationship") continue;
-        PackageRelationship relationship;
-        relationship.id = xml->attribute("Id").value_or("");
-        relationship.type = xml->attribute("Type").value_or("");
-        const bool external = xml->attribute("TargetMode").value_or("") == "External";
-        const std::string target = xml->attribute("Target").value_or("");
-        if (!external && !target.empty()) {
-            relationship.target = resolve_part_target(source_part, target).value_or("");
-        }
-        result.push_back(std::move(relationship));
-    }
-    if (xml->damaged()) damaged = true;
+    RelationshipCollector collector(source_part, result);
+    if (!xml->read_into(collector)) damaged = true;
     return result;
 }
 
 // ---- XML over one part ----
 
-// The SAX2 callbacks: each appends one event for XmlPartReader::read() to hand out.
+// The SAX2 callbacks: each passes its event straight to the reader's handler.
 struct XmlPartEvents {
     static XmlPartReader& reader(void* context) { return *static_cast<XmlPartReader*>(context); }
+
+    // Runs one handler call. An exception must not unwind through libxml2's C frames: it is kept,
+    // the parser is stopped, and read_into() throws it again.
+    template <typename Call>
+    static void deliver(XmlPartReader& part, Call&& call) {
+        if (part.handler_failure_ || part.handler_stopped_) return;
+        try {
+            call(*part.handler_);
+        } catch (...) {
+            part.handler_failure_ = std::current_exception();
+            xmlStopParser(part.parser_);
+        }
+    }
+
+    static std::string_view text_of(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
     static void start_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
                               const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
         XmlPartReader& part = reader(context);
-        XmlPartReader::Event& event = part.next_event();
-        event.type = XmlPartReader::NodeType::element;
-        event.name = reinterpret_cast<const char*>(local_name);
-        const std::size_t count = static_cast<std::size_t>(std::max(attribute_count, 0));
-        if (event.attributes.size() < count) event.attributes.resize(count);
-        event.attribute_count = 0;
-        event.attribute_text.clear();
-        const std::vector<std::string>& kept = part.kept_attributes_;
-        // Five pointers per attribute: local name, prefix, URI, value start, value end.
-        for (std::size_t i = 0; i < count; ++i) {
-            const xmlChar* const* a = attributes + i * 5;
-            const std::string_view name(reinterpret_cast<const char*>(a[0]));
-            if (!kept.empty() && std::find(kept.begin(), kept.end(), name) == kept.end()) continue;
-            const std::string_view value(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-            XmlPartReader::Attribute& attribute = event.attributes[event.attribute_count++];
-            attribute.name_at = static_cast<std::uint32_t>(event.attribute_text.size());
-            attribute.name_size = static_cast<std::uint32_t>(name.size());
-            event.attribute_text += name;
-            attribute.value_at = static_cast<std::uint32_t>(event.attribute_text.size());
-            attribute.value_size = static_cast<std::uint32_t>(value.size());
-            event.attribute_text += value;
-            attribute.namespaced = a[2] != nullptr && *a[2] != '\0';
-        }
+        const XmlAttributes view(attributes, static_cast<std::size_t>(std::max(attribute_count, 0)));
+        deliver(part, [&](XmlPartHandler& handler) {
+            if (!handler.on_element(text_of(local_name), view)) {
+                part.handler_stopped_ = true;
+                xmlStopParser(part.parser_);
+            }
+        });
     }
 
     static void end_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*) {
-        XmlPartReader::Event& event = reader(context).next_event();
-        event.type = XmlPartReader::NodeType::end_element;
-        event.name = reinterpret_cast<const char*>(local_name);
-        event.attribute_count = 0;
+        deliver(reader(context), [&](XmlPartHandler& handler) { handler.on_end_element(text_of(local_name)); });
     }
 
     static void characters(void* context, const xmlChar* text, int length) {
-        XmlPartReader& self = reader(context);
-        // Runs of text split by the parser join into the pending text event.
-        if (self.event_count_ > self.position_ && self.events_[self.event_count_ - 1].type == XmlPartReader::NodeType::text) {
-            self.events_[self.event_count_ - 1].text.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-            return;
-        }
-        XmlPartReader::Event& event = self.next_event();
-        event.type = XmlPartReader::NodeType::text;
-        event.text.assign(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
-        event.attribute_count = 0;
+        const std::string_view piece(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
+        deliver(reader(context), [&](XmlPartHandler& handler) { handler.on_text(piece); });
     }
 
     // Package parts have no DTD; one that declares entities is not ours to expand.
@@ -237,6 +243,18 @@ struct XmlPartEvents {
 
     static void ignore_error(void*, xmlErrorPtr) {}
 };
+
+std::optional<std::string_view> XmlAttributes::find(std::string_view local_name, bool namespaced) const {
+    // Five pointers per attribute: local name, prefix, URI, value start, value end.
+    for (std::size_t i = 0; i < count_; ++i) {
+        const xmlChar* const* a = attributes_ + i * 5;
+        const bool has_namespace = a[2] != nullptr && *a[2] != '\0';
+        if (has_namespace == namespaced && XmlPartEvents::text_of(a[0]) == local_name) {
+            return std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
+        }
+    }
+    return std::nullopt;
+}
 
 namespace {
 
@@ -280,11 +298,6 @@ XmlPartReader::~XmlPartReader() {
     if (file_ != nullptr) zip_fclose(file_);
 }
 
-XmlPartReader::Event& XmlPartReader::next_event() {
-    if (event_count_ == events_.size()) events_.emplace_back();
-    return events_[event_count_++];
-}
-
 bool XmlPartReader::feed() {
     if (input_ended_) return false;
     std::array<char, kBlockBytes> block;
@@ -302,6 +315,14 @@ bool XmlPartReader::feed() {
     }
     const bool last = count == 0;
     const int status = xmlParseChunk(parser_, block.data(), static_cast<int>(count), last ? 1 : 0);
+    if (handler_failure_) {
+        input_ended_ = true;
+        std::rethrow_exception(std::exchange(handler_failure_, nullptr));
+    }
+    if (handler_stopped_) {
+        input_ended_ = true;
+        return false;
+    }
     if (status != XML_ERR_OK || parser_->disableSAX != 0 || parser_->wellFormed == 0 || damaged_) {
         damaged_ = damaged_ || status != XML_ERR_OK || parser_->wellFormed == 0;
         input_ended_ = true;
@@ -310,31 +331,12 @@ bool XmlPartReader::feed() {
     return true;
 }
 
-bool XmlPartReader::read() {
-    while (position_ >= event_count_) {
-        position_ = 0;
-        event_count_ = 0;
-        if (!feed() && event_count_ == 0) return false;
+bool XmlPartReader::read_into(XmlPartHandler& handler) {
+    handler_ = &handler;
+    while (feed()) {
     }
-    ++position_;
-    return true;
-}
-
-std::optional<std::string_view> XmlPartReader::attribute_view(std::string_view local_name, bool namespaced) const {
-    const Event& event = current();
-    const std::string_view text = event.attribute_text;
-    for (std::size_t i = 0; i < event.attribute_count; ++i) {
-        const Attribute& attribute = event.attributes[i];
-        if (attribute.namespaced == namespaced && text.substr(attribute.name_at, attribute.name_size) == local_name) {
-            return text.substr(attribute.value_at, attribute.value_size);
-        }
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> XmlPartReader::attribute(std::string_view local_name, bool namespaced) const {
-    const std::optional<std::string_view> value = attribute_view(local_name, namespaced);
-    return value ? std::optional<std::string>(*value) : std::nullopt;
+    handler_ = nullptr;
+    return !damaged_;
 }
 
 }  // namespace semir

@@ -9,6 +9,7 @@
 #include "platform/workbook_reader.h"
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -71,14 +72,40 @@ private:
     ::zip* archive_ = nullptr;
 };
 
-// Pull reader over one XML part: libxml2's push parser is fed the inflating zip stream a block at a
-// time and its SAX2 events are handed out one by one. No tree is built, so memory stays at a block's
-// worth of events whatever the size of the part. Element names are compared by local name, so any
-// namespace prefix is accepted. An empty element (<x/>) gives an element and an end_element event.
+// One element's attributes as the parser hands them to XmlPartHandler::on_element. Valid only
+// during that call: the names and values lie in the parser's own buffers.
+class XmlAttributes {
+public:
+    XmlAttributes(const unsigned char* const* attributes, std::size_t count) : attributes_(attributes), count_(count) {}
+    // The value of the attribute with this local name; `namespaced` asks for one with a namespace
+    // (r:id) rather than one without (name).
+    [[nodiscard]] std::optional<std::string_view> find(std::string_view local_name, bool namespaced = false) const;
+
+private:
+    const unsigned char* const* attributes_;  // five pointers per attribute, as libxml2's SAX2 gives them
+    std::size_t count_;
+};
+
+// What an XML part is read into. Element names are local names, so any namespace prefix is
+// accepted; an empty element (<x/>) gives on_element and then on_end_element.
+class XmlPartHandler {
+public:
+    virtual ~XmlPartHandler() = default;
+    // False stops the reading here; the part then counts as read to its end, not as damaged.
+    virtual bool on_element(std::string_view name, const XmlAttributes& attributes) = 0;
+    virtual void on_end_element(std::string_view name) = 0;
+    // Character data (text, white space and CDATA); one run of text may come in several pieces.
+    virtual void on_text(std::string_view text) = 0;
+};
+
+// Reads one XML part: libxml2's push parser is fed the inflating zip stream a block at a time and
+// calls the handler for each SAX2 event as it parses. No tree is built and nothing is queued or
+// copied on the way: names, texts and attributes reach the handler in the parser's own buffers,
+// so memory stays at a block's worth of XML whatever the size of the part. Reading a sheet is the
+// slowest thing the reader does; an earlier pull interface that copied every event spent a good
+// part of its time on those copies.
 class XmlPartReader {
 public:
-    enum class NodeType { element, end_element, text };
-
     // Takes ownership of `file`, an entry opened for reading. `workbook_path` names the file in
     // failures.
     XmlPartReader(::zip_file* file, std::string part_name, std::uint64_t max_inflated_bytes,
@@ -87,50 +114,15 @@ public:
     XmlPartReader(const XmlPartReader&) = delete;
     XmlPartReader& operator=(const XmlPartReader&) = delete;
 
-    // Moves to the next event. False at the end of the part or when it is damaged (see damaged()).
-    // Throws WorkbookError once the inflated bytes pass the limit.
-    bool read();
-    [[nodiscard]] NodeType node_type() const { return current().type; }
-    // Local name of the element (element and end_element events).
-    [[nodiscard]] std::string_view name() const { return current().name; }
-    // Character data (text, white space and CDATA); one run of text may come in several events.
-    [[nodiscard]] std::string_view text() const { return current().text; }
-    // Attribute of the current element by local name; `namespaced` asks for one with a namespace
-    // (r:id) rather than one without (name).
-    [[nodiscard]] std::optional<std::string> attribute(std::string_view local_name, bool namespaced = false) const;
-    // The same without a copy, valid until the next read().
-    [[nodiscard]] std::optional<std::string_view> attribute_view(std::string_view local_name,
-                                                                 bool namespaced = false) const;
-    // Keeps only the attributes with these local names (others read as absent). A worksheet's rows
-    // carry half a dozen layout attributes that the sheet reader never asks for; not copying them
-    // out of every event is a good part of its time. Empty (the default): every attribute.
-    void keep_only_attributes(std::vector<std::string> local_names) { kept_attributes_ = std::move(local_names); }
-    // The part could not be read to its end: broken zip data or malformed XML.
-    [[nodiscard]] bool damaged() const { return damaged_; }
+    // Reads the part into `handler` to its end, or until the handler stops it. False when the part
+    // could not be read to its end: broken zip data or malformed XML (what came before it has been
+    // handed over). Throws WorkbookError once the inflated bytes pass the limit, and passes on
+    // whatever the handler throws. A part is read once.
+    bool read_into(XmlPartHandler& handler);
     [[nodiscard]] const std::string& part_name() const { return part_name_; }
-
-    // An attribute's local name and value, as places in its event's `attribute_text`.
-    struct Attribute {
-        std::uint32_t name_at = 0;
-        std::uint32_t name_size = 0;
-        std::uint32_t value_at = 0;
-        std::uint32_t value_size = 0;
-        bool namespaced = false;
-    };
-    struct Event {
-        NodeType type = NodeType::text;
-        // Points into the parser's name dictionary, which lives as long as the parser: no copy.
-        std::string_view name;
-        std::string text;
-        std::string attribute_text;  // every attribute's name and value, one after another
-        std::vector<Attribute> attributes;
-        std::size_t attribute_count = 0;  // the first attribute_count of `attributes` are this event's
-    };
 
 private:
     friend struct XmlPartEvents;
-    [[nodiscard]] const Event& current() const { return events_[position_ - 1]; }
-    Event& next_event();
     // Feeds the parser the next block of the part; false once the part has ended.
     bool feed();
 
@@ -140,10 +132,11 @@ private:
     std::uint64_t inflated_bytes_ = 0;
     ::zip_file* file_ = nullptr;
     _xmlParserCtxt* parser_ = nullptr;
-    std::vector<std::string> kept_attributes_;
-    std::vector<Event> events_;  // reused from block to block; the first event_count_ are pending
-    std::size_t event_count_ = 0;
-    std::size_t position_ = 0;
+    XmlPartHandler* handler_ = nullptr;
+    // What a handler threw inside libxml2's callback: it cannot unwind through the C parser, so it
+    // stops the parser and is thrown again once xmlParseChunk has returned.
+    std::exception_ptr handler_failure_;
+    bool handler_stopped_ = false;
     bool damaged_ = false;
     bool input_ended_ = false;
 };

@@ -12,8 +12,6 @@
 namespace semir {
 namespace {
 
-using NodeType = XmlPartReader::NodeType;
-
 bool ends_with(std::string_view text, std::string_view suffix) {
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
@@ -91,7 +89,7 @@ using SharedStringLookup = std::function<std::optional<std::string_view>(std::ui
 // Streams one worksheet part: keeps the position of the row and cell being read and hands each
 // finished row to the handler. Malformed nesting (a row inside a row, a cell left open) closes what
 // was open, so that every value read is delivered once.
-class SheetStreamer {
+class SheetStreamer final : public XmlPartHandler {
 public:
     SheetStreamer(const std::string& sheet_name, std::uint64_t max_text_bytes, const std::filesystem::path& path,
                   SharedStringLookup shared_string, const SheetRowHandler& handler)
@@ -103,22 +101,9 @@ public:
 
     // Reads the part to its end; false when it ended early on damage.
     bool stream(XmlPartReader& xml) {
-        while (xml.read()) {
-            switch (xml.node_type()) {
-                case NodeType::element:
-                    if (!on_element(xml)) return true;  // past the last row a sheet can have
-                    break;
-                case NodeType::end_element:
-                    on_end_element(xml.name());
-                    break;
-                case NodeType::text:
-                    if (in_value_) value_text_ += xml.text();
-                    if (in_inline_ && in_inline_text_ && phonetic_depth_ == 0) inline_text_ += xml.text();
-                    break;
-            }
-        }
+        const bool complete = xml.read_into(*this);
         if (in_row_) finish_row();
-        return !xml.damaged();
+        return complete;
     }
 
     // Rows delivered so far, counted to the last one (its 1-based number).
@@ -130,22 +115,20 @@ public:
     std::size_t cells_out_of_range = 0;
     bool rows_out_of_range = false;
 
-private:
-    // False when the sheet must end here.
+    // False when the sheet must end here (past the last row a sheet can have).
     // Names in the order of how often they come: a cell and its value first.
-    bool on_element(XmlPartReader& xml) {
-        const std::string_view name = xml.name();
+    bool on_element(std::string_view name, const XmlAttributes& attributes) override {
         if (name == "c") {
             if (!in_row_) return true;
             if (in_cell_) finish_cell();
-            start_cell(xml.attribute_view("r"), xml.attribute_view("t"));
+            start_cell(attributes.find("r"), attributes.find("t"));
         } else if (name == "v") {
             has_value_ = has_value_ || in_cell_;
             in_value_ = in_cell_;
         } else if (name == "row") {
             if (!in_sheet_data_) return true;
             if (in_row_) finish_row();
-            return start_row(xml.attribute_view("r"));
+            return start_row(attributes.find("r"));
         } else if (name == "is") {
             has_inline_ = has_inline_ || in_cell_;
             in_inline_ = in_cell_;
@@ -159,7 +142,12 @@ private:
         return true;
     }
 
-    void on_end_element(std::string_view name) {
+    void on_text(std::string_view text) override {
+        if (in_value_) value_text_ += text;
+        if (in_inline_ && in_inline_text_ && phonetic_depth_ == 0) inline_text_ += text;
+    }
+
+    void on_end_element(std::string_view name) override {
         if (name == "c") {
             if (in_cell_) finish_cell();
         } else if (name == "v") {
@@ -178,6 +166,7 @@ private:
         }
     }
 
+private:
     bool start_row(std::optional<std::string_view> reference) {
         std::uint64_t index = static_cast<std::uint64_t>(last_row_ + 1);
         if (reference) {
@@ -403,24 +392,37 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
         package_.relationships(workbook_part, limits_.max_part_bytes, relationships_damaged);
     if (relationships_damaged) warn("통합 문서의 관계 정보(" + relationships_part_of(workbook_part) + ")가 손상되어 일부만 읽었습니다.");
 
-    std::vector<std::string> sheet_ids;
-    const std::unique_ptr<XmlPartReader> xml = package_.open_xml(workbook_part, limits_.max_part_bytes);
-    bool in_sheets = false;
-    while (xml->read()) {
-        if (xml->node_type() == NodeType::element && xml->name() == "sheets") {
-            in_sheets = true;
-        } else if (xml->node_type() == NodeType::end_element && xml->name() == "sheets") {
-            in_sheets = false;
-        } else if (in_sheets && xml->node_type() == NodeType::element && xml->name() == "sheet") {
-            sheet_names_.push_back(xml->attribute("name").value_or(""));
-            sheet_ids.push_back(xml->attribute("id", true).value_or(""));
+    // The <sheet> elements inside <sheets>: each sheet's name and the id of its relationship.
+    class SheetList final : public XmlPartHandler {
+    public:
+        std::vector<std::string> names;
+        std::vector<std::string> ids;
+
+        bool on_element(std::string_view name, const XmlAttributes& attributes) override {
+            if (name == "sheets") in_sheets_ = true;
+            if (in_sheets_ && name == "sheet") {
+                names.emplace_back(attributes.find("name").value_or(""));
+                ids.emplace_back(attributes.find("id", true).value_or(""));
+            }
+            return true;
         }
-    }
+        void on_end_element(std::string_view name) override {
+            if (name == "sheets") in_sheets_ = false;
+        }
+        void on_text(std::string_view) override {}
+
+    private:
+        bool in_sheets_ = false;
+    };
+    SheetList sheets;
+    const bool complete = package_.open_xml(workbook_part, limits_.max_part_bytes)->read_into(sheets);
+    sheet_names_ = std::move(sheets.names);
+    const std::vector<std::string>& sheet_ids = sheets.ids;
     if (sheet_names_.empty()) {
-        throw WorkbookError(workbook_failure(package_.path(), xml->damaged() ? "통합 문서 부분(" + workbook_part + ")이 손상되었습니다."
-                                                                             : "시트가 하나도 없습니다."));
+        throw WorkbookError(workbook_failure(package_.path(), !complete ? "통합 문서 부분(" + workbook_part + ")이 손상되었습니다."
+                                                                        : "시트가 하나도 없습니다."));
     }
-    if (xml->damaged()) warn("통합 문서 부분(" + workbook_part + ")이 손상되어 시트 " + std::to_string(sheet_names_.size()) + "개만 찾았습니다.");
+    if (!complete) warn("통합 문서 부분(" + workbook_part + ")이 손상되어 시트 " + std::to_string(sheet_names_.size()) + "개만 찾았습니다.");
 
     for (const std::string& id : sheet_ids) {
         std::string part;
@@ -448,41 +450,48 @@ void XlsxWorkbook::load_shared_strings() {
     if (shared_strings_loaded_) return;
     shared_strings_loaded_ = true;
     if (!package_.has_part(shared_strings_part_)) return;
-    const std::unique_ptr<XmlPartReader> xml = package_.open_xml(shared_strings_part_, limits_.max_part_bytes);
-    bool in_item = false;
-    bool in_text = false;
-    int phonetic_depth = 0;
-    std::string item;
-    const auto finish_item = [&] {
-        shared_strings_.text += decode_xlsx_escapes(item);
-        shared_strings_.offsets.push_back(static_cast<std::uint32_t>(shared_strings_.text.size()));
-        item.clear();
-    };
-    while (xml->read()) {
-        const NodeType type = xml->node_type();
-        if (type == NodeType::text) {
-            if (in_item && in_text && phonetic_depth == 0) item += xml->text();
-            continue;
-        }
-        if (type != NodeType::element && type != NodeType::end_element) continue;
-        const std::string_view name = xml->name();
-        const bool opening = type == NodeType::element;
-        if (name == "si") {
-            if (opening) {
-                in_item = true;
-                item.clear();
-            } else if (in_item) {
-                in_item = false;
-                finish_item();
+    // Each <si> item is one string: its <t> texts joined (the runs of rich text), phonetic guides
+    // (<rPh>) left out.
+    class SharedStringCollector final : public XmlPartHandler {
+    public:
+        explicit SharedStringCollector(SharedStrings& out) : out_(out) {}
+
+        bool on_element(std::string_view name, const XmlAttributes&) override {
+            if (name == "t") {
+                in_text_ = true;
+            } else if (name == "si") {
+                in_item_ = true;
+                item_.clear();
+            } else if (name == "rPh") {
+                ++phonetic_depth_;
             }
-        } else if (name == "rPh") {
-            if (opening) ++phonetic_depth;
-            if (!opening && phonetic_depth > 0) --phonetic_depth;
-        } else if (name == "t") {
-            in_text = opening;
+            return true;
         }
-    }
-    if (xml->damaged()) {
+        void on_end_element(std::string_view name) override {
+            if (name == "t") {
+                in_text_ = false;
+            } else if (name == "si") {
+                if (!in_item_) return;
+                in_item_ = false;
+                out_.text += decode_xlsx_escapes(item_);
+                out_.offsets.push_back(static_cast<std::uint32_t>(out_.text.size()));
+            } else if (name == "rPh") {
+                if (phonetic_depth_ > 0) --phonetic_depth_;
+            }
+        }
+        void on_text(std::string_view text) override {
+            if (in_item_ && in_text_ && phonetic_depth_ == 0) item_ += text;
+        }
+
+    private:
+        SharedStrings& out_;
+        std::string item_;
+        bool in_item_ = false;
+        bool in_text_ = false;
+        int phonetic_depth_ = 0;
+    };
+    SharedStringCollector collector(shared_strings_);
+    if (!package_.open_xml(shared_strings_part_, limits_.max_part_bytes)->read_into(collector)) {
         warn("공유 문자열(" + shared_strings_part_ + ")이 손상되어 " + std::to_string(shared_strings_.size()) +
              "개까지만 읽었습니다.");
     }
@@ -500,7 +509,6 @@ void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler)
     }
     load_shared_strings();
     const std::unique_ptr<XmlPartReader> xml = package_.open_xml(part, limits_.max_part_bytes);
-    xml->keep_only_attributes({"r", "t"});  // all that SheetStreamer reads
     const auto shared_string = [this](std::uint64_t position) -> std::optional<std::string_view> {
         if (position >= shared_strings_.size()) return std::nullopt;
         return shared_strings_.at(static_cast<std::size_t>(position));

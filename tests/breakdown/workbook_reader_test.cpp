@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,33 @@ TEST(XlsxDamage, MalformedXmlPartWayKeepsTheRowsBeforeIt) {
     EXPECT_EQ(std::count(cells_seen.begin(), cells_seen.end(), 1u), 5000);
     EXPECT_EQ(cells_seen.back(), 0u);
     EXPECT_EQ(workbook.warnings(), Lines{"시트 '내역서'의 XML이 손상되어 5001행 뒤로는 읽지 못했습니다."});
+}
+
+TEST(XlsxRowHandler, WhatTheHandlerThrowsReachesTheCallerAndTheSheetCanBeReadAgain) {
+    // Rows are handed over while the XML parser is still inside its own callbacks; what the
+    // handler throws there must come out of read_sheet as it was thrown, without further rows.
+    std::string rows;
+    for (int row = 1; row <= 3000; ++row) {
+        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" + std::to_string(row) +
+                "</v></c></row>";
+    }
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "rows.xlsx";
+    test::write_xlsx(path, {{"내역서", rows}});
+    XlsxWorkbook workbook(path);
+    std::uint32_t last_seen = 0;
+    try {
+        workbook.read_sheet(0, [&](const SheetRow& row) {
+            last_seen = row.index;
+            if (row.index == 1200) throw std::runtime_error("그만");
+        });
+        ADD_FAILURE() << "the handler's exception was lost";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "그만");
+    }
+    EXPECT_EQ(last_seen, 1200u);
+    EXPECT_EQ(dump_sheet(workbook, 0).size(), 3000u);
+    EXPECT_TRUE(workbook.warnings().empty());
 }
 
 TEST(XlsxPackage, ResolvesRelationshipTargets) {
