@@ -160,23 +160,74 @@ bool has_xls_extension(const std::filesystem::path& path) {
     return extension == ".xls";
 }
 
-// The parser's view of a stored value. A whole number that the file writes in digits stays exact;
-// any other number is a double (a legacy .xls file holds only doubles). Truth values read as the
-// text a spreadsheet shows; an error value carries nothing and reads as an empty cell.
-BreakdownCell cell_of(const SheetCell& cell) {
+// The parser's view of a stored value, written into `into` so that a row buffer reused from row to
+// row keeps its strings' storage. A whole number that the file writes in digits stays exact; any
+// other number is a double (a legacy .xls file holds only doubles). Truth values read as the text a
+// spreadsheet shows; an error value carries nothing and reads as an empty cell.
+void read_cell(const SheetCell& cell, BreakdownCell& into) {
     switch (cell.kind) {
         case SheetCellKind::number:
-            return is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
+            into = is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
                                                    : BreakdownCell::of_double(cell.number);
+            return;
         case SheetCellKind::text:
-            return BreakdownCell::of_text(cell.text);
+            into.kind = BreakdownCell::Kind::text;
+            into.text.assign(cell.text);
+            return;
         case SheetCellKind::boolean:
-            return BreakdownCell::of_text(cell.number != 0.0 ? "TRUE" : "FALSE");
+            into.kind = BreakdownCell::Kind::text;
+            into.text.assign(cell.number != 0.0 ? "TRUE" : "FALSE");
+            return;
         case SheetCellKind::error:
             break;
     }
-    return {};
+    into.kind = BreakdownCell::Kind::absent;
+    into.text.clear();
 }
+
+bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[COL_NAME]) == HEADER_LABEL; }
+
+// The parse, fed one row at a time in sheet order. Only the result is kept: the rows before the
+// header are looked at for the header alone, and after the grand-total row only priced items are
+// kept. A bill is read this way straight from the sheet, so memory grows with its items, not with
+// its cells.
+class RowParser {
+public:
+    // `index` from 0, strictly increasing from call to call; rows not given are empty.
+    void add(std::size_t index, const BreakdownRow& row) {
+        row_count_ = index + 1;
+        if (!header_) {
+            if (is_header_row(row)) header_ = index;
+            return;
+        }
+        // The second header row (단가 | 금액) lies between the header and the grand-total row.
+        const std::size_t grand_total_row = *header_ + 2;
+        if (index == grand_total_row) {
+            result_.grand_material_cost = _to_decimal(cell_at(row, COL_MATERIAL_AMOUNT));
+            result_.grand_labor_cost = _to_decimal(cell_at(row, COL_LABOR_AMOUNT));
+            result_.grand_expense_cost = _to_decimal(cell_at(row, COL_EXPENSE_AMOUNT));
+            result_.grand_total = _to_decimal(cell_at(row, COL_TOTAL_AMOUNT));
+        } else if (index > grand_total_row && is_leaf_row(row)) {
+            result_.line_items.push_back(line_item_of(row));
+        }
+    }
+
+    [[nodiscard]] BreakdownParseResult finish() && {
+        if (!header_) {
+            result_.parse_warnings.emplace_back(WARNING_NO_HEADER);
+        } else if (*header_ + 2 >= row_count_) {
+            result_.parse_warnings.emplace_back(WARNING_NO_DATA_ROW);
+        } else if (result_.line_items.empty()) {
+            result_.parse_warnings.emplace_back(WARNING_NO_LEAF_ROW);
+        }
+        return std::move(result_);
+    }
+
+private:
+    std::optional<std::size_t> header_;
+    std::size_t row_count_ = 0;
+    BreakdownParseResult result_;
+};
 
 }  // namespace
 
@@ -225,38 +276,15 @@ std::string _norm(const BreakdownCell& cell) {
 
 std::optional<std::size_t> _find_header_row(const std::vector<BreakdownRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!rows[i].empty() && _norm(rows[i][COL_NAME]) == HEADER_LABEL) return i;
+        if (is_header_row(rows[i])) return i;
     }
     return std::nullopt;
 }
 
 BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows) {
-    BreakdownParseResult result;
-    const std::optional<std::size_t> header = _find_header_row(rows);
-    if (!header) {
-        result.parse_warnings.emplace_back(WARNING_NO_HEADER);
-        return result;
-    }
-    // The second header row (단가 | 금액) lies between the header and the grand-total row.
-    const std::size_t grand_total_row = *header + 2;
-    if (grand_total_row >= rows.size()) {
-        result.parse_warnings.emplace_back(WARNING_NO_DATA_ROW);
-        return result;
-    }
-    const BreakdownRow& totals = rows[grand_total_row];
-    result.grand_material_cost = _to_decimal(cell_at(totals, COL_MATERIAL_AMOUNT));
-    result.grand_labor_cost = _to_decimal(cell_at(totals, COL_LABOR_AMOUNT));
-    result.grand_expense_cost = _to_decimal(cell_at(totals, COL_EXPENSE_AMOUNT));
-    result.grand_total = _to_decimal(cell_at(totals, COL_TOTAL_AMOUNT));
-
-    std::vector<std::size_t> leaves;
-    for (std::size_t i = grand_total_row + 1; i < rows.size(); ++i) {
-        if (is_leaf_row(rows[i])) leaves.push_back(i);
-    }
-    result.line_items.reserve(leaves.size());
-    for (const std::size_t i : leaves) result.line_items.push_back(line_item_of(rows[i]));
-    if (result.line_items.empty()) result.parse_warnings.emplace_back(WARNING_NO_LEAF_ROW);
-    return result;
+    RowParser parser;
+    for (std::size_t i = 0; i < rows.size(); ++i) parser.add(i, rows[i]);
+    return std::move(parser).finish();
 }
 
 BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
@@ -274,17 +302,18 @@ BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
     // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
     // the cells it stores, an empty one as absent.
     const BreakdownCell empty_cell = legacy ? BreakdownCell::of_text("") : BreakdownCell{};
-    std::vector<BreakdownRow> rows;
+    RowParser parser;
+    BreakdownRow cells;  // reused from row to row
     workbook->read_sheet(sheet, [&](const SheetRow& row) {
-        if (rows.size() <= row.index) rows.resize(static_cast<std::size_t>(row.index) + 1);
-        BreakdownRow& cells = rows[row.index];
-        cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
+        cells.resize(std::min<std::size_t>(row.width, KEPT_COLUMNS));
+        std::fill(cells.begin(), cells.end(), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
+            if (cell.column < cells.size()) read_cell(cell, cells[cell.column]);
         }
+        parser.add(row.index, cells);
     });
 
-    BreakdownParseResult result = parse_breakdown_rows(rows);
+    BreakdownParseResult result = std::move(parser).finish();
     std::vector<std::string> warnings = workbook->warnings();
     warnings.insert(warnings.end(), std::make_move_iterator(result.parse_warnings.begin()),
                     std::make_move_iterator(result.parse_warnings.end()));
