@@ -132,24 +132,28 @@ bool has_text(const BreakdownCell& cell) {
 
 bool is_positive(const std::optional<Decimal>& value) { return value && value->signum() > 0; }
 
-// The leaf-row tests, in order; the first that fails passes the row over.
-bool is_leaf_row(const BreakdownRow& row) {
-    return row.size() >= MIN_LEAF_CELLS && has_text(row[COL_NAME]) && is_positive(_to_decimal(row[COL_QUANTITY])) &&
-           has_text(row[COL_UNIT]) && trim_white_space(row[COL_UNIT].text) != SUMMARY_UNIT &&
-           is_positive(_to_decimal(row[COL_TOTAL_PRICE]));
-}
+// The priced item a row holds, when it passes the leaf-row tests: at least MIN_LEAF_CELLS cells, a
+// name, a quantity above zero, a unit other than "식" and a total unit price above zero. The tests
+// run in that order; the first that fails passes the row over.
+std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
+    if (row.size() < MIN_LEAF_CELLS || !has_text(row[COL_NAME])) return std::nullopt;
+    std::optional<Decimal> quantity = _to_decimal(row[COL_QUANTITY]);
+    if (!is_positive(quantity) || !has_text(row[COL_UNIT]) || trim_white_space(row[COL_UNIT].text) == SUMMARY_UNIT) {
+        return std::nullopt;
+    }
+    std::optional<Decimal> total_unit_price = _to_decimal(row[COL_TOTAL_PRICE]);
+    if (!is_positive(total_unit_price)) return std::nullopt;
 
-BreakdownLineItem line_item_of(const BreakdownRow& row) {
     BreakdownLineItem item;
     item.name = text_of(row[COL_NAME]);
     const BreakdownCell& spec = row[COL_SPEC];
     item.spec = spec.kind == BreakdownCell::Kind::absent || is_zero_number(spec) ? std::string() : text_of(spec);
-    item.quantity = *_to_decimal(row[COL_QUANTITY]);
+    item.quantity = std::move(*quantity);
     item.unit = text_of(row[COL_UNIT]);
     item.material_unit_price = _to_decimal(row[COL_MATERIAL_PRICE]).value_or(Decimal(0));
     item.labor_unit_price = _to_decimal(row[COL_LABOR_PRICE]).value_or(Decimal(0));
     item.expense_unit_price = _to_decimal(row[COL_EXPENSE_PRICE]).value_or(Decimal(0));
-    item.total_unit_price = *_to_decimal(row[COL_TOTAL_PRICE]);
+    item.total_unit_price = std::move(*total_unit_price);
     return item;
 }
 
@@ -207,8 +211,8 @@ public:
             result_.grand_labor_cost = _to_decimal(cell_at(row, COL_LABOR_AMOUNT));
             result_.grand_expense_cost = _to_decimal(cell_at(row, COL_EXPENSE_AMOUNT));
             result_.grand_total = _to_decimal(cell_at(row, COL_TOTAL_AMOUNT));
-        } else if (index > grand_total_row && is_leaf_row(row)) {
-            result_.line_items.push_back(line_item_of(row));
+        } else if (index > grand_total_row) {
+            if (std::optional<BreakdownLineItem> item = leaf_item_of(row)) result_.line_items.push_back(std::move(*item));
         }
     }
 
