@@ -164,29 +164,22 @@ bool has_xls_extension(const std::filesystem::path& path) {
     return extension == ".xls";
 }
 
-// The parser's view of a stored value, written into `into` so that a row buffer reused from row to
-// row keeps its strings' storage. A whole number that the file writes in digits stays exact; any
-// other number is a double (a legacy .xls file holds only doubles). Truth values read as the text a
-// spreadsheet shows; an error value carries nothing and reads as an empty cell.
-void read_cell(const SheetCell& cell, BreakdownCell& into) {
+// The parser's view of a stored value. A whole number that the file writes in digits stays exact;
+// any other number is a double (a legacy .xls file holds only doubles). Truth values read as the
+// text a spreadsheet shows; an error value carries nothing and reads as an empty cell.
+BreakdownCell cell_of(const SheetCell& cell) {
     switch (cell.kind) {
         case SheetCellKind::number:
-            into = is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
+            return is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
                                                    : BreakdownCell::of_double(cell.number);
-            return;
         case SheetCellKind::text:
-            into.kind = BreakdownCell::Kind::text;
-            into.text.assign(cell.text);
-            return;
+            return BreakdownCell::of_text(cell.text);
         case SheetCellKind::boolean:
-            into.kind = BreakdownCell::Kind::text;
-            into.text.assign(cell.number != 0.0 ? "TRUE" : "FALSE");
-            return;
+            return BreakdownCell::of_text(cell.number != 0.0 ? "TRUE" : "FALSE");
         case SheetCellKind::error:
             break;
     }
-    into.kind = BreakdownCell::Kind::absent;
-    into.text.clear();
+    return {};
 }
 
 bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[COL_NAME]) == HEADER_LABEL; }
@@ -309,10 +302,9 @@ BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
     RowParser parser;
     BreakdownRow cells;  // reused from row to row
     workbook->read_sheet(sheet, [&](const SheetRow& row) {
-        cells.resize(std::min<std::size_t>(row.width, KEPT_COLUMNS));
-        std::fill(cells.begin(), cells.end(), empty_cell);
+        cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size()) read_cell(cell, cells[cell.column]);
+            if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
         }
         parser.add(row.index, cells);
     });

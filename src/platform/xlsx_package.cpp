@@ -65,8 +65,6 @@ public:
         out_.push_back(std::move(relationship));
         return true;
     }
-    void on_end_element(std::string_view) override {}
-    void on_text(std::string_view) override {}
 
 private:
     std::string_view source_part_;

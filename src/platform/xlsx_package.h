@@ -93,9 +93,9 @@ public:
     virtual ~XmlPartHandler() = default;
     // False stops the reading here; the part then counts as read to its end, not as damaged.
     virtual bool on_element(std::string_view name, const XmlAttributes& attributes) = 0;
-    virtual void on_end_element(std::string_view name) = 0;
+    virtual void on_end_element(std::string_view /*name*/) {}
     // Character data (text, white space and CDATA); one run of text may come in several pieces.
-    virtual void on_text(std::string_view text) = 0;
+    virtual void on_text(std::string_view /*text*/) {}
 };
 
 // Reads one XML part: libxml2's push parser is fed the inflating zip stream a block at a time and

@@ -409,7 +409,6 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
         void on_end_element(std::string_view name) override {
             if (name == "sheets") in_sheets_ = false;
         }
-        void on_text(std::string_view) override {}
 
     private:
         bool in_sheets_ = false;
