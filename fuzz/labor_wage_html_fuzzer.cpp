@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];
         if (entry.half != "상반기" && entry.half != "하반기") std::abort();
-        if (entry.values.size() != semir::_CATEGORY_COLUMNS.size()) std::abort();
+        if (entry.values.size() != semir::CATEGORY_COLUMNS.size()) std::abort();
         if (!entry.announce_date.ok()) std::abort();
         if (i > 0 && entries[i - 1].announce_date > entry.announce_date) std::abort();
         if (!seen.insert({entry.year, entry.half}).second) std::abort();

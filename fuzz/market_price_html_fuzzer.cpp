@@ -13,10 +13,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view page(reinterpret_cast<const char*>(data), size);
     const semir::MarketPriceSchedule schedule = semir::parse_standard_market_price_html(page);
-    if (schedule.groups.size() != semir::_MARKET_PRICE_GROUP_KEYWORDS.size()) std::abort();
+    if (schedule.groups.size() != semir::MARKET_PRICE_GROUP_KEYWORDS.size()) std::abort();
     for (std::size_t g = 0; g < schedule.groups.size(); ++g) {
         const auto& group = schedule.groups[g];
-        if (group.label != semir::_MARKET_PRICE_GROUP_KEYWORDS[g].label) std::abort();
+        if (group.label != semir::MARKET_PRICE_GROUP_KEYWORDS[g].label) std::abort();
         for (std::size_t i = 0; i < group.notices.size(); ++i) {
             const auto& notice = group.notices[i];
             if (notice.half != "상반기" && notice.half != "하반기") std::abort();

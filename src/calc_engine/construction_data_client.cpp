@@ -172,7 +172,7 @@ std::optional<Decimal> _clean_number(std::optional<std::string_view> text) {
 }
 
 std::optional<std::string_view> _classify_notice_group(std::string_view notice_text) {
-    for (const MarketPriceGroupKeywords& group : _MARKET_PRICE_GROUP_KEYWORDS) {
+    for (const MarketPriceGroupKeywords& group : MARKET_PRICE_GROUP_KEYWORDS) {
         for (const std::string_view keyword : group.keywords) {
             if (!keyword.empty() && notice_text.find(keyword) != std::string_view::npos) return group.label;
         }
@@ -214,8 +214,8 @@ std::vector<LaborWageEntry> parse_labor_wage_html(std::string_view page_text) {
         if (!announce_date) continue;
 
         LaborWageEntry entry{year, half, *announce_date, {}};
-        for (std::size_t group = 0; group < _CATEGORY_COLUMNS.size(); ++group) {
-            entry.values.emplace_back(std::string(_CATEGORY_COLUMNS[group]),
+        for (std::size_t group = 0; group < CATEGORY_COLUMNS.size(); ++group) {
+            entry.values.emplace_back(std::string(CATEGORY_COLUMNS[group]),
                                       _clean_number(cells[first_field + 2 + group]));
         }
         entries.push_back(std::move(entry));
@@ -229,7 +229,7 @@ std::vector<LaborWageEntry> parse_labor_wage_html(std::string_view page_text) {
 
 MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text) {
     MarketPriceSchedule schedule;
-    for (const MarketPriceGroupKeywords& group : _MARKET_PRICE_GROUP_KEYWORDS) {
+    for (const MarketPriceGroupKeywords& group : MARKET_PRICE_GROUP_KEYWORDS) {
         schedule.groups.push_back(MarketPriceGroup{std::string(group.label), {}});
     }
     const HtmlDocument document = HtmlDocument::parse(page_text);

@@ -29,7 +29,7 @@ inline constexpr std::chrono::seconds INSTITUTE_TIMEOUT{15};
 
 // The occupation groups of the wage table, in column order. 공사직종 comes closest to the market
 // wage used for construction escalation and is the group the look-up uses.
-inline constexpr std::array<std::string_view, 6> _CATEGORY_COLUMNS{
+inline constexpr std::array<std::string_view, 6> CATEGORY_COLUMNS{
     "전체직종", "공사직종", "광전자직종", "국가유산직종", "원자력직종", "기타직종"};
 inline constexpr std::string_view DEFAULT_WAGE_GROUP = "공사직종";
 
@@ -53,7 +53,7 @@ struct MarketPriceGroupKeywords {
     std::string_view label;
     std::array<std::string_view, 3> keywords;  // unused places are empty
 };
-inline constexpr std::array<MarketPriceGroupKeywords, 4> _MARKET_PRICE_GROUP_KEYWORDS{{
+inline constexpr std::array<MarketPriceGroupKeywords, 4> MARKET_PRICE_GROUP_KEYWORDS{{
     {GROUP_TELECOM, {"정보통신", "", ""}},
     {GROUP_ELECTRICAL, {"산업통상자원부", "전력산업", "기후에너지"}},
     {GROUP_PORT_FISHERY, {"해양수산부", "", ""}},

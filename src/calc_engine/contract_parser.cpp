@@ -107,8 +107,8 @@ std::size_t find_label(const std::vector<std::string>& lines, std::string_view l
 
 }  // namespace
 
-const LinePattern _DATE_RE{&find_date};
-const LinePattern _MONEY_RE{&find_money};
+const LinePattern DATE_RE{&find_date};
+const LinePattern MONEY_RE{&find_money};
 
 std::vector<std::string> _clean_lines(std::string_view raw_text) {
     std::vector<std::string> lines;
@@ -142,7 +142,7 @@ std::optional<std::string> _value_matching_after(const std::vector<std::string>&
 
 std::optional<Decimal> _parse_money(const std::optional<std::string>& text) {
     if (!text || text->empty()) return std::nullopt;
-    const auto match = _MONEY_RE.find(*text);
+    const auto match = MONEY_RE.find(*text);
     if (!match) return std::nullopt;
     std::string digits;
     std::copy_if(match->begin(), match->end(), std::back_inserter(digits), is_ascii_digit);
@@ -199,12 +199,12 @@ ParsedContract parse_contract_lines(const std::vector<std::string>& raw_lines) {
     result.contract_number = _value_immediately_after(lines, kContractNumberLabel);
 
     // Only the first line of date shape counts: an impossible date there is not passed over.
-    result.contract_date = _parse_date(_value_matching_after(lines, kContractDateLabel, _DATE_RE));
-    result.commencement_date = _parse_date(_value_matching_after(lines, kCommencementDateLabel, _DATE_RE));
-    result.completion_date = _parse_date(_value_matching_after(lines, kCompletionDateLabel, _DATE_RE));
+    result.contract_date = _parse_date(_value_matching_after(lines, kContractDateLabel, DATE_RE));
+    result.commencement_date = _parse_date(_value_matching_after(lines, kCommencementDateLabel, DATE_RE));
+    result.completion_date = _parse_date(_value_matching_after(lines, kCompletionDateLabel, DATE_RE));
 
-    result.contract_amount = _parse_money(_value_matching_after(lines, kContractAmountLabel, _MONEY_RE));
-    result.contract_guarantee_amount = _parse_money(_value_matching_after(lines, kGuaranteeAmountLabel, _MONEY_RE));
+    result.contract_amount = _parse_money(_value_matching_after(lines, kContractAmountLabel, MONEY_RE));
+    result.contract_guarantee_amount = _parse_money(_value_matching_after(lines, kGuaranteeAmountLabel, MONEY_RE));
 
     if (const auto law_text = _value_immediately_after(lines, kLawModeLabel)) {
         result.law_mode = law_mode_from_value(*law_text);

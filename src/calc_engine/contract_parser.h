@@ -62,10 +62,10 @@ struct LinePattern {
 
 // The whole line is a date: four digits, "." or "/", one or two digits, "." or "/", one or two digits.
 // Each separator may be either kind. Hyphens, or a final point after the day, do not match.
-extern const LinePattern _DATE_RE;
+extern const LinePattern DATE_RE;
 // Anywhere in the line, a digit 0-9 followed by digits and commas, optional white space, then "원".
 // The match is the run of digits and commas.
-extern const LinePattern _MONEY_RE;
+extern const LinePattern MONEY_RE;
 
 // Splits at line feeds, trims each piece, drops the empty ones.
 [[nodiscard]] std::vector<std::string> _clean_lines(std::string_view raw_text);

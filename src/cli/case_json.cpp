@@ -275,10 +275,6 @@ CaseDocument parse_padded(const simdjson::padded_string& text) {
 
 }  // namespace
 
-CaseDocument parse_case_text(std::string_view text) {
-    return parse_padded(simdjson::padded_string(text));
-}
-
 CaseDocument load_case_file(const std::filesystem::path& path) {
     simdjson::padded_string text;
     std::error_code ignored;

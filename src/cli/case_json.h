@@ -54,8 +54,6 @@ private:
 
 // Reads and parses the file; the top level must be an object holding only known sections.
 [[nodiscard]] CaseDocument load_case_file(const std::filesystem::path& path);
-// The same on text already in memory.
-[[nodiscard]] CaseDocument parse_case_text(std::string_view text);
 
 // The "context" section; an absent section is an empty context (every field has a default).
 [[nodiscard]] ContractContext read_contract_context(const CaseDocument& case_file);

@@ -47,13 +47,4 @@ void write_json(JsonWriter& out, const BreakdownParseResult& value);
 // With `looks_like_scanned_pdf` as a last member.
 void write_json(JsonWriter& out, const ParsedContract& value);
 
-// The whole record as one compact JSON text.
-template <typename Record>
-[[nodiscard]] std::string to_json_text(const Record& record) {
-    std::string text;
-    JsonWriter out(text);
-    write_json(out, record);
-    return text;
-}
-
 }  // namespace semir::cli

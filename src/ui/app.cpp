@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include "platform/build_settings.h"
 #include "ui/common_input_frame.h"
 #include "ui/index_adjustment_tab.h"
 #include "ui/item_adjustment_tab.h"
@@ -12,7 +13,7 @@
 namespace semir::ui {
 
 QString main_window_title() {
-    return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(APP_VERSION));
+    return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
 }
 
 App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) {

@@ -21,10 +21,9 @@ class ServiceContractTab;
 class ReportTab;
 class Prompts;
 
-inline constexpr const char* APP_VERSION = "0.5.0";
 inline constexpr const char* BG = "#f4f5f7";
 
-// "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"
+// "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own.
 [[nodiscard]] QString main_window_title();
 
 class App : public QFrame {

@@ -83,8 +83,8 @@ const QString kInputErrorTitle = QStringLiteral("입력 오류");
 QString fixed(const Decimal& value, int decimals) { return QString::fromStdString(value.format(decimals, false)); }
 
 bool is_editable(CostCategory category) {
-    return std::find(_EDITABLE_CATEGORIES.begin(), _EDITABLE_CATEGORIES.end(), category) !=
-           _EDITABLE_CATEGORIES.end();
+    return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) !=
+           EDITABLE_CATEGORIES.end();
 }
 
 // The category table: the double-click of the first mouse button anywhere on it, and a preferred
@@ -111,7 +111,7 @@ protected:
 }  // namespace
 
 std::optional<QString> category_label(CostCategory category) {
-    for (const CategoryLabel& entry : _CATEGORY_LABELS) {
+    for (const CategoryLabel& entry : CATEGORY_LABELS) {
         if (entry.category == category) return QString::fromUtf8(entry.label);
     }
     return std::nullopt;
@@ -125,9 +125,9 @@ Decimal _to_decimal(const QString& text, const QString& label, const QString& de
 }
 
 // ---------------------------------------------------------------------------------------------
-// _CategoryDialog
+// CategoryDialog
 
-_CategoryDialog::_CategoryDialog(QWidget* parent, CostCategory category,
+CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
                                  const std::optional<CostCategoryEntry>& initial, Prompts& prompts)
     : QDialog(parent), category_(category), prompts_(prompts) {
     setObjectName("category_dialog");
@@ -168,11 +168,11 @@ _CategoryDialog::_CategoryDialog(QWidget* parent, CostCategory category,
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(ok, &QPushButton::clicked, this, &_CategoryDialog::confirm);
+    connect(ok, &QPushButton::clicked, this, &CategoryDialog::confirm);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void _CategoryDialog::confirm() {
+void CategoryDialog::confirm() {
     try {
         const Decimal amount = _to_decimal(amount_entry_->text(), QStringLiteral("금액"));
         const Decimal base_index =
@@ -257,7 +257,7 @@ void IndexAdjustmentTab::build_layout() {
     for (int column = 0; column < kColumnCount; ++column) {
         tree_->setColumnWidth(column, kColumns.at(static_cast<std::size_t>(column)).width);
     }
-    for (const CategoryLabel& entry : _CATEGORY_LABELS) {
+    for (const CategoryLabel& entry : CATEGORY_LABELS) {
         auto* row = new QTreeWidgetItem(tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult,
                                                 kNoResult, kNoResult, kNoResult});
         row->setData(kCategory, Qt::UserRole, category_value(entry.category));
@@ -374,7 +374,7 @@ void IndexAdjustmentTab::_on_double_click() {
     const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
     if (!category || !is_editable(*category)) return;  // the derived rows H, I and Z
 
-    _CategoryDialog dialog(this, *category, entry(*category), app_.prompts());
+    CategoryDialog dialog(this, *category, entry(*category), app_.prompts());
     dialog.exec();
     if (!dialog.result()) return;
 

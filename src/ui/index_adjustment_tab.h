@@ -35,7 +35,7 @@ struct CategoryLabel {
 
 // One label per category the user fills, in the enumeration's order: the text of the table's first
 // column and the title of the category form.
-inline constexpr std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
+inline constexpr std::array<CategoryLabel, 17> CATEGORY_LABELS = {{
     {CostCategory::A, "A 노무비"},
     {CostCategory::B1, "B' 기계경비(국산)"},
     {CostCategory::B2, "B'' 기계경비(외산)"},
@@ -57,7 +57,7 @@ inline constexpr std::array<CategoryLabel, 17> _CATEGORY_LABELS = {{
 
 // Every category the user enters: all but the derived ones (H, I) and the residual Z, in the
 // enumeration's order.
-inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = [] {
+inline constexpr std::array<CostCategory, 17> EDITABLE_CATEGORIES = [] {
     std::array<CostCategory, 17> editable{};
     std::size_t next = 0;
     for (const CostCategory category : ALL_COST_CATEGORIES) {
@@ -79,12 +79,12 @@ inline constexpr std::array<CostCategory, 17> _EDITABLE_CATEGORIES = [] {
 
 // The modal form of one category: amount, base index and comparison index. Not resizable, titled with
 // the category's label, and it holds all input of the application until it closes.
-class _CategoryDialog : public QDialog {
+class CategoryDialog : public QDialog {
     Q_OBJECT
 public:
     // Starts from `initial` when the category has an entry, else from "0", "100" and "100".
     // Input errors are shown through `prompts`, owned by the form.
-    _CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CostCategoryEntry>& initial,
+    CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CostCategoryEntry>& initial,
                     Prompts& prompts);
 
     // The new entry after "확인"; nothing after "취소" or the close box. (Hides QDialog's result

@@ -90,7 +90,7 @@ void IndexAdjustmentTab::_fetch_indices() {
 
         // C, D, E, F: two queries each, also when both dates fall in one month. A category changes
         // only when both of its values arrived.
-        for (const PpiCategory& ppi : _PPI_CATEGORIES) {
+        for (const PpiCategory& ppi : PPI_CATEGORIES) {
             const QString letter = qtext(ppi.letter);
             std::optional<Decimal> base_index;
             std::optional<Decimal> compare_index;

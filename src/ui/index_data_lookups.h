@@ -19,7 +19,7 @@ struct PpiCategory {
 };
 
 // The categories moved by a producer price index, in the order they are looked up and reported.
-inline constexpr std::array<PpiCategory, 4> _PPI_CATEGORIES = {{
+inline constexpr std::array<PpiCategory, 4> PPI_CATEGORIES = {{
     {CostCategory::C, "C"},
     {CostCategory::D, "D"},
     {CostCategory::E, "E"},

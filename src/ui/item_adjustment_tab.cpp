@@ -153,7 +153,7 @@ Decimal _to_decimal(const QString& text, const QString& label) {
 // ---------------------------------------------------------------------------------------------------
 // The row form
 
-_RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial,
+RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial,
                        Prompts& prompts)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("item_row_dialog");
@@ -197,10 +197,10 @@ _RowDialog::_RowDialog(QWidget* parent, const QString& title, const std::optiona
     QPushButton* ok_button = nullptr;
     // "취소" and the window's close box both reject: `result` stays empty.
     layout->addLayout(ok_cancel_row(this, ok_button));
-    connect(ok_button, &QPushButton::clicked, this, &_RowDialog::_on_ok);
+    connect(ok_button, &QPushButton::clicked, this, &RowDialog::_on_ok);
 }
 
-void _RowDialog::_on_ok() {
+void RowDialog::_on_ok() {
     try {
         const QString name = name_entry_->text().trimmed();
         if (name.isEmpty()) throw InputError("품명을 입력해주세요");
@@ -330,7 +330,7 @@ std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
 }
 
 void ItemAdjustmentTab::_add_row() {
-    _RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
+    RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
     dialog.exec();
     if (!dialog.result) return;
     rows.push_back(std::move(*dialog.result));
@@ -340,7 +340,7 @@ void ItemAdjustmentTab::_add_row() {
 void ItemAdjustmentTab::_edit_selected_row() {
     const auto index = _selected_index();
     if (!index) return;
-    _RowDialog dialog(window(), QStringLiteral("행 수정"), rows[*index], app_.prompts());
+    RowDialog dialog(window(), QStringLiteral("행 수정"), rows[*index], app_.prompts());
     dialog.exec();
     // The row may have gone while the form was open only if something else replaced the list.
     if (!dialog.result || *index >= rows.size()) return;

@@ -71,10 +71,10 @@ private:
 
 // The modal row form ("행 추가" / "행 수정"): five entries, "확인" and "취소". After exec() returns,
 // `result` holds the new row, or nothing when the user cancelled or closed the form.
-class _RowDialog final : public QDialog {
+class RowDialog final : public QDialog {
     Q_OBJECT
 public:
-    _RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial, Prompts& prompts);
+    RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial, Prompts& prompts);
 
     std::optional<ItemRow> result;
 

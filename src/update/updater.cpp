@@ -76,7 +76,7 @@ void write_script(const std::filesystem::path& file) {
 UpdateSettings settings_of_this_build() {
     UpdateSettings settings;
     settings.base_url = service_base_url("SEMIR_UPDATE_BASE_URL", build_settings::update_base_url);
-    settings.running_version = ui::APP_VERSION;
+    settings.running_version = build_settings::version;
     settings.public_key_hex = build_settings::update_public_key_hex;
     settings.executable = running_executable();
     settings.development_build = !build_settings::packaged_build;

@@ -207,11 +207,11 @@ TEST(ContractMoney, TakesTheFirstFigureFollowedByWon) {
 
 TEST(ContractLineHelpers, LookAheadStopsAfterThreeLinesAndAtTheEnd) {
     const std::vector<std::string> lines = {"금차계약금액", "일금", "원정", "9원", "8원"};
-    EXPECT_EQ(_value_matching_after(lines, "금차계약금액", _MONEY_RE), "9원");
-    EXPECT_EQ(_value_matching_after(lines, "금차계약금액", _MONEY_RE, 2), std::nullopt);
-    EXPECT_EQ(_value_matching_after(lines, "원정", _MONEY_RE), "9원");  // two lines left, not three
-    EXPECT_EQ(_value_matching_after(lines, "8원", _MONEY_RE), std::nullopt);
-    EXPECT_EQ(_value_matching_after(lines, "계약보증금", _MONEY_RE), std::nullopt);
+    EXPECT_EQ(_value_matching_after(lines, "금차계약금액", MONEY_RE), "9원");
+    EXPECT_EQ(_value_matching_after(lines, "금차계약금액", MONEY_RE, 2), std::nullopt);
+    EXPECT_EQ(_value_matching_after(lines, "원정", MONEY_RE), "9원");  // two lines left, not three
+    EXPECT_EQ(_value_matching_after(lines, "8원", MONEY_RE), std::nullopt);
+    EXPECT_EQ(_value_matching_after(lines, "계약보증금", MONEY_RE), std::nullopt);
 }
 
 TEST(ContractLineHelpers, CleansAtLineFeedsAndUnicodeBlanks) {

@@ -39,7 +39,7 @@ void expect_wages(const std::vector<semir::LaborWageEntry>& entries, const std::
         EXPECT_EQ(entries[i].announce_date, expected[i].date);
         ASSERT_EQ(entries[i].values.size(), 6u);
         for (std::size_t g = 0; g < 6; ++g) {
-            EXPECT_EQ(entries[i].values[g].first, semir::_CATEGORY_COLUMNS[g]);
+            EXPECT_EQ(entries[i].values[g].first, semir::CATEGORY_COLUMNS[g]);
             EXPECT_EQ(text_of(entries[i].values[g].second), expected[i].values[g]) << entries[i].values[g].first;
         }
     }

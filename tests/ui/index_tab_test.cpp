@@ -26,7 +26,7 @@
 using semir::CostCategory;
 using semir::CostCategoryEntry;
 using semir::Decimal;
-using semir::ui::_CategoryDialog;
+using semir::ui::CategoryDialog;
 using semir::ui::App;
 using semir::ui::IndexAdjustmentTab;
 using semir::ui::testing::RecordedPrompt;
@@ -51,7 +51,7 @@ struct FormVisit {
     QStringList after;         // the texts after the action
 };
 
-QStringList form_texts(const _CategoryDialog& form) {
+QStringList form_texts(const CategoryDialog& form) {
     QStringList texts;
     for (const char* name : {"amount_entry", "base_index_entry", "compare_index_entry"}) {
         texts << form.findChild<QLineEdit*>(name)->text();
@@ -132,10 +132,10 @@ struct Screen : semir::ui::testing::IndexScreen {
 
     // Double-clicks row `value` with the first mouse button. Once the form is open, `act` works on
     // it; a form still open afterwards is cancelled so that the test never hangs.
-    FormVisit double_click(const QString& value, const std::function<void(_CategoryDialog&)>& act) const {
+    FormVisit double_click(const QString& value, const std::function<void(CategoryDialog&)>& act) const {
         FormVisit visit;
         QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<_CategoryDialog*>(QApplication::activeModalWidget());
+            auto* form = qobject_cast<CategoryDialog*>(QApplication::activeModalWidget());
             if (form == nullptr) return;
             visit.opened = true;
             visit.title = form->windowTitle();
@@ -159,7 +159,7 @@ struct Screen : semir::ui::testing::IndexScreen {
 
     // Types the three texts into the form of row `value` and presses "확인".
     FormVisit enter(const QString& value, const QString& amount, const QString& base, const QString& compare) const {
-        return double_click(value, [&](_CategoryDialog& form) {
+        return double_click(value, [&](CategoryDialog& form) {
             const QStringList texts{amount, base, compare};
             const char* names[] = {"amount_entry", "base_index_entry", "compare_index_entry"};
             for (int i = 0; i < 3; ++i) {
@@ -311,7 +311,7 @@ private slots:
             const QStringList shown{c.shown[0], c.shown[1], c.shown[2]};
             QCOMPARE(screen.row_texts("G5").mid(1, 3), shown);
             QCOMPARE(screen.tab->entries().size(), std::size_t{1});
-            const FormVisit again = screen.double_click("G5", [](_CategoryDialog& form) { form.reject(); });
+            const FormVisit again = screen.double_click("G5", [](CategoryDialog& form) { form.reject(); });
             QCOMPARE(again.title, QStringLiteral("G5 표준시장단가(정보통신)"));
             QCOMPARE(again.initial, shown);
             QVERIFY(screen.prompts.recorded.empty());
@@ -353,12 +353,12 @@ private slots:
         const QList<QStringList> rows = screen.all_rows();
         const QString summary = screen.summary();
 
-        const std::function<void(_CategoryDialog&)> ways_out[] = {
-            [](_CategoryDialog& form) {
+        const std::function<void(CategoryDialog&)> ways_out[] = {
+            [](CategoryDialog& form) {
                 form.findChild<QLineEdit*>("amount_entry")->setText("999");
                 QTest::mouseClick(form.findChild<QPushButton*>("cancel_button"), Qt::LeftButton);
             },
-            [](_CategoryDialog& form) {
+            [](CategoryDialog& form) {
                 form.findChild<QLineEdit*>("amount_entry")->setText("999");
                 form.close();  // the window's close box
             },
@@ -397,13 +397,13 @@ private slots:
         screen.click("calculate_button");
         QCOMPARE(screen.row_ids().mid(17), (QStringList{"H", "I", "Z"}));
         for (const QString id : {"H", "I", "Z"}) {
-            const FormVisit visit = screen.double_click(id, [](_CategoryDialog&) {});
+            const FormVisit visit = screen.double_click(id, [](CategoryDialog&) {});
             QVERIFY2(!visit.opened, qPrintable(id));
         }
         screen.tab->tree()->clearSelection();
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            if (auto* form = qobject_cast<_CategoryDialog*>(QApplication::activeModalWidget())) {
+            if (auto* form = qobject_cast<CategoryDialog*>(QApplication::activeModalWidget())) {
                 opened = true;
                 form->reject();
             }

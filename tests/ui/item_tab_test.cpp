@@ -25,7 +25,7 @@
 using semir::Decimal;
 using semir::ItemAdjustmentResult;
 using semir::ItemRow;
-using semir::ui::_RowDialog;
+using semir::ui::RowDialog;
 using semir::ui::App;
 using semir::ui::ItemAdjustmentTab;
 using semir::ui::ItemTableModel;
@@ -38,9 +38,9 @@ struct FormEntries {
 };
 
 // Runs `interaction` on the row form once its exec() has started; the form must be closed by it.
-void when_form_opens(std::function<void(_RowDialog&)> interaction) {
+void when_form_opens(std::function<void(RowDialog&)> interaction) {
     QTimer::singleShot(0, [interaction = std::move(interaction)] {
-        auto* dialog = qobject_cast<_RowDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<RowDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             QFAIL("no row form is open");
         }
@@ -49,7 +49,7 @@ void when_form_opens(std::function<void(_RowDialog&)> interaction) {
     });
 }
 
-QLineEdit* form_entry(_RowDialog& dialog, const char* name) { return dialog.findChild<QLineEdit*>(name); }
+QLineEdit* form_entry(RowDialog& dialog, const char* name) { return dialog.findChild<QLineEdit*>(name); }
 
 // Types as a keyboard would; Hangul, which the test keyboard cannot type, goes in as an input method
 // would put it.
@@ -64,7 +64,7 @@ void type_into(QLineEdit* entry, const QString& text) {
     }
 }
 
-void type_form(_RowDialog& dialog, const FormEntries& entries) {
+void type_form(RowDialog& dialog, const FormEntries& entries) {
     type_into(form_entry(dialog, "name_entry"), entries.name);
     type_into(form_entry(dialog, "qty_entry"), entries.qty);
     type_into(form_entry(dialog, "a_entry"), entries.a);
@@ -72,7 +72,7 @@ void type_form(_RowDialog& dialog, const FormEntries& entries) {
     type_into(form_entry(dialog, "c_entry"), entries.c);
 }
 
-FormEntries read_form(_RowDialog& dialog) {
+FormEntries read_form(RowDialog& dialog) {
     return {form_entry(dialog, "name_entry")->text(), form_entry(dialog, "qty_entry")->text(),
             form_entry(dialog, "a_entry")->text(), form_entry(dialog, "b_entry")->text(),
             form_entry(dialog, "c_entry")->text()};
@@ -234,7 +234,7 @@ private slots:
 
     // Add, edit (button and double-click) and delete, all through the real form.
     void rows_are_kept_through_the_form() {
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("행 추가"));
             QCOMPARE(dialog.windowModality(), Qt::ApplicationModal);
             QCOMPARE(dialog.layout()->sizeConstraint(), QLayout::SetFixedSize);
@@ -243,7 +243,7 @@ private slots:
             click(&dialog, "ok_button");
         });
         click(tab, "add_row_button");
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             type_form(dialog, {"레미콘", "3", "100", "100", "110"});
             click(&dialog, "ok_button");
         });
@@ -255,7 +255,7 @@ private slots:
 
         // Edit the second row from the button: the form starts from the row's plain texts.
         table->selectRow(1);
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("행 수정"));
             const FormEntries shown = read_form(dialog);
             QCOMPARE(shown.name + shown.qty + shown.a + shown.b + shown.c, QStringLiteral("레미콘3100100110"));
@@ -267,7 +267,7 @@ private slots:
 
         // A double-click with the first button edits the row it lands on.
         const QRect first = table->visualRect(table->model()->index(0, 0));
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             QCOMPARE(read_form(dialog).name, QStringLiteral("철근 D13"));
             type_into(form_entry(dialog, "qty_entry"), "5");
             click(&dialog, "ok_button");
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QStringList, typed);
         QFETCH(QString, message);
         bool checked = false;
-        when_form_opens([&](_RowDialog& dialog) {
+        when_form_opens([&](RowDialog& dialog) {
             type_form(dialog, {typed[0], typed[1], typed[2], typed[3], typed[4]});
             click(&dialog, "ok_button");
             QVERIFY(dialog.isVisible());
@@ -326,7 +326,7 @@ private slots:
 
     // Negative quantities and prices are the user's business: they go to the engine unchanged.
     void the_form_accepts_negative_numbers() {
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             type_form(dialog, {"철근 반납", "-3", "-90", "-100", "-110"});
             click(&dialog, "ok_button");
         });
@@ -340,13 +340,13 @@ private slots:
         tab->_refresh_table();
         const QStringList before = table_texts(table);
 
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             type_form(dialog, {"새 품목", "1", "1", "1", "1"});
             click(&dialog, "cancel_button");
         });
         click(tab, "add_row_button");
         table->selectRow(0);
-        when_form_opens([](_RowDialog& dialog) {
+        when_form_opens([](RowDialog& dialog) {
             type_into(form_entry(dialog, "name_entry"), "바뀐 이름");
             dialog.close();  // the window's close box
         });
