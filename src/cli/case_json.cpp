@@ -1,5 +1,7 @@
 #include "cli/case_json.h"
 
+#include "platform/path_text.h"
+
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
@@ -279,8 +281,8 @@ CaseDocument load_case_file(const std::filesystem::path& path) {
     simdjson::padded_string text;
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored) ||
-        simdjson::padded_string::load(path.string()).get(text) != simdjson::SUCCESS) {
-        throw CaseError("CASE.json 파일을 읽을 수 없습니다: '" + path.string() + "'");
+        simdjson::padded_string::load(path_to_utf8(path)).get(text) != simdjson::SUCCESS) {
+        throw CaseError("CASE.json 파일을 읽을 수 없습니다: '" + path_to_utf8(path) + "'");
     }
     return parse_padded(text);
 }

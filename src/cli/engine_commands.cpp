@@ -6,6 +6,7 @@
 #include "cli/case_json.h"
 #include "cli/command_support.h"
 #include "cli/result_json.h"
+#include "platform/path_text.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/service_contract_report_export.h"
@@ -20,10 +21,11 @@ namespace {
 constexpr std::string_view XLSX_OPTION = "--xlsx";
 constexpr std::string_view REVIEW_OPTION = "--review";
 
-std::optional<std::string> option(const FileArguments& parsed, std::string_view name) {
+// The file named by an option (arguments are UTF-8).
+std::optional<std::filesystem::path> option(const FileArguments& parsed, std::string_view name) {
     const auto found = parsed.options.find(name);
     if (found == parsed.options.end()) return std::nullopt;
-    return found->second;
+    return path_from_utf8(found->second);
 }
 
 }  // namespace
@@ -32,7 +34,7 @@ std::optional<std::string> option(const FileArguments& parsed, std::string_view 
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
+        const CaseDocument case_file = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = read_contract_context(case_file);
         const ItemAdjustmentResult result = calc_item_adjustment(read_item_input(case_file, context));
         if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
@@ -46,7 +48,7 @@ int run_item(Arguments arguments) {
 int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
+        const CaseDocument case_file = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = read_contract_context(case_file);
         const IndexAdjustmentResult result = calc_index_adjustment(read_index_input(case_file, context));
         if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
@@ -60,7 +62,7 @@ int run_index(Arguments arguments) {
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
+        const CaseDocument case_file = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = read_contract_context(case_file);
         const ServiceCase service = read_service_case(case_file, context);
         const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
@@ -76,7 +78,7 @@ int run_combined(Arguments arguments) {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
         const auto path = option(parsed, XLSX_OPTION);
         if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
-        const CaseDocument case_file = load_case_file(parsed.input);
+        const CaseDocument case_file = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = read_contract_context(case_file);
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;
