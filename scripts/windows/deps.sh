@@ -146,8 +146,16 @@ build_openjpeg2() {
 }
 
 build_jbig2dec() {
-  (cd "$1" && [[ -x configure ]] || (./autogen.sh --help >/dev/null 2>&1 || autoreconf -fi))
-  autotools_cross "$@" --disable-shared --enable-static --without-libpng
+  local source=$1 build=$2 prefix=$3
+  [[ -x $source/configure ]] || (cd "$source" && autoreconf -fi)
+  mkdir -p "$build"
+  # jbig2.h defines `inline` away where it is not a macro, which turns the C runtime's inline
+  # functions into definitions in every object; as a macro it is left alone. Only the library is
+  # built: its programs do not link with mingw-w64.
+  (cd "$build" && "$source/configure" --host=$SEMIR_MINGW --prefix="$prefix" --disable-shared --enable-static \
+    --without-libpng CC="ccache $SEMIR_MINGW-gcc-posix" CFLAGS="-O2 -Dinline=__inline__" &&
+    make -j"$SEMIR_WINDOWS_JOBS" libjbig2dec.la &&
+    make install-libLTLIBRARIES install-includeHEADERS install-pkgconfigDATA)
 }
 
 build_mupdf() {
@@ -162,7 +170,7 @@ build_mupdf() {
   done
   cp "$fonts/fonts/D050000L.otf" "$source/resources/fonts/urw/Dingbats.cff"
   local pc="pkg-config --static"
-  local flags="-O2 -DFZ_ENABLE_ICC=0 -DFZ_ENABLE_JS=0 -DFZ_ENABLE_HTML=0 -DFZ_ENABLE_EPUB=0 -DFZ_ENABLE_XPS=0"
+  local flags="-O2 -Dinline=__inline__ -DFZ_ENABLE_ICC=0 -DFZ_ENABLE_JS=0 -DFZ_ENABLE_HTML=0 -DFZ_ENABLE_EPUB=0 -DFZ_ENABLE_XPS=0"
   flags+=" -DFZ_ENABLE_SVG=0 -DFZ_ENABLE_CBZ=0 -DFZ_ENABLE_IMG=0 -DFZ_ENABLE_FB2=0 -DFZ_ENABLE_MOBI=0"
   flags+=" -DFZ_ENABLE_OFFICE=0 -DFZ_ENABLE_DOCX_OUTPUT=0 -DFZ_ENABLE_ODT_OUTPUT=0 -DTOFU -DTOFU_CJK"
   local make_args=(OS=mingw64-cross build=release HAVE_X11=no HAVE_GLUT=no HAVE_CURL=no

@@ -25,7 +25,7 @@ semir_windows_use_prefixes() {  # PREFIX...
   export SEMIR_WINDOWS_PREFIXES
   SEMIR_WINDOWS_PREFIXES=$(printf '%s\n' "$@" | paste -sd';')
   export PKG_CONFIG_LIBDIR
-  PKG_CONFIG_LIBDIR=$(printf '%s/lib/pkgconfig\n' "$@" | paste -sd:)
+  PKG_CONFIG_LIBDIR=$(for prefix in "$@"; do printf '%s/lib/pkgconfig\n%s/share/pkgconfig\n' "$prefix" "$prefix"; done | paste -sd:)
   export PKG_CONFIG_PATH=
   export PKG_CONFIG_SYSROOT_DIR=
 }

@@ -1,13 +1,10 @@
 #!/usr/bin/env bash
 # The Windows build's tests, under Wine (run by build.sh, and by .ci/run when the dependency cache is
-# there), in a Wine prefix of their own:
-#   - the engine, decimal, reader, writer, atomic-file and swap test programs (ctest in build-windows);
-#   - semir-cli.exe against the Linux semir-cli on the CLI cases and the document fixtures;
-#   - the portable zip and the installer, when build.sh has made them.
+# there), in the cache's Wine prefix (scripts/windows/wine-run.sh):
+#   - the engine, decimal, reader, writer, atomic-file, settings and swap test programs (ctest);
+#   - semir-cli.exe against the Linux semir-cli on the CLI cases and the document fixtures.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-export WINEPREFIX=$PWD/build-windows/wine
-export WINEDEBUG=-all
 
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 
