@@ -28,6 +28,7 @@ struct Location {
     std::size_t index = 0;  // the element's position in its list, from 0
 
     [[nodiscard]] std::string text() const {
+        if (parent == nullptr && key.empty()) return {};  // the document itself
         std::string path = parent != nullptr ? parent->text() : std::string();
         if (key.empty()) return path + "[" + std::to_string(index) + "]";
         return path.empty() ? std::string(key) : path + "." + std::string(key);
