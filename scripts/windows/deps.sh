@@ -169,6 +169,19 @@ build_mupdf() {
     cp "$fonts/fonts/$f.otf" "$source/resources/fonts/urw/$f.cff"
   done
   cp "$fonts/fonts/D050000L.otf" "$source/resources/fonts/urw/Dingbats.cff"
+  # Its XML reader includes the HTML5 parser (gumbo) even when HTML is left out, and Debian's archive
+  # no longer serves gumbo's source: without HTML the HTML5 entry point only reports that it is absent.
+  python3 - "$source/source/fitz/xml.c" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path).read()
+if "SEMIR_NO_GUMBO" not in text:
+    text = text.replace("#include <gumbo.h>", "#if FZ_ENABLE_HTML /* SEMIR_NO_GUMBO */\n#include <gumbo.h>\n#endif", 1)
+    start = text.index("struct mem_gumbo {")
+    end = text.index("fz_xml *fz_xml_find_dfs(")
+    text = (text[:start] + "#if FZ_ENABLE_HTML\n" + text[start:end] + "#else\nfz_xml *\nfz_parse_xml_from_html5(fz_context *ctx, fz_buffer *buf)\n{\n\tfz_throw(ctx, FZ_ERROR_GENERIC, \"html5 parser not built\");\n}\n#endif\n\n" + text[end:])
+    open(path, "w").write(text)
+PY
   local pc="pkg-config --static"
   local flags="-O2 -Dinline=__inline__ -DFZ_ENABLE_ICC=0 -DFZ_ENABLE_JS=0 -DFZ_ENABLE_HTML=0 -DFZ_ENABLE_EPUB=0 -DFZ_ENABLE_XPS=0"
   flags+=" -DFZ_ENABLE_SVG=0 -DFZ_ENABLE_CBZ=0 -DFZ_ENABLE_IMG=0 -DFZ_ENABLE_FB2=0 -DFZ_ENABLE_MOBI=0"
