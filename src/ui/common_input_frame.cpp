@@ -1,11 +1,10 @@
 #include "ui/common_input_frame.h"
 
+#include "case/typed_text.h"
 #include "ui/app.h"
 #include "ui/date_entry.h"
 #include "ui/display_format.h"
 #include "ui/entry_hint.h"
-#include "ui/entry_text/document_date.h"
-#include "ui/entry_text/typed_number.h"
 #include "ui/widget_sizing.h"
 
 #include <QButtonGroup>
@@ -32,34 +31,23 @@ QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
 }  // namespace
 
 std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        if (!required) return std::nullopt;
-        throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
+    const TypedDate typed = read_typed_date(utf8(text.trimmed()));
+    if (typed.shape == TypedDate::Shape::DATE) return typed.date;
+    if (typed.shape != TypedDate::Shape::EMPTY) {
+        throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
     }
-    if (auto date = read_document_date(utf8(trimmed))) return date;
-    throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
+    if (!required) return std::nullopt;
+    throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
 }
 
-namespace {
-
-// The empty text (blanks and commas only) reads as `default_text`; the rest through `read`.
-template <class Read>
-Decimal parse_number(const QString& text, const QString& field_label, const QString& default_text, Read read) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    if (auto value = read(utf8(cleaned.isEmpty() ? default_text : cleaned))) return *value;
+Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
+    if (auto value = read_typed_number(utf8(text.trimmed()), utf8(default_text))) return *value;
     throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
 }
 
-}  // namespace
-
-Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
-    return parse_number(text, field_label, default_text, read_typed_number);
-}
-
 Decimal _parse_rate(const QString& text, const QString& field_label, const QString& default_text) {
-    return parse_number(text, field_label, default_text, read_typed_rate);
+    if (auto value = read_typed_rate(utf8(text.trimmed()), utf8(default_text))) return *value;
+    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
 }
 
 CommonInputPanel::CommonInputPanel(App* owner)

@@ -7,9 +7,9 @@
 // first bad one. The `*_var` accessors read and write those texts (the document import fills them).
 
 #include "calc_engine/common.h"
+#include "case/engine_input.h"
 #include "platform/date.h"
 #include "platform/decimal.h"
-#include "ui/entry_text/entry_error.h"
 
 #include <QGroupBox>
 #include <QString>
@@ -27,11 +27,12 @@ namespace semir::ui {
 
 class App;
 
-// Invalid typed input; what() is the whole Korean message (UTF-8) shown under "입력 오류".
-class InputError : public EntryError {
+// Invalid typed input; what() is the whole Korean message (UTF-8) shown under "입력 오류". Catch the
+// base, semir::InputError: building an engine input from the case (case/engine_input.h) throws that.
+class InputError : public semir::InputError {
 public:
-    using EntryError::EntryError;
-    explicit InputError(const QString& message) : EntryError(message.toStdString()) {}
+    using semir::InputError::InputError;
+    explicit InputError(const QString& message) : semir::InputError(message.toStdString()) {}
 };
 
 // A typed date: white space around it is ignored; a four-digit year, a month and a day of one or two

@@ -1,7 +1,7 @@
 #include "ui/date_entry.h"
 
+#include "case/typed_text.h"
 #include "ui/display_format.h"
-#include "ui/entry_text/document_date.h"
 
 #include <QCalendarWidget>
 #include <QDate>
@@ -16,9 +16,9 @@ const QString kIsoFormat = QStringLiteral("yyyy-MM-dd");
 
 // Rewrites a readable date as YYYY-MM-DD; leaves anything else alone.
 void normalise(QLineEdit* entry) {
-    const auto date = read_document_date(utf8(entry->text()));
-    if (!date) return;
-    const QString iso = qtext(format_date(*date));
+    const TypedDate typed = read_typed_date(utf8(entry->text()));
+    if (!typed.date) return;
+    const QString iso = qtext(format_date(*typed.date));
     if (entry->text() != iso) entry->setText(iso);
 }
 
@@ -28,7 +28,7 @@ void open_calendar(QLineEdit* entry, QToolButton* button) {
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setGridVisible(true);
-    const auto date = read_document_date(utf8(entry->text()));
+    const std::optional<Date> date = read_typed_date(utf8(entry->text())).date;
     calendar->setSelectedDate(date ? QDate(static_cast<int>(date->year()), static_cast<int>(unsigned(date->month())),
                                            static_cast<int>(unsigned(date->day())))
                                    : QDate::currentDate());

@@ -1,6 +1,7 @@
 #include "ui/entry_hint.h"
 
 #include "ui/display_format.h"
+#include "case/typed_text.h"
 #include "ui/entry_text/korean_amount.h"
 #include "ui/entry_text/typed_number.h"
 
@@ -45,14 +46,14 @@ QLabel* grey_label(const QString& text, QWidget* parent) {
 
 QWidget* with_amount_hint(QLineEdit* entry, QWidget* parent) {
     return with_hint(entry, parent, [](const QString& text) {
-        const auto amount = read_typed_number(utf8(text));
+        const auto amount = read_typed_number(utf8(text), {});
         return amount ? qtext(amount_reading(*amount)) : QString();
     });
 }
 
 QWidget* with_rate_hint(QLineEdit* entry, QWidget* parent) {
     return with_hint(entry, parent, [](const QString& text) {
-        const auto rate = read_typed_rate(utf8(text));
+        const auto rate = read_typed_rate(utf8(text), {});
         return rate ? qtext(rate_reading(*rate)) : QString();
     });
 }

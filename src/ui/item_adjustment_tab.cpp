@@ -1,5 +1,6 @@
 #include "ui/item_adjustment_tab.h"
 
+#include "case/engine_input.h"
 #include "report/excel_export.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
@@ -214,10 +215,11 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
 void RowDialog::_on_ok() {
     try {
         // The same reading as a row pasted from a spreadsheet.
-        result = read_item_row({utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
-                                utf8(b_entry_->text()), utf8(c_entry_->text())});
+        const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
+                               utf8(b_entry_->text()), utf8(c_entry_->text())};
+        result = build_item_row(row, std::nullopt, InputReading::desktop());
         accept();
-    } catch (const EntryError& error) {
+    } catch (const semir::InputError& error) {
         // The form stays open with the entries as typed.
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
     }
@@ -403,7 +405,7 @@ void ItemAdjustmentTab::_paste_rows() {
     std::vector<ItemRow> pasted;
     try {
         pasted = read_pasted_item_rows(utf8(clipboard_text()));
-    } catch (const EntryError& error) {
+    } catch (const semir::InputError& error) {
         app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }

@@ -1,5 +1,6 @@
 #include "ui/service_contract_tab.h"
 
+#include "case/engine_input.h"
 #include "report/service_contract_report_export.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
@@ -198,20 +199,24 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
 }
 
 PersonnelTracking PersonnelDialog::_read_entries() const {
-    // The same reading as a job pasted from a spreadsheet.
-    std::vector<std::string> cells;
-    for (const QLineEdit* entry : {name_entry_, unit_entry_, total_quantity_entry_, contract_time_price_entry_,
-                                   contract_book_price_entry_, adjustment_time_price_entry_, planned_quantity_entry_,
-                                   actual_quantity_entry_, completed_quantity_entry_}) {
-        cells.push_back(utf8(entry->text()));
-    }
-    return read_personnel_row(cells);
+    // The same reading as a job pasted from a spreadsheet or read from a case.
+    const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
+    const JobTexts job{text(name_entry_),
+                       text(unit_entry_),
+                       text(total_quantity_entry_),
+                       text(contract_time_price_entry_),
+                       text(contract_book_price_entry_),
+                       text(adjustment_time_price_entry_),
+                       text(planned_quantity_entry_),
+                       text(actual_quantity_entry_),
+                       text(completed_quantity_entry_)};
+    return build_job(job, std::nullopt, InputReading::desktop());
 }
 
 void PersonnelDialog::_on_ok() {
     try {
         result = _read_entries();
-    } catch (const EntryError& error) {
+    } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }
@@ -249,7 +254,7 @@ void DirectExpenseDialog::_on_ok() {
         // No range: 3 means 300 % of the direct labour cost.
         item.rate = _parse_rate(rate_entry_->text(), QStringLiteral("비율"), {});
         result = std::move(item);
-    } catch (const InputError& error) {
+    } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }
@@ -491,7 +496,7 @@ void ServiceContractTab::_paste_personnel() {
     std::vector<PersonnelTracking> pasted;
     try {
         pasted = read_pasted_personnel_rows(utf8(clipboard_text()));
-    } catch (const EntryError& error) {
+    } catch (const semir::InputError& error) {
         app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }

@@ -1,5 +1,6 @@
-// The grey readings beside amount and rate entries, and rates typed as percentages.
+// The grey readings beside amount and rate entries.
 
+#include "case/typed_text.h"
 #include "ui/entry_text/korean_amount.h"
 #include "ui/entry_text/typed_number.h"
 
@@ -38,42 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                       // Too large or too fine to write out: nothing rather than a screenful of digits.
                       ReadingCase{"1E+40", ""}, ReadingCase{"1E-40", ""}));
 
-TEST(TypedRate, APercentSignDividesByAHundredExactly) {
-    const struct {
-        const char* text;
-        const char* expected;  // nullptr: not a rate
-    } cases[] = {
-        {"0.3", "0.3"}, {"30%", "0.3"}, {" 30 % ", "0.3"}, {"2.5%", "0.025"}, {"74.9%", "0.749"},
-        {"1,000%", "10"}, {"-5%", "-0.05"}, {"%", nullptr}, {"30%%", nullptr}, {"%30", nullptr},
-        {"", nullptr}, {"삼십%", nullptr},
-    };
-    for (const auto& c : cases) {
-        const auto rate = read_typed_rate(c.text);
-        if (c.expected == nullptr) {
-            EXPECT_FALSE(rate.has_value()) << c.text;
-        } else {
-            ASSERT_TRUE(rate.has_value()) << c.text;
-            EXPECT_EQ(*rate, Decimal::parse(c.expected)) << c.text;
-        }
-    }
-}
-
 TEST(TypedRate, ReadingNamesTheFractionAndThePercentage) {
-    EXPECT_EQ(rate_reading(*read_typed_rate("30%")), "0.3 = 30%");
+    EXPECT_EQ(rate_reading(*read_typed_rate("30%", {})), "0.3 = 30%");
     EXPECT_EQ(rate_reading(Decimal::parse("0.749")), "0.749 = 74.9%");
     EXPECT_EQ(rate_reading(Decimal::parse("0.30")), "0.3 = 30%");
     EXPECT_EQ(rate_reading(Decimal::parse("3")), "3 = 300%");
     // A far exponent keeps its short form instead of a line of zeros.
     EXPECT_EQ(rate_reading(Decimal::parse("1E-900")), "1E-900 = 1.00E-898%");
-}
-
-TEST(TypedNumber, DropsBlanksAndThousandsSeparatorsOnly) {
-    EXPECT_EQ(read_typed_number(" 7,106,594 "), Decimal(7106594));
-    EXPECT_EQ(read_typed_number("1,2,3"), Decimal(123));
-    EXPECT_FALSE(read_typed_number("").has_value());
-    EXPECT_FALSE(read_typed_number("   ").has_value());
-    EXPECT_FALSE(read_typed_number("30%").has_value());
-    EXPECT_FALSE(read_typed_number("1 000").has_value());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Blocks copied from a spreadsheet into the item and job tables: all rows or none, the first bad line
 // named by its number.
 
-#include "ui/entry_text/entry_error.h"
+#include "case/engine_input.h"
 #include "ui/entry_text/pasted_rows.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ TEST_P(ItemPaste, ReadsEveryRowOrNone) {
         try {
             (void)read_pasted_item_rows(c.text);
             FAIL() << "accepted";
-        } catch (const EntryError& error) {
+        } catch (const InputError& error) {
             EXPECT_EQ(std::string(error.what()), c.error);
         }
         return;
@@ -99,7 +99,7 @@ TEST(PersonnelPaste, RefusesAsTheJobFormDoes) {
         try {
             (void)read_pasted_personnel_rows(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const EntryError& error) {
+        } catch (const InputError& error) {
             EXPECT_EQ(std::string(error.what()), c.error);
         }
     }

@@ -1,16 +1,15 @@
 #include "ui/entry_text/pasted_rows.h"
 
+#include "case/adjustment_case.h"
+#include "case/engine_input.h"
+#include "case/typed_text.h"
 #include "platform/utf8_text.h"
-#include "ui/entry_text/entry_error.h"
-#include "ui/entry_text/typed_number.h"
 
 #include <algorithm>
 #include <functional>
 
 namespace semir {
 namespace {
-
-std::string trimmed(std::string_view text) { return std::string(trim_unicode_space(text)); }
 
 bool is_blank(const std::vector<std::string>& cells) {
     return std::all_of(cells.begin(), cells.end(),
@@ -21,16 +20,6 @@ std::string cell_at(const std::vector<std::string>& cells, std::size_t i) {
     return i < cells.size() ? cells[i] : std::string();
 }
 
-Decimal number(const std::string& text, const std::string& label) {
-    if (auto value = read_typed_number(text)) return *value;
-    throw EntryError(label + "에는 숫자만 입력해주세요");
-}
-
-// A quantity the job has performed: exactly empty means none yet; blanks alone are no number.
-Decimal performed(const std::string& text, const std::string& label) {
-    return text.empty() ? Decimal() : number(text, label);
-}
-
 std::string joined(const std::vector<std::string>& texts) {
     std::string out;
     for (const std::string& text : texts) out += (out.empty() ? "" : ", ") + text;
@@ -39,7 +28,7 @@ std::string joined(const std::vector<std::string>& texts) {
 
 bool is_heading(const PastedLine& line, const PasteColumns& columns) {
     return std::none_of(columns.number_columns.begin(), columns.number_columns.end(), [&](std::size_t column) {
-        return read_typed_number(cell_at(line.cells, column)).has_value();
+        return read_typed_number(cell_at(line.cells, column), {}).has_value();
     });
 }
 
@@ -57,7 +46,7 @@ std::vector<Row> read_pasted(std::string_view text, const PasteColumns& columns,
             line.cells.pop_back();
         }
         if (line.cells.size() < columns.required || line.cells.size() > columns.headings.size()) {
-            throw EntryError(where + "칸이 " + std::to_string(line.cells.size()) + "개입니다 (" +
+            throw InputError(where + "칸이 " + std::to_string(line.cells.size()) + "개입니다 (" +
                              joined(columns.headings) + " 순서의 " + std::to_string(columns.required) +
                              (columns.required == columns.headings.size()
                                   ? "칸"
@@ -66,8 +55,8 @@ std::vector<Row> read_pasted(std::string_view text, const PasteColumns& columns,
         }
         try {
             rows.push_back(read_row(line.cells));
-        } catch (const EntryError& error) {
-            throw EntryError(where + error.what());
+        } catch (const InputError& error) {
+            throw InputError(where + error.what());
         }
     }
     return rows;
@@ -123,36 +112,6 @@ std::vector<PastedLine> split_pasted_block(std::string_view text) {
     return lines;
 }
 
-ItemRow read_item_row(const std::vector<std::string>& cells) {
-    ItemRow row;
-    row.name = trimmed(cell_at(cells, 0));
-    if (row.name.empty()) throw EntryError("품명을 입력해주세요");
-    row.remaining_qty = number(cell_at(cells, 1), "잔여수량");
-    row.contract_unit_price = number(cell_at(cells, 2), "계약단가(a)");
-    row.bid_unit_price = number(cell_at(cells, 3), "입찰시단가(b)");
-    row.adjustment_unit_price = number(cell_at(cells, 4), "물가변동시단가(c)");
-    // b divides the fluctuation rate; refusing it here keeps a row that can never be computed out.
-    if (row.bid_unit_price.is_zero()) throw EntryError("입찰시단가(b)는 0이 될 수 없습니다");
-    return row;
-}
-
-PersonnelTracking read_personnel_row(const std::vector<std::string>& cells) {
-    PersonnelTracking job;
-    job.name = trimmed(cell_at(cells, 0));
-    if (job.name.empty()) throw EntryError("직종명을 입력해주세요");
-    job.unit = trimmed(cell_at(cells, 1));
-    if (job.unit.empty()) job.unit = "개월";
-    job.total_quantity = number(cell_at(cells, 2), "전체 투입수량(D)");
-    job.contract_time_price = number(cell_at(cells, 3), "계약체결당시조사단가(A)");
-    job.contract_book_price = number(cell_at(cells, 4), "계약내역서단가(B)");
-    job.adjustment_time_price = number(cell_at(cells, 5), "조정기준일조사단가(C)");
-    job.planned_quantity = performed(cell_at(cells, 6), "계획투입수량");
-    job.actual_quantity = performed(cell_at(cells, 7), "실투입수량");
-    job.completed_quantity = performed(cell_at(cells, 8), "기성누계수량");
-    if (job.contract_time_price.is_zero()) throw EntryError("계약체결당시조사단가(A)는 0이 될 수 없습니다");
-    return job;
-}
-
 const PasteColumns& item_paste_columns() {
     static const PasteColumns columns{{"품명", "잔여수량", "계약단가", "입찰시단가", "물가변동시단가"}, 5, {1, 2, 3, 4}};
     return columns;
@@ -168,11 +127,21 @@ const PasteColumns& personnel_paste_columns() {
 }
 
 std::vector<ItemRow> read_pasted_item_rows(std::string_view text) {
-    return read_pasted<ItemRow>(text, item_paste_columns(), read_item_row);
+    return read_pasted<ItemRow>(text, item_paste_columns(), [](const std::vector<std::string>& cells) {
+        const ItemRowTexts row{cell_at(cells, 0), cell_at(cells, 1), cell_at(cells, 2), cell_at(cells, 3),
+                               cell_at(cells, 4)};
+        return build_item_row(row, std::nullopt, InputReading::desktop());
+    });
 }
 
 std::vector<PersonnelTracking> read_pasted_personnel_rows(std::string_view text) {
-    return read_pasted<PersonnelTracking>(text, personnel_paste_columns(), read_personnel_row);
+    return read_pasted<PersonnelTracking>(text, personnel_paste_columns(), [](const std::vector<std::string>& cells) {
+        // Performed quantities left off the end of a line: none performed yet.
+        const JobTexts job{cell_at(cells, 0), cell_at(cells, 1), cell_at(cells, 2), cell_at(cells, 3),
+                           cell_at(cells, 4), cell_at(cells, 5), cell_at(cells, 6), cell_at(cells, 7),
+                           cell_at(cells, 8)};
+        return build_job(job, std::nullopt, InputReading::desktop());
+    });
 }
 
 }  // namespace semir

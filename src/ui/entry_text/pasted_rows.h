@@ -28,17 +28,6 @@ struct PastedLine {
 // The lines of a block that hold anything but white space.
 [[nodiscard]] std::vector<PastedLine> split_pasted_block(std::string_view text);
 
-// The item row form's reading (품명, 잔여수량, 계약단가(a), 입찰시단가(b), 물가변동시단가(c)): the name
-// trimmed and not empty, four numbers (read_typed_number) and b not zero. Otherwise EntryError with
-// the form's message ("품명을 입력해주세요", "{label}에는 숫자만 입력해주세요",
-// "입찰시단가(b)는 0이 될 수 없습니다").
-[[nodiscard]] ItemRow read_item_row(const std::vector<std::string>& cells);
-
-// The job form's reading (직종명, 단위, 전체 투입수량(D), A, B, C, 계획/실투입/기성누계수량): the title
-// trimmed and not empty, an empty unit "개월", the performed quantities 0 when exactly empty, A not zero.
-// Cells beyond the end of `cells` count as empty.
-[[nodiscard]] PersonnelTracking read_personnel_row(const std::vector<std::string>& cells);
-
 // The item table's columns and the job table's, in the order a pasted line gives them.
 struct PasteColumns {
     std::vector<std::string> headings;
@@ -48,9 +37,9 @@ struct PasteColumns {
 [[nodiscard]] const PasteColumns& item_paste_columns();
 [[nodiscard]] const PasteColumns& personnel_paste_columns();
 
-// Every row of a pasted block, in order, or EntryError "{n}번째 줄: {message}" for the first line that
-// does not read (a wrong number of cells, or the row form's message). A block without rows gives an
-// empty list.
+// Every row of a pasted block, in order, or InputError "{n}번째 줄: {message}" for the first line that
+// does not read: a wrong number of cells, or the row form's own message (case/engine_input.h reads
+// each line as the desktop's form reads its entries). A block without rows gives an empty list.
 [[nodiscard]] std::vector<ItemRow> read_pasted_item_rows(std::string_view text);
 [[nodiscard]] std::vector<PersonnelTracking> read_pasted_personnel_rows(std::string_view text);
 

@@ -1,8 +1,5 @@
 #include "ui/entry_text/typed_number.h"
 
-#include "platform/utf8_text.h"
-
-#include <algorithm>
 
 namespace semir {
 namespace {
@@ -19,25 +16,6 @@ std::string short_text(const Decimal& value) {
 }
 
 }  // namespace
-
-std::optional<Decimal> read_typed_number(std::string_view text) {
-    std::string cleaned(trim_unicode_space(text));
-    std::erase(cleaned, ',');
-    if (cleaned.empty()) return std::nullopt;
-    return Decimal::try_parse(cleaned);
-}
-
-std::optional<Decimal> read_typed_rate(std::string_view text) {
-    const std::string_view trimmed = trim_unicode_space(text);
-    if (!trimmed.ends_with('%')) return read_typed_number(trimmed);
-    const auto percent = read_typed_number(trimmed.substr(0, trimmed.size() - 1));
-    if (!percent) return std::nullopt;
-    try {
-        return *percent / Decimal(100);
-    } catch (const std::exception&) {  // a percentage too large to divide
-        return std::nullopt;
-    }
-}
 
 std::string rate_reading(const Decimal& rate) {
     std::string percent;
