@@ -1,9 +1,9 @@
 #include "platform/atomic_file.h"
 
 #include "platform/path_text.h"
+#include "platform/save_failure.h"
 
 #include <cerrno>
-#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -29,7 +29,9 @@ std::filesystem::path folder_of(const std::filesystem::path& target) {
 
 #ifdef _WIN32
 
-std::string windows_reason(DWORD error) { return std::system_category().message(static_cast<int>(error)); }
+std::string windows_reason(DWORD error) {
+    return save_failure_reason(std::error_code(static_cast<int>(error), std::system_category()));
+}
 
 // Creates an empty file with a unique name in the target's folder and returns its path. CREATE_NEW
 // fails when the name exists, so two writers never share a temporary.
@@ -86,7 +88,7 @@ void move_over(const std::filesystem::path& temporary, const std::filesystem::pa
 std::filesystem::path create_temporary_beside(const std::filesystem::path& target) {
     std::string pattern = (folder_of(target) / ("." + target.filename().string() + ".semir-XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw FileWriteError(save_failure(target, std::strerror(errno)));
+    if (fd < 0) throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
     // mkstemp makes the file owner-only; the replacement gets the mode the target has, or that of a
     // newly created file (0666 less the umask). A writer that needs owner-only narrows it again.
     ::fchmod(fd, mode_for(target));
@@ -97,7 +99,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& targe
 void move_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
     std::error_code error;
     std::filesystem::rename(temporary, target, error);
-    if (error) throw FileWriteError(save_failure(target, error.message()));
+    if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
 }
 
 #endif
