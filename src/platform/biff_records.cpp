@@ -1,12 +1,7 @@
 #include "platform/biff_records.h"
 
-<<<<<<< HEAD
-=======
 #include "platform/utf8_text.h"
 
-#include <iconv.h>
-
->>>>>>> main
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -3,11 +3,8 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
-<<<<<<< HEAD
 #include "platform/path_text.h"
-=======
 #include "platform/save_failure.h"
->>>>>>> main
 #include "platform/xml_emitter.h"
 
 #include <zip.h>
