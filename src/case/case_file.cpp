@@ -151,6 +151,27 @@ private:
     std::array<std::optional<Element>, MAX_MEMBERS + 1> values_{};  // the last stays empty: unknown names
 };
 
+// A path as the user reads it: UTF-8 on every system (a Korean file name included, which the narrow
+// string of a Windows path cannot always hold).
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// The whole file, with the padding simdjson reads past the end; nothing when it cannot be read. The
+// stream takes the path in the system's own form, so that a Korean file name opens on Windows too.
+std::optional<simdjson::padded_string> read_whole_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0, std::ios::beg)) return std::nullopt;
+    simdjson::padded_string text(static_cast<std::size_t>(size));
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
+}
+
 std::string line_and_column(std::string_view text, std::size_t byte) {
     // nlohmann counts bytes from 1 and points at the offending character.
     const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
@@ -459,13 +480,9 @@ AdjustmentCase parse_case_text(std::string_view text, std::string_view document_
 }
 
 AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_view document_label) {
-    simdjson::padded_string text;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored) ||
-        simdjson::padded_string::load(path.string()).get(text) != simdjson::SUCCESS) {
-        throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path.string() + "'");
-    }
-    return read_document(text, document_label);
+    const auto text = read_whole_file(path);
+    if (!text) throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
+    return read_document(*text, document_label);
 }
 
 std::string case_file_text(const AdjustmentCase& adjustment) {
@@ -482,14 +499,20 @@ std::string case_file_text(const AdjustmentCase& adjustment) {
     }
 }
 
-void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path) {
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path, CaseFileAccess access) {
     const std::string text = case_file_text(adjustment);
     replace_file_atomically(path, [&](const std::filesystem::path& temporary) {
+        if (access == CaseFileAccess::OWNER_ONLY) {
+            // Before the texts go in, so that they are never readable by others.
+            std::filesystem::permissions(temporary,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace);
+        }
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {
-            throw FileWriteError("파일을 저장할 수 없습니다: " + path.string() + " (쓰기에 실패했습니다)");
+            throw FileWriteError("파일을 저장할 수 없습니다: " + path_text(path) + " (쓰기에 실패했습니다)");
         }
     });
 }

@@ -50,9 +50,14 @@ inline constexpr std::string_view CASE_FILE_SUFFIX = ".semir";
 // order, so that two versions of a case can be compared line by line.
 [[nodiscard]] std::string case_file_text(const AdjustmentCase& adjustment);
 
+// Who may read a saved case: a file the user saves keeps the mode the earlier file had (or that of a
+// new file); the recovery copy kept in the settings folder is the owner's alone.
+enum class CaseFileAccess { AS_USUAL, OWNER_ONLY };
+
 // Writes the document to a temporary file beside `path` and renames it over `path` only when complete:
 // a failed save leaves the earlier file as it was. Throws FileWriteError (platform/atomic_file.h)
 // "파일을 저장할 수 없습니다: ..." when the file cannot be written.
-void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path);
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path,
+                    CaseFileAccess access = CaseFileAccess::AS_USUAL);
 
 }  // namespace semir

@@ -1,8 +1,9 @@
 #include "platform/atomic_file.h"
 
+#include "platform/save_failure.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -41,7 +42,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& targe
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
-            throw FileWriteError(save_failure(target, std::strerror(errno)));
+            throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
         }
         // The replacement keeps the mode of the file it replaces. A writer that needs owner-only
         // narrows it again.
@@ -71,10 +72,12 @@ void replace_file_atomically(const std::filesystem::path& target,
     const std::filesystem::path temporary = create_temporary_beside(target);
     try {
         write(temporary);
-        if (!flush_to_disk(temporary)) throw FileWriteError(save_failure(target, std::strerror(errno)));
+        if (!flush_to_disk(temporary)) {
+            throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
+        }
         std::error_code error;
         std::filesystem::rename(temporary, target, error);
-        if (error) throw FileWriteError(save_failure(target, error.message()));
+        if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
         // The new name itself lives in the folder. The file is in place by now, so a folder that
         // cannot be flushed (some file systems refuse) does not turn the save into a failure.
         (void)flush_to_disk(target.has_parent_path() ? target.parent_path() : ".");
