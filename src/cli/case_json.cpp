@@ -254,22 +254,32 @@ bool CaseDocument::has_section(std::string_view name) const { return find_sectio
 
 namespace {
 
+// The parsed document, or nothing when the text is not JSON the parser accepts. The top level must
+// be an object holding only known sections.
+std::unique_ptr<CaseDocument::Parsed> parse_if_json(const simdjson::padded_string& text) {
+    auto parsed = std::make_unique<CaseDocument::Parsed>();
+    if (parsed->parser.parse(text).get(parsed->root) != simdjson::SUCCESS) return nullptr;
+    if (!parsed->root.is_object()) throw CaseError("CASE.json의 최상위 값은 객체({ ... })여야 합니다");
+    (void)ObjectReader(parsed->root, Location{}, {"context", "item", "index", "service"});  // unknown sections
+    return parsed;
+}
+
 // Parses in place: the document's elements point into the parser, which therefore never moves.
 CaseDocument parse_padded(const simdjson::padded_string& text) {
-    auto parsed = std::make_unique<CaseDocument::Parsed>();
-    if (parsed->parser.parse(text).get(parsed->root) != simdjson::SUCCESS) {
+    auto parsed = parse_if_json(text);
+    if (!parsed) {
         // Only on failure: a second, slower parser that tells where the text goes wrong.
         const std::string_view view(text);
         try {
             const auto ignored = nlohmann::json::parse(view.begin(), view.end());
         } catch (const nlohmann::json::parse_error& error) {
             throw CaseError("CASE.json이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) + ")");
+        } catch (const nlohmann::json::exception&) {
+            // A number beyond the binary range (1e999): reported below, never in the library's English.
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
         throw CaseError("CASE.json을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
-    if (!parsed->root.is_object()) throw CaseError("CASE.json의 최상위 값은 객체({ ... })여야 합니다");
-    (void)ObjectReader(parsed->root, Location{}, {"context", "item", "index", "service"});  // unknown sections
     return CaseDocument(std::move(parsed));
 }
 
@@ -283,6 +293,46 @@ CaseDocument load_case_file(const std::filesystem::path& path) {
         throw CaseError("CASE.json 파일을 읽을 수 없습니다: '" + path.string() + "'");
     }
     return parse_padded(text);
+}
+
+std::optional<CaseDocument> parse_case_text_if_json(std::string_view text) {
+    auto parsed = parse_if_json(simdjson::padded_string(text));
+    if (!parsed) return std::nullopt;
+    return CaseDocument(std::move(parsed));
+}
+
+struct ListElementReader::Parser {
+    simdjson::dom::parser parser;
+};
+
+ListElementReader::ListElementReader() : parser_(std::make_unique<Parser>()) {}
+ListElementReader::~ListElementReader() = default;
+
+namespace {
+
+// The element parsed in place (the caller leaves the padding simdjson reads beyond it), or nothing.
+std::optional<Element> parse_element(simdjson::dom::parser& parser, std::string_view text) {
+    Element element;
+    if (parser.parse(text.data(), text.size(), false).get(element) != simdjson::SUCCESS) return std::nullopt;
+    return element;
+}
+
+}  // namespace
+
+bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
+
+std::optional<ItemRow> ListElementReader::item_row(std::string_view text, std::size_t position) {
+    static const Location rows_path{nullptr, "item.rows"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_item_row(*element, Location{&rows_path, {}, position});
+}
+
+std::optional<PersonnelTracking> ListElementReader::tracking(std::string_view text, std::size_t position) {
+    static const Location trackings_path{nullptr, "service.trackings"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_tracking(*element, Location{&trackings_path, {}, position});
 }
 
 ContractContext read_contract_context(const CaseDocument& case_file) {

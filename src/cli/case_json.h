@@ -20,6 +20,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,6 +55,30 @@ private:
 
 // Reads and parses the file; the top level must be an object holding only known sections.
 [[nodiscard]] CaseDocument load_case_file(const std::filesystem::path& path);
+
+// The case from a text that is the whole document or its rest with a long list emptied (see
+// cli/case_stream.h); nothing when the text is not JSON the parser accepts (the whole file, read by
+// load_case_file, then says where it goes wrong).
+[[nodiscard]] std::optional<CaseDocument> parse_case_text_if_json(std::string_view text);
+
+// One element of the item rows or the service jobs, given as its own JSON text with the padding the
+// parser reads beyond it (cli/json_list_stream.h). Nothing when the text is not JSON the parser
+// accepts; CaseError for a member that cannot be used, named with the element's position.
+class ListElementReader {
+public:
+    ListElementReader();
+    ~ListElementReader();
+    ListElementReader(const ListElementReader&) = delete;
+    ListElementReader& operator=(const ListElementReader&) = delete;
+
+    [[nodiscard]] bool is_json(std::string_view text);
+    [[nodiscard]] std::optional<ItemRow> item_row(std::string_view text, std::size_t position);
+    [[nodiscard]] std::optional<PersonnelTracking> tracking(std::string_view text, std::size_t position);
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> parser_;
+};
 
 // The "context" section; an absent section is an empty context (every field has a default).
 [[nodiscard]] ContractContext read_contract_context(const CaseDocument& case_file);
