@@ -5,7 +5,7 @@
 namespace semir {
 
 Decimal _int_floor(const Decimal& value) {
-    return value.floored();
+    return without_negative_zero(value.floored());
 }
 
 ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {

@@ -1,6 +1,7 @@
 #include "cli/case_stream.h"
 
-#include "cli/case_json.h"
+#include "case/case_file.h"
+#include "case/engine_input.h"
 
 #include <exception>
 #include <string>
@@ -17,19 +18,26 @@ const std::vector<std::string_view> SERVICE_JOBS{"service", "trackings"};
 // The file is kept open between readings; only a change written into the same file can get here.
 constexpr const char* CHANGED_MESSAGE = "CASE.json이 계산하는 동안 바뀌었습니다. 다시 실행해주세요";
 
+// The case file's texts are judged as semir-cli judges them: every message names the member.
+const InputReading kCaseFile = InputReading::case_file();
+
 std::optional<ItemRow> read_row(ListElementReader& reader, std::string_view text, std::size_t position) {
-    return reader.item_row(text, position);
+    const auto texts = reader.item_row(text, position);
+    if (!texts) return std::nullopt;
+    return build_item_row(*texts, position, kCaseFile);
 }
 
 std::optional<PersonnelTracking> read_row_as_job(ListElementReader& reader, std::string_view text,
                                                  std::size_t position) {
-    return reader.tracking(text, position);
+    const auto texts = reader.job(text, position);
+    if (!texts) return std::nullopt;
+    return build_job(*texts, position, kCaseFile);
 }
 
 // The first reading of the whole file: the document without its list, and the faults of the list
 // kept back until the rest of the case has been read.
 struct FirstReading {
-    CaseDocument rest;
+    AdjustmentCase rest;
     std::size_t elements = 0;
     std::exception_ptr element_fault;
     std::exception_ptr pass_fault;
@@ -94,12 +102,12 @@ void read_again(const JsonListFile& file, const std::vector<std::string_view>& l
         list_path,
         [&](std::string_view text, std::size_t position) {
             const std::optional<Row> row = read(reader, text, position);
-            if (!row) throw CaseError(CHANGED_MESSAGE);
+            if (!row) throw CaseFileError(CHANGED_MESSAGE);
             ++elements;
             on_row(*row);
         },
         nullptr);
-    if (outcome != JsonListStreamOutcome::DONE || elements != expected) throw CaseError(CHANGED_MESSAGE);
+    if (outcome != JsonListStreamOutcome::DONE || elements != expected) throw CaseFileError(CHANGED_MESSAGE);
 }
 
 }  // namespace
@@ -110,8 +118,8 @@ std::optional<ItemCaseStream> ItemCaseStream::open(const std::filesystem::path& 
     stream.file_ = JsonListFile(path);
     auto first = read_first<ItemRow>(stream.file_, ITEM_ROWS, read_row, first_pass);
     if (!first) return std::nullopt;
-    stream.context_ = read_contract_context(first->rest);
-    stream.input_ = read_item_input(first->rest, stream.context_);
+    stream.context_ = build_contract_context(first->rest.context, kCaseFile);
+    stream.input_ = build_item_input(item_section_of(first->rest, kCaseFile), stream.context_, kCaseFile);
     first->throw_kept_faults();
     stream.rows_ = first->elements;
     return stream;
@@ -127,8 +135,9 @@ std::optional<ServiceCaseStream> ServiceCaseStream::open(const std::filesystem::
     stream.file_ = JsonListFile(path);
     auto first = read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, read_row_as_job, first_pass);
     if (!first) return std::nullopt;
-    stream.context_ = read_contract_context(first->rest);
-    stream.options_ = read_service_case(first->rest, stream.context_).options;
+    stream.context_ = build_contract_context(first->rest.context, kCaseFile);
+    stream.options_ =
+        build_service_input(service_section_of(first->rest, kCaseFile), stream.context_, kCaseFile).options;
     first->throw_kept_faults();
     stream.jobs_ = first->elements;
     return stream;

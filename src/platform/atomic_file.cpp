@@ -1,7 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include "platform/save_failure.h"
+
 #include <cerrno>
-#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -29,7 +30,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& targe
     const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
     std::string pattern = (folder / ("." + target.filename().string() + ".semir-XXXXXX")).string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) throw FileWriteError(save_failure(target, std::strerror(errno)));
+    if (fd < 0) throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
     // mkstemp makes the file owner-only; the replacement gets the mode the target has, or that of a
     // newly created file (0666 less the umask). A writer that needs owner-only narrows it again.
     ::fchmod(fd, mode_for(target));
@@ -46,7 +47,7 @@ void replace_file_atomically(const std::filesystem::path& target,
         write(temporary);
         std::error_code error;
         std::filesystem::rename(temporary, target, error);
-        if (error) throw FileWriteError(save_failure(target, error.message()));
+        if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -3,6 +3,7 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
+#include "platform/save_failure.h"
 #include "platform/xml_emitter.h"
 
 #include <zip.h>
@@ -49,8 +50,15 @@ std::vector<Relationship> document_relationships() {
     return {{"rId1", relationship_type::STYLES, "styles.xml"}, {"rId2", relationship_type::SETTINGS, "settings.xml"}};
 }
 
-// Why libzip failed, in its own words.
-std::string zip_reason(zip_t* archive) { return zip_strerror(archive); }
+// Why libzip failed, as a Korean sentence; libzip's own words only follow one it cannot be given.
+std::string zip_reason(zip_error_t* error) {
+    const std::string raw = zip_error_strerror(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS) return save_failure_reason_from_errno(zip_error_code_system(error), raw);
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) return save_failure_reason(SaveFailureCause::out_of_memory);
+    return unmapped_save_failure_reason(raw);
+}
+
+std::string zip_reason(zip_t* archive) { return zip_reason(zip_get_error(archive)); }
 
 struct ArchiveDiscarder {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -63,7 +71,7 @@ void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::pat
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
-        const std::string reason = zip_error_strerror(&error);
+        const std::string reason = zip_reason(&error);
         zip_error_fini(&error);
         throw DocxWriteError(reason);
     }

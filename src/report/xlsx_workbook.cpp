@@ -1,10 +1,13 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/atomic_file.h"
+#include "platform/save_failure.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -28,6 +31,28 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
 
+// libxlsxwriter's reason for a failure, in Korean. Failures of the file itself leave the C library's
+// error number behind; `error_number` is that number, or 0 where none was set.
+std::string korean_reason(lxw_error error, int error_number) {
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return save_failure_reason(SaveFailureCause::out_of_memory);
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return save_failure_reason(SaveFailureCause::text_too_long_for_cell);
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            if (error_number != 0) return save_failure_reason_from_errno(error_number, lxw_strerror(error));
+            break;
+        default:
+            break;
+    }
+    return unmapped_save_failure_reason(lxw_strerror(error));
+}
+
 // libxlsxwriter reports failures as error codes; ours are exceptions that name the user's file.
 class ErrorReporter {
 public:
@@ -38,8 +63,9 @@ public:
         if (!where.empty()) message += where + ": ";
         throw WorkbookWriteError(message + reason + ")");
     }
-    void check(lxw_error error, const std::string& where = {}) const {
-        if (error != LXW_NO_ERROR) fail(where, lxw_strerror(error));
+    // `error_number`: errno as the failing call left it, for failures of the file itself.
+    void check(lxw_error error, const std::string& where = {}, int error_number = 0) const {
+        if (error != LXW_NO_ERROR) fail(where, korean_reason(error, error_number));
     }
 
 private:
@@ -105,7 +131,7 @@ void Worksheet::text(int row, char column, std::string_view value, const CellSty
 void Worksheet::number(int row, char column, double value, const CellStyle& style) {
     Cell& target = cell(row, column);
     target.kind = Kind::number;
-    target.number = value;
+    target.number = value == 0 ? 0.0 : value;  // a zero shows no sign, whatever computed it
     target.style = book_->style_index(style);
 }
 
@@ -147,8 +173,17 @@ void Worksheet::row_height(int row, double points) {
     row_heights_[row] = points;
 }
 
+void Worksheet::table_heading_row(int row) {
+    check_position(row, 'A');
+    heading_row_ = row;
+}
+
 class PackageWriter {
 public:
+    // Refuses, before anything is written, a number that a spreadsheet cannot hold, naming what
+    // the cell means: the label of its row and the heading of its column.
+    static void check_numbers(const Worksheet& sheet);
+
     // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
     static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
                                 lxw_format* format);
@@ -187,6 +222,45 @@ lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, 
     return LXW_NO_ERROR;
 }
 
+// The largest magnitude a spreadsheet cell holds; a larger or infinite number makes the file one
+// that Excel asks to repair and other readers refuse.
+constexpr double kLargestSpreadsheetNumber = 9.99999999999999e307;
+
+bool is_spreadsheet_number(double value) {
+    return std::isfinite(value) && std::fabs(value) <= kLargestSpreadsheetNumber;
+}
+
+WorkbookWriteError number_out_of_range(std::string_view meaning) {
+    return WorkbookWriteError(std::string(meaning) +
+                              " 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나 저장하지 않았습니다. "
+                              "입력한 숫자를 확인해주세요");
+}
+
+void PackageWriter::check_numbers(const Worksheet& sheet) {
+    const auto text_at = [&](int row, char column) -> std::string {
+        if (row < 1 || static_cast<std::size_t>(row) > sheet.rows_.size()) return {};
+        const auto& cells = sheet.rows_[static_cast<std::size_t>(row - 1)];
+        const auto index = static_cast<std::size_t>(column - 'A');
+        if (index >= cells.size() || cells[index].kind != Worksheet::Kind::text) return {};
+        return sheet.texts_[cells[index].text];
+    };
+    for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+        const auto& cells = sheet.rows_[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].kind != Worksheet::Kind::number || is_spreadsheet_number(cells[c].number)) continue;
+            const int row = static_cast<int>(r) + 1;
+            const char column = static_cast<char>('A' + c);
+            std::string meaning = column == 'A' ? std::string() : text_at(row, 'A');
+            if (sheet.heading_row_ && row > *sheet.heading_row_) {
+                const std::string heading = text_at(*sheet.heading_row_, column);
+                if (!heading.empty()) meaning += (meaning.empty() ? "" : "의 ") + heading;
+            }
+            const std::string where = sheet.name_ + "!" + cell_name(row, column);
+            throw number_out_of_range(meaning.empty() ? where : "'" + meaning + "'(" + where + ")");
+        }
+    }
+}
+
 // ---- Workbook ----------------------------------------------------------------------------------
 
 Worksheet& Workbook::add_sheet(std::string name) {
@@ -207,6 +281,7 @@ std::uint32_t Workbook::style_index(const CellStyle& style) {
 }
 
 void Workbook::save_as(const std::filesystem::path& target) const {
+    for (const Worksheet& sheet : sheets_) PackageWriter::check_numbers(sheet);
     replace_file_atomically(target, [&](const std::filesystem::path& temporary) {
         write_package(temporary, target);
     });
@@ -225,7 +300,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     std::string working_folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     options.tmpdir = working_folder.data();
     std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(file.c_str(), &options));
-    if (!book) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
 
     // Formats are created on first use only, so the styles part lists what the cells use.
     std::vector<lxw_format*> formats(styles_.size(), nullptr);
@@ -233,7 +308,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         if (index == 0) return nullptr;
         if (!formats[index]) {
             formats[index] = workbook_add_format(book.get());
-            if (!formats[index]) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            if (!formats[index]) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
             apply_style(formats[index], styles_[index]);
         }
         return formats[index];
@@ -243,7 +318,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         const Worksheet& sheet = sheets_[sheet_index];
         errors.check(workbook_validate_sheet_name(book.get(), sheet.name_.c_str()), sheet.name_);
         lxw_worksheet* out = workbook_add_worksheet(book.get(), sheet.name_.c_str());
-        if (!out) errors.fail(sheet.name_, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        if (!out) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
         if (sheet_index == active_) worksheet_activate(out);
 
         for (const auto& [column, width] : sheet.column_widths_) {
@@ -265,14 +340,15 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const char column = static_cast<char>('A' + c);
                 const lxw_error error = PackageWriter::write_cell(sheet, out, row, column, format_of(cells[c].style));
-                if (error != LXW_NO_ERROR) errors.fail(sheet.name_ + "!" + cell_name(row, column), lxw_strerror(error));
+                errors.check(error, sheet.name_ + "!" + cell_name(row, column));
             }
         }
     }
 
     // workbook_close writes the package and frees the workbook, whatever the outcome.
+    errno = 0;
     const lxw_error closed = workbook_close(book.release());
-    errors.check(closed);
+    errors.check(closed, {}, errno);
 }
 
 }  // namespace semir

@@ -28,6 +28,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A number that a spreadsheet cell can hold: finite and no larger in magnitude than about 1E+308.
+[[nodiscard]] bool is_spreadsheet_number(double value);
+// The refusal of a value that is not one, naming what it means ("원계약금액").
+[[nodiscard]] WorkbookWriteError number_out_of_range(std::string_view meaning);
+
 enum class HorizontalAlign : std::uint8_t { general, center };
 enum class VerticalAlign : std::uint8_t { bottom, center, top };
 
@@ -66,6 +71,9 @@ public:
     void merge(int row, char first, char last);
     void column_width(char column, double characters);
     void row_height(int row, double points);
+    // The row of headings above the sheet's table: its texts name a column in messages about the
+    // cells below it.
+    void table_heading_row(int row);
 
 private:
     friend class Workbook;
@@ -95,6 +103,7 @@ private:
     std::vector<Merge> merges_;
     std::map<char, double> column_widths_;
     std::map<int, double> row_heights_;
+    std::optional<int> heading_row_;
 };
 
 class Workbook {
@@ -110,6 +119,8 @@ public:
     [[nodiscard]] std::size_t sheet_count() const { return sheets_.size(); }
 
     // Writes the workbook to `target`, replacing any file there only once the new one is complete.
+    // A number that a spreadsheet cannot hold (infinite, or beyond about 1E+308) stops the save before
+    // anything is written.
     // Throws WorkbookWriteError (or the FileWriteError of the replacement) with a Korean message.
     void save_as(const std::filesystem::path& target) const;
 
