@@ -220,6 +220,11 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
     const Case cases[] = {
         {"not JSON", "item", nullptr, nullptr, "{\n  \"context\": {,\n}",
          "CASE.json이 올바른 JSON이 아닙니다 (2행 15열)"},
+        {"a row that is not JSON", "item", nullptr, nullptr, "{\"item\": {\"rows\": [\n  {\"name\": \"a\",}\n]}}",
+         "CASE.json이 올바른 JSON이 아닙니다 (2행 16열)"},
+        {"a JSON number beyond any range", "item", nullptr, nullptr,
+         "{\"item\": {\"rows\": [{\"remaining_qty\": 1e999}]}}",
+         "CASE.json을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다"},
         {"top level not an object", "item", nullptr, nullptr, "[1, 2]",
          "CASE.json의 최상위 값은 객체({ ... })여야 합니다"},
         {"number given as a JSON number", "item", "item_two_rows.json",
