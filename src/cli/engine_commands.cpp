@@ -3,7 +3,8 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
-#include "cli/case_json.h"
+#include "case/case_file.h"
+#include "case/engine_input.h"
 #include "cli/command_support.h"
 #include "cli/result_json.h"
 #include "report/excel_export.h"
@@ -26,15 +27,26 @@ std::optional<std::string> option(const FileArguments& parsed, std::string_view 
     return found->second;
 }
 
+// The case file's texts are judged as semir-cli judges them: every message names the member.
+const InputReading kCaseFile = InputReading::case_file();
+
+ItemAdjustmentResult calculate_item(const AdjustmentCase& adjustment, const ContractContext& context) {
+    return calc_item_adjustment(build_item_input(item_section_of(adjustment, kCaseFile), context, kCaseFile));
+}
+
+IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const ContractContext& context) {
+    return calc_index_adjustment(build_index_input(index_section_of(adjustment, kCaseFile), context, kCaseFile));
+}
+
 }  // namespace
 
 // The files are written before anything goes to stdout, so a failed export leaves no JSON behind.
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_file);
-        const ItemAdjustmentResult result = calc_item_adjustment(read_item_input(case_file, context));
+        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ItemAdjustmentResult result = calculate_item(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
         if (const auto path = option(parsed, REVIEW_OPTION)) {
             generate_review_opinion(result, context, "품목조정율", *path);
@@ -46,9 +58,9 @@ int run_item(Arguments arguments) {
 int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_file);
-        const IndexAdjustmentResult result = calc_index_adjustment(read_index_input(case_file, context));
+        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const IndexAdjustmentResult result = calculate_index(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
         if (const auto path = option(parsed, REVIEW_OPTION)) {
             generate_review_opinion(result, context, "지수조정율", *path);
@@ -60,9 +72,10 @@ int run_index(Arguments arguments) {
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
-        const CaseDocument case_file = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_file);
-        const ServiceCase service = read_service_case(case_file, context);
+        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ServiceInput service =
+            build_service_input(service_section_of(adjustment, kCaseFile), context, kCaseFile);
         const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
         if (const auto path = option(parsed, XLSX_OPTION)) export_service_contract_report(result, context, *path);
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -76,12 +89,12 @@ int run_combined(Arguments arguments) {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
         const auto path = option(parsed, XLSX_OPTION);
         if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
-        const CaseDocument case_file = load_case_file(parsed.input);
-        const ContractContext context = read_contract_context(case_file);
+        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;
-        if (case_file.has_section("item")) item = calc_item_adjustment(read_item_input(case_file, context));
-        if (case_file.has_section("index")) index = calc_index_adjustment(read_index_input(case_file, context));
+        if (adjustment.item) item = calculate_item(adjustment, context);
+        if (adjustment.index) index = calculate_index(adjustment, context);
         export_combined(item, index, context, *path);
         write_json_to_stdout([&](JsonWriter& out) {
             out.begin_object();

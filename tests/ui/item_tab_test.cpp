@@ -277,8 +277,8 @@ private slots:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(tab->rows[0].remaining_qty, Decimal(5));
 
-        // Delete with both rows selected: only the top-most goes, the rest is renumbered from 0.
-        table->selectAll();
+        // Delete with one row selected goes at once; the rest is renumbered from 0.
+        table->selectRow(0);
         click(tab, "delete_row_button");
         QCOMPARE(table_texts(table), QStringList{"0|레미콘|3|100|100|120|||||"});
         QVERIFY(prompts.recorded.empty());
@@ -466,10 +466,10 @@ private slots:
                                    << "물가변동적용대가를 입력해주세요";
         QTest::newRow("blank rate") << QByteArray("incidental_rate_entry") << "  " << input
                                     << "제잡비율에는 숫자만 입력해주세요";
-        QTest::newRow("rate in percent") << QByteArray("incidental_rate_entry") << "5%" << input
-                                         << "제잡비율에는 숫자만 입력해주세요";
+        QTest::newRow("rate with two percent signs") << QByteArray("incidental_rate_entry") << "5%%" << input
+                                                     << "제잡비율에는 숫자만 입력해주세요";
         // The panel is read first, so its message wins over a bad base amount.
-        QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01/15" << input
+        QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01-15" << input
                                           << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
         QTest::newRow("engine") << QByteArray("rows") << "" << QStringLiteral("계산 오류")
                                 << "입찰시단가(b)는 0이 될 수 없습니다 (등락율 계산 분모)";

@@ -1,0 +1,136 @@
+#pragma once
+// A whole price adjustment as the user entered it: the common contract data and the inputs of the
+// item, index and service methods. Everything is kept as the text the user typed (UTF-8), so that a
+// half-typed date or an empty field is saved and reopened exactly as it was; nothing is converted
+// until a calculation asks for an engine input (case/engine_input.h). Results are never part of a
+// case: they are recomputed from it.
+//
+// Each text field starts with the text its entry shows in a fresh window ("0" for the advance-payment
+// rate, "0.749" for the overhead rate, ...). A case file that leaves an optional member out reads it
+// as that same starting text.
+//
+// The structs compare member by member, so that "has anything changed since it was saved" is
+// `current != saved`.
+
+#include "calc_engine/index_adjustment.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace semir {
+
+// The common panel ("공통 정보").
+struct CaseContext {
+    std::string project_name;
+    std::string contractor_name;
+    std::string law_mode = "지방계약법";  // the selected regime's value text
+    std::string contract_date;           // typed date, "YYYY-MM-DD" when complete
+    std::string contract_amount;
+    std::string last_adjustment_date;    // empty: no previous adjustment
+    std::string adjustment_base_date;
+    std::string advance_payment_rate = "0";
+    std::string advance_payment_amount;  // carried for the reports; no entry shows it
+    bool is_disaster_exception = false;
+    std::string reviewer_title = "책임건설사업관리기술인";  // no entry shows it either
+    std::string reviewer_name;
+
+    friend bool operator==(const CaseContext&, const CaseContext&) = default;
+};
+
+// One priced item of the item tab: name, remaining quantity and the unit prices a, b and c.
+struct ItemRowTexts {
+    std::string name;
+    std::string remaining_qty;
+    std::string contract_unit_price;    // a
+    std::string bid_unit_price;         // b
+    std::string adjustment_unit_price;  // c
+
+    friend bool operator==(const ItemRowTexts&, const ItemRowTexts&) = default;
+};
+
+// The item adjustment-rate tab.
+struct ItemSection {
+    std::string applicable_price_base;
+    std::string incidental_expense_rate = "0";
+    std::vector<ItemRowTexts> rows;  // in display order
+
+    friend bool operator==(const ItemSection&, const ItemSection&) = default;
+};
+
+// One cost category of the index tab. The category itself is checked when the case is read (the
+// table has a row only for each enterable category), the three numbers only when calculating.
+struct CategoryTexts {
+    CostCategory category = CostCategory::A;  // never H, I or Z
+    std::string amount;
+    std::string base_index;
+    std::string compare_index;
+
+    friend bool operator==(const CategoryTexts&, const CategoryTexts&) = default;
+};
+
+// The index adjustment-rate tab. The eight auxiliary values, from which the engine derives H and I,
+// carry the names of IndexAdjustmentInput's fields.
+struct IndexSection {
+    std::string net_construction_cost;
+    std::string applicable_price_base;
+    std::string labor_cost_amount = "0";
+    std::string direct_labor_cost = "0";
+    std::string material_cost = "0";
+    std::string standard_market_price_total = "0";
+    std::string industrial_accident_insurance_rate = "0";
+    std::string industrial_safety_management_rate = "0";
+    std::string labor_base_index = "100";
+    std::string labor_compare_index = "100";
+    // In the order in which each category first received an entry; each category at most once.
+    std::vector<CategoryTexts> entries;
+
+    friend bool operator==(const IndexSection&, const IndexSection&) = default;
+};
+
+// One job of the service tab.
+struct JobTexts {
+    std::string name;
+    std::string unit = "개월";
+    std::string total_quantity;         // D
+    std::string contract_time_price;    // A
+    std::string contract_book_price;    // B
+    std::string adjustment_time_price;  // C
+    std::string planned_quantity = "0";
+    std::string actual_quantity = "0";
+    std::string completed_quantity = "0";
+
+    friend bool operator==(const JobTexts&, const JobTexts&) = default;
+};
+
+struct DirectExpenseTexts {
+    std::string name;
+    std::string rate;  // fraction of the direct labour cost
+
+    friend bool operator==(const DirectExpenseTexts&, const DirectExpenseTexts&) = default;
+};
+
+// The service contract tab.
+struct ServiceSection {
+    std::string overhead_rate = "0.749";
+    std::string technical_fee_rate = "0.145";
+    std::string vat_rate = "0.1";
+    std::vector<JobTexts> trackings;
+    std::vector<DirectExpenseTexts> direct_expense_items;
+
+    friend bool operator==(const ServiceSection&, const ServiceSection&) = default;
+};
+
+// The whole case. A method's section is absent when the case holds nothing for that method (a case
+// file written for one method only); the desktop may leave out a section that is still as a fresh
+// window shows it, so that `semir-cli combined` computes only the methods the user worked on.
+struct AdjustmentCase {
+    CaseContext context;
+    std::optional<ItemSection> item;
+    std::optional<IndexSection> index;
+    std::optional<ServiceSection> service;
+
+    friend bool operator==(const AdjustmentCase&, const AdjustmentCase&) = default;
+};
+
+}  // namespace semir

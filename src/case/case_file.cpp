@@ -1,0 +1,520 @@
+#include "case/case_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/utf8_text.h"
+
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+namespace semir {
+namespace {
+
+using Element = simdjson::dom::element;
+
+// Where a value sits in the case file, spelt out (item.rows[2].bid_unit_price) only for a message:
+// a file of a hundred thousand rows is read without building a path for every row.
+struct Location {
+    const Location* parent = nullptr;
+    std::string_view key;   // a member's name; empty for an element of a list
+    std::size_t index = 0;  // the element's position in its list, from 0
+
+    [[nodiscard]] std::string text() const {
+        if (parent == nullptr && key.empty()) return {};  // the document itself
+        std::string path = parent != nullptr ? parent->text() : std::string();
+        if (key.empty()) return path + "[" + std::to_string(index) + "]";
+        return path.empty() ? std::string(key) : path + "." + std::string(key);
+    }
+};
+
+// What the reader knows of the document as a whole: the name its messages give it.
+struct Document {
+    std::string_view label;
+
+    [[noreturn]] void fail(const Location& where, std::string_view problem) const {
+        throw CaseFileError(std::string(label) + " 항목 '" + where.text() + "': " + std::string(problem));
+    }
+};
+
+// What kind of text a member holds, for the message when it holds something else.
+enum class Kind { TEXT, NUMBER, DATE };
+
+// One JSON object of the case with its path, refusing members it does not know and members given
+// twice. A member that is null counts as absent: optional members take their default, required
+// ones are reported missing.
+class ObjectReader {
+public:
+    static constexpr std::size_t MAX_MEMBERS = 16;
+
+    // `known` holds string literals (they outlive the reader).
+    ObjectReader(const Document& document, Element value, const Location& where,
+                 std::initializer_list<std::string_view> known)
+        : document_(document), where_(where), known_count_(std::min(known.size(), MAX_MEMBERS)) {
+        if (known.size() > MAX_MEMBERS) throw std::logic_error("ObjectReader: too many member names");
+        std::copy(known.begin(), known.end(), known_.begin());
+        simdjson::dom::object object;
+        if (value.get_object().get(object) != simdjson::SUCCESS) document_.fail(where_, "객체({ ... })여야 합니다");
+        // One pass over the members files each under its name, so that reading a field is a look-up
+        // among the few names of the record rather than a search of the object.
+        for (const auto member : object) {
+            const std::size_t slot = slot_of(member.key);
+            if (slot == known_count_) document_.fail(child(member.key), "알 수 없는 항목입니다");
+            if (present_[slot]) document_.fail(child(member.key), "같은 항목이 두 번 나옵니다");
+            present_[slot] = true;
+            if (!member.value.is_null()) values_[slot] = member.value;
+        }
+    }
+
+    // The location of a member; it refers to this reader and must not outlive it.
+    [[nodiscard]] Location child(std::string_view key) const { return Location{&where_, key}; }
+
+    // The member, or nothing when it is absent or null.
+    [[nodiscard]] const std::optional<Element>& find(std::string_view key) const { return values_[slot_of(key)]; }
+
+    [[nodiscard]] Element require(std::string_view key) const {
+        const auto& member = find(key);
+        if (!member) document_.fail(child(key), "필수 항목이 없습니다");
+        return *member;
+    }
+
+    // A required text member, as written.
+    [[nodiscard]] std::string text(std::string_view key, Kind kind) const {
+        return to_text(require(key), child(key), kind);
+    }
+
+    // An optional text member; absent or null gives `fallback`.
+    [[nodiscard]] std::string text_or(std::string_view key, Kind kind, std::string_view fallback) const {
+        const auto& member = find(key);
+        return member ? to_text(*member, child(key), kind) : std::string(fallback);
+    }
+
+    [[nodiscard]] bool flag_or(std::string_view key, bool fallback) const {
+        const auto& member = find(key);
+        if (!member) return fallback;
+        bool flag = false;
+        if (member->get_bool().get(flag) != simdjson::SUCCESS) {
+            document_.fail(child(key), "true 또는 false여야 합니다");
+        }
+        return flag;
+    }
+
+    // A list member; absent gives nothing.
+    [[nodiscard]] std::optional<simdjson::dom::array> list_or_none(std::string_view key) const {
+        const auto& member = find(key);
+        if (!member) return std::nullopt;
+        simdjson::dom::array list;
+        if (member->get_array().get(list) != simdjson::SUCCESS) document_.fail(child(key), "목록([ ... ])이어야 합니다");
+        return list;
+    }
+
+    [[nodiscard]] simdjson::dom::array list(std::string_view key) const {
+        const auto member = list_or_none(key);
+        if (!member) document_.fail(child(key), "필수 항목이 없습니다");
+        return *member;
+    }
+
+    [[nodiscard]] const Document& document() const { return document_; }
+
+private:
+    [[nodiscard]] std::string to_text(Element member, const Location& path, Kind kind) const {
+        std::string_view text;
+        if (member.get_string().get(text) == simdjson::SUCCESS) return std::string(text);
+        switch (kind) {
+            case Kind::NUMBER:
+                if (member.is_number()) document_.fail(path, "숫자는 따옴표로 감싼 텍스트여야 합니다");
+                document_.fail(path, "숫자를 담은 텍스트여야 합니다");
+            case Kind::DATE:
+                document_.fail(path, "날짜는 \"YYYY-MM-DD\" 형식의 텍스트 또는 null이어야 합니다");
+            case Kind::TEXT:
+                break;
+        }
+        document_.fail(path, "텍스트여야 합니다");
+    }
+
+    [[nodiscard]] std::size_t slot_of(std::string_view key) const {
+        return static_cast<std::size_t>(std::find(known_.begin(), known_.begin() + known_count_, key) - known_.begin());
+    }
+
+    const Document& document_;
+    Location where_;
+    std::array<std::string_view, MAX_MEMBERS> known_{};
+    std::size_t known_count_;
+    std::array<bool, MAX_MEMBERS> present_{};
+    std::array<std::optional<Element>, MAX_MEMBERS + 1> values_{};  // the last stays empty: unknown names
+};
+
+// A path as the user reads it: UTF-8 on every system (a Korean file name included, which the narrow
+// string of a Windows path cannot always hold).
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// The whole file, with the padding simdjson reads past the end; nothing when it cannot be read. The
+// stream takes the path in the system's own form, so that a Korean file name opens on Windows too.
+std::optional<simdjson::padded_string> read_whole_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0, std::ios::beg)) return std::nullopt;
+    simdjson::padded_string text(static_cast<std::size_t>(size));
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
+}
+
+std::string line_and_column(std::string_view text, std::size_t byte) {
+    // nlohmann counts bytes from 1 and points at the offending character.
+    const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
+    std::size_t line = 1;
+    std::size_t line_start = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    }
+    return std::to_string(line) + "행 " + std::to_string(end - line_start + 1) + "열";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the sections
+
+CaseContext read_context(const Document& document, Element value) {
+    const Location where{nullptr, "context"};
+    const ObjectReader in(document, value, where,
+                          {"project_name", "contractor_name", "law_mode", "contract_date", "contract_amount",
+                           "last_adjustment_date", "adjustment_base_date", "advance_payment_rate",
+                           "advance_payment_amount", "is_disaster_exception", "reviewer_title", "reviewer_name"});
+    const CaseContext fresh;
+    CaseContext context;
+    context.project_name = in.text_or("project_name", Kind::TEXT, fresh.project_name);
+    context.contractor_name = in.text_or("contractor_name", Kind::TEXT, fresh.contractor_name);
+    context.law_mode = in.text_or("law_mode", Kind::TEXT, fresh.law_mode);
+    context.contract_date = in.text_or("contract_date", Kind::DATE, fresh.contract_date);
+    context.contract_amount = in.text_or("contract_amount", Kind::NUMBER, fresh.contract_amount);
+    context.last_adjustment_date = in.text_or("last_adjustment_date", Kind::DATE, fresh.last_adjustment_date);
+    context.adjustment_base_date = in.text_or("adjustment_base_date", Kind::DATE, fresh.adjustment_base_date);
+    context.advance_payment_rate = in.text_or("advance_payment_rate", Kind::NUMBER, fresh.advance_payment_rate);
+    context.advance_payment_amount = in.text_or("advance_payment_amount", Kind::NUMBER, fresh.advance_payment_amount);
+    context.is_disaster_exception = in.flag_or("is_disaster_exception", fresh.is_disaster_exception);
+    context.reviewer_title = in.text_or("reviewer_title", Kind::TEXT, fresh.reviewer_title);
+    context.reviewer_name = in.text_or("reviewer_name", Kind::TEXT, fresh.reviewer_name);
+    return context;
+}
+
+ItemRowTexts read_item_row(const Document& document, Element value, const Location& where) {
+    const ObjectReader row(document, value, where,
+                           {"name", "remaining_qty", "contract_unit_price", "bid_unit_price", "adjustment_unit_price"});
+    return ItemRowTexts{row.text("name", Kind::TEXT), row.text("remaining_qty", Kind::NUMBER),
+                        row.text("contract_unit_price", Kind::NUMBER), row.text("bid_unit_price", Kind::NUMBER),
+                        row.text("adjustment_unit_price", Kind::NUMBER)};
+}
+
+ItemSection read_item(const Document& document, Element value) {
+    const Location where{nullptr, "item"};
+    const ObjectReader in(document, value, where, {"rows", "incidental_expense_rate", "applicable_price_base"});
+    ItemSection item;
+    const auto rows = in.list("rows");
+    const Location rows_path = in.child("rows");
+    item.rows.reserve(rows.size());
+    for (const Element row : rows) {
+        item.rows.push_back(read_item_row(document, row, Location{&rows_path, {}, item.rows.size()}));
+    }
+    item.incidental_expense_rate = in.text("incidental_expense_rate", Kind::NUMBER);
+    item.applicable_price_base = in.text("applicable_price_base", Kind::NUMBER);
+    return item;
+}
+
+// The category of an entry: one the user enters (not the derived H and I, not the residual Z), and
+// not one an earlier entry already has.
+CostCategory read_category(const ObjectReader& entry, std::set<CostCategory>& seen) {
+    const Location path = entry.child("category");
+    const std::string value(trim_unicode_space(entry.text("category", Kind::TEXT)));
+    const auto category = cost_category_from_value(value);
+    if (!category) entry.document().fail(path, "알 수 없는 비목군입니다: '" + value + "'");
+    if (is_auto_calculated_category(*category) || *category == RESIDUAL_CATEGORY) {
+        entry.document().fail(path, "'" + value + "'는 계산에서 자동 산출되는 비목군이라 입력할 수 없습니다");
+    }
+    if (!seen.insert(*category).second) {
+        entry.document().fail(path, "비목군 '" + value + "'가 두 번 입력되었습니다");
+    }
+    return *category;
+}
+
+IndexSection read_index(const Document& document, Element value) {
+    const Location where{nullptr, "index"};
+    const ObjectReader in(
+        document, value, where,
+        {"entries", "net_construction_cost", "applicable_price_base", "direct_labor_cost", "material_cost",
+         "standard_market_price_total", "industrial_accident_insurance_rate", "industrial_safety_management_rate",
+         "labor_cost_amount", "labor_base_index", "labor_compare_index"});
+    const IndexSection fresh;
+    IndexSection index;
+    const Location entries_path = in.child("entries");
+    std::set<CostCategory> seen;
+    for (const Element element : in.list("entries")) {
+        const ObjectReader entry(document, element, Location{&entries_path, {}, index.entries.size()},
+                                 {"category", "amount", "base_index", "compare_index"});
+        CategoryTexts read;
+        read.category = read_category(entry, seen);
+        read.amount = entry.text("amount", Kind::NUMBER);
+        read.base_index = entry.text("base_index", Kind::NUMBER);
+        read.compare_index = entry.text("compare_index", Kind::NUMBER);
+        index.entries.push_back(std::move(read));
+    }
+    index.net_construction_cost = in.text("net_construction_cost", Kind::NUMBER);
+    index.applicable_price_base = in.text("applicable_price_base", Kind::NUMBER);
+    const auto aux = [&](std::string_view key, const std::string& fallback) {
+        return in.text_or(key, Kind::NUMBER, fallback);
+    };
+    index.direct_labor_cost = aux("direct_labor_cost", fresh.direct_labor_cost);
+    index.material_cost = aux("material_cost", fresh.material_cost);
+    index.standard_market_price_total = aux("standard_market_price_total", fresh.standard_market_price_total);
+    index.industrial_accident_insurance_rate =
+        aux("industrial_accident_insurance_rate", fresh.industrial_accident_insurance_rate);
+    index.industrial_safety_management_rate =
+        aux("industrial_safety_management_rate", fresh.industrial_safety_management_rate);
+    index.labor_cost_amount = aux("labor_cost_amount", fresh.labor_cost_amount);
+    index.labor_base_index = aux("labor_base_index", fresh.labor_base_index);
+    index.labor_compare_index = aux("labor_compare_index", fresh.labor_compare_index);
+    return index;
+}
+
+JobTexts read_job(const Document& document, Element value, const Location& where) {
+    const ObjectReader job(document, value, where,
+                           {"name", "unit", "total_quantity", "contract_time_price", "contract_book_price",
+                            "adjustment_time_price", "planned_quantity", "actual_quantity", "completed_quantity"});
+    const JobTexts fresh;
+    JobTexts read;
+    read.name = job.text("name", Kind::TEXT);
+    read.unit = job.text_or("unit", Kind::TEXT, fresh.unit);
+    read.total_quantity = job.text("total_quantity", Kind::NUMBER);
+    read.contract_time_price = job.text("contract_time_price", Kind::NUMBER);
+    read.contract_book_price = job.text("contract_book_price", Kind::NUMBER);
+    read.adjustment_time_price = job.text("adjustment_time_price", Kind::NUMBER);
+    read.planned_quantity = job.text_or("planned_quantity", Kind::NUMBER, fresh.planned_quantity);
+    read.actual_quantity = job.text_or("actual_quantity", Kind::NUMBER, fresh.actual_quantity);
+    read.completed_quantity = job.text_or("completed_quantity", Kind::NUMBER, fresh.completed_quantity);
+    return read;
+}
+
+ServiceSection read_service(const Document& document, Element value) {
+    const Location where{nullptr, "service"};
+    const ObjectReader in(document, value, where,
+                          {"trackings", "overhead_rate", "technical_fee_rate", "vat_rate", "direct_expense_items"});
+    const ServiceSection fresh;
+    ServiceSection service;
+    const auto trackings = in.list("trackings");
+    const Location trackings_path = in.child("trackings");
+    service.trackings.reserve(trackings.size());
+    for (const Element job : trackings) {
+        service.trackings.push_back(read_job(document, job, Location{&trackings_path, {}, service.trackings.size()}));
+    }
+    service.overhead_rate = in.text_or("overhead_rate", Kind::NUMBER, fresh.overhead_rate);
+    service.technical_fee_rate = in.text_or("technical_fee_rate", Kind::NUMBER, fresh.technical_fee_rate);
+    service.vat_rate = in.text_or("vat_rate", Kind::NUMBER, fresh.vat_rate);
+    if (const auto items = in.list_or_none("direct_expense_items")) {
+        const Location items_path = in.child("direct_expense_items");
+        for (const Element element : *items) {
+            const ObjectReader item(document, element,
+                                    Location{&items_path, {}, service.direct_expense_items.size()}, {"name", "rate"});
+            service.direct_expense_items.push_back(
+                DirectExpenseTexts{item.text("name", Kind::TEXT), item.text("rate", Kind::NUMBER)});
+        }
+    }
+    return service;
+}
+
+void check_version(const ObjectReader& top) {
+    const auto& member = top.find("format_version");
+    if (!member) return;  // written before the member existed: version 1
+    std::int64_t version = 0;
+    if (member->get_int64().get(version) != simdjson::SUCCESS) {
+        top.document().fail(top.child("format_version"), "정수여야 합니다");
+    }
+    if (version != CASE_FORMAT_VERSION) {
+        top.document().fail(top.child("format_version"),
+                            "지원하지 않는 형식 버전입니다: " + std::to_string(version) + " (이 프로그램이 읽는 버전은 " +
+                                std::to_string(CASE_FORMAT_VERSION) + ")");
+    }
+}
+
+AdjustmentCase read_document(const simdjson::padded_string& text, std::string_view label) {
+    const Document document{label};
+    simdjson::dom::parser parser;
+    Element root;
+    if (parser.parse(text).get(root) != simdjson::SUCCESS) {
+        // Only on failure: a second, slower parser that tells where the text goes wrong.
+        const std::string_view view(text);
+        try {
+            const auto ignored = nlohmann::json::parse(view.begin(), view.end());
+        } catch (const nlohmann::json::parse_error& error) {
+            throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
+                                ")");
+        }
+        // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
+        throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
+    }
+    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
+    const ObjectReader top(document, root, Location{},
+                           {"format_version", "context", "item", "index", "service"});
+    check_version(top);
+    AdjustmentCase adjustment;
+    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
+    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
+    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
+    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
+    return adjustment;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+using Json = nlohmann::ordered_json;
+
+// A date's text; an empty one is written as null, as the format documents an absent date.
+Json date_json(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
+
+Json context_json(const CaseContext& context) {
+    return Json{
+        {"project_name", context.project_name},
+        {"contractor_name", context.contractor_name},
+        {"law_mode", context.law_mode},
+        {"contract_date", date_json(context.contract_date)},
+        {"contract_amount", context.contract_amount},
+        {"last_adjustment_date", date_json(context.last_adjustment_date)},
+        {"adjustment_base_date", date_json(context.adjustment_base_date)},
+        {"advance_payment_rate", context.advance_payment_rate},
+        {"advance_payment_amount", context.advance_payment_amount},
+        {"is_disaster_exception", context.is_disaster_exception},
+        {"reviewer_title", context.reviewer_title},
+        {"reviewer_name", context.reviewer_name},
+    };
+}
+
+Json item_json(const ItemSection& item) {
+    Json rows = Json::array();
+    for (const ItemRowTexts& row : item.rows) {
+        rows.push_back(Json{
+            {"name", row.name},
+            {"remaining_qty", row.remaining_qty},
+            {"contract_unit_price", row.contract_unit_price},
+            {"bid_unit_price", row.bid_unit_price},
+            {"adjustment_unit_price", row.adjustment_unit_price},
+        });
+    }
+    return Json{
+        {"applicable_price_base", item.applicable_price_base},
+        {"incidental_expense_rate", item.incidental_expense_rate},
+        {"rows", std::move(rows)},
+    };
+}
+
+Json index_json(const IndexSection& index) {
+    Json entries = Json::array();
+    for (const CategoryTexts& entry : index.entries) {
+        entries.push_back(Json{
+            {"category", std::string(cost_category_value(entry.category))},
+            {"amount", entry.amount},
+            {"base_index", entry.base_index},
+            {"compare_index", entry.compare_index},
+        });
+    }
+    return Json{
+        {"net_construction_cost", index.net_construction_cost},
+        {"applicable_price_base", index.applicable_price_base},
+        {"labor_cost_amount", index.labor_cost_amount},
+        {"direct_labor_cost", index.direct_labor_cost},
+        {"material_cost", index.material_cost},
+        {"standard_market_price_total", index.standard_market_price_total},
+        {"industrial_accident_insurance_rate", index.industrial_accident_insurance_rate},
+        {"industrial_safety_management_rate", index.industrial_safety_management_rate},
+        {"labor_base_index", index.labor_base_index},
+        {"labor_compare_index", index.labor_compare_index},
+        {"entries", std::move(entries)},
+    };
+}
+
+Json service_json(const ServiceSection& service) {
+    Json trackings = Json::array();
+    for (const JobTexts& job : service.trackings) {
+        trackings.push_back(Json{
+            {"name", job.name},
+            {"unit", job.unit},
+            {"total_quantity", job.total_quantity},
+            {"contract_time_price", job.contract_time_price},
+            {"contract_book_price", job.contract_book_price},
+            {"adjustment_time_price", job.adjustment_time_price},
+            {"planned_quantity", job.planned_quantity},
+            {"actual_quantity", job.actual_quantity},
+            {"completed_quantity", job.completed_quantity},
+        });
+    }
+    Json expenses = Json::array();
+    for (const DirectExpenseTexts& item : service.direct_expense_items) {
+        expenses.push_back(Json{{"name", item.name}, {"rate", item.rate}});
+    }
+    return Json{
+        {"overhead_rate", service.overhead_rate},
+        {"technical_fee_rate", service.technical_fee_rate},
+        {"vat_rate", service.vat_rate},
+        {"trackings", std::move(trackings)},
+        {"direct_expense_items", std::move(expenses)},
+    };
+}
+
+}  // namespace
+
+AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
+    return read_document(simdjson::padded_string(text.data(), text.size()), document_label);
+}
+
+AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_view document_label) {
+    const auto text = read_whole_file(path);
+    if (!text) throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
+    return read_document(*text, document_label);
+}
+
+std::string case_file_text(const AdjustmentCase& adjustment) {
+    Json document{{"format_version", CASE_FORMAT_VERSION}, {"context", context_json(adjustment.context)}};
+    if (adjustment.item) document["item"] = item_json(*adjustment.item);
+    if (adjustment.index) document["index"] = index_json(*adjustment.index);
+    if (adjustment.service) document["service"] = service_json(*adjustment.service);
+    try {
+        return document.dump(2, ' ', /*ensure_ascii=*/false) + "\n";
+    } catch (const nlohmann::json::type_error&) {
+        // Every text comes from the keyboard or from a file read as UTF-8; a broken byte means a fault
+        // upstream, and writing it would make a file nobody can open again.
+        throw CaseFileError("저장할 수 없습니다: 올바른 UTF-8이 아닌 글자가 들어 있습니다");
+    }
+}
+
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path, CaseFileAccess access) {
+    const std::string text = case_file_text(adjustment);
+    replace_file_atomically(path, [&](const std::filesystem::path& temporary) {
+        if (access == CaseFileAccess::OWNER_ONLY) {
+            // Before the texts go in, so that they are never readable by others.
+            std::filesystem::permissions(temporary,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace);
+        }
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            throw FileWriteError("파일을 저장할 수 없습니다: " + path_text(path) + " (쓰기에 실패했습니다)");
+        }
+    });
+}
+
+}  // namespace semir

@@ -1,0 +1,63 @@
+#pragma once
+// The case file (suffix .semir; semir-cli takes any name): one UTF-8 JSON document holding a whole
+// adjustment as typed, read and written by both the desktop and semir-cli.
+//
+//   {
+//     "format_version": 1,
+//     "context": { "project_name": "...", "law_mode": "국가계약법", "contract_date": "2024-01-01", ... },
+//     "item":    { "applicable_price_base": "...", "incidental_expense_rate": "0", "rows": [ ... ] },
+//     "index":   { "net_construction_cost": "...", ..., "entries": [ {"category": "B'", ...} ] },
+//     "service": { "overhead_rate": "0.749", ..., "trackings": [ ... ], "direct_expense_items": [ ... ] }
+//   }
+//
+// Member names are those of the engine's records (docs/case-file.md lists them). Every number is a
+// JSON string holding the text as typed ("1,234,000" included), never a JSON number, so that nothing
+// passes through binary floating point; an empty date is null. A method's section may be left out.
+// Files written before the version member existed have none and read as version 1.
+//
+// Reading checks the file's shape, not its values: a member of the wrong JSON type, a member no record
+// knows (so that a misspelt optional member never silently falls back to its default), a member
+// given twice, a required member missing, an unknown or repeated cost category. Each is refused with
+// CaseFileError naming the member:
+//   CASE.json 항목 'item.rows[2].bid_unit_price': 숫자는 따옴표로 감싼 텍스트여야 합니다
+// The values (a half-typed date, "5%" as a rate) are kept as they are and judged only by a
+// calculation (case/engine_input.h). An optional member that is absent or null reads as the text a
+// fresh window shows.
+
+#include "case/adjustment_case.h"
+#include "case/engine_input.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace semir {
+
+inline constexpr int CASE_FORMAT_VERSION = 1;
+inline constexpr std::string_view CASE_FILE_SUFFIX = ".semir";
+
+// Reads the case file at `path`. `document_label` names the file in messages ("CASE.json" for
+// semir-cli; the desktop may pass the file's name). A file that cannot be read at all:
+// CaseFileError "{label} 파일을 읽을 수 없습니다: '{path}'"; text that is not JSON:
+// "{label}이 올바른 JSON이 아닙니다 (2행 15열)".
+[[nodiscard]] AdjustmentCase load_case_file(const std::filesystem::path& path,
+                                            std::string_view document_label = "CASE.json");
+
+// The same from the document's text.
+[[nodiscard]] AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label = "CASE.json");
+
+// The document, pretty-printed with two-space indents and a final line break, members in a fixed
+// order, so that two versions of a case can be compared line by line.
+[[nodiscard]] std::string case_file_text(const AdjustmentCase& adjustment);
+
+// Who may read a saved case: a file the user saves keeps the mode the earlier file had (or that of a
+// new file); the recovery copy kept in the settings folder is the owner's alone.
+enum class CaseFileAccess { AS_USUAL, OWNER_ONLY };
+
+// Writes the document to a temporary file beside `path` and renames it over `path` only when complete:
+// a failed save leaves the earlier file as it was. Throws FileWriteError (platform/atomic_file.h)
+// "파일을 저장할 수 없습니다: ..." when the file cannot be written.
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path,
+                    CaseFileAccess access = CaseFileAccess::AS_USUAL);
+
+}  // namespace semir

@@ -1,0 +1,319 @@
+#include "case/engine_input.h"
+
+#include "case/typed_text.h"
+#include "platform/utf8_text.h"
+
+#include <string_view>
+
+namespace semir {
+namespace {
+
+// When an empty text stands for a default rather than for a missing value.
+enum class Empty {
+    REFUSED,             // an empty or blank text is no number
+    DEFAULT_WHEN_BLANK,  // empty or only white space reads as the default
+    DEFAULT_WHEN_EMPTY,  // only exactly empty reads as the default; blanks alone are refused
+};
+
+// Where a group of texts sits, named only when a message needs it: a file of a hundred thousand rows
+// is read without building a name for every row.
+struct Place {
+    std::string_view section;                 // "item"
+    std::string_view list;                    // "rows", or empty for the section's own members
+    std::optional<std::size_t> position;      // the element of `list`, from 0
+    std::string_view row_label;               // "품목": the desktop says "품목 3행 ..."
+    std::optional<CostCategory> category;     // the desktop says "비목군 D ..."
+};
+
+// Reads the texts of one place and reports a refused one the way `reading` asks.
+class Fields {
+public:
+    Fields(const InputReading& reading, const Place& place) : reading_(reading), place_(place) {}
+
+    [[nodiscard]] bool desktop() const { return reading_.is_desktop(); }
+
+    // The desktop's message, after the place ("품목 3행 ") when there is one.
+    [[noreturn]] void refuse_on_desktop(std::string_view message) const {
+        throw InputError(desktop_prefix() + std::string(message));
+    }
+
+    [[noreturn]] void refuse_in_file(std::string_view member, std::string_view problem) const {
+        throw CaseFileError(reading_.document_label + " 항목 '" + member_path(member) + "': " + std::string(problem));
+    }
+
+    [[nodiscard]] Decimal number(std::string_view text, std::string_view member, std::string_view label,
+                                 Empty empty = Empty::REFUSED, std::string_view default_text = {}) const {
+        const std::string_view read = (empty == Empty::DEFAULT_WHEN_EMPTY && text.empty()) ? default_text : text;
+        const std::string cleaned =
+            cleaned_number_text(read, empty == Empty::DEFAULT_WHEN_BLANK ? default_text : std::string_view{});
+        if (auto value = Decimal::try_parse(cleaned)) return *std::move(value);
+        if (desktop()) refuse_on_desktop(std::string(label) + "에는 숫자만 입력해주세요");
+        try {
+            (void)Decimal::parse(cleaned);
+        } catch (const DecimalError& error) {
+            refuse_in_file(member, error.what());  // "숫자가 아닙니다: '...'", or why it is out of range
+        }
+        refuse_in_file(member, "숫자가 아닙니다: '" + cleaned + "'");
+    }
+
+    // A fraction, which may also be typed as a percentage ("30%" is 0.3).
+    [[nodiscard]] Decimal rate(std::string_view text, std::string_view member, std::string_view label,
+                               Empty empty = Empty::REFUSED, std::string_view default_text = {}) const {
+        const TypedRate typed = split_percent_sign(text);
+        if (!typed.percent) return number(text, member, label, empty, default_text);
+        return number(typed.number, member, label) / Decimal(100);  // exact: a shift of the exponent
+    }
+
+    [[nodiscard]] std::optional<Date> date(std::string_view text, std::string_view member, std::string_view label,
+                                           bool required_on_desktop) const {
+        const TypedDate typed = read_typed_date(text);
+        switch (typed.shape) {
+            case TypedDate::Shape::DATE:
+                return typed.date;
+            case TypedDate::Shape::EMPTY:
+                if (desktop() && required_on_desktop) {
+                    refuse_on_desktop(std::string(label) + "을(를) 입력해주세요 (예: 2024-03-15)");
+                }
+                return std::nullopt;
+            case TypedDate::Shape::NO_SUCH_DAY:
+                if (!desktop()) refuse_in_file(member, "존재하지 않는 날짜입니다: '" + std::string(text) + "'");
+                break;
+            case TypedDate::Shape::MALFORMED:
+                if (!desktop()) {
+                    refuse_in_file(member, "날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '" + std::string(text) + "'");
+                }
+                break;
+        }
+        refuse_on_desktop(std::string(label) + " 형식이 올바르지 않습니다 (예: 2024-03-15)");
+    }
+
+    // A name: trimmed; the desktop refuses an empty one with `missing`.
+    [[nodiscard]] std::string name(std::string_view text, std::string_view missing_on_desktop = {}) const {
+        std::string name(trim_unicode_space(text));
+        if (name.empty() && desktop() && !missing_on_desktop.empty()) refuse_on_desktop(missing_on_desktop);
+        return name;
+    }
+
+private:
+    [[nodiscard]] std::string desktop_prefix() const {
+        if (place_.category) return "비목군 " + std::string(cost_category_value(*place_.category)) + " ";
+        if (place_.position) return std::string(place_.row_label) + " " + std::to_string(*place_.position + 1) + "행 ";
+        return {};
+    }
+
+    [[nodiscard]] std::string member_path(std::string_view member) const {
+        std::string path(place_.section);
+        if (!place_.list.empty()) {
+            path += "." + std::string(place_.list);
+            if (place_.position) path += "[" + std::to_string(*place_.position) + "]";
+        }
+        if (!member.empty()) path += (path.empty() ? "" : ".") + std::string(member);
+        return path;
+    }
+
+    const InputReading& reading_;
+    const Place& place_;
+};
+
+[[noreturn]] void missing_section(const InputReading& reading, std::string_view name) {
+    const Place place{name, {}, std::nullopt, {}, std::nullopt};
+    Fields(reading, place).refuse_in_file({}, "필수 항목이 없습니다");
+}
+
+}  // namespace
+
+ContractContext build_contract_context(const CaseContext& texts, const InputReading& reading) {
+    const Place place{"context", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    ContractContext context;
+    // Dates first: the order in which the desktop tells the user about bad fields.
+    context.contract_date = in.date(texts.contract_date, "contract_date", "계약체결일", true);
+    context.last_adjustment_date = in.date(texts.last_adjustment_date, "last_adjustment_date", "직전조정기준일", false);
+    context.adjustment_base_date = in.date(texts.adjustment_base_date, "adjustment_base_date", "조정기준일", true);
+    context.project_name = in.name(texts.project_name);
+    context.contractor_name = in.name(texts.contractor_name);
+    const std::string law_mode = in.name(texts.law_mode);
+    if (const auto mode = law_mode_from_value(law_mode)) {
+        context.law_mode = *mode;
+    } else if (in.desktop()) {
+        context.law_mode = LawMode::LOCAL;  // neither radio button selected
+    } else {
+        in.refuse_in_file("law_mode", "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
+    }
+    context.contract_amount = in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.advance_payment_rate =
+        in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.advance_payment_amount =
+        in.number(texts.advance_payment_amount, "advance_payment_amount", "선금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.is_disaster_exception = texts.is_disaster_exception;
+    context.reviewer_title = in.name(texts.reviewer_title);
+    context.reviewer_name = in.name(texts.reviewer_name);
+    return context;
+}
+
+ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> position, const InputReading& reading) {
+    const Place place{"item", "rows", position, "품목", std::nullopt};
+    const Fields in(reading, place);
+    ItemRow built;
+    built.name = in.name(row.name, "품명을 입력해주세요");
+    built.remaining_qty = in.number(row.remaining_qty, "remaining_qty", "잔여수량");
+    built.contract_unit_price = in.number(row.contract_unit_price, "contract_unit_price", "계약단가(a)");
+    built.bid_unit_price = in.number(row.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
+    built.adjustment_unit_price = in.number(row.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
+    // b divides the fluctuation rate: the desktop keeps a row that can never be computed out of its
+    // table; a case file leaves it to the engine's own message.
+    if (in.desktop() && built.bid_unit_price.is_zero()) in.refuse_on_desktop("입찰시단가(b)는 0이 될 수 없습니다");
+    return built;
+}
+
+ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractContext& context,
+                                     const InputReading& reading) {
+    const Place place{"item", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    ItemAdjustmentInput input;
+    input.applicable_price_base = in.number(item.applicable_price_base, "applicable_price_base", "물가변동적용대가");
+    if (in.desktop() && input.applicable_price_base.is_zero()) in.refuse_on_desktop("물가변동적용대가를 입력해주세요");
+    input.incidental_expense_rate =
+        in.rate(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율", Empty::DEFAULT_WHEN_EMPTY, "0");
+    input.rows.reserve(item.rows.size());
+    for (std::size_t i = 0; i < item.rows.size(); ++i) input.rows.push_back(build_item_row(item.rows[i], i, reading));
+    copy_contract_terms(context, input);
+    return input;
+}
+
+CostCategoryEntry build_category_entry(const CategoryTexts& entry, std::optional<std::size_t> position,
+                                       const InputReading& reading) {
+    // The form has no place to name; a calculation names the category, the file its element.
+    const std::optional<CostCategory> named = position ? std::optional(entry.category) : std::nullopt;
+    const Place place{"index", "entries", position, {}, named};
+    const Fields in(reading, place);
+    CostCategoryEntry built;
+    built.category = entry.category;
+    built.amount = in.number(entry.amount, "amount", "금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    built.base_index = in.number(entry.base_index, "base_index", "기준시점지수", Empty::DEFAULT_WHEN_BLANK, "100");
+    built.compare_index =
+        in.number(entry.compare_index, "compare_index", "비교시점지수", Empty::DEFAULT_WHEN_BLANK, "100");
+    if (in.desktop() && built.base_index.is_zero()) in.refuse_on_desktop("기준시점지수는 0이 될 수 없습니다");
+    return built;
+}
+
+IndexAdjustmentInput build_index_input(const IndexSection& index, const ContractContext& context,
+                                       const InputReading& reading) {
+    const Place place{"index", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    IndexAdjustmentInput input;
+    input.net_construction_cost =
+        in.number(index.net_construction_cost, "net_construction_cost", "순공사금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    input.applicable_price_base = in.number(index.applicable_price_base, "applicable_price_base", "물가변동적용대가",
+                                            Empty::DEFAULT_WHEN_BLANK, "0");
+    if (in.desktop() && (input.net_construction_cost.is_zero() || input.applicable_price_base.is_zero())) {
+        in.refuse_on_desktop("순공사금액과 물가변동적용대가를 입력해주세요");
+    }
+    for (std::size_t i = 0; i < index.entries.size(); ++i) {
+        CostCategoryEntry entry = build_category_entry(index.entries[i], i, reading);
+        // A category whose amount is zero has no share of the cost and takes no part.
+        if (!entry.amount.is_zero()) input.entries.push_back(std::move(entry));
+    }
+    if (in.desktop() && input.entries.empty()) {
+        in.refuse_on_desktop("최소 1개 이상의 비목군에 금액을 입력해주세요 (표를 더블클릭)");
+    }
+    copy_contract_terms(context, input);
+    const auto aux = [&](const std::string& text, std::string_view member, std::string_view label,
+                         std::string_view default_text = "0") {
+        return in.number(text, member, label, Empty::DEFAULT_WHEN_BLANK, default_text);
+    };
+    // In the order the desktop reports them.
+    input.direct_labor_cost = aux(index.direct_labor_cost, "direct_labor_cost", "직접노무비");
+    input.material_cost = aux(index.material_cost, "material_cost", "재료비 합");
+    input.standard_market_price_total =
+        aux(index.standard_market_price_total, "standard_market_price_total", "표준시장단가 합");
+    input.industrial_accident_insurance_rate =
+        aux(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율");
+    input.industrial_safety_management_rate =
+        aux(index.industrial_safety_management_rate, "industrial_safety_management_rate", "산업안전보건관리비율");
+    input.labor_cost_amount = aux(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
+    input.labor_base_index = aux(index.labor_base_index, "labor_base_index", "노무비 기준지수", "100");
+    input.labor_compare_index = aux(index.labor_compare_index, "labor_compare_index", "노무비 비교지수", "100");
+    return input;
+}
+
+PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> position, const InputReading& reading) {
+    const Place place{"service", "trackings", position, "직종", std::nullopt};
+    const Fields in(reading, place);
+    PersonnelTracking built;
+    built.name = in.name(job.name, "직종명을 입력해주세요");
+    built.unit = in.name(job.unit);
+    if (built.unit.empty()) built.unit = "개월";
+    built.total_quantity = in.number(job.total_quantity, "total_quantity", "전체 투입수량(D)");
+    built.contract_time_price = in.number(job.contract_time_price, "contract_time_price", "계약체결당시조사단가(A)");
+    built.contract_book_price = in.number(job.contract_book_price, "contract_book_price", "계약내역서단가(B)");
+    built.adjustment_time_price =
+        in.number(job.adjustment_time_price, "adjustment_time_price", "조정기준일조사단가(C)");
+    // A performed quantity left exactly empty means none performed yet.
+    built.planned_quantity =
+        in.number(job.planned_quantity, "planned_quantity", "계획투입수량", Empty::DEFAULT_WHEN_EMPTY, "0");
+    built.actual_quantity =
+        in.number(job.actual_quantity, "actual_quantity", "실투입수량", Empty::DEFAULT_WHEN_EMPTY, "0");
+    built.completed_quantity =
+        in.number(job.completed_quantity, "completed_quantity", "기성누계수량", Empty::DEFAULT_WHEN_EMPTY, "0");
+    if (in.desktop() && built.contract_time_price.is_zero()) {
+        in.refuse_on_desktop("계약체결당시조사단가(A)는 0이 될 수 없습니다");
+    }
+    return built;
+}
+
+DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item, std::optional<std::size_t> position,
+                                       const InputReading& reading) {
+    const Place place{"service", "direct_expense_items", position, "직접경비", std::nullopt};
+    const Fields in(reading, place);
+    DirectExpenseItem built;
+    built.name = in.name(item.name, "항목명을 입력해주세요");
+    built.rate = in.rate(item.rate, "rate", "비율");  // no range: 3 is 300 % of the direct labour cost
+    return built;
+}
+
+ServiceInput build_service_input(const ServiceSection& service, const ContractContext& context,
+                                 const InputReading& reading) {
+    const Place place{"service", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    ServiceInput input;
+    ServiceAdjustmentOptions& options = input.options;
+    options.overhead_rate = in.rate(service.overhead_rate, "overhead_rate", "제경비율");
+    options.technical_fee_rate = in.rate(service.technical_fee_rate, "technical_fee_rate", "기술료율");
+    options.vat_rate = in.rate(service.vat_rate, "vat_rate", "부가세율");
+    input.trackings.reserve(service.trackings.size());
+    for (std::size_t i = 0; i < service.trackings.size(); ++i) {
+        input.trackings.push_back(build_job(service.trackings[i], i, reading));
+    }
+    std::vector<DirectExpenseItem> expenses;
+    expenses.reserve(service.direct_expense_items.size());
+    for (std::size_t i = 0; i < service.direct_expense_items.size(); ++i) {
+        expenses.push_back(build_direct_expense(service.direct_expense_items[i], i, reading));
+    }
+    options.direct_expense_items = std::move(expenses);
+    copy_contract_terms(context, options);
+    return input;
+}
+
+const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
+    static const ItemSection fresh;
+    if (adjustment.item) return *adjustment.item;
+    if (!reading.is_desktop()) missing_section(reading, "item");
+    return fresh;
+}
+
+const IndexSection& index_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
+    static const IndexSection fresh;
+    if (adjustment.index) return *adjustment.index;
+    if (!reading.is_desktop()) missing_section(reading, "index");
+    return fresh;
+}
+
+const ServiceSection& service_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
+    static const ServiceSection fresh;
+    if (adjustment.service) return *adjustment.service;
+    if (!reading.is_desktop()) missing_section(reading, "service");
+    return fresh;
+}
+
+}  // namespace semir

@@ -1,0 +1,118 @@
+#pragma once
+// Building each method's engine input from the texts of a case: the one place that says which texts a
+// calculation needs, which may be left empty (and what they then mean), which entries take part and
+// how a refused text is reported.
+//
+// Both programs read the same texts the same way (numbers: white space and thousands separators
+// ignored, see case/typed_text.h). They differ in how they tell the user about a bad one:
+// - the desktop names the field by its label and checks, before the engine does, what its forms
+//   check: "원계약금액에는 숫자만 입력해주세요", "물가변동적용대가를 입력해주세요", a required
+//   contract date, a row's name, a zero b (InputError);
+// - semir-cli names the member of the case file and leaves every impossible value to the engine:
+//   "CASE.json 항목 'item.rows[2].bid_unit_price': 숫자가 아닙니다: '5%'" (CaseFileError).
+// Either way the engine's own refusals (a zero denominator, no job) pass through unchanged.
+
+#include "calc_engine/common.h"
+#include "calc_engine/index_adjustment.h"
+#include "calc_engine/item_adjustment.h"
+#include "calc_engine/service_contract_adjustment.h"
+#include "case/adjustment_case.h"
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace semir {
+
+// Invalid typed input on the desktop; what() is the whole Korean message shown under "입력 오류".
+class InputError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A case file that cannot be read or holds a value that cannot be used; what() is the whole Korean
+// message and names the member, e.g. "CASE.json 항목 'context.contract_date': 존재하지 않는 날짜입니다:
+// '2023-02-29'".
+class CaseFileError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// Who reads the case, and so how a refused text is reported (see above).
+struct InputReading {
+    enum class Reader { DESKTOP, CASE_FILE };
+    Reader reader = Reader::CASE_FILE;
+    // How the case file's messages name the file: "CASE.json" for semir-cli.
+    std::string document_label = "CASE.json";
+
+    [[nodiscard]] static InputReading desktop() { return {Reader::DESKTOP, {}}; }
+    [[nodiscard]] static InputReading case_file(std::string document_label = "CASE.json") {
+        return {Reader::CASE_FILE, std::move(document_label)};
+    }
+    [[nodiscard]] bool is_desktop() const { return reader == Reader::DESKTOP; }
+};
+
+// The common contract data. Dates first, then numbers: the order in which the desktop tells the user
+// about bad fields. Empty numbers read 0. On the desktop the contract date and the adjustment base
+// date are required and a regime text that names none reads as 지방계약법; in a case file every date
+// may be empty (the engine then says what it misses) and an unknown regime is refused.
+[[nodiscard]] ContractContext build_contract_context(const CaseContext& texts, const InputReading& reading);
+
+// One item row: the name trimmed, the four numbers required. `position` (from 0) is the row's place in
+// the tab; the desktop's row form passes nothing and gets its own messages ("잔여수량에는 숫자만
+// 입력해주세요"), a calculation passes the place ("품목 3행 잔여수량에는 ..."). The desktop also
+// requires a name and a non-zero b. Kept apart so that a reader streaming rows from a file can call it
+// row by row.
+[[nodiscard]] ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> position,
+                                     const InputReading& reading);
+
+// The item method: the applicable price base (required; the desktop refuses 0), the incidental-expense
+// rate (exactly empty reads 0) and every row, with the contract terms of `context`.
+[[nodiscard]] ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractContext& context,
+                                                   const InputReading& reading);
+
+// One cost category: the amount (empty reads 0) and the two indices (empty read 100). `position` is
+// the entry's place in the case file's list; the desktop's category form passes nothing and gets its
+// own messages, a calculation names the category ("비목군 D 금액에는 ..."). The desktop refuses a zero
+// base index.
+[[nodiscard]] CostCategoryEntry build_category_entry(const CategoryTexts& entry, std::optional<std::size_t> position,
+                                                     const InputReading& reading);
+
+// The index method: the net construction cost and the applicable price base (the desktop reads empty
+// as 0 and refuses 0 in either), the categories whose amount is not zero (a category without amount has
+// no share of the cost and takes no part; the desktop needs at least one), and the eight auxiliary
+// values (empty reads 0, or 100 for the two labour indices).
+[[nodiscard]] IndexAdjustmentInput build_index_input(const IndexSection& index, const ContractContext& context,
+                                                     const InputReading& reading);
+
+// One job: name, unit (empty reads 개월), D, A, B and C required, the performed quantities exactly
+// empty read 0. The desktop's job form passes no position; the desktop requires a name and a
+// non-zero A.
+[[nodiscard]] PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> position,
+                                          const InputReading& reading);
+
+// One direct-expense line: name and rate (required; no range, 3 is 300 %). The desktop requires a name.
+[[nodiscard]] DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item,
+                                                     std::optional<std::size_t> position,
+                                                     const InputReading& reading);
+
+// The service method's two arguments of calc_full_service_adjustment.
+struct ServiceInput {
+    std::vector<PersonnelTracking> trackings;
+    ServiceAdjustmentOptions options;
+};
+// The three rates (required), every job and every direct-expense line, with the contract terms.
+[[nodiscard]] ServiceInput build_service_input(const ServiceSection& service, const ContractContext& context,
+                                               const InputReading& reading);
+
+// A method's section of the case. When the case has none: CaseFileError "CASE.json 항목 'item': 필수
+// 항목이 없습니다" for a case file, a fresh section (as a new window shows it) for the desktop.
+[[nodiscard]] const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
+[[nodiscard]] const IndexSection& index_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
+[[nodiscard]] const ServiceSection& service_section_of(const AdjustmentCase& adjustment,
+                                                       const InputReading& reading);
+
+}  // namespace semir

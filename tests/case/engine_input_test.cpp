@@ -1,0 +1,224 @@
+// Each method's engine input built from the texts of a case: the desktop and semir-cli read the
+// same texts to the same numbers, and each reports a refused text its own way.
+
+#include "case/engine_input.h"
+
+#include "support/dates.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace semir;
+
+Decimal dec(const char* text) { return Decimal::parse(text); }
+
+// A case as a user types it on the desktop: separators, blanks, empty optional fields.
+AdjustmentCase typed_case() {
+    AdjustmentCase adjustment;
+    adjustment.context.law_mode = "국가계약법";
+    adjustment.context.contract_date = " 2024-1-1 ";
+    adjustment.context.adjustment_base_date = "2024-03-31";
+    adjustment.context.contract_amount = "1,000";
+    adjustment.context.advance_payment_rate = "";
+    adjustment.item = ItemSection{"400", "", {{" 레미콘 ", "1", "90", "100", "110"}, {"철근", "1", "105", "100", "1,10"}}};
+    IndexSection index;
+    index.net_construction_cost = "1,000";
+    index.applicable_price_base = "800";
+    index.labor_base_index = " ";
+    index.entries = {{CostCategory::A, "300", "100", "105"},
+                     {CostCategory::B1, "0", "", ""},
+                     {CostCategory::D, "200", "110", "113.7"}};
+    adjustment.index = index;
+    ServiceSection service;
+    service.trackings = {{"감리원", " ", "5", "200", "100", "220", "3", "2.5", ""}};
+    service.direct_expense_items = {{"현장사무실 운영비", "0.03"}};
+    adjustment.service = service;
+    return adjustment;
+}
+
+// Both readers give the same numbers from the same texts.
+TEST(EngineInput, DesktopAndCaseFileReadTheSameTextsAlike) {
+    const AdjustmentCase adjustment = typed_case();
+    for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+        SCOPED_TRACE(reading.is_desktop() ? "desktop" : "case file");
+        const ContractContext context = build_contract_context(adjustment.context, reading);
+        EXPECT_EQ(context.law_mode, LawMode::NATIONAL);
+        EXPECT_EQ(context.contract_date, Date(std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{1}));
+        EXPECT_FALSE(context.last_adjustment_date);
+        EXPECT_EQ(context.contract_amount, dec("1000"));
+        EXPECT_EQ(context.advance_payment_rate, dec("0"));
+        EXPECT_EQ(context.reviewer_title, "책임건설사업관리기술인");
+
+        const ItemAdjustmentInput item = build_item_input(*adjustment.item, context, reading);
+        EXPECT_EQ(item.incidental_expense_rate, dec("0"));
+        ASSERT_EQ(item.rows.size(), 2u);
+        EXPECT_EQ(item.rows[0].name, "레미콘");
+        EXPECT_EQ(item.rows[1].adjustment_unit_price, dec("110"));
+        EXPECT_EQ(item.law_mode, LawMode::NATIONAL);
+        EXPECT_EQ(item.adjustment_base_date, context.adjustment_base_date);
+
+        const IndexAdjustmentInput index = build_index_input(*adjustment.index, context, reading);
+        // The category without an amount takes no part; the order is the case's.
+        ASSERT_EQ(index.entries.size(), 2u);
+        EXPECT_EQ(index.entries[0].category, CostCategory::A);
+        EXPECT_EQ(index.entries[1].category, CostCategory::D);
+        EXPECT_EQ(index.net_construction_cost, dec("1000"));
+        EXPECT_EQ(index.labor_base_index, dec("100"));
+        EXPECT_EQ(index.labor_compare_index, dec("100"));
+
+        const ServiceInput service = build_service_input(*adjustment.service, context, reading);
+        ASSERT_EQ(service.trackings.size(), 1u);
+        EXPECT_EQ(service.trackings[0].unit, "개월");
+        EXPECT_EQ(service.trackings[0].completed_quantity, dec("0"));
+        EXPECT_EQ(service.options.overhead_rate, dec("0.749"));
+        ASSERT_TRUE(service.options.direct_expense_items);
+        EXPECT_EQ(service.options.direct_expense_items->size(), 1u);
+        EXPECT_EQ(service.options.advance_payment_rate, dec("0"));
+    }
+}
+
+enum class Method { CONTEXT, ITEM, INDEX, SERVICE };
+
+// Builds the method's input and returns the refusal's message, or "" when it was accepted.
+template <class Error>
+std::string refusal(const AdjustmentCase& adjustment, Method method, const InputReading& reading) {
+    try {
+        const ContractContext context = build_contract_context(adjustment.context, reading);
+        switch (method) {
+            case Method::CONTEXT: break;
+            case Method::ITEM: (void)build_item_input(item_section_of(adjustment, reading), context, reading); break;
+            case Method::INDEX: (void)build_index_input(index_section_of(adjustment, reading), context, reading); break;
+            case Method::SERVICE:
+                (void)build_service_input(service_section_of(adjustment, reading), context, reading);
+                break;
+        }
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+struct Refusal {
+    const char* label;
+    Method method;
+    std::function<void(AdjustmentCase&)> change;
+    const char* desktop;    // InputError's message, or "" when the desktop accepts the texts
+    const char* case_file;  // CaseFileError's message, or "" when a case file may hold them
+};
+
+TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
+    const Refusal refusals[] = {
+        {"contract date empty", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_date = " "; },
+         "계약체결일을(를) 입력해주세요 (예: 2024-03-15)", ""},
+        {"half-typed date", Method::CONTEXT, [](AdjustmentCase& c) { c.context.adjustment_base_date = "2024-0"; },
+         "조정기준일 형식이 올바르지 않습니다 (예: 2024-03-15)",
+         "CASE.json 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024-0'"},
+        {"no such day", Method::CONTEXT, [](AdjustmentCase& c) { c.context.last_adjustment_date = "2023-2-29"; },
+         "직전조정기준일 형식이 올바르지 않습니다 (예: 2024-03-15)",
+         "CASE.json 항목 'context.last_adjustment_date': 존재하지 않는 날짜입니다: '2023-2-29'"},
+        {"year 0", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_date = "0000-01-01"; },
+         "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)",
+         "CASE.json 항목 'context.contract_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
+        {"amount not a number", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = "1억"; },
+         "원계약금액에는 숫자만 입력해주세요", "CASE.json 항목 'context.contract_amount': 숫자가 아닙니다: '1억'"},
+        {"unknown regime", Method::CONTEXT, [](AdjustmentCase& c) { c.context.law_mode = "국가법"; }, "",
+         "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 \"지방계약법\")"},
+        {"item base zero", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = "0"; },
+         "물가변동적용대가를 입력해주세요", ""},
+        {"item base empty", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = ""; },
+         "물가변동적용대가에는 숫자만 입력해주세요", "CASE.json 항목 'item.applicable_price_base': 숫자가 아닙니다: ''"},
+        {"blank rate", Method::ITEM, [](AdjustmentCase& c) { c.item->incidental_expense_rate = "  "; },
+         "제잡비율에는 숫자만 입력해주세요", "CASE.json 항목 'item.incidental_expense_rate': 숫자가 아닙니다: ''"},
+        {"row number", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "5%"; },
+         "품목 2행 잔여수량에는 숫자만 입력해주세요", "CASE.json 항목 'item.rows[1].remaining_qty': 숫자가 아닙니다: '5%'"},
+        {"row without name", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[0].name = " "; },
+         "품목 1행 품명을 입력해주세요", ""},
+        {"row b zero", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].bid_unit_price = "0.0"; },
+         "품목 2행 입찰시단가(b)는 0이 될 수 없습니다", ""},
+        {"index cost zero", Method::INDEX, [](AdjustmentCase& c) { c.index->net_construction_cost = " "; },
+         "순공사금액과 물가변동적용대가를 입력해주세요", ""},
+        {"no category amount", Method::INDEX,
+         [](AdjustmentCase& c) {
+             for (CategoryTexts& entry : c.index->entries) entry.amount = "0";
+         },
+         "최소 1개 이상의 비목군에 금액을 입력해주세요 (표를 더블클릭)", ""},
+        {"category index", Method::INDEX, [](AdjustmentCase& c) { c.index->entries[2].compare_index = "1.1.1"; },
+         "비목군 D 비교시점지수에는 숫자만 입력해주세요",
+         "CASE.json 항목 'index.entries[2].compare_index': 숫자가 아닙니다: '1.1.1'"},
+        {"category base index zero", Method::INDEX, [](AdjustmentCase& c) { c.index->entries[0].base_index = "0"; },
+         "비목군 A 기준시점지수는 0이 될 수 없습니다", ""},
+        {"auxiliary value", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%"; },
+         "산업안전보건관리비율에는 숫자만 입력해주세요",
+         "CASE.json 항목 'index.industrial_safety_management_rate': 숫자가 아닙니다: '2%'"},
+        {"overhead rate empty", Method::SERVICE, [](AdjustmentCase& c) { c.service->overhead_rate = ""; },
+         "제경비율에는 숫자만 입력해주세요", "CASE.json 항목 'service.overhead_rate': 숫자가 아닙니다: ''"},
+        {"blank planned quantity", Method::SERVICE, [](AdjustmentCase& c) { c.service->trackings[0].planned_quantity = " "; },
+         "직종 1행 계획투입수량에는 숫자만 입력해주세요",
+         "CASE.json 항목 'service.trackings[0].planned_quantity': 숫자가 아닙니다: ''"},
+        {"job A zero", Method::SERVICE, [](AdjustmentCase& c) { c.service->trackings[0].contract_time_price = "0"; },
+         "직종 1행 계약체결당시조사단가(A)는 0이 될 수 없습니다", ""},
+        {"expense without name", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].name = ""; },
+         "직접경비 1행 항목명을 입력해주세요", ""},
+        {"expense rate", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "3 %%"; },
+         "직접경비 1행 비율에는 숫자만 입력해주세요",
+         "CASE.json 항목 'service.direct_expense_items[0].rate': 숫자가 아닙니다: '3 %'"},
+        {"section missing", Method::SERVICE, [](AdjustmentCase& c) { c.service.reset(); }, "",
+         "CASE.json 항목 'service': 필수 항목이 없습니다"},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.label);
+        AdjustmentCase adjustment = typed_case();
+        r.change(adjustment);
+        EXPECT_EQ(refusal<InputError>(adjustment, r.method, InputReading::desktop()), r.desktop);
+        EXPECT_EQ(refusal<CaseFileError>(adjustment, r.method, InputReading::case_file()), r.case_file);
+    }
+}
+
+// Rates typed as percentages and dates as Korean documents write them read alike in both programs.
+TEST(EngineInput, PercentRatesAndDocumentDatesReadInBothReaders) {
+    AdjustmentCase adjustment = typed_case();
+    adjustment.context.contract_date = "2024. 1. 15.";
+    adjustment.context.adjustment_base_date = "20240601";
+    adjustment.context.advance_payment_rate = "30%";
+    adjustment.service->overhead_rate = "74.9 %";
+    adjustment.service->direct_expense_items[0].rate = "3%";
+    for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+        const ContractContext context = build_contract_context(adjustment.context, reading);
+        EXPECT_EQ(context.contract_date, semir::test::ymd(2024, 1, 15));
+        EXPECT_EQ(context.adjustment_base_date, semir::test::ymd(2024, 6, 1));
+        EXPECT_EQ(context.advance_payment_rate, Decimal::parse("0.3"));
+        const ServiceInput service = build_service_input(*adjustment.service, context, reading);
+        EXPECT_EQ(service.options.overhead_rate, Decimal::parse("0.749"));
+        EXPECT_EQ(service.options.direct_expense_items[0].rate, Decimal::parse("0.03"));
+    }
+}
+
+// The desktop's forms check one row before it enters the table, with the form's own words.
+TEST(EngineInput, FormsAreCheckedWithoutAPlace) {
+    const InputReading desktop = InputReading::desktop();
+    const auto message = [](const std::function<void()>& build) -> std::string {
+        try {
+            build();
+        } catch (const InputError& error) {
+            return error.what();
+        }
+        return "";
+    };
+    EXPECT_EQ(message([&] { (void)build_item_row({"", "1", "1", "1", "1"}, std::nullopt, desktop); }),
+              "품명을 입력해주세요");
+    EXPECT_EQ(message([&] { (void)build_item_row({"a", "1", "1", "0", "1"}, std::nullopt, desktop); }),
+              "입찰시단가(b)는 0이 될 수 없습니다");
+    EXPECT_EQ(message([&] { (void)build_category_entry({CostCategory::C, "", " ", "x"}, std::nullopt, desktop); }),
+              "비교시점지수에는 숫자만 입력해주세요");
+    const CostCategoryEntry defaults = build_category_entry({CostCategory::C, "", " ", ""}, std::nullopt, desktop);
+    EXPECT_EQ(defaults.amount, Decimal(0));
+    EXPECT_EQ(defaults.base_index, Decimal(100));
+    EXPECT_EQ(message([&] { (void)build_job({"감리원", "", "1", "0", "1", "1", "", "", ""}, std::nullopt, desktop); }),
+              "계약체결당시조사단가(A)는 0이 될 수 없습니다");
+}
+
+}  // namespace
