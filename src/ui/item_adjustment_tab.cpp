@@ -56,6 +56,9 @@ constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
 }};
 
 constexpr int kTableRowsHigh = 10;
+// Between the row buttons, and on each side of "계산하기", which stands apart from them.
+constexpr int kButtonGap = 4;
+constexpr int kWideButtonGap = 20;
 
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
@@ -279,7 +282,7 @@ void ItemAdjustmentTab::build_layout() {
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(kButtonGap);
     auto* add_button = named_button(this, QStringLiteral("행 추가"), "add_row_button");
     auto* edit_button = named_button(this, QStringLiteral("행 수정"), "edit_row_button");
     auto* delete_button = named_button(this, QStringLiteral("행 삭제"), "delete_row_button");
@@ -296,9 +299,9 @@ void ItemAdjustmentTab::build_layout() {
     buttons->addWidget(delete_button);
     buttons->addWidget(paste_button);
     buttons->addWidget(undo_button_);
-    buttons->addSpacing(16);
+    buttons->addSpacing(kWideButtonGap - kButtonGap);  // the layout adds its own gap on one side only
     buttons->addWidget(calculate_button);
-    buttons->addSpacing(16);
+    buttons->addSpacing(kWideButtonGap - kButtonGap);
     buttons->addWidget(export_button);
     buttons->addStretch(1);
     layout->addLayout(buttons);

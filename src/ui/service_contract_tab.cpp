@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -310,8 +311,10 @@ void ServiceContractTab::build_layout() {
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree = make_table("personnel_tree", kPersonnelColumns, 4, jobs);
+    tree = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Nine columns may be wider than the page: the eight rows stay in view under a horizontal bar.
+    tree->setMinimumHeight(tree->minimumHeight() + tree->horizontalScrollBar()->sizeHint().height());
     jobs_layout->addWidget(tree);
     layout->addWidget(jobs, 1);
 
@@ -394,12 +397,13 @@ void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_
 bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
         if (mouse->button() == Qt::LeftButton) {
-            if (watched == tree->viewport() && tree->itemAt(mouse->position().toPoint())) {
+            if (watched == tree->viewport()) {
                 _edit_personnel();
                 return true;
             }
-            if (watched == de_tree->viewport() && de_tree->itemAt(mouse->position().toPoint())) {
+            if (watched == de_tree->viewport()) {
                 _edit_direct_expense();
                 return true;
             }

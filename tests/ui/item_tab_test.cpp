@@ -374,6 +374,17 @@ private slots:
         QCOMPARE(tab->rows.size(), std::size_t{1});
     }
 
+    // The row buttons sit 4 pixels apart; "계산하기" stands 20 pixels from its neighbours on each side.
+    void calculate_stands_apart_from_the_row_buttons() {
+        const auto button = [this](const char* name) { return tab->findChild<QPushButton*>(name)->geometry(); };
+        const auto gap = [](const QRect& left, const QRect& right) { return right.left() - left.right() - 1; };
+        QCOMPARE(gap(button("add_row_button"), button("edit_row_button")), 4);
+        QCOMPARE(gap(button("edit_row_button"), button("delete_row_button")), 4);
+        QCOMPARE(gap(button("paste_rows_button"), button("undo_rows_button")), 4);
+        QCOMPARE(gap(button("undo_rows_button"), button("calculate_button")), 20);
+        QCOMPARE(gap(button("calculate_button"), button("export_button")), 20);
+    }
+
     void reading_a_number_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");  // empty: refused

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -395,6 +396,40 @@ private slots:
         QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
         QVERIFY(!tab().last_full_result);
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+    }
+
+    // A double-click on a table where nothing is selected (empty space below the rows) answers as
+    // the edit button does.
+    void double_click_with_nothing_selected_shows_the_edit_hint() {
+        tab().trackings = {job("가", 10, 100, 100, 110)};
+        tab()._refresh_personnel_table();
+        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.02")}};
+        tab()._refresh_de_table();
+        const std::vector<std::pair<QTreeWidget*, QString>> tables = {
+            {tab().tree, QStringLiteral("먼저 표에서 직종 행을 선택해주세요.")},
+            {tab().de_tree, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요.")}};
+        for (const auto& [table, hint] : tables) {
+            prompts_.clear();
+            table->clearSelection();
+            const QPoint below_rows(10, table->viewport()->height() - 3);
+            QVERIFY(table->itemAt(below_rows) == nullptr);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below_rows);
+            QCOMPARE(prompts_.recorded.size(), std::size_t{1});
+            QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
+            QCOMPARE(prompts_.last().text, hint);
+        }
+        QCOMPARE(tab().trackings.size(), std::size_t{1});
+    }
+
+    // The job table shows eight rows without scrolling.
+    void the_job_table_is_eight_rows_high() {
+        for (int i = 0; i < 9; ++i) tab().trackings.push_back(job("가", 10, 100, 100, 110));
+        tab()._refresh_personnel_table();
+        // A short window: the page scrolls and every frame gets only its least height.
+        app_->resize(1200, 300);
+        QTRY_VERIFY(tab().tree->height() == tab().tree->minimumHeight());
+        QTreeWidget* table = tab().tree;
+        QVERIFY(table->visualItemRect(table->topLevelItem(7)).bottom() < table->viewport()->height());
     }
 
     // A failed calculation, whatever its cause, leaves fields, rows, the stored results and the
