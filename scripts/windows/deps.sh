@@ -297,3 +297,9 @@ else
   for name in "${semir_windows_packages[@]}"; do build_package "$name"; done
 fi
 printf '%s\n' "${built_prefixes[@]}" > "$SEMIR_WINDOWS_PREFIX_LIST"
+# CI runs the Windows tests only on a complete set (a partial run leaves the marker away).
+if ((${#built_prefixes[@]} == ${#semir_windows_packages[@]})); then
+  touch "$SEMIR_WINDOWS_COMPLETE_MARK"
+else
+  rm -f "$SEMIR_WINDOWS_COMPLETE_MARK"
+fi

@@ -19,6 +19,8 @@ semir_windows_packages=(boost-headers nlohmann-json3 zlib libxml2 libzip libsodi
 
 # The installed folders of the complete packages, one per line, in build order: written by deps.sh.
 SEMIR_WINDOWS_PREFIX_LIST=$SEMIR_WINDOWS_CACHE/prefixes.txt
+# Present only while every package above is complete in the cache.
+SEMIR_WINDOWS_COMPLETE_MARK=$SEMIR_WINDOWS_CACHE/all-packages-complete
 
 # CMake and pkg-config see the given package folders and never the build machine's own libraries.
 semir_windows_use_prefixes() {  # PREFIX...
