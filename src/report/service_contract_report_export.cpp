@@ -100,6 +100,42 @@ std::string truncate_rate(std::string_view function, const std::string& rate) {
     return std::string(function) + "(" + rounded_operand(rate, RATE_OPERAND_PLACES) + ",4)";
 }
 
+// The figures that no rule cuts (quantities left, amounts of price x quantity and their sums) pick
+// up the same noise, and a spreadsheet shows 4.90000000000001 where the engine has 4.9. Their exact
+// values carry no more decimals than the quantities and prices give them, so each such formula is
+// rounded to that many places; to at least three, so that a quantity typed into the sheet later with
+// up to three decimals still computes exactly.
+class ExactFigures {
+public:
+    ExactFigures(const FullServiceAdjustmentResult& full, const Decimal& contract_amount) {
+        int price_places = 0;
+        for (const ApplicablePriceResult& job : full.tracking_results) {
+            const PersonnelTracking& t = job.tracking;
+            for (const Decimal* quantity : {&t.total_quantity, &t.planned_quantity, &t.actual_quantity,
+                                            &t.completed_quantity}) {
+                quantity_places_ = std::max(quantity_places_, places(*quantity));
+            }
+            price_places = std::max(price_places, places(t.contract_book_price));
+        }
+        amount_places_ = std::max({MIN_PLACES, quantity_places_ + price_places, places(contract_amount)});
+    }
+
+    [[nodiscard]] std::string quantity(const std::string& expression) const {
+        return rounded_operand(expression, quantity_places_);
+    }
+    [[nodiscard]] std::string amount(const std::string& expression) const {
+        return rounded_operand(expression, amount_places_);
+    }
+
+private:
+    static constexpr int MIN_PLACES = 3;
+    static int places(const Decimal& value) {
+        return value.exponent() < 0 ? static_cast<int>(std::min<std::int64_t>(-value.exponent(), 28)) : 0;
+    }
+    int quantity_places_ = MIN_PLACES;
+    int amount_places_ = MIN_PLACES;
+};
+
 // A rate inside a label: the percentage rounded half to even to `decimals` places (0.749 -> 74.9%).
 std::string label_rate(const Decimal& rate, int decimals) {
     return (rate * Decimal(100)).format(decimals, false) + "%";
@@ -158,8 +194,8 @@ CostRows cost_rows(std::size_t personnel_count, std::size_t direct_expense_count
 // Fills the labels of column A and, in each of the two value columns, the build-up from the
 // personnel rows above: ② = INT(① × overhead), ③ = INT((①+②) × fee), ④ = INT(① × rate) per item,
 // VAT = INT(subtotal × VAT rate). Every row is boxed from A to `last_column`.
-void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& full, const CostRows& rows,
-                         std::initializer_list<char> value_columns, int direct_expense_label_decimals,
+void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact,
+                         const CostRows& rows, std::initializer_list<char> value_columns, int direct_expense_label_decimals,
                          std::string_view total_label, char last_column) {
     const CellStyle money = MONEY_FMT;
     const std::string overhead_rate = formula_rate(full.overhead_rate, "제경비율");
@@ -174,16 +210,17 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
     sheet.text(rows.total, 'A', total_label, HEADER_FONT);
 
     for (const char c : value_columns) {
-        sheet.formula(rows.labor, c, "=SUM(" + at(c, rows.labor_first) + ":" + at(c, rows.labor_last) + ")", money);
+        sheet.formula(rows.labor, c, "=" + exact.amount("SUM(" + at(c, rows.labor_first) + ":" + at(c, rows.labor_last) + ")"),
+                      money);
         sheet.formula(rows.overhead, c, "=" + floor_won(at(c, rows.labor) + "*" + overhead_rate), money);
         sheet.formula(rows.fee, c, "=" + floor_won("(" + at(c, rows.labor) + "+" + at(c, rows.overhead) + ")*" + fee_rate),
                       money);
         sheet.formula(rows.subtotal, c,
-                      "=" + at(c, rows.labor) + "+" + at(c, rows.overhead) + "+" + at(c, rows.fee) + "+SUM(" +
-                          at(c, rows.de_first) + ":" + at(c, rows.de_last) + ")",
+                      "=" + exact.amount(at(c, rows.labor) + "+" + at(c, rows.overhead) + "+" + at(c, rows.fee) +
+                                         "+SUM(" + at(c, rows.de_first) + ":" + at(c, rows.de_last) + ")"),
                       money);
         sheet.formula(rows.vat, c, "=" + floor_won(at(c, rows.subtotal) + "*" + vat_rate), money);
-        sheet.formula(rows.total, c, "=" + at(c, rows.subtotal) + "+" + at(c, rows.vat), money);
+        sheet.formula(rows.total, c, "=" + exact.amount(at(c, rows.subtotal) + "+" + at(c, rows.vat)), money);
     }
 
     if (full.direct_expense_items.empty()) {
@@ -208,7 +245,7 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
 
 // ---- Sheet 10: the quantity subject to adjustment of each job ------------------------------------
 
-void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
+void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact) {
     sheet.text(1, 'A', "[붙임 10] 물가변동 적용대가 산출근거", TITLE_FONT);
     _header_row(sheet, 3,
                 {"구분", "단위", "계약내역서단가(B)", "전체수량(D)", "전체금액(E=C×D)", "계획투입(F)", "실투입(G)",
@@ -223,14 +260,14 @@ void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
         sheet.text(row, 'B', tracking.unit);
         sheet.number(row, 'C', tracking.contract_book_price, MONEY_FMT);
         sheet.number(row, 'D', tracking.total_quantity);
-        sheet.formula(row, 'E', "=C" + r + "*D" + r, MONEY_FMT);
+        sheet.formula(row, 'E', "=" + exact.amount("C" + r + "*D" + r), MONEY_FMT);
         sheet.number(row, 'F', tracking.planned_quantity);
         sheet.number(row, 'G', tracking.actual_quantity);
         sheet.number(row, 'H', tracking.completed_quantity);
         sheet.formula(row, 'I', "=MAX(F" + r + ",G" + r + ",H" + r + ")");
-        sheet.formula(row, 'J', "=C" + r + "*I" + r, MONEY_FMT);
-        sheet.formula(row, 'K', "=D" + r + "-I" + r);
-        sheet.formula(row, 'L', "=E" + r + "-J" + r, MONEY_FMT);
+        sheet.formula(row, 'J', "=" + exact.amount("C" + r + "*I" + r), MONEY_FMT);
+        sheet.formula(row, 'K', "=" + exact.quantity("D" + r + "-I" + r));
+        sheet.formula(row, 'L', "=" + exact.amount("E" + r + "-J" + r), MONEY_FMT);
         _box_row(sheet, row, 'A', 'L');
         ++row;
     }
@@ -239,7 +276,8 @@ void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
     const int last_data_row = row - 1;
     sheet.text(row, 'A', "합계", HEADER_FONT);
     for (const char c : {'E', 'J', 'L'}) {
-        sheet.formula(row, c, "=SUM(" + at(c, first_data_row) + ":" + at(c, last_data_row) + ")", MONEY_FMT);
+        sheet.formula(row, c, "=" + exact.amount("SUM(" + at(c, first_data_row) + ":" + at(c, last_data_row) + ")"),
+                      MONEY_FMT);
     }
     _box_row(sheet, row, 'A', 'L');
 
@@ -248,7 +286,7 @@ void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
 
 // ---- Sheet 5: the adjustment rate on the quantities subject to adjustment -------------------------
 
-Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
+Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact) {
     sheet.text(1, 'A', "[붙임 5] 물가변동 조정율 산출표 (품목조정율)", TITLE_FONT);
     _header_row(sheet, 3,
                 {"구분", "단위", "물가변동적용수량(D)", "계약체결당시단가(A)", "계약내역서단가(B)",
@@ -265,7 +303,7 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
         sheet.formula(row, 'C', "=" + ref(S10, 'K', row));
         sheet.number(row, 'D', tracking.contract_time_price, MONEY_FMT);
         sheet.formula(row, 'E', "=" + ref(S10, 'C', row), MONEY_FMT);
-        sheet.formula(row, 'F', "=C" + r + "*E" + r, MONEY_FMT);
+        sheet.formula(row, 'F', "=" + exact.amount("C" + r + "*E" + r), MONEY_FMT);
         sheet.number(row, 'G', tracking.adjustment_time_price, MONEY_FMT);
         sheet.formula(row, 'H', "=" + truncate_rate("TRUNC", "(G" + r + "-D" + r + ")/D" + r), RATE_FMT);
         sheet.formula(row, 'I', "=" + floor_won("E" + r + "*H" + r), MONEY_FMT);
@@ -276,7 +314,7 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
     }
 
     const CostRows rows = cost_rows(full.tracking_results.size(), full.direct_expense_items.size());
-    write_cost_build_up(sheet, full, rows, {'F', 'J'}, 2, "합계", 'K');
+    write_cost_build_up(sheet, full, exact, rows, {'F', 'J'}, 2, "합계", 'K');
 
     const int rate_row = rows.total + 1;
     sheet.text(rate_row, 'A', "조정율(K) = ROUNDDOWN(등락폭합계÷적용대가, 4)", HEADER_FONT);
@@ -290,7 +328,7 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
 // ---- Sheet 4: the whole contract, split into the excluded part and the part adjusted -------------
 
-Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& full) {
+Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact) {
     sheet.text(1, 'A', "[붙임 4] 물가변동으로 인한 계약금액 조정내역서", TITLE_FONT);
     _header_row(sheet, 3,
                 {"구분", "단위", "계약금액(수량)", "계약금액(금액)", "물가변동제외금액(A)",
@@ -304,19 +342,19 @@ Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& 
         sheet.formula(row, 'C', "=" + ref(S10, 'D', row));
         sheet.formula(row, 'D', "=" + ref(S10, 'E', row), MONEY_FMT);
         sheet.formula(row, 'E', "=" + ref(S10, 'J', row), MONEY_FMT);
-        sheet.formula(row, 'F', "=D" + r + "-E" + r, MONEY_FMT);
+        sheet.formula(row, 'F', "=" + exact.amount("D" + r + "-E" + r), MONEY_FMT);
         _box_row(sheet, row, 'A', 'F');
         ++row;
     }
 
     const CostRows rows = cost_rows(full.tracking_results.size(), full.direct_expense_items.size());
-    write_cost_build_up(sheet, full, rows, {'D', 'E'}, 1, "계약금액 합계", 'F');
+    write_cost_build_up(sheet, full, exact, rows, {'D', 'E'}, 1, "계약금액 합계", 'F');
     const bool placeholder = full.direct_expense_items.empty();
     for (int r = rows.labor; r <= rows.total; ++r) {
         if (placeholder && r == rows.de_first) {
             sheet.number(r, 'F', 0.0, MONEY_FMT | BOX);
         } else {
-            sheet.formula(r, 'F', "=D" + std::to_string(r) + "-E" + std::to_string(r), MONEY_FMT | BOX);
+            sheet.formula(r, 'F', "=" + exact.amount("D" + std::to_string(r) + "-E" + std::to_string(r)), MONEY_FMT | BOX);
         }
     }
 
@@ -330,7 +368,8 @@ Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
 // ---- Sheet 3: the adjustment summary by cost element of the whole contract -----------------------
 
-void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, const Sheet4RowMap& s4) {
+void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact,
+                   const Sheet4RowMap& s4) {
     sheet.text(1, 'A', "[붙임 3] 물가변동으로 인한 계약금액 조정내역총괄서", TITLE_FONT);
     _header_row(sheet, 3, {"비목", "계약금액(A+B)", "물가변동제외금액(A)", "물가변동조정계약금액(B)", "구성비 및 내용"});
 
@@ -339,7 +378,7 @@ void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
         sheet.text(row, 'A', label, label_style);
         sheet.formula(row, 'B', "=" + ref(S4, 'D', s4_row), MONEY_FMT);
         sheet.formula(row, 'C', "=" + ref(S4, 'E', s4_row), MONEY_FMT);
-        sheet.formula(row, 'D', "=" + at('B', row) + "-" + at('C', row), MONEY_FMT);
+        sheet.formula(row, 'D', "=" + exact.amount(at('B', row) + "-" + at('C', row)), MONEY_FMT);
         if (!note.empty()) sheet.text(row, 'E', note);
         _box_row(sheet, row, 'A', 'E');
     };
@@ -357,9 +396,10 @@ void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
     const int last_element_row = supply_row - 1;
     sheet.text(supply_row, 'A', "공급가액", HEADER_FONT);
     for (const char c : {'B', 'C'}) {
-        sheet.formula(supply_row, c, "=SUM(" + at(c, 4) + ":" + at(c, last_element_row) + ")", MONEY_FMT);
+        sheet.formula(supply_row, c, "=" + exact.amount("SUM(" + at(c, 4) + ":" + at(c, last_element_row) + ")"),
+                      MONEY_FMT);
     }
-    sheet.formula(supply_row, 'D', "=" + at('B', supply_row) + "-" + at('C', supply_row), MONEY_FMT);
+    sheet.formula(supply_row, 'D', "=" + exact.amount(at('B', supply_row) + "-" + at('C', supply_row)), MONEY_FMT);
     _box_row(sheet, supply_row, 'A', 'E');
 
     const int vat_row = supply_row + 1;
@@ -368,9 +408,10 @@ void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
     const int contract_row = vat_row + 1;
     sheet.text(contract_row, 'A', "계약금액", HEADER_FONT);
     for (const char c : {'B', 'C'}) {
-        sheet.formula(contract_row, c, "=" + at(c, supply_row) + "+" + at(c, vat_row), MONEY_FMT);
+        sheet.formula(contract_row, c, "=" + exact.amount(at(c, supply_row) + "+" + at(c, vat_row)), MONEY_FMT);
     }
-    sheet.formula(contract_row, 'D', "=" + at('B', contract_row) + "-" + at('C', contract_row), MONEY_FMT);
+    sheet.formula(contract_row, 'D', "=" + exact.amount(at('B', contract_row) + "-" + at('C', contract_row)),
+                  MONEY_FMT);
     _box_row(sheet, contract_row, 'A', 'E');
 
     set_widths(sheet, {22, 16, 16, 18, 26});
@@ -378,7 +419,8 @@ void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
 
 // ---- Sheet 2: the statutory summary table ① to ⑦ -------------------------------------------------
 
-Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, const Sheet5RowMap& s5) {
+Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, const ExactFigures& exact,
+                           const Sheet5RowMap& s5) {
     constexpr int b_row = 7;
     constexpr int d_row = 8;
     constexpr int c_row = 9;
@@ -407,7 +449,7 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
     sheet.text(d_row, 'C', "조정율산출표 합계(H22 상당) 참조");
 
     sheet.text(c_row, 'A', "② 물가변동 적용제외 계약금액(C=B-D)");
-    sheet.formula(c_row, 'B', "=" + B(b_row) + "-" + B(d_row), MONEY_FMT);
+    sheet.formula(c_row, 'B', "=" + exact.amount(B(b_row) + "-" + B(d_row)), MONEY_FMT);
     sheet.text(c_row, 'C', "참고: 3/4번 시트는 전체 인월수 기준 상세 내역");
 
     sheet.text(a_row, 'A', "④ 물가변동 조정율(A)");
@@ -530,11 +572,12 @@ void export_service_contract_report(const FullServiceAdjustmentResult& full_resu
     Worksheet& sheet10 = book.add_sheet(std::string(S10));
 
     // In the order of their references: 10 -> 5 -> 2 -> 1 and 10 -> 4 -> 3.
-    _write_sheet10(sheet10, full_result);
-    const Sheet5RowMap s5 = _write_sheet5(sheet5, full_result);
-    const Sheet4RowMap s4 = _write_sheet4(sheet4, full_result);
-    _write_sheet3(sheet3, full_result, s4);
-    const Sheet2RowMap s2 = _write_sheet2(sheet2, context, s5);
+    const ExactFigures exact(full_result, context.contract_amount);
+    _write_sheet10(sheet10, full_result, exact);
+    const Sheet5RowMap s5 = _write_sheet5(sheet5, full_result, exact);
+    const Sheet4RowMap s4 = _write_sheet4(sheet4, full_result, exact);
+    _write_sheet3(sheet3, full_result, exact, s4);
+    const Sheet2RowMap s2 = _write_sheet2(sheet2, context, exact, s5);
     _write_sheet1(sheet1, full_result, context, s2);
 
     book.activate(sheet1);

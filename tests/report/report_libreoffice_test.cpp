@@ -39,31 +39,13 @@ public:
     }
     std::string text(const std::string& sheet_name, const std::string& cell) { return csv_cell(sheet(sheet_name), cell); }
 
-    // Exactly the engine's figure: whole won, four decimals, or the input itself.
+    // Exactly the engine's figure, cut or not: whole won, four decimals, the fractions of a month and
+    // of a won that quantities carry, or the input itself.
     void expect_exact(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
         const std::string shown = text(sheet_name, cell);
         ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
         EXPECT_EQ(csv_number(shown), expected)
             << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
-    }
-    // A figure that no rule cuts and that carries a fraction of a won or of a month (a product of a
-    // quantity and a price, or a difference of two): the spreadsheet holds the binary number next
-    // to it, which may differ in the fifteenth digit (4.90000000000001 for 4.9). A millionth, or the
-    // fifteenth digit of a larger figure, is far below anything shown and below the one-won faults
-    // of the cut figures.
-    void expect_uncut(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
-        const std::string shown = text(sheet_name, cell);
-        ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
-        const Decimal noise = std::max(Decimal::parse("0.000001"), expected.abs() * Decimal::parse("1E-14"));
-        EXPECT_LE((csv_number(shown) - expected).abs(), noise)
-            << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
-    }
-    void expect_figure(const std::string& sheet_name, const std::string& cell, const Decimal& expected, bool cut) {
-        if (cut) {
-            expect_exact(sheet_name, cell, expected);
-        } else {
-            expect_uncut(sheet_name, cell, expected);
-        }
     }
     // The nearest spreadsheet number to an exact value of 28 digits, as far as the CSV's 15 digits tell.
     void expect_close(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
@@ -120,28 +102,28 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     for (int i = 0; i < n; ++i) {
         const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
         const int r = 4 + i;
-        book.expect_uncut(s10, at('E', r), job.total_amount);
-        book.expect_uncut(s10, at('I', r), job.excluded_quantity);
-        book.expect_uncut(s10, at('J', r), job.excluded_amount);
-        book.expect_uncut(s10, at('K', r), job.applicable_quantity);
-        book.expect_uncut(s10, at('L', r), job.applicable_amount);
+        book.expect_exact(s10, at('E', r), job.total_amount);
+        book.expect_exact(s10, at('I', r), job.excluded_quantity);
+        book.expect_exact(s10, at('J', r), job.excluded_amount);
+        book.expect_exact(s10, at('K', r), job.applicable_quantity);
+        book.expect_exact(s10, at('L', r), job.applicable_amount);
         total_amounts += job.total_amount;
         excluded_amounts += job.excluded_amount;
         applicable_amounts += job.applicable_amount;
     }
-    book.expect_uncut(s10, at('E', 4 + n), total_amounts);
-    book.expect_uncut(s10, at('J', 4 + n), excluded_amounts);
-    book.expect_uncut(s10, at('L', 4 + n), applicable_amounts);
+    book.expect_exact(s10, at('E', 4 + n), total_amounts);
+    book.expect_exact(s10, at('J', 4 + n), excluded_amounts);
+    book.expect_exact(s10, at('L', 4 + n), applicable_amounts);
 
     // Sheet 5: every figure is the engine's.
     const std::string s5 = "5조정율산출표";
     for (int i = 0; i < n; ++i) {
         const PersonnelItemResult& job = s.personnel_results[static_cast<std::size_t>(i)];
         const int r = 4 + i;
-        book.expect_uncut(s5, at('C', r), job.item.quantity);
+        book.expect_exact(s5, at('C', r), job.item.quantity);
         book.expect_exact(s5, at('D', r), job.item.contract_time_price);
         book.expect_exact(s5, at('E', r), job.item.contract_book_price);
-        book.expect_uncut(s5, at('F', r), job.base_amount);
+        book.expect_exact(s5, at('F', r), job.base_amount);
         book.expect_exact(s5, at('G', r), job.item.adjustment_time_price);
         book.expect_exact(s5, at('H', r), job.fluctuation_rate_d);
         book.expect_exact(s5, at('I', r), job.unit_price_change_e);
@@ -149,12 +131,12 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
         book.expect_exact(s5, at('K', r), job.adjusted_price_f);
     }
     // The change column holds whole won only; the base column's labour, subtotal and total carry
-    // the fractions of the quantities, every other base row is cut to whole won.
-    const auto both = [&](int row, const Decimal& base, const Decimal& change, bool base_cut = true) {
-        book.expect_figure(s5, at('F', row), base, base_cut);
+    // the fractions of the quantities, every other base row is cut to whole won: all are exact.
+    const auto both = [&](int row, const Decimal& base, const Decimal& change) {
+        book.expect_exact(s5, at('F', row), base);
         book.expect_exact(s5, at('J', row), change);
     };
-    both(4 + n, s.direct_labor_cost_base, s.direct_labor_cost_amount_change, false);
+    both(4 + n, s.direct_labor_cost_base, s.direct_labor_cost_amount_change);
     both(5 + n, s.overhead_base, s.overhead_amount_change);
     both(6 + n, s.technical_fee_base, s.technical_fee_amount_change);
     for (int i = 0; i < m; ++i) {
@@ -162,54 +144,54 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
              s.direct_expense_amount_changes[static_cast<std::size_t>(i)].second);
     }
     if (m == 0) both(7 + n, Decimal(0), Decimal(0));
-    both(7 + n + m_prime, s.subtotal_base, s.subtotal_amount_change, false);
+    both(7 + n + m_prime, s.subtotal_base, s.subtotal_amount_change);
     both(8 + n + m_prime, s.vat_base, s.vat_amount_change);
-    both(9 + n + m_prime, s.applicable_price_base, s.total_amount_change, false);
+    both(9 + n + m_prime, s.applicable_price_base, s.total_amount_change);
     book.expect_exact(s5, at('F', 10 + n + m_prime), s.adjustment_rate_k);
 
     // Sheet 4: the whole contract, the excluded part and the rest.
     const std::string s4 = "4조정내역서";
     const ContractColumn contract = contract_column(total_amounts, full);
     const ContractColumn excluded = contract_column(excluded_amounts, full);
-    // Rows cut to whole won are exact; the jobs, the labour cost and the sums over it carry fractions.
-    const auto contract_row = [&](int row, const Decimal& whole, const Decimal& part, bool cut = true) {
-        book.expect_figure(s4, at('D', row), whole, cut);
-        book.expect_figure(s4, at('E', row), part, cut);
-        book.expect_figure(s4, at('F', row), whole - part, cut);
+    // Rows cut to whole won and the jobs, the labour cost and the sums over it with their fractions.
+    const auto contract_row = [&](int row, const Decimal& whole, const Decimal& part) {
+        book.expect_exact(s4, at('D', row), whole);
+        book.expect_exact(s4, at('E', row), part);
+        book.expect_exact(s4, at('F', row), whole - part);
     };
     for (int i = 0; i < n; ++i) {
         const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
         book.expect_exact(s4, at('C', 4 + i), job.tracking.total_quantity);
-        contract_row(4 + i, job.total_amount, job.excluded_amount, false);
+        contract_row(4 + i, job.total_amount, job.excluded_amount);
     }
-    contract_row(4 + n, contract.labor, excluded.labor, false);
+    contract_row(4 + n, contract.labor, excluded.labor);
     contract_row(5 + n, contract.overhead, excluded.overhead);
     contract_row(6 + n, contract.fee, excluded.fee);
     for (int i = 0; i < m; ++i) {
         contract_row(7 + n + i, contract.direct_expenses[static_cast<std::size_t>(i)],
                      excluded.direct_expenses[static_cast<std::size_t>(i)]);
     }
-    contract_row(7 + n + m_prime, contract.subtotal, excluded.subtotal, false);
+    contract_row(7 + n + m_prime, contract.subtotal, excluded.subtotal);
     contract_row(8 + n + m_prime, contract.vat, excluded.vat);
-    contract_row(9 + n + m_prime, contract.total, excluded.total, false);
+    contract_row(9 + n + m_prime, contract.total, excluded.total);
 
     // Sheet 3: the same by cost element, without the placeholder row.
     const std::string s3 = "3조정내역총괄서";
-    const auto element_row = [&](int row, const Decimal& whole, const Decimal& part, bool cut = true) {
-        book.expect_figure(s3, at('B', row), whole, cut);
-        book.expect_figure(s3, at('C', row), part, cut);
-        book.expect_figure(s3, at('D', row), whole - part, cut);
+    const auto element_row = [&](int row, const Decimal& whole, const Decimal& part) {
+        book.expect_exact(s3, at('B', row), whole);
+        book.expect_exact(s3, at('C', row), part);
+        book.expect_exact(s3, at('D', row), whole - part);
     };
-    element_row(4, contract.labor, excluded.labor, false);
+    element_row(4, contract.labor, excluded.labor);
     element_row(5, contract.overhead, excluded.overhead);
     element_row(6, contract.fee, excluded.fee);
     for (int i = 0; i < m; ++i) {
         element_row(7 + i, contract.direct_expenses[static_cast<std::size_t>(i)],
                     excluded.direct_expenses[static_cast<std::size_t>(i)]);
     }
-    element_row(7 + m, contract.subtotal, excluded.subtotal, false);
+    element_row(7 + m, contract.subtotal, excluded.subtotal);
     element_row(8 + m, contract.vat, excluded.vat);
-    element_row(9 + m, contract.total, excluded.total, false);
+    element_row(9 + m, contract.total, excluded.total);
 
     // Sheet 2 cuts G and F to whole won before the final truncation to 100,000 won.
     const std::string s2 = "2조정내역총괄표";
@@ -219,8 +201,8 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     const Decimal f = g.signum() > 0 ? truncate_decimal(d * k * context.advance_payment_rate, 0) : Decimal(0);
     const Decimal final_amount = truncate_decimal(g - f, -5);
     book.expect_exact(s2, "B7", context.contract_amount);
-    book.expect_uncut(s2, "B8", d);
-    book.expect_uncut(s2, "B9", context.contract_amount - d);
+    book.expect_exact(s2, "B8", d);
+    book.expect_exact(s2, "B9", context.contract_amount - d);
     book.expect_exact(s2, "B10", k);
     book.expect_exact(s2, "B11", g);
     book.expect_exact(s2, "B12", context.advance_payment_rate);
@@ -230,7 +212,7 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     const std::string s1 = "1종합의견서";
     book.expect_exact(s1, "B8", context.contract_amount);
     book.expect_exact(s1, "B10", k);
-    book.expect_uncut(s1, "B11", d);
+    book.expect_exact(s1, "B11", d);
     book.expect_exact(s1, "B12", final_amount);
 }
 
