@@ -349,6 +349,21 @@ void check_version(const ObjectReader& top) {
     }
 }
 
+// The case from the parsed document: every section and member checked for its shape.
+AdjustmentCase read_root(const Document& document, Element root) {
+    const std::string_view label = document.label;
+    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
+    const ObjectReader top(document, root, Location{},
+                           {"format_version", "context", "item", "index", "service"});
+    check_version(top);
+    AdjustmentCase adjustment;
+    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
+    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
+    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
+    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
+    return adjustment;
+}
+
 AdjustmentCase read_document(const simdjson::padded_string& text, std::string_view label) {
     const Document document{label};
     simdjson::dom::parser parser;
@@ -361,20 +376,20 @@ AdjustmentCase read_document(const simdjson::padded_string& text, std::string_vi
         } catch (const nlohmann::json::parse_error& error) {
             throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
                                 ")");
+        } catch (const nlohmann::json::exception&) {
+            // A number beyond the binary range (1e999): reported below, never in the library's English.
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
         throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
-    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
-    const ObjectReader top(document, root, Location{},
-                           {"format_version", "context", "item", "index", "service"});
-    check_version(top);
-    AdjustmentCase adjustment;
-    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
-    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
-    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
-    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
-    return adjustment;
+    return read_root(document, root);
+}
+
+// The element parsed in place (the caller leaves the padding simdjson reads beyond it), or nothing.
+std::optional<Element> parse_element(simdjson::dom::parser& parser, std::string_view text) {
+    Element element;
+    if (parser.parse(text.data(), text.size(), false).get(element) != simdjson::SUCCESS) return std::nullopt;
+    return element;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,6 +489,38 @@ Json service_json(const ServiceSection& service) {
 }
 
 }  // namespace
+
+std::optional<AdjustmentCase> parse_case_text_if_json(std::string_view text, std::string_view document_label) {
+    const simdjson::padded_string padded(text.data(), text.size());
+    simdjson::dom::parser parser;
+    Element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+    return read_root(Document{document_label}, root);
+}
+
+struct ListElementReader::Parser {
+    simdjson::dom::parser parser;
+};
+
+ListElementReader::ListElementReader(std::string document_label)
+    : label_(std::move(document_label)), parser_(std::make_unique<Parser>()) {}
+ListElementReader::~ListElementReader() = default;
+
+bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
+
+std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, std::size_t position) {
+    static const Location rows_path{nullptr, "item.rows"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_item_row(Document{label_}, *element, Location{&rows_path, {}, position});
+}
+
+std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_t position) {
+    static const Location trackings_path{nullptr, "service.trackings"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_job(Document{label_}, *element, Location{&trackings_path, {}, position});
+}
 
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
     return read_document(simdjson::padded_string(text.data(), text.size()), document_label);

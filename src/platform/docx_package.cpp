@@ -3,6 +3,7 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
+#include "platform/path_text.h"
 #include "platform/save_failure.h"
 #include "platform/xml_emitter.h"
 
@@ -23,6 +24,7 @@ constexpr const char* DOCUMENT_PATH = "word/document.xml";
 constexpr const char* STYLES_PATH = "word/styles.xml";
 constexpr const char* SETTINGS_PATH = "word/settings.xml";
 constexpr const char* DOCUMENT_RELS_PATH = "word/_rels/document.xml.rels";
+constexpr const char* FOOTER_PATH = "word/footer1.xml";
 
 std::string render(const std::function<void(XmlEmitter&)>& write_part) {
     XmlEmitter out;
@@ -30,12 +32,14 @@ std::string render(const std::function<void(XmlEmitter&)>& write_part) {
     return out.finish();
 }
 
-std::vector<ContentTypeOverride> content_type_overrides() {
-    return {{std::string("/") + DOCUMENT_PATH, content_type::DOCUMENT},
-            {std::string("/") + STYLES_PATH, content_type::STYLES},
-            {std::string("/") + SETTINGS_PATH, content_type::SETTINGS},
-            {std::string("/") + CORE_PATH, content_type::CORE_PROPERTIES},
-            {std::string("/") + APP_PATH, content_type::APP_PROPERTIES}};
+std::vector<ContentTypeOverride> content_type_overrides(const Document& document) {
+    std::vector<ContentTypeOverride> overrides{{std::string("/") + DOCUMENT_PATH, content_type::DOCUMENT},
+                                               {std::string("/") + STYLES_PATH, content_type::STYLES},
+                                               {std::string("/") + SETTINGS_PATH, content_type::SETTINGS},
+                                               {std::string("/") + CORE_PATH, content_type::CORE_PROPERTIES},
+                                               {std::string("/") + APP_PATH, content_type::APP_PROPERTIES}};
+    if (document.page.page_numbers) overrides.push_back({std::string("/") + FOOTER_PATH, content_type::FOOTER});
+    return overrides;
 }
 
 // Targets of the package relationships are relative to the package root.
@@ -46,8 +50,13 @@ std::vector<Relationship> package_relationships() {
 }
 
 // Targets of the document's relationships are relative to its folder, word/.
-std::vector<Relationship> document_relationships() {
-    return {{"rId1", relationship_type::STYLES, "styles.xml"}, {"rId2", relationship_type::SETTINGS, "settings.xml"}};
+std::vector<Relationship> document_relationships(const Document& document) {
+    std::vector<Relationship> relationships{{"rId1", relationship_type::STYLES, "styles.xml"},
+                                            {"rId2", relationship_type::SETTINGS, "settings.xml"}};
+    if (document.page.page_numbers) {
+        relationships.push_back({FOOTER_RELATIONSHIP_ID, relationship_type::FOOTER, "footer1.xml"});
+    }
+    return relationships;
 }
 
 // Why libzip failed, as a Korean sentence; libzip's own words only follow one it cannot be given.
@@ -67,7 +76,7 @@ struct ArchiveDiscarder {
 // Zips the parts into `file` (created or truncated), stopping at the first failure.
 void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::path& file, std::chrono::sys_seconds stamp) {
     int error_code = 0;
-    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
+    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(path_to_utf8(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
@@ -98,14 +107,16 @@ void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::pat
 std::vector<PackagePart> build_docx_parts(const Document& document, std::chrono::sys_seconds created) {
     const std::chrono::sys_seconds stamp = document.properties.created.value_or(created);
     std::vector<PackagePart> parts;
-    parts.push_back({CONTENT_TYPES_PATH, render([](XmlEmitter& out) { write_content_types(out, content_type_overrides()); })});
+    parts.push_back({CONTENT_TYPES_PATH, render([&](XmlEmitter& out) { write_content_types(out, content_type_overrides(document)); })});
     parts.push_back({PACKAGE_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, package_relationships()); })});
     parts.push_back({CORE_PATH, render([&](XmlEmitter& out) { write_core_properties(out, document.properties, stamp); })});
     parts.push_back({APP_PATH, render([](XmlEmitter& out) { write_app_properties(out, APPLICATION_NAME); })});
     parts.push_back({DOCUMENT_PATH, render([&](XmlEmitter& out) { write_document_part(out, document); })});
     parts.push_back({STYLES_PATH, render([](XmlEmitter& out) { write_styles(out); })});
     parts.push_back({SETTINGS_PATH, render([](XmlEmitter& out) { write_settings(out); })});
-    parts.push_back({DOCUMENT_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, document_relationships()); })});
+    if (document.page.page_numbers) parts.push_back({FOOTER_PATH, render(write_page_number_footer)});
+    parts.push_back(
+        {DOCUMENT_RELS_PATH, render([&](XmlEmitter& out) { write_relationships(out, document_relationships(document)); })});
     return parts;
 }
 
@@ -116,9 +127,9 @@ void save_docx(const Document& document, const std::filesystem::path& target) {
         const std::vector<PackagePart> parts = build_docx_parts(document, stamp);
         replace_file_atomically(target, [&](const std::filesystem::path& temporary) { write_zip(parts, temporary, stamp); });
     } catch (const DocxWriteError& error) {
-        throw DocxWriteError("문서를 저장할 수 없습니다: " + target.string() + " (" + error.what() + ")");
+        throw DocxWriteError("문서를 저장할 수 없습니다: " + path_to_utf8(target) + " (" + error.what() + ")");
     } catch (const XmlWriteError& error) {
-        throw DocxWriteError("문서를 저장할 수 없습니다: " + target.string() + " (" + error.what() + ")");
+        throw DocxWriteError("문서를 저장할 수 없습니다: " + path_to_utf8(target) + " (" + error.what() + ")");
     }
 }
 

@@ -1,7 +1,10 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/save_failure.h"
+#include "platform/utf8_text.h"
+#include "report/print_layout.h"
 
 #include <xlsxwriter.h>
 
@@ -59,7 +62,7 @@ public:
     explicit ErrorReporter(const std::filesystem::path& target) : target_(target) {}
 
     [[noreturn]] void fail(const std::string& where, const std::string& reason) const {
-        std::string message = "엑셀 파일을 저장할 수 없습니다: " + target_.string() + " (";
+        std::string message = "엑셀 파일을 저장할 수 없습니다: " + path_to_utf8(target_) + " (";
         if (!where.empty()) message += where + ": ";
         throw WorkbookWriteError(message + reason + ")");
     }
@@ -178,8 +181,21 @@ void Worksheet::table_heading_row(int row) {
     heading_row_ = row;
 }
 
+// How a sheet prints, decided from what it holds.
+struct SheetPrint {
+    bool landscape = false;
+    int last_row = 1;
+    char last_column = 'A';
+};
+
 class PackageWriter {
 public:
+    // The print area covers every cell that holds something and the text that runs on from a cell
+    // into the empty cells to its right, as the screen shows it; the page turns to landscape when
+    // the columns of that area are too wide for a portrait page.
+    static SheetPrint sheet_print(const Worksheet& sheet, const std::vector<CellStyle>& styles);
+    static void apply_page_setup(const Worksheet& sheet, const SheetPrint& print, lxw_worksheet* out,
+                                 const ErrorReporter& errors);
     // Refuses, before anything is written, a number that a spreadsheet cannot hold, naming what
     // the cell means: the label of its row and the heading of its column.
     static void check_numbers(const Worksheet& sheet);
@@ -261,6 +277,109 @@ void PackageWriter::check_numbers(const Worksheet& sheet) {
     }
 }
 
+namespace {
+
+// Widths on the screen, in pixels at 96 dpi: a column of w characters is 7w + 5 pixels wide in the
+// default font; a narrow character takes 7 pixels of an 11-point font, a Hangul syllable or other
+// wide character about 15.
+constexpr double kDefaultColumnCharacters = 8.43;
+constexpr double kPixelsPerCharacter = 7;
+constexpr double kCellPaddingPixels = 5;
+constexpr double kWideCharacterPixels = 15;
+constexpr double kDefaultFontPoints = 11;
+constexpr double kMillimetresPerPixel = print_layout::MM_PER_INCH / 96;
+
+double column_pixels(const std::map<char, double>& widths, char column) {
+    const auto found = widths.find(column);
+    return (found == widths.end() ? kDefaultColumnCharacters : found->second) * kPixelsPerCharacter +
+           kCellPaddingPixels;
+}
+
+double text_pixels(std::string_view text, const CellStyle& style) {
+    double pixels = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code_point = 0;
+        at += decode_utf8_at(text, at, &code_point);
+        pixels += code_point >= 0x1100 ? kWideCharacterPixels : kPixelsPerCharacter;
+    }
+    const double points = style.font_size > 0 ? style.font_size : kDefaultFontPoints;
+    return pixels * points / kDefaultFontPoints + kCellPaddingPixels;
+}
+
+double inches(double millimetres) { return millimetres / print_layout::MM_PER_INCH; }
+
+}  // namespace
+
+SheetPrint PackageWriter::sheet_print(const Worksheet& sheet, const std::vector<CellStyle>& styles) {
+    using Kind = Worksheet::Kind;
+    SheetPrint print;
+    const auto merged_into = [&](int row, char column) -> const Worksheet::Merge* {
+        for (const Worksheet::Merge& merge : sheet.merges_) {
+            if (merge.row == row && column >= merge.first && column <= merge.last) return &merge;
+        }
+        return nullptr;
+    };
+    for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        const auto& cells = sheet.rows_[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const char column = static_cast<char>('A' + c);
+            const Worksheet::Cell& cell = cells[c];
+            const Worksheet::Merge* merge = merged_into(row, column);
+            if (cell.kind == Kind::empty && !merge && cell.style == 0) continue;
+            print.last_row = std::max(print.last_row, row);
+            char reaches = merge ? merge->last : column;
+            const CellStyle& style = styles[cell.style];
+            const bool runs_on = cell.kind == Kind::text && !merge && !style.wrap &&
+                                 style.horizontal == HorizontalAlign::general;
+            if (runs_on) {
+                // The text runs on over the empty cells to its right until it has room.
+                double room = column_pixels(sheet.column_widths_, column);
+                const double needed = text_pixels(sheet.texts_[cell.text], style);
+                for (char next = static_cast<char>(column + 1); room < needed && next < 'A' + kMaxColumns; ++next) {
+                    const auto index = static_cast<std::size_t>(next - 'A');
+                    if (index < cells.size() && (cells[index].kind != Kind::empty || merged_into(row, next))) break;
+                    room += column_pixels(sheet.column_widths_, next);
+                    reaches = next;
+                }
+            }
+            print.last_column = std::max(print.last_column, reaches);
+        }
+    }
+    for (const auto& [row, height] : sheet.row_heights_) print.last_row = std::max(print.last_row, row);
+
+    double table_pixels = 0;
+    for (char column = 'A'; column <= print.last_column; ++column) table_pixels += column_pixels(sheet.column_widths_, column);
+    print.landscape = print_layout::prints_landscape(table_pixels * kMillimetresPerPixel);
+    return print;
+}
+
+void PackageWriter::apply_page_setup(const Worksheet& sheet, const SheetPrint& print, lxw_worksheet* out,
+                                     const ErrorReporter& errors) {
+    constexpr std::uint8_t A4_PAPER = 9;
+    worksheet_set_paper(out, A4_PAPER);
+    if (print.landscape) {
+        worksheet_set_landscape(out);
+    } else {
+        worksheet_set_portrait(out);
+    }
+    worksheet_set_margins(out, inches(print_layout::MARGIN_LEFT_MM), inches(print_layout::MARGIN_RIGHT_MM),
+                          inches(print_layout::MARGIN_TOP_MM), inches(print_layout::MARGIN_BOTTOM_MM));
+    lxw_header_footer_options footer{};
+    footer.margin = inches(print_layout::FOOTER_FROM_EDGE_MM);
+    errors.check(worksheet_set_footer_opt(out, "&C&P / &N", &footer), sheet.name_);
+    // One page wide, as many pages high as the rows need.
+    worksheet_fit_to_pages(out, 1, 0);
+    worksheet_center_horizontally(out);
+    // The borders are drawn; the gridlines stay on the screen only.
+    worksheet_gridlines(out, LXW_SHOW_SCREEN_GRIDLINES);
+    errors.check(worksheet_print_area(out, 0, 0, lxw_row(print.last_row), lxw_col(print.last_column)), sheet.name_);
+    if (sheet.heading_row_) {
+        errors.check(worksheet_repeat_rows(out, lxw_row(*sheet.heading_row_), lxw_row(*sheet.heading_row_)),
+                     sheet.name_);
+    }
+}
+
 // ---- Workbook ----------------------------------------------------------------------------------
 
 Worksheet& Workbook::add_sheet(std::string name) {
@@ -297,9 +416,9 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     // Its working files go beside the file being written, a folder known to be writable.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    std::string working_folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    std::string working_folder = file.has_parent_path() ? path_to_utf8(file.parent_path()) : std::string(".");
     options.tmpdir = working_folder.data();
-    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(file.c_str(), &options));
+    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(path_to_utf8(file).c_str(), &options));
     if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
 
     // Formats are created on first use only, so the styles part lists what the cells use.
@@ -320,6 +439,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         lxw_worksheet* out = workbook_add_worksheet(book.get(), sheet.name_.c_str());
         if (!out) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
         if (sheet_index == active_) worksheet_activate(out);
+        PackageWriter::apply_page_setup(sheet, PackageWriter::sheet_print(sheet, styles_), out, errors);
 
         for (const auto& [column, width] : sheet.column_widths_) {
             errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),

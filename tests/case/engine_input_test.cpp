@@ -193,7 +193,8 @@ TEST(EngineInput, PercentRatesAndDocumentDatesReadInBothReaders) {
         EXPECT_EQ(context.advance_payment_rate, Decimal::parse("0.3"));
         const ServiceInput service = build_service_input(*adjustment.service, context, reading);
         EXPECT_EQ(service.options.overhead_rate, Decimal::parse("0.749"));
-        EXPECT_EQ(service.options.direct_expense_items[0].rate, Decimal::parse("0.03"));
+        ASSERT_TRUE(service.options.direct_expense_items.has_value());
+        EXPECT_EQ(service.options.direct_expense_items->at(0).rate, Decimal::parse("0.03"));
     }
 }
 
