@@ -3,7 +3,10 @@
 // and a range longer than one answer is asked for again from the next row.
 
 #include "calc_engine/adjustment_date_finder.h"
+#include "platform/http_client.h"
 
+#include "adjustment_date_cases.h"
+#include "case/engine_input.h"
 #include "online_test_environment.h"
 #include "support/dates.h"
 #include "support/loopback_server.h"
@@ -58,6 +61,64 @@ semir::IndexAdjustmentInput input_from(semir::Date contract) {
     input.law_mode = semir::LawMode::NATIONAL;
     input.contract_date = contract;
     return input;
+}
+
+// The institute's wage table with the two announcements of 2024 that the cases use.
+const std::string kWagePage2024 =
+    "<table><tr><th>년도</th><th>분기</th><th>발표일</th><th>전체직종</th><th>공사직종</th></tr>"
+    "<tr><td>2024</td><td>상반기</td><td>2024.1.1</td><td>1</td><td>(132)200,000</td><td>1</td><td>1</td>"
+    "<td>1</td><td>1</td></tr>"
+    "<tr><td>하반기</td><td>2024.7.1</td><td>1</td><td>210,000</td><td>1</td><td>1</td><td>1</td><td>1</td></tr>"
+    "</table>";
+
+std::string ecos_answer(const std::map<std::string, std::string>& months) {
+    std::string rows;
+    for (const auto& [month, value] : months) {
+        if (!rows.empty()) rows += ",";
+        rows += R"({"TIME": ")" + month + R"(", "DATA_VALUE": ")" + value + R"("})";
+    }
+    return R"({"StatisticSearch": {"list_total_count": )" + std::to_string(months.size()) + R"(, "row": [)" + rows +
+           "]}}";
+}
+
+// The worked contract as a case file holds it: texts, and no adjustment base date yet.
+semir::AdjustmentCase worked_case(bool force_majeure) {
+    semir::AdjustmentCase adjustment;
+    adjustment.context.law_mode = "국가계약법";
+    adjustment.context.contract_date = "2024-01-15";
+    adjustment.context.advance_payment_rate = "0.3";
+    adjustment.context.is_disaster_exception = force_majeure;
+    semir::IndexSection index;
+    index.net_construction_cost = "1,000";
+    index.applicable_price_base = "800";
+    index.entries = {{CostCategory::A, "300", "1", "1"},
+                     {CostCategory::B1, "100", "100", "103"},
+                     {CostCategory::D, "200", "1", "1"},
+                     {CostCategory::E, "0", "", ""}};  // no share of the cost: never looked up
+    adjustment.index = index;
+    return adjustment;
+}
+
+TEST(AdjustmentDateSearch, EachCaseServedByTheServicesGivesTheMonthsTheEngineGivesByHand) {
+    for (const semir::test::FinderCase& c : semir::test::finder_cases()) {
+        SCOPED_TRACE(c.name);
+        LoopbackServer institute({{"/infomation04.htm", {200, kWagePage2024}}});
+        LoopbackServer ecos({{ecos_path(1, 100, "202401", "202412"), {200, ecos_answer(c.d_months)}}},
+                            semir::test::test_tls_identity());
+        semir::test::ScopedEnvironment institute_host("SEMIR_INSTITUTE_BASE_URL", institute.base_url());
+        semir::test::ScopedEnvironment ecos_host("SEMIR_ECOS_BASE_URL", ecos.base_url());
+
+        const semir::IndexAdjustmentInput input =
+            semir::build_adjustment_date_input(worked_case(c.force_majeure), semir::InputReading::case_file());
+        semir::PublishedIndexFetch fetch;
+        fetch.ecos_key = kKey;
+        fetch.ecos.ca_file = semir::test::test_tls_identity().authority;
+        const semir::PublishedIndices data =
+            semir::fetch_published_indices(input, ymd(2024, 1, 15), ymd(2024, 12, 31), fetch);
+        semir::test::expect_search_matches(c, input, semir::find_adjustment_dates(input, data, ymd(2024, 12, 31)));
+        EXPECT_EQ(institute.request_paths().size(), 1u);
+        EXPECT_EQ(ecos.request_paths().size(), 1u);
+    }
 }
 
 TEST(AdjustmentDateSearch, AsksOncePerCategoryForTheWholeRangeAndPagesALongOne) {
