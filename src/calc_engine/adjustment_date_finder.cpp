@@ -143,6 +143,7 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
     search.period_start = adjustment_period_start(input);
     const LawRule& rule = get_law_rule(input.law_mode);
     search.period_end_date = Date{sys_days{search.period_start} + days{rule.period_requirement_days}};
+    search.fluctuation_rate = rule.fluctuation_requirement_rate;
     search.notes = published.notes;
 
     std::map<CostCategory, std::map<int, Decimal>> producer_months;
@@ -221,6 +222,12 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
         search.months.push_back(std::move(candidate));
     }
     return search;
+}
+
+AdjustmentDateSearch search_adjustment_dates(const IndexAdjustmentInput& input, Date until,
+                                             const PublishedIndexFetch& fetch) {
+    const Date period_start = adjustment_period_start(input);
+    return find_adjustment_dates(input, fetch_published_indices(input, period_start, until, fetch), until);
 }
 
 }  // namespace semir

@@ -61,6 +61,7 @@ struct AdjustmentDateCandidate {
 struct AdjustmentDateSearch {
     Date period_start;       // the previous adjustment date, else the contract date
     Date period_end_date;    // the first day on which the period rule holds (period start + 90 days)
+    Decimal fluctuation_rate;  // the regime's minimum |K| (0.03)
     std::vector<CostCategory> looked_up;            // the categories moved by published indices
     std::map<CostCategory, Decimal> base_indices;   // their base index at the period start, where published
     std::vector<AdjustmentDateCandidate> months;    // from the period start's month on
@@ -96,6 +97,11 @@ struct PublishedIndexFetch {
 // Throws what calc_index_adjustment throws for inputs that do not compute.
 [[nodiscard]] AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input,
                                                          const PublishedIndices& published, Date until);
+
+// The whole search as both programs run it: the period start of `input`, the fetch up to the month of
+// `until` (today's, for the user) and the months. Throws what the two steps throw.
+[[nodiscard]] AdjustmentDateSearch search_adjustment_dates(const IndexAdjustmentInput& input, Date until,
+                                                           const PublishedIndexFetch& fetch = {});
 
 // The user's input with the published indices of `candidate` put in (base at the period start,
 // comparison at the candidate date) and the candidate date as the adjustment base date: what
