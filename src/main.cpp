@@ -1,18 +1,32 @@
-// Start-up: the single top-level window with the main screen in it, the update check, then the
-// event loop.
+// Start-up: the single top-level window with the main screen in it, the case file named on the
+// command line (if any) or the offer to recover an unsaved one, the update check, then the event
+// loop.
 
+#include "platform/app_paths.h"
+#include "ui/case_session.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "update/updater.h"
 
 #include <QApplication>
+#include <QStringList>
+
+#include <filesystem>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     semir::ui::WidgetPrompts prompts;
-    semir::ui::MainWindow window(prompts);
+    semir::ui::MainWindow window(prompts, semir::app_settings_folder());
     window.show();
+
+    // A window that ended without a clean close comes first: its work exists nowhere else. The file
+    // named on the command line ("semir 사례.semir") opens otherwise.
+    const bool recovered = window.session().offer_recovery();
+    const QStringList arguments = QApplication::arguments();
+    if (!recovered && arguments.size() > 1) {
+        window.session().open_file(std::filesystem::path(arguments.at(1).toStdU16String()));
+    }
 
     // ---- Update check ----------------------------------------------------------------------------
     // Once the window is up, ask the update server for a published version on a background thread;

@@ -225,9 +225,14 @@ void RowDialog::_on_ok() {
 
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows, last_result, this);
+    model_ = new ItemTableModel(rows, app.last_item_result(), this);
     build_layout();
+    for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::item); });
+    }
 }
+
+const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return app_.last_item_result(); }
 
 void ItemAdjustmentTab::build_layout() {
     auto* layout = new QVBoxLayout(this);
@@ -297,7 +302,7 @@ void ItemAdjustmentTab::build_layout() {
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
     // The summary box.
-    summary_label_ = add_summary_box(this, layout, Qt::PlainText);
+    summary_label_ = add_summary_box(this, layout, Qt::PlainText, app_, Method::item);
 }
 
 QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
@@ -312,7 +317,10 @@ void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidenta
 
 QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
 
-void ItemAdjustmentTab::_refresh_table() { model_->reset_rows(); }
+void ItemAdjustmentTab::_refresh_table() {
+    model_->reset_rows();
+    app_.note_inputs_changed(InputScope::item);
+}
 
 std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
     const QModelIndexList selected = tree_->selectionModel()->selectedRows();
@@ -392,10 +400,9 @@ void ItemAdjustmentTab::_calculate() {
     if (!calculated) return;
 
     const BusyCursor busy;
-    app_.last_item_result = *result;
-    last_result = std::move(result);
+    app_.store_item_result(std::move(*result));
     model_->show_results();
-    show_summary(*last_result);
+    show_summary(*last_result());
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
@@ -403,9 +410,9 @@ void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
 }
 
 void ItemAdjustmentTab::_export_excel() {
-    export_workbook(this, app_, last_result.has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+    export_workbook(this, app_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
-                        export_item_adjustment(*last_result, context, path);
+                        export_item_adjustment(*last_result(), context, path);
                     });
 }
 

@@ -183,7 +183,7 @@ class ItemTabTest : public QObject {
         enter_worked_rows();
         click(tab, "calculate_button");
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
-        QVERIFY(tab->last_result.has_value());
+        QVERIFY(tab->last_result().has_value());
     }
 
 private slots:
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
         QCOMPARE(tab->applicable_price_base_var(), QString());
         QCOMPARE(tab->incidental_rate_var(), QStringLiteral("0"));
-        QVERIFY(!tab->last_result);
+        QVERIFY(!tab->last_result());
 
         const char* keys[] = {"name", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
         const QStringList headings = {"품명", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
@@ -417,10 +417,10 @@ private slots:
                                                     "선금공제금액 = 4원\n"
                                                     "최종조정금액 = 10원\n"
                                                     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
-        QVERIFY(app->last_item_result.has_value());
-        QCOMPARE(tab->last_result->adjustment_rate_k, Decimal::parse("0.0367"));
-        QCOMPARE(app->last_item_result->final_adjustment_amount, Decimal::parse("10.276"));
-        QCOMPARE(describe(app->last_item_result), describe(tab->last_result));
+        QVERIFY(app->last_item_result().has_value());
+        QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.0367"));
+        QCOMPARE(app->last_item_result()->final_adjustment_amount, Decimal::parse("10.276"));
+        QCOMPARE(describe(app->last_item_result()), describe(tab->last_result()));
     }
 
     // No change at all, reckoned from a base date before the contract date: a zero amount reads
@@ -492,7 +492,7 @@ private slots:
         }
         const QStringList table_before = table_texts(table);
         const QString summary_before = tab->summary_var();
-        const QString result_before = describe(tab->last_result);
+        const QString result_before = describe(tab->last_result());
         const QString base_before = tab->applicable_price_base_var();
         const QString rate_before = tab->incidental_rate_var();
 
@@ -503,8 +503,8 @@ private slots:
         QCOMPARE(prompts.last().text, message);
         QCOMPARE(table_texts(table), table_before);
         QCOMPARE(tab->summary_var(), summary_before);
-        QCOMPARE(describe(tab->last_result), result_before);
-        QCOMPARE(describe(app->last_item_result), result_before);
+        QCOMPARE(describe(tab->last_result()), result_before);
+        QCOMPARE(describe(app->last_item_result()), result_before);
         QCOMPARE(tab->applicable_price_base_var(), base_before);
         QCOMPARE(tab->incidental_rate_var(), rate_before);
     }
@@ -516,7 +516,7 @@ private slots:
         entry("incidental_rate_entry")->clear();
         click(tab, "calculate_button");
         QVERIFY(prompts.recorded.empty());
-        QCOMPARE(tab->last_result->adjustment_rate_k, Decimal::parse("0.035"));
+        QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.035"));
     }
 
     // Changing the rows redraws them with empty result columns; the summary and the stored result
@@ -525,7 +525,7 @@ private slots:
         QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
-        const QString result = describe(tab->last_result);
+        const QString result = describe(tab->last_result());
 
         // What the document import does: replace every row, then the base amount.
         tab->rows = {item("모래", "2", "50", "50", "60")};
@@ -534,8 +534,8 @@ private slots:
 
         QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});
         QCOMPARE(tab->summary_var(), summary);
-        QCOMPARE(describe(tab->last_result), result);
-        QCOMPARE(describe(app->last_item_result), result);
+        QCOMPARE(describe(tab->last_result()), result);
+        QCOMPARE(describe(app->last_item_result()), result);
     }
 
     void export_needs_a_calculation() {
@@ -590,7 +590,7 @@ private slots:
         QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
-        const QString result = describe(tab->last_result);
+        const QString result = describe(tab->last_result());
         type_into(entry("contract_date_entry"), contract_date);
 
         QTemporaryDir folder;
@@ -603,8 +603,8 @@ private slots:
         QVERIFY(!prompts.last().text.isEmpty());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(tab->summary_var(), summary);
-        QCOMPARE(describe(tab->last_result), result);
-        QCOMPARE(describe(app->last_item_result), result);
+        QCOMPARE(describe(tab->last_result()), result);
+        QCOMPARE(describe(app->last_item_result()), result);
         QCOMPARE(entry("contract_date_entry")->text(), contract_date);
     }
 };

@@ -7,6 +7,7 @@
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
 
 #include "scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/index_adjustment_tab.h"
@@ -94,7 +95,8 @@ int main(int argc, char** argv) {
     }
 
     semir::ui::testing::ScriptedPrompts prompts;  // no box may block an unattended run
-    semir::ui::MainWindow window(prompts);
+    const semir::test::TempDir settings("semir-screenshots");  // no recent list or autosave of the user's
+    semir::ui::MainWindow window(prompts, settings.path());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     App& app = window.app();

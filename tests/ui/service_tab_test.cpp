@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(tab().technical_fee_rate_var(), QStringLiteral("0.145"));
         QCOMPARE(tab().vat_rate_var(), QStringLiteral("0.1"));
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty() && !tab().last_full_result);
+        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty() && !tab().last_full_result());
         const QStringList job_headings = {"직종명", "단위", "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)",
                                           "조정기준일단가(C)", "계획투입", "실투입", "기성누계"};
         QCOMPARE(tab().tree->topLevelItemCount(), 0);
@@ -217,10 +217,10 @@ private slots:
     void calculates_the_worked_example() {
         calculate_worked_example();
         QVERIFY(prompts_.recorded.empty());
-        QVERIFY(tab().last_full_result && app_->last_service_result);
-        const auto& full = *tab().last_full_result;
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        const auto& full = *tab().last_full_result();
         QCOMPARE(full.service_result.adjustment_rate_k, Decimal::parse("0.0921"));
-        QCOMPARE(app_->last_service_result->service_result.adjustment_amount, Decimal::parse("40.9845"));
+        QCOMPARE(app_->last_service_result()->service_result.adjustment_amount, Decimal::parse("40.9845"));
         QCOMPARE(full.overhead_rate, Decimal::parse("0.749"));
         QCOMPARE(full.technical_fee_rate, Decimal::parse("0.145"));
         QCOMPARE(full.vat_rate, Decimal::parse("0.1"));
@@ -237,7 +237,7 @@ private slots:
         add_expense(kWorkedExpense);
         press("calculate_button");
         QVERIFY(prompts_.recorded.empty());
-        const auto& check = tab().last_full_result->service_result.requirement_check;
+        const auto& check = tab().last_full_result()->service_result.requirement_check;
         QCOMPARE(check.warnings.size(), std::size_t{1});
         const QStringList lines = tab().summary_var().split('\n');
         QCOMPARE(lines.size(), 8);
@@ -393,7 +393,7 @@ private slots:
         QCOMPARE(prompts_.last().text, message);
         QCOMPARE(tab().direct_expense_items.size(), std::size_t{1});
         QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
-        QVERIFY(!tab().last_full_result);
+        QVERIFY(!tab().last_full_result());
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
@@ -428,7 +428,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         calculate_worked_example();
-        const auto stored = tab().last_full_result;
+        const auto stored = tab().last_full_result();
         if (!panel_entry.isEmpty()) set_panel(panel_entry.toLatin1().constData(), panel_text);
         if (!rate_entry.isEmpty()) child<QLineEdit>(&tab(), rate_entry.toLatin1().constData())->setText(rate_text);
         if (zero_book_price) {
@@ -447,9 +447,9 @@ private slots:
         QCOMPARE(prompts_.last().text, message);
 
         QCOMPARE(tab().summary_var(), kWorkedSummary);
-        QVERIFY(tab().last_full_result && app_->last_service_result);
-        QCOMPARE(tab().last_full_result->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
-        QCOMPARE(app_->last_service_result->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        QCOMPARE(tab().last_full_result()->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
+        QCOMPARE(app_->last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
         QCOMPARE(tab().trackings.size(), trackings_before);
         QCOMPARE(row_texts(tab().tree, 0), rows_before);
         QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
@@ -531,7 +531,7 @@ private slots:
             if (!message.isEmpty()) QCOMPARE(prompts_.last().text, message);
         }
         QVERIFY(!std::filesystem::exists(path));
-        QVERIFY(tab().last_full_result && app_->last_service_result);
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
         QCOMPARE(tab().summary_var(), kWorkedSummary);
         QCOMPARE(tab().trackings.size(), std::size_t{1});
     }
