@@ -9,7 +9,6 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
-pkg_check_modules(GSF REQUIRED IMPORTED_TARGET libgsf-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # semir-cli's allocator; the sanitizers bring their own, so that build leaves it out.
 if(NOT SEMIR_SANITIZE)

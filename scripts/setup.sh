@@ -18,7 +18,7 @@ packages=(
   # the headless command's allocator (transparent huge pages for its large inputs)
   libjemalloc-dev
   # workbooks and documents
-  libxlsxwriter-dev libzip-dev libgsf-1-dev
+  libxlsxwriter-dev libzip-dev
   # update signature
   libsodium-dev
   # desktop

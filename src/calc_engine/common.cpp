@@ -76,4 +76,21 @@ Decimal calc_advance_payment_deduction(const Decimal& adjustment_amount, const D
     return adjustment_amount * advance_payment_rate;
 }
 
+AdjustmentOutcome conclude_adjustment(const Decimal& untruncated_rate, int rate_places,
+                                      const Decimal& applicable_price_base, const ContractTerms& terms,
+                                      FinalAmountCut final_cut) {
+    AdjustmentOutcome outcome;
+    outcome.adjustment_rate_k = truncate_decimal(untruncated_rate, rate_places);
+    outcome.adjustment_amount = applicable_price_base * outcome.adjustment_rate_k;
+    outcome.advance_payment_deduction =
+        calc_advance_payment_deduction(outcome.adjustment_amount, terms.advance_payment_rate);
+    outcome.final_adjustment_amount = outcome.adjustment_amount - outcome.advance_payment_deduction;
+    if (final_cut != nullptr) outcome.final_adjustment_amount = final_cut(outcome.final_adjustment_amount);
+    outcome.requirement_check =
+        check_requirements(outcome.adjustment_rate_k, terms.contract_date, terms.last_adjustment_date,
+                           terms.adjustment_base_date, get_law_rule(terms.law_mode), terms.is_disaster_exception);
+    outcome.is_increase = outcome.adjustment_amount > Decimal(0);
+    return outcome;
+}
+
 }  // namespace semir

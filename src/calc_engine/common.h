@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace semir {
@@ -58,6 +59,56 @@ void copy_contract_terms(const Source& from, Target& to) {
     to.last_adjustment_date = from.last_adjustment_date;
     to.adjustment_base_date = from.adjustment_base_date;
     to.is_disaster_exception = from.is_disaster_exception;
+}
+
+// The contract terms that decide how an adjustment ends: the advance-payment deduction and the
+// eligibility check. Filled from a method's input with copy_contract_terms.
+struct ContractTerms {
+    Decimal advance_payment_rate;
+    LawMode law_mode = DEFAULT_LAW_MODE;
+    std::optional<Date> contract_date;
+    std::optional<Date> last_adjustment_date;
+    std::optional<Date> adjustment_base_date;
+    bool is_disaster_exception = false;
+};
+
+template <class Source>
+[[nodiscard]] ContractTerms contract_terms_of(const Source& from) {
+    ContractTerms terms;
+    copy_contract_terms(from, terms);
+    return terms;
+}
+
+// How every method ends once its rate is known, under the names its result record uses.
+struct AdjustmentOutcome {
+    Decimal adjustment_rate_k;           // truncated toward zero
+    Decimal adjustment_amount;           // applicable price base x K, exact
+    Decimal advance_payment_deduction;
+    Decimal final_adjustment_amount;     // amount - deduction, then the method's own cut if it has one
+    bool is_increase = false;
+    RequirementCheck requirement_check;
+};
+
+// A method's own rounding of the amount finally claimed (the service method cuts to 10^5 won).
+using FinalAmountCut = Decimal (*)(const Decimal& amount);
+
+// K is the untruncated rate cut toward zero to `rate_places`; the amount is the applicable price
+// base times K; a rise deducts the advance payment's share; the eligibility check runs on K.
+// Throws std::invalid_argument as check_requirements does.
+[[nodiscard]] AdjustmentOutcome conclude_adjustment(const Decimal& untruncated_rate, int rate_places,
+                                                    const Decimal& applicable_price_base,
+                                                    const ContractTerms& terms,
+                                                    FinalAmountCut final_cut = nullptr);
+
+// Moves the outcome into a result record that names its fields alike.
+template <class Result>
+void store_outcome(AdjustmentOutcome&& outcome, Result& result) {
+    result.adjustment_rate_k = std::move(outcome.adjustment_rate_k);
+    result.adjustment_amount = std::move(outcome.adjustment_amount);
+    result.advance_payment_deduction = std::move(outcome.advance_payment_deduction);
+    result.final_adjustment_amount = std::move(outcome.final_adjustment_amount);
+    result.is_increase = outcome.is_increase;
+    result.requirement_check = std::move(outcome.requirement_check);
 }
 
 // Truncation toward zero to `places` decimal places (negative: to a multiple of 10^-places).

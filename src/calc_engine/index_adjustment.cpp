@@ -1,7 +1,5 @@
 #include "calc_engine/index_adjustment.h"
 
-#include "calc_engine/law_rules.h"
-
 #include <stdexcept>
 
 namespace semir {
@@ -124,15 +122,9 @@ IndexAdjustmentResult calc_index_adjustment(const IndexAdjustmentInput& data) {
         coefficient_sum += category.base_date_coefficient;
     }
     // Five places for the index method (four in the item method), toward zero.
-    result.adjustment_rate_k = truncate_decimal(coefficient_sum - Decimal(1), 5);
-    result.adjustment_amount = data.applicable_price_base * result.adjustment_rate_k;
-    result.advance_payment_deduction =
-        calc_advance_payment_deduction(result.adjustment_amount, data.advance_payment_rate);
-    result.final_adjustment_amount = result.adjustment_amount - result.advance_payment_deduction;
-    result.requirement_check =
-        check_requirements(result.adjustment_rate_k, data.contract_date, data.last_adjustment_date,
-                           data.adjustment_base_date, get_law_rule(data.law_mode), data.is_disaster_exception);
-    result.is_increase = result.adjustment_amount > Decimal(0);
+    store_outcome(conclude_adjustment(coefficient_sum - Decimal(1), 5, data.applicable_price_base,
+                                      contract_terms_of(data)),
+                  result);
     return result;
 }
 

@@ -1,7 +1,5 @@
 #include "calc_engine/item_adjustment.h"
 
-#include "calc_engine/law_rules.h"
-
 #include <stdexcept>
 #include <utility>
 
@@ -84,15 +82,9 @@ ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data) {
         throw std::invalid_argument("물가변동적용대가는 0이 될 수 없습니다");
     }
     // K is truncated toward zero to four places; the amounts stay exact (no whole-won rounding).
-    result.adjustment_rate_k = truncate_decimal(result.total_amount_change / data.applicable_price_base, 4);
-    result.adjustment_amount = data.applicable_price_base * result.adjustment_rate_k;
-    result.advance_payment_deduction =
-        calc_advance_payment_deduction(result.adjustment_amount, data.advance_payment_rate);
-    result.final_adjustment_amount = result.adjustment_amount - result.advance_payment_deduction;
-    result.requirement_check =
-        check_requirements(result.adjustment_rate_k, data.contract_date, data.last_adjustment_date,
-                           data.adjustment_base_date, get_law_rule(data.law_mode), data.is_disaster_exception);
-    result.is_increase = result.adjustment_amount > Decimal(0);
+    store_outcome(conclude_adjustment(result.total_amount_change / data.applicable_price_base, 4,
+                                      data.applicable_price_base, contract_terms_of(data)),
+                  result);
     return result;
 }
 

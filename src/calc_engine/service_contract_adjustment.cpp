@@ -1,7 +1,5 @@
 #include "calc_engine/service_contract_adjustment.h"
 
-#include "calc_engine/law_rules.h"
-
 #include <stdexcept>
 
 namespace semir {
@@ -33,6 +31,11 @@ ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {
 }
 
 namespace {
+
+// The amount actually claimed is cut toward zero to a whole multiple of 100,000 won (10만원).
+Decimal cut_to_hundred_thousand_won(const Decimal& amount) {
+    return truncate_decimal(amount, -5);
+}
 
 PersonnelItem personnel_item_from(const PersonnelTracking& tracking, const Decimal& applicable_quantity) {
     return PersonnelItem{tracking.name,
@@ -114,17 +117,10 @@ ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& da
         throw std::invalid_argument(
             "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요");
     }
-    result.adjustment_rate_k = truncate_decimal(result.total_amount_change / result.applicable_price_base, 4);
-    result.adjustment_amount = result.applicable_price_base * result.adjustment_rate_k;
-    result.advance_payment_deduction =
-        calc_advance_payment_deduction(result.adjustment_amount, data.advance_payment_rate);
-    // The amount actually claimed is cut toward zero to a whole multiple of 100,000 won (10만원).
-    result.final_adjustment_amount =
-        truncate_decimal(result.adjustment_amount - result.advance_payment_deduction, -5);
-    result.requirement_check =
-        check_requirements(result.adjustment_rate_k, data.contract_date, data.last_adjustment_date,
-                           data.adjustment_base_date, get_law_rule(data.law_mode), data.is_disaster_exception);
-    result.is_increase = result.adjustment_amount > Decimal(0);
+    store_outcome(conclude_adjustment(result.total_amount_change / result.applicable_price_base, 4,
+                                      result.applicable_price_base, contract_terms_of(data),
+                                      cut_to_hundred_thousand_won),
+                  result);
     return result;
 }
 

@@ -17,7 +17,7 @@ using Arguments = std::span<const std::string>;  // after the subcommand name
 struct Command {
     std::string_view name;
     std::string_view usage;  // one line for --help
-    int (*run)(Arguments arguments);
+    int (*run)(Arguments arguments);  // nullptr: run by the program the command is handed to
 };
 
 }  // namespace semir::cli

@@ -9,7 +9,9 @@ namespace semir::cli {
 [[nodiscard]] int run_contract_pdf(Arguments arguments);
 [[nodiscard]] int run_breakdown(Arguments arguments);
 
-inline constexpr Command CONTRACT_PDF_COMMAND{"contract-pdf", "contract-pdf FILE.pdf", run_contract_pdf};
+// Name and usage without the run function, for the table of a program that hands the command over.
+inline constexpr Command CONTRACT_PDF_SYNTAX{"contract-pdf", "contract-pdf FILE.pdf", nullptr};
+inline constexpr Command CONTRACT_PDF_COMMAND{CONTRACT_PDF_SYNTAX.name, CONTRACT_PDF_SYNTAX.usage, run_contract_pdf};
 inline constexpr Command BREAKDOWN_COMMAND{"breakdown", "breakdown FILE.xls|FILE.xlsx", run_breakdown};
 
 }  // namespace semir::cli

@@ -3,6 +3,9 @@
 #include "cli/commands.h"
 #include "cli/document_commands.h"
 #include "cli/engine_commands.h"
+#ifdef SEMIR_CLI_READERS_APART
+#include "cli/hand_over.h"
+#endif
 #include "cli/institute_commands.h"
 
 #include <array>
@@ -21,10 +24,17 @@ const std::vector<Command>& commands() {
         semir::cli::INDEX_COMMAND,
         semir::cli::SERVICE_COMMAND,
         semir::cli::COMBINED_COMMAND,
+#ifdef SEMIR_CLI_READERS_APART
+        semir::cli::CONTRACT_PDF_SYNTAX,
+        semir::cli::BREAKDOWN_COMMAND,
+        semir::cli::LABOR_WAGES_SYNTAX,
+        semir::cli::MARKET_NOTICES_SYNTAX,
+#else
         semir::cli::CONTRACT_PDF_COMMAND,
         semir::cli::BREAKDOWN_COMMAND,
         semir::cli::LABOR_WAGES_COMMAND,
         semir::cli::MARKET_NOTICES_COMMAND,
+#endif
     };
     return table;
 }
@@ -50,6 +60,9 @@ int main(int argc, char** argv) {
     }
     for (const Command& command : commands()) {
         if (arguments[0] == command.name) {
+#ifdef SEMIR_CLI_READERS_APART
+            if (command.run == nullptr) return semir::cli::run_in_readers_program(argv);
+#endif
             return command.run(semir::cli::Arguments(arguments).subspan(1));
         }
     }

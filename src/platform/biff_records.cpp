@@ -1,10 +1,5 @@
 #include "platform/biff_records.h"
 
-#include <glib.h>
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-input.h>
 #include <iconv.h>
 
 #include <algorithm>
@@ -25,7 +20,6 @@ constexpr std::uint16_t kMulRk = 0x00BD;
 constexpr std::uint16_t kRichString = 0x00D6;
 constexpr std::uint16_t kSharedStrings = 0x00FC;
 constexpr std::uint16_t kLabelShared = 0x00FD;
-constexpr std::uint16_t kDimensions = 0x0200;
 constexpr std::uint16_t kNumber = 0x0203;
 constexpr std::uint16_t kLabel = 0x0204;
 constexpr std::uint16_t kBoolErr = 0x0205;
@@ -168,8 +162,7 @@ std::string label_text(std::span<const std::uint8_t> data, std::size_t at, bool 
 // between two records resume after a byte that gives their width anew.
 class ContinuedReader {
 public:
-    ContinuedReader(std::span<const std::uint8_t> stream, const Record& first)
-        : stream_(stream), data_(first.data), next_(first.next) {}
+    ContinuedReader(RecordStream& records, const Record& first) : records_(records), data_(first.data) {}
 
     bool u8(std::uint8_t& value) {
         if (!ensure()) return false;
@@ -214,18 +207,15 @@ public:
         }
         return true;
     }
-    [[nodiscard]] bool at_end() const { return at_ >= data_.size() && !next_is_continue(); }
+    // True when this record is used up and no CONTINUE record follows it.
+    [[nodiscard]] bool at_end() { return at_ >= data_.size() && !advance(); }
 
 private:
-    [[nodiscard]] bool next_is_continue() const {
-        const std::optional<Record> next = record_at(stream_, next_);
-        return next && next->type == kContinue;
-    }
+    // Moves into the following CONTINUE record; data_ is stale once the record stream reads on.
     bool advance() {
-        const std::optional<Record> next = record_at(stream_, next_);
-        if (!next || next->type != kContinue) return false;
+        const std::optional<Record> next = records_.next_if(kContinue);
+        if (!next) return false;
         data_ = next->data;
-        next_ = next->next;
         at_ = 0;
         return true;
     }
@@ -236,15 +226,14 @@ private:
         return true;
     }
 
-    std::span<const std::uint8_t> stream_;
+    RecordStream& records_;
     std::span<const std::uint8_t> data_;
-    std::size_t next_;
     std::size_t at_ = 0;
 };
 
 // The shared-string table (SST and its CONTINUE records); false when it ends part-way.
-bool read_shared_strings(std::span<const std::uint8_t> stream, const Record& record, TextPool& pool) {
-    ContinuedReader reader(stream, record);
+bool read_shared_strings(RecordStream& records, const Record& record, TextPool& pool) {
+    ContinuedReader reader(records, record);
     if (!reader.skip(8)) return false;  // total and unique counts, not trusted
     while (!reader.at_end()) {
         std::uint16_t length = 0;
@@ -262,17 +251,63 @@ bool read_shared_strings(std::span<const std::uint8_t> stream, const Record& rec
     return true;
 }
 
-// libgsf reports damage through GLib's log; the reader reports it as errors and warnings.
-void quiet_log(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+// The text of a formula's STRING record. In BIFF8 a long text goes on in CONTINUE records, each
+// opening with its own width flag.
+std::string formula_text(RecordStream& records, const Record& record, const Globals& globals) {
+    if (!globals.biff8) return label_text(record.data, 0, false, globals.codepage);
+    const std::span<const std::uint8_t> data = record.data;
+    const std::size_t length = u16(data, 0);
+    Utf16Text characters;
+    std::size_t read = data.size() >= 3 ? read_characters(data, 3, length, (data[2] & 0x01) != 0, characters) : 0;
+    while (read < length) {
+        const std::optional<Record> next = records.next_if(kContinue);
+        if (!next) break;
+        if (!next->data.empty()) {
+            read += read_characters(next->data, 1, length - read, (next->data[0] & 0x01) != 0, characters);
+        }
+    }
+    return characters.finish();
+}
+
+// Records are at most 4 + 65535 bytes; the buffer holds several.
+constexpr std::size_t kRecordBufferBytes = 256 * 1024;
 
 }  // namespace
 
-std::optional<Record> record_at(std::span<const std::uint8_t> stream, std::size_t offset) {
-    if (offset > stream.size() || stream.size() - offset < 4) return std::nullopt;
-    const std::uint16_t type = u16(stream, offset);
-    const std::uint16_t length = u16(stream, offset + 2);
-    if (stream.size() - offset - 4 < length) return std::nullopt;
-    return Record{type, stream.subspan(offset + 4, length), offset + 4 + length};
+RecordStream::RecordStream(CompoundStream stream) : stream_(std::move(stream)), buffer_(kRecordBufferBytes) {}
+
+void RecordStream::seek(std::uint64_t offset) {
+    stream_.seek(offset);
+    begin_ = end_ = 0;
+}
+
+bool RecordStream::fill(std::size_t count) {
+    if (end_ - begin_ >= count) return true;
+    std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+    while (end_ < count) {
+        const std::size_t got = stream_.read(std::span(buffer_).subspan(end_));
+        if (got == 0) return false;
+        end_ += got;
+    }
+    return true;
+}
+
+std::optional<Record> RecordStream::next() {
+    if (!fill(4)) return std::nullopt;
+    const std::span<const std::uint8_t> buffer(buffer_);
+    const std::uint16_t type = u16(buffer, begin_);
+    const std::size_t length = u16(buffer, begin_ + 2);
+    if (!fill(4 + length)) return std::nullopt;
+    const Record record{type, std::span<const std::uint8_t>(buffer_).subspan(begin_ + 4, length)};
+    begin_ += 4 + length;
+    return record;
+}
+
+std::optional<Record> RecordStream::next_if(std::uint16_t type) {
+    if (!fill(4) || u16(buffer_, begin_) != type) return std::nullopt;
+    return next();
 }
 
 std::uint32_t TextPool::add(std::string_view text) {
@@ -299,46 +334,30 @@ std::string error_text(std::uint8_t code) {
 }
 
 WorkbookStream::WorkbookStream(const std::filesystem::path& path) {
-    static const bool silenced = [] {
-        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL);
-        g_log_set_handler("libgsf:msole", levels, quiet_log, nullptr);
-        g_log_set_handler("libgsf", levels, quiet_log, nullptr);
-        return true;
-    }();
-    (void)silenced;
-    GsfInput* file = gsf_input_stdio_new(path.c_str(), nullptr);
-    if (file == nullptr) {
-        globals_.failure = OpenFailure::unreadable;
-        return;
-    }
-    GsfInfile* compound = gsf_infile_msole_new(file, nullptr);
-    g_object_unref(file);
-    if (compound == nullptr) {
-        globals_.failure = OpenFailure::not_compound_file;
-        return;
-    }
-    GsfInput* stream = gsf_infile_child_by_name(compound, "Workbook");
-    if (stream == nullptr) stream = gsf_infile_child_by_name(compound, "Book");
-    if (stream == nullptr) {
-        globals_.failure = OpenFailure::no_workbook_stream;
-    } else {
-        const gsf_off_t size = gsf_input_size(stream);
-        if (size < 0 || static_cast<std::uint64_t>(size) > MAX_STREAM_BYTES) {
-            globals_.failure = OpenFailure::too_large;
-        } else {
-            stream_.resize(static_cast<std::size_t>(size));
-            if (size > 0 && gsf_input_read(stream, stream_.size(), stream_.data()) == nullptr) {
-                globals_.failure = OpenFailure::not_compound_file;
-            }
+    try {
+        CompoundFile compound(path);
+        std::optional<CompoundStream> stream = compound.open_stream("Workbook");
+        if (!stream) stream = compound.open_stream("Book");
+        if (!stream) {
+            globals_.failure = OpenFailure::no_workbook_stream;
+            return;
         }
-        g_object_unref(stream);
+        if (stream->size() > MAX_STREAM_BYTES) {
+            globals_.failure = OpenFailure::too_large;
+            return;
+        }
+        records_.emplace(std::move(*stream));
+    } catch (const CompoundFileError& error) {
+        globals_.failure = error.kind() == CompoundFileError::Kind::unreadable ? OpenFailure::unreadable
+                                                                               : OpenFailure::not_compound_file;
+        return;
     }
-    g_object_unref(compound);
-    if (globals_.failure == OpenFailure::none) read_globals();
+    read_globals();
 }
 
 void WorkbookStream::read_globals() {
-    std::optional<Record> record = record_at(stream_, 0);
+    RecordStream& records = *records_;
+    std::optional<Record> record = records.next();
     if (record && std::find(kOldBofs.begin(), kOldBofs.end(), record->type) != kOldBofs.end()) {
         globals_.failure = OpenFailure::unsupported_version;
         return;
@@ -353,8 +372,7 @@ void WorkbookStream::read_globals() {
         return;
     }
     globals_.biff8 = version == 0x0600;
-    for (record = record_at(stream_, record->next); record && record->type != kEof;
-         record = record_at(stream_, record->next)) {
+    for (record = records.next(); record && record->type != kEof; record = records.next()) {
         const std::span<const std::uint8_t> data = record->data;
         switch (record->type) {
             case kFilePass:
@@ -381,7 +399,7 @@ void WorkbookStream::read_globals() {
                 break;
             }
             case kSharedStrings:
-                if (globals_.biff8 && !read_shared_strings(stream_, *record, globals_.shared_strings)) {
+                if (globals_.biff8 && !read_shared_strings(records, *record, globals_.shared_strings)) {
                     globals_.damaged = true;
                 }
                 break;
@@ -392,29 +410,27 @@ void WorkbookStream::read_globals() {
     if (!record) globals_.damaged = true;
 }
 
-SheetCells WorkbookStream::read_sheet(std::size_t index) const {
-    SheetCells sheet;
+SheetWalk WorkbookStream::walk_sheet(std::size_t index, bool texts, const CellHandler& handler) {
+    SheetWalk walk;
     const SheetEntry& entry = globals_.sheets.at(index);
-    if (!entry.worksheet) return sheet;
-    std::optional<Record> record = record_at(stream_, entry.offset);
+    if (!entry.worksheet) return walk;
+    RecordStream& records = *records_;
+    records.seek(entry.offset);
+    std::optional<Record> record = records.next();
     if (!record || record->type != kBof) {
-        sheet.damaged = true;
-        return sheet;
+        walk.damaged = true;
+        return walk;
     }
     const bool biff8 = globals_.biff8;
-    std::uint32_t declared_rows = 0;
-    std::uint32_t declared_columns = 0;
     int depth = 1;  // an embedded chart brings a BOF..EOF block of its own
     std::optional<Cell> awaiting_text;
-    const auto keep = [&](std::uint32_t row, std::uint32_t column, Cell cell) {
+    std::string own_text;  // the text of a LABEL or formula, while its cell is handed out
+    const auto give = [&](std::uint32_t row, std::uint32_t column, CellKind kind, double number, std::string_view text) {
         if (row >= kMaxRows || column >= kMaxColumns) return;
-        cell.row = row;
-        cell.column = static_cast<std::uint16_t>(column);
-        sheet.cells.push_back(cell);
+        handler(Cell{row, static_cast<std::uint16_t>(column), kind, number, text});
     };
-    const auto number = [](double value) { return Cell{0, 0, CellKind::number, 0, value}; };
 
-    for (record = record_at(stream_, record->next); record; record = record_at(stream_, record->next)) {
+    for (record = records.next(); record; record = records.next()) {
         const std::span<const std::uint8_t> data = record->data;
         if (record->type == kBof) {
             ++depth;
@@ -426,20 +442,11 @@ SheetCells WorkbookStream::read_sheet(std::size_t index) const {
         }
         if (depth != 1) continue;
         switch (record->type) {
-            case kDimensions:
-                if (biff8 && data.size() >= 12) {
-                    declared_rows = std::min(u32(data, 4), kMaxRows);
-                    declared_columns = std::min<std::uint32_t>(u16(data, 10), kMaxColumns);
-                } else if (!biff8 && data.size() >= 8) {
-                    declared_rows = u16(data, 2);
-                    declared_columns = std::min<std::uint32_t>(u16(data, 6), kMaxColumns);
-                }
-                break;
             case kNumber:
-                if (data.size() >= 14) keep(u16(data, 0), u16(data, 2), number(f64(data, 6)));
+                if (data.size() >= 14) give(u16(data, 0), u16(data, 2), CellKind::number, f64(data, 6), {});
                 break;
             case kRk:
-                if (data.size() >= 10) keep(u16(data, 0), u16(data, 2), number(rk_value(u32(data, 6))));
+                if (data.size() >= 10) give(u16(data, 0), u16(data, 2), CellKind::number, rk_value(u32(data, 6)), {});
                 break;
             case kMulRk: {
                 if (data.size() < 6) break;
@@ -447,7 +454,7 @@ SheetCells WorkbookStream::read_sheet(std::size_t index) const {
                 const std::uint32_t first = u16(data, 2);
                 const std::size_t count = (data.size() - 6) / 6;
                 for (std::size_t i = 0; i < count; ++i) {
-                    keep(row, first + static_cast<std::uint32_t>(i), number(rk_value(u32(data, 4 + i * 6 + 2))));
+                    give(row, first + static_cast<std::uint32_t>(i), CellKind::number, rk_value(u32(data, 4 + i * 6 + 2)), {});
                 }
                 break;
             }
@@ -455,17 +462,18 @@ SheetCells WorkbookStream::read_sheet(std::size_t index) const {
                 if (data.size() >= 10) {
                     const std::uint32_t position = u32(data, 6);
                     if (position < globals_.shared_strings.size()) {
-                        keep(u16(data, 0), u16(data, 2), Cell{0, 0, CellKind::shared_text, position, 0.0});
+                        give(u16(data, 0), u16(data, 2), CellKind::text, 0.0,
+                             texts ? globals_.shared_strings.at(position) : std::string_view());
                     } else {
-                        ++sheet.missing_shared_strings;
+                        ++walk.missing_shared_strings;
                     }
                 }
                 break;
             case kLabel:
             case kRichString:
                 if (data.size() >= 8) {
-                    const std::uint32_t text = sheet.own_texts.add(label_text(data, 6, biff8, globals_.codepage));
-                    keep(u16(data, 0), u16(data, 2), Cell{0, 0, CellKind::own_text, text, 0.0});
+                    own_text = texts ? label_text(data, 6, biff8, globals_.codepage) : std::string();
+                    give(u16(data, 0), u16(data, 2), CellKind::text, 0.0, own_text);
                 }
                 break;
             case kBoolErr:
@@ -473,7 +481,7 @@ SheetCells WorkbookStream::read_sheet(std::size_t index) const {
                     // A truth value (0 or 1) or, flagged, an error code.
                     const bool error = data[7] != 0;
                     const double value = error ? static_cast<double>(data[6]) : (data[6] != 0 ? 1.0 : 0.0);
-                    keep(u16(data, 0), u16(data, 2), Cell{0, 0, error ? CellKind::error : CellKind::boolean, 0, value});
+                    give(u16(data, 0), u16(data, 2), error ? CellKind::error : CellKind::boolean, value, {});
                 }
                 break;
             case kFormula: {
@@ -483,75 +491,32 @@ SheetCells WorkbookStream::read_sheet(std::size_t index) const {
                 const std::uint32_t column = u16(data, 2);
                 const std::span<const std::uint8_t> result = data.subspan(6, 8);
                 if (result[6] != 0xFF || result[7] != 0xFF) {
-                    keep(row, column, number(f64(data, 6)));
+                    give(row, column, CellKind::number, f64(data, 6), {});
                 } else if (result[0] == 0) {  // text: in the STRING record that follows
-                    awaiting_text = Cell{row, static_cast<std::uint16_t>(column), CellKind::own_text, 0, 0.0};
+                    awaiting_text = Cell{row, static_cast<std::uint16_t>(column), CellKind::text, 0.0, {}};
                 } else if (result[0] == 1) {
-                    keep(row, column, Cell{0, 0, CellKind::boolean, 0, result[2] != 0 ? 1.0 : 0.0});
+                    give(row, column, CellKind::boolean, result[2] != 0 ? 1.0 : 0.0, {});
                 } else if (result[0] == 2) {
-                    keep(row, column, Cell{0, 0, CellKind::error, 0, static_cast<double>(result[2])});
+                    give(row, column, CellKind::error, static_cast<double>(result[2]), {});
                 } else if (result[0] == 3) {
-                    keep(row, column, Cell{0, 0, CellKind::own_text, sheet.own_texts.add(""), 0.0});
+                    give(row, column, CellKind::text, 0.0, {});
                 }
                 break;
             }
             case kString: {
                 if (!awaiting_text || data.size() < 2) break;
-                std::string text;
-                if (biff8) {
-                    // A long text goes on in CONTINUE records, each opening with its own width flag.
-                    const std::size_t length = u16(data, 0);
-                    Utf16Text characters;
-                    std::size_t read =
-                        data.size() >= 3 ? read_characters(data, 3, length, (data[2] & 0x01) != 0, characters) : 0;
-                    std::optional<Record> next = record_at(stream_, record->next);
-                    while (read < length && next && next->type == kContinue && !next->data.empty()) {
-                        read += read_characters(next->data, 1, length - read, (next->data[0] & 0x01) != 0, characters);
-                        record = next;
-                        next = record_at(stream_, record->next);
-                    }
-                    text = characters.finish();
-                } else {
-                    text = label_text(data, 0, false, globals_.codepage);
-                }
-                Cell cell = *awaiting_text;
-                cell.text = sheet.own_texts.add(text);
-                keep(cell.row, cell.column, cell);
+                const Cell cell = *awaiting_text;
                 awaiting_text.reset();
+                own_text = texts ? formula_text(records, *record, globals_) : std::string();
+                give(cell.row, cell.column, CellKind::text, 0.0, own_text);
                 break;
             }
             default:
                 break;
         }
     }
-    if (!record) sheet.damaged = true;  // ran off the stream before the sheet's EOF
-
-    std::stable_sort(sheet.cells.begin(), sheet.cells.end(), [](const Cell& a, const Cell& b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    // A later record for the same position replaces an earlier one.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < sheet.cells.size(); ++i) {
-        if (kept > 0 && sheet.cells[kept - 1].row == sheet.cells[i].row && sheet.cells[kept - 1].column == sheet.cells[i].column) {
-            sheet.cells[kept - 1] = sheet.cells[i];
-        } else {
-            sheet.cells[kept++] = sheet.cells[i];
-        }
-    }
-    sheet.cells.resize(kept);
-    sheet.rows = declared_rows;
-    sheet.columns = declared_columns;
-    for (const Cell& cell : sheet.cells) {
-        sheet.rows = std::max(sheet.rows, cell.row + 1);
-        sheet.columns = std::max<std::uint32_t>(sheet.columns, cell.column + 1u);
-    }
-    return sheet;
-}
-
-std::string_view WorkbookStream::text_of(const Cell& cell, const SheetCells& sheet) const {
-    if (cell.kind == CellKind::shared_text) return globals_.shared_strings.at(cell.text);
-    if (cell.kind == CellKind::own_text) return sheet.own_texts.at(cell.text);
-    return {};
+    if (!record) walk.damaged = true;  // ran off the stream before the sheet's EOF
+    return walk;
 }
 
 }  // namespace semir::biff

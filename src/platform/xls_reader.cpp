@@ -3,6 +3,7 @@
 #include "platform/biff_records.h"
 #include "platform/xlsx_package.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <string_view>
@@ -63,56 +64,158 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path, XlsLimits limits) : 
 
 XlsWorkbook::~XlsWorkbook() = default;
 
+namespace {
+
+// Gathers a sheet's cells row by row and hands each row out whole, with the sheet's width. Cells must
+// come in row order; within a row they may come in any order, and a later one for the same position
+// replaces an earlier one.
+class RowAssembler {
+public:
+    RowAssembler(std::uint32_t width, std::uint64_t max_text_bytes, const SheetRowHandler& handler)
+        : width_(width), max_text_bytes_(max_text_bytes), handler_(handler) {}
+
+    // Throws SheetTextLimit when the texts handed out pass the limit.
+    void add(const biff::Cell& cell) {
+        // Both passes see the same records; should the file change between them, what no longer fits
+        // is left out rather than break the row order or the width.
+        if (cell.row < next_row_ || cell.column >= width_) return;
+        while (next_row_ < cell.row) flush();
+        Pending& pending = next_pending();
+        pending.column = cell.column;
+        pending.cell.kind = kind_of(cell.kind);
+        pending.cell.number = cell.kind == biff::CellKind::error ? 0.0 : cell.number;
+        if (cell.kind == biff::CellKind::error) {
+            pending.cell.text = biff::error_text(static_cast<std::uint8_t>(cell.number));
+        } else {
+            pending.cell.text.assign(cell.text);
+        }
+        text_bytes_ += pending.cell.text.size();
+        if (text_bytes_ > max_text_bytes_) throw SheetTextLimit{};
+    }
+    // Hands out the rows up to `rows` (the rows that have not been handed out yet).
+    void finish(std::uint32_t rows) {
+        while (next_row_ < rows) flush();
+    }
+
+    struct SheetTextLimit {};
+
+private:
+    struct Pending {
+        std::uint32_t column = 0;
+        std::size_t order = 0;
+        SheetCell cell;
+    };
+
+    static SheetCellKind kind_of(biff::CellKind kind) {
+        switch (kind) {
+            case biff::CellKind::number: return SheetCellKind::number;
+            case biff::CellKind::text: return SheetCellKind::text;
+            case biff::CellKind::boolean: return SheetCellKind::boolean;
+            case biff::CellKind::error: return SheetCellKind::error;
+        }
+        return SheetCellKind::text;
+    }
+
+    Pending& next_pending() {
+        if (count_ == pending_.size()) pending_.emplace_back();
+        Pending& pending = pending_[count_];
+        pending.order = count_++;
+        return pending;
+    }
+
+    void flush() {
+        const auto first = pending_.begin();
+        const auto last = first + static_cast<std::ptrdiff_t>(count_);
+        const auto by_position = [](const Pending& a, const Pending& b) {
+            return a.column != b.column ? a.column < b.column : a.order < b.order;
+        };
+        if (!std::is_sorted(first, last, by_position)) std::sort(first, last, by_position);
+        cells_.resize(std::max(cells_.size(), count_));
+        std::size_t kept = 0;
+        for (auto at = first; at != last; ++at) {
+            if (kept > 0 && cells_[kept - 1].column == at->column) --kept;  // the later record wins
+            SheetCell& cell = cells_[kept++];
+            std::swap(cell, at->cell);
+            cell.column = at->column;
+        }
+        handler_(SheetRow{next_row_, width_, std::span<const SheetCell>(cells_.data(), kept)});
+        count_ = 0;
+        ++next_row_;
+    }
+
+    std::uint32_t width_;
+    std::uint64_t max_text_bytes_;
+    const SheetRowHandler& handler_;
+    std::vector<Pending> pending_;  // the current row's cells, reused from row to row
+    std::size_t count_ = 0;
+    std::vector<SheetCell> cells_;
+    std::uint32_t next_row_ = 0;
+    std::uint64_t text_bytes_ = 0;
+};
+
+// Where a sheet's cells are: found by a first pass over its records, which decodes no text.
+struct SheetExtent {
+    std::uint32_t rows = 0;
+    std::uint32_t columns = 0;
+    bool in_row_order = true;
+};
+
+}  // namespace
+
 void XlsWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler) {
     if (index >= sheet_names_.size()) {
         throw WorkbookError(workbook_failure(path_, "시트 번호 " + std::to_string(index + 1) + "이(가) 없습니다."));
     }
     const std::string& name = sheet_names_[index];
-    const biff::SheetCells sheet = stream_->read_sheet(index);
-    if (sheet.damaged) warn("시트 '" + name + "'의 기록이 손상되어 일부만 읽었습니다.");
-    if (sheet.missing_shared_strings > 0) {
-        warn("시트 '" + name + "'에서 없는 공유 문자열을 가리키는 셀 " + std::to_string(sheet.missing_shared_strings) +
-             "개를 빈 칸으로 읽었습니다.");
-    }
 
-    std::vector<SheetCell> cells;
-    std::uint64_t text_bytes = 0;
-    auto next = sheet.cells.begin();
-    for (std::uint32_t row = 0; row < sheet.rows; ++row) {
-        std::size_t count = 0;
-        for (; next != sheet.cells.end() && next->row == row; ++next) {
-            if (count == cells.size()) cells.emplace_back();
-            SheetCell& cell = cells[count++];
-            cell.column = next->column;
-            cell.number = 0.0;
-            cell.text.clear();
-            switch (next->kind) {
-                case biff::CellKind::number:
-                    cell.kind = SheetCellKind::number;
-                    cell.number = next->number;
-                    break;
-                case biff::CellKind::shared_text:
-                case biff::CellKind::own_text:
-                    cell.kind = SheetCellKind::text;
-                    cell.text.assign(stream_->text_of(*next, sheet));
-                    break;
-                case biff::CellKind::boolean:
-                    cell.kind = SheetCellKind::boolean;
-                    cell.number = next->number;
-                    break;
-                case biff::CellKind::error:
-                    cell.kind = SheetCellKind::error;
-                    cell.text = biff::error_text(static_cast<std::uint8_t>(next->number));
-                    break;
-            }
-            text_bytes += cell.text.size();
-            if (text_bytes > limits_.max_sheet_text_bytes) {
-                throw WorkbookError(workbook_failure(path_, "시트 '" + name + "'의 글자가 " +
-                                                                std::to_string(limits_.max_sheet_text_bytes / (1024 * 1024)) +
-                                                                "MB를 넘어 읽지 않았습니다."));
+    // Every row is as wide as the sheet's widest, which is known only after the last record: a first
+    // pass finds the extent from the cells actually stored (the DIMENSIONS record often counts
+    // formatted empty cells too), the second hands the rows out as they come.
+    SheetExtent extent;
+    std::uint32_t last_row = 0;
+    stream_->walk_sheet(index, false, [&](const biff::Cell& cell) {
+        extent.rows = std::max(extent.rows, cell.row + 1);
+        extent.columns = std::max<std::uint32_t>(extent.columns, cell.column + 1u);
+        if (cell.row < last_row) extent.in_row_order = false;
+        last_row = cell.row;
+    });
+
+    RowAssembler rows(extent.columns, limits_.max_sheet_text_bytes, handler);
+    biff::SheetWalk walk;
+    try {
+        if (extent.in_row_order) {
+            walk = stream_->walk_sheet(index, true, [&](const biff::Cell& cell) { rows.add(cell); });
+        } else {
+            // Rows stored out of order, which Excel does not write but other programs may: this sheet
+            // is held whole and put in order.
+            struct Held {
+                biff::Cell cell;
+                std::uint32_t text;
+            };
+            std::vector<Held> held;
+            biff::TextPool texts;
+            std::uint64_t text_bytes = 0;
+            walk = stream_->walk_sheet(index, true, [&](const biff::Cell& cell) {
+                text_bytes += cell.text.size();
+                if (text_bytes > limits_.max_sheet_text_bytes) throw RowAssembler::SheetTextLimit{};
+                held.push_back({cell, texts.add(cell.text)});
+            });
+            std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.cell.row < b.cell.row; });
+            for (Held& entry : held) {
+                entry.cell.text = texts.at(entry.text);
+                rows.add(entry.cell);
             }
         }
-        handler(SheetRow{row, sheet.columns, std::span<const SheetCell>(cells.data(), count)});
+        rows.finish(extent.rows);
+    } catch (const RowAssembler::SheetTextLimit&) {
+        throw WorkbookError(workbook_failure(path_, "시트 '" + name + "'의 글자가 " +
+                                                        std::to_string(limits_.max_sheet_text_bytes / (1024 * 1024)) +
+                                                        "MB를 넘어 읽지 않았습니다."));
+    }
+    if (walk.damaged) warn("시트 '" + name + "'의 기록이 손상되어 일부만 읽었습니다.");
+    if (walk.missing_shared_strings > 0) {
+        warn("시트 '" + name + "'에서 없는 공유 문자열을 가리키는 셀 " + std::to_string(walk.missing_shared_strings) +
+             "개를 빈 칸으로 읽었습니다.");
     }
 }
 

@@ -19,7 +19,7 @@ namespace semir::ui {
 bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()>& calculate) {
     try {
         calculate();
-    } catch (const InputError& error) {
+    } catch (const semir::InputError& error) {
         prompts.error(page, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
         return false;
     } catch (const std::exception& error) {

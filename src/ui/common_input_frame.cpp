@@ -1,5 +1,6 @@
 #include "ui/common_input_frame.h"
 
+#include "case/typed_text.h"
 #include "ui/app.h"
 #include "ui/display_format.h"
 #include "ui/widget_sizing.h"
@@ -12,9 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 
-#include <chrono>
 #include <initializer_list>
 
 namespace semir::ui {
@@ -41,30 +40,17 @@ QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
 }  // namespace
 
 std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) {
-        if (!required) return std::nullopt;
-        throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
+    const TypedDate typed = read_typed_date(utf8(text.trimmed()));
+    if (typed.shape == TypedDate::Shape::DATE) return typed.date;
+    if (typed.shape != TypedDate::Shape::EMPTY) {
+        throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
     }
-    static const QRegularExpression pattern(
-        QRegularExpression::anchoredPattern(QStringLiteral("([0-9]{4})-([0-9]{1,2})-([0-9]{1,2})")));
-    const QRegularExpressionMatch match = pattern.match(trimmed);
-    if (match.hasMatch()) {
-        const int year = match.captured(1).toInt();
-        const auto month = static_cast<unsigned>(match.captured(2).toInt());
-        const auto day = static_cast<unsigned>(match.captured(3).toInt());
-        const Date date{std::chrono::year{year}, std::chrono::month{month}, std::chrono::day{day}};
-        // Year 0 has no calendar date either: the years run from 1.
-        if (year >= 1 && date.ok()) return date;
-    }
-    throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
+    if (!required) return std::nullopt;
+    throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
 }
 
 Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
-    QString cleaned = text.trimmed();
-    cleaned.remove(QLatin1Char(','));
-    if (cleaned.isEmpty()) cleaned = default_text;
-    if (auto value = Decimal::try_parse(utf8(cleaned))) return *value;
+    if (auto value = read_typed_number(utf8(text.trimmed()), utf8(default_text))) return *value;
     throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
 }
 

@@ -8,6 +8,7 @@
 
 #include "calc_engine/common.h"
 #include "case/adjustment_case.h"
+#include "case/engine_input.h"
 #include "platform/date.h"
 #include "platform/decimal.h"
 
@@ -28,11 +29,12 @@ namespace semir::ui {
 
 class App;
 
-// Invalid typed input; what() is the whole Korean message (UTF-8) shown under "입력 오류".
-class InputError : public std::runtime_error {
+// Invalid typed input; what() is the whole Korean message (UTF-8) shown under "입력 오류". Catch the
+// base, semir::InputError: building an engine input from the case (case/engine_input.h) throws that.
+class InputError : public semir::InputError {
 public:
-    using std::runtime_error::runtime_error;
-    explicit InputError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using semir::InputError::InputError;
+    explicit InputError(const QString& message) : semir::InputError(message.toStdString()) {}
 };
 
 // A typed date: white space around it is ignored; a four-digit year, a month and a day of one or two

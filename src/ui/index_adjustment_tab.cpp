@@ -182,7 +182,7 @@ void CategoryDialog::confirm() {
         if (base_index.is_zero()) throw InputError("기준시점지수는 0이 될 수 없습니다");
         result_ = CostCategoryEntry{category_, amount, base_index, compare_index};
         accept();
-    } catch (const InputError& e) {
+    } catch (const semir::InputError& e) {
         // The form stays open with the texts as typed.
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
     }

@@ -38,7 +38,7 @@ std::optional<LookupDates> read_lookup_dates(App& app, QWidget* owner) {
         // turning into a crash here.
         if (!base || !context.adjustment_base_date) return std::nullopt;
         return LookupDates{*base, *context.adjustment_base_date};
-    } catch (const InputError& e) {
+    } catch (const semir::InputError& e) {
         app.prompts().error(owner, QStringLiteral("입력 오류"),
                             QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n") + QString::fromUtf8(e.what()));
         return std::nullopt;

@@ -214,7 +214,7 @@ void RowDialog::_on_ok() {
         if (row.bid_unit_price.is_zero()) throw InputError("입찰시단가(b)는 0이 될 수 없습니다");
         result = std::move(row);
         accept();
-    } catch (const InputError& error) {
+    } catch (const semir::InputError& error) {
         // The form stays open with the entries as typed.
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
     }

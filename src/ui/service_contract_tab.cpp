@@ -216,7 +216,7 @@ PersonnelTracking PersonnelDialog::_read_entries() const {
 void PersonnelDialog::_on_ok() {
     try {
         result = _read_entries();
-    } catch (const InputError& error) {
+    } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }
@@ -254,7 +254,7 @@ void DirectExpenseDialog::_on_ok() {
         // No range: 3 means 300 % of the direct labour cost.
         item.rate = ServiceContractTab::_to_decimal(rate_entry_->text(), QStringLiteral("비율"));
         result = std::move(item);
-    } catch (const InputError& error) {
+    } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
     }

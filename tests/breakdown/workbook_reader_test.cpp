@@ -5,17 +5,16 @@
 #include "platform/xlsx_package.h"
 #include "platform/xlsx_reader.h"
 
+#include "compound_file_builder.h"
 #include "package_builder.h"
 #include "sheet_dump.h"
 #include "support/test_paths.h"
 
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -350,8 +349,25 @@ std::string le64(double value) {
 std::string cell(std::uint32_t row, std::uint32_t column) { return le16(row) + le16(column) + le16(15); }
 std::string text5(const std::string& bytes) { return le16(static_cast<std::uint32_t>(bytes.size())) + bytes; }
 
-// A BIFF5 workbook stream in code page 949 with one sheet "내역서".
-std::string biff5_workbook() {
+// The cell records of the Excel 95 sheet below, one entry per record, in the order stored.
+std::vector<std::string> biff5_cells() {
+    return {
+        record(0x0204, cell(0, 0) + text5("\xb0\xf8\x20\xc1\xbe\x20\xb8\xed")),  // LABEL 공 종 명
+        record(0x027E, cell(1, 0) + le32((1234u << 2) | 0x03)),                  // RK 12.34
+        record(0x00BD, le16(1) + le16(1) + le16(15) + le32((7u << 2) | 0x02) + le16(15) + le32(0x3FF80000u) +
+                           le16(2)),                                            // MULRK 7, 1.5
+        record(0x0203, cell(1, 3) + le64(0.1)),                                 // NUMBER
+        record(0x0006, cell(2, 0) + std::string("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + le16(0) + le32(0) + le16(0)) +
+            record(0x0207, text5("\xb0\xa1\xb3\xaa")),                          // FORMULA with its STRING 가나
+        record(0x0205, cell(2, 1) + std::string("\x01\x00", 2)),               // BOOLERR TRUE
+        record(0x0205, cell(2, 2) + std::string("\x2a\x01", 2)),               // BOOLERR #N/A
+    };
+}
+
+// A BIFF5 workbook stream in code page 949 with one sheet "내역서" holding `cells` after its DIMENSIONS
+// record (3 rows, 4 columns unless given).
+std::string biff5_workbook(const std::vector<std::string>& cells = biff5_cells(),
+                           const std::string& dimensions = record(0x0200, le16(0) + le16(3) + le16(0) + le16(4))) {
     const std::string bof_globals = record(0x0809, le16(0x0500) + le16(0x0005) + le32(0));
     const std::string codepage = record(0x0042, le16(949));
     const std::string name = "\xb3\xbb\xbf\xaa\xbc\xad";  // 내역서
@@ -359,33 +375,14 @@ std::string biff5_workbook() {
     const std::size_t sheet_offset = bof_globals.size() + codepage.size() + boundsheet_size.size() + 4;  // + EOF
     const std::string boundsheet = record(0x0085, le32(static_cast<std::uint32_t>(sheet_offset)) + le16(0) +
                                                       std::string(1, static_cast<char>(name.size())) + name);
-    std::string sheet = record(0x0809, le16(0x0500) + le16(0x0010) + le32(0));
-    sheet += record(0x0200, le16(0) + le16(3) + le16(0) + le16(4));                       // 3 rows, 4 columns
-    sheet += record(0x0204, cell(0, 0) + text5("\xb0\xf8\x20\xc1\xbe\x20\xb8\xed"));      // LABEL 공 종 명
-    sheet += record(0x027E, cell(1, 0) + le32((1234u << 2) | 0x03));                     // RK 12.34
-    sheet += record(0x00BD, le16(1) + le16(1) + le16(15) + le32((7u << 2) | 0x02) + le16(15) +
-                                le32(0x3FF80000u) + le16(2));                              // MULRK 7, 1.5
-    sheet += record(0x0203, cell(1, 3) + le64(0.1));                                       // NUMBER
-    sheet += record(0x0006, cell(2, 0) + std::string("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + le16(0) + le32(0) +
-                                le16(0));                                                  // FORMULA, text result
-    sheet += record(0x0207, text5("\xb0\xa1\xb3\xaa"));                                     // STRING 가나
-    sheet += record(0x0205, cell(2, 1) + std::string("\x01\x00", 2));                       // BOOLERR TRUE
-    sheet += record(0x0205, cell(2, 2) + std::string("\x2a\x01", 2));                       // BOOLERR #N/A
+    std::string sheet = record(0x0809, le16(0x0500) + le16(0x0010) + le32(0)) + dimensions;
+    for (const std::string& cell_record : cells) sheet += cell_record;
     sheet += record(0x000A, "");
     return bof_globals + codepage + boundsheet + record(0x000A, "") + sheet;
 }
 
 void write_compound_file(const std::filesystem::path& path, const std::string& stream_name, const std::string& bytes) {
-    GsfOutput* sink = gsf_output_stdio_new(path.c_str(), nullptr);
-    ASSERT_NE(sink, nullptr);
-    GsfOutfile* compound = gsf_outfile_msole_new(sink);
-    g_object_unref(sink);
-    GsfOutput* stream = gsf_outfile_new_child(compound, stream_name.c_str(), FALSE);
-    gsf_output_write(stream, bytes.size(), reinterpret_cast<const guint8*>(bytes.data()));
-    gsf_output_close(stream);
-    g_object_unref(stream);
-    gsf_output_close(GSF_OUTPUT(compound));
-    g_object_unref(compound);
+    std::ofstream(path, std::ios::binary) << test::compound_file({{stream_name, bytes}});
 }
 
 TEST(LegacyRecords, Excel95WorkbookReadsItsCodePageTextsAndCompactNumbers) {
@@ -400,6 +397,44 @@ TEST(LegacyRecords, Excel95WorkbookReadsItsCodePageTextsAndCompactNumbers) {
                                            "2 w4: A=t가나 B=b1 C=e#N/A",
                                        }));
     EXPECT_TRUE(workbook.warnings().empty());
+}
+
+TEST(LegacyRecords, RowsAndWidthComeFromTheStoredCellsWhateverTheSizeRecordSaysAndInAnyOrder) {
+    const Lines expected = {
+        "0 w4: A=t공 종 명",
+        "1 w4: A=n12.34 B=n7 C=n1.5 D=n0.1",
+        "2 w4: A=t가나 B=b1 C=e#N/A",
+    };
+    std::vector<std::string> bottom_up = biff5_cells();
+    std::reverse(bottom_up.begin(), bottom_up.end());
+    std::vector<std::string> rewritten = biff5_cells();
+    // The same position stored twice: the later record wins, also when rows come out of order.
+    rewritten.insert(rewritten.begin(), record(0x0203, cell(2, 2) + le64(99.0)));
+    rewritten.insert(rewritten.begin() + 1, record(0x0203, cell(1, 3) + le64(5.0)));
+    std::vector<std::string> rewritten_in_order = biff5_cells();
+    rewritten_in_order.insert(rewritten_in_order.begin(), record(0x0203, cell(0, 0) + le64(5.0)));
+    struct Case {
+        const char* what;
+        std::vector<std::string> cells;
+        std::string dimensions;
+    };
+    const Case cases[] = {
+        // Formatted empty cells far out make the size record overstate the sheet.
+        {"overstated size record", biff5_cells(), record(0x0200, le16(0) + le16(60000) + le16(0) + le16(200))},
+        {"understated size record", biff5_cells(), record(0x0200, le16(0) + le16(1) + le16(0) + le16(1))},
+        {"no size record", biff5_cells(), ""},
+        {"rows stored bottom up", bottom_up, record(0x0200, le16(0) + le16(3) + le16(0) + le16(4))},
+        {"positions stored twice, rows in order", rewritten_in_order, ""},
+        {"positions stored twice, rows out of order", rewritten, ""},
+    };
+    for (const Case& c : cases) {
+        test::TempDir folder;
+        const std::filesystem::path path = folder / "excel95.xls";
+        write_compound_file(path, "Book", biff5_workbook(c.cells, c.dimensions));
+        XlsWorkbook workbook(path);
+        EXPECT_EQ(dump_sheet(workbook, 0), expected) << c.what;
+        EXPECT_TRUE(workbook.warnings().empty()) << c.what;
+    }
 }
 
 TEST(LegacyRecords, AnEncryptedWorkbookIsRefused) {
