@@ -621,9 +621,11 @@ private slots:
         screen.tab->set_entry(entry(CostCategory::C, "100", "100", "200"));
         const QString path = QString::fromStdString((folder / "지수 결과.xlsx").string());
         screen.prompts.clear();
+        screen.prompts.choice_answers.push_back(1);  // stale now: write the old result
         screen.prompts.file_answers.push_back(path);
         screen.click("export_button");
-        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{3});
+        QCOMPARE(screen.prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(screen.prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(screen.prompts.last().title, QStringLiteral("완료"));
         QCOMPARE(screen.prompts.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -661,6 +663,7 @@ private slots:
             const QString summary = screen.summary();
             const QList<QStringList> rows = screen.all_rows();
             c.spoil(screen);
+            screen.prompts.choice_answers.push_back(1);  // if the spoiling made it stale: the old result
             screen.prompts.file_answers.push_back(c.path);
             screen.click("export_button");
             QVERIFY2(screen.prompts.last().kind == QStringLiteral("error"), c.name);

@@ -556,18 +556,22 @@ private slots:
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("품목 조정.xlsx"));
 
-        // A cancelled dialog ends the export without a word.
+        // The name changed after the calculation: the old result is written, as the user answers.
+        // A cancelled dialog then ends the export without a word.
+        prompts.choice_answers.push_back(1);
         click(tab, "export_button");
-        QCOMPARE(prompts.recorded.size(), std::size_t{1});
+        QCOMPARE(prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(prompts.last().title, QString());
         QCOMPARE(prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_품목조정_내역.xlsx"));
         QVERIFY(!QFile::exists(path));
 
         prompts.clear();
+        prompts.choice_answers.push_back(1);
         prompts.file_answers.push_back(path);
         click(tab, "export_button");
-        QCOMPARE(prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(prompts.recorded.size(), std::size_t{3});
         QCOMPARE(prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -595,6 +599,7 @@ private slots:
 
         QTemporaryDir folder;
         const QString path = writable_folder ? folder.filePath("out.xlsx") : folder.filePath("missing/out.xlsx");
+        prompts.choice_answers.push_back(1);  // the date was retyped: write the old result
         prompts.file_answers.push_back(path);
         click(tab, "export_button");
         QCOMPARE(prompts.last().kind, QStringLiteral("error"));

@@ -165,12 +165,14 @@ private slots:
         // Common data changed after the calculations: the workbook carries what the panel holds now.
         app_->common_panel->set_project_name_var(QStringLiteral("  변경된 공사명 "));
         const QString path = in_folder(QStringLiteral("통합.xlsx"));
+        prompts_.choice_answers.push_back(1);  // the results are stale now: write them as they are
         prompts_.file_answers.push_back(path);
         press("export_combined_button");
 
-        QCOMPARE(prompts_.recorded.size(), size_t{2});
-        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[0].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_조정내역_통합.xlsx"));
+        QCOMPARE(prompts_.recorded.size(), size_t{3});
+        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_조정내역_통합.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -297,11 +299,12 @@ private slots:
         if (clear_contract_date) {
             app_->common_panel->set_contract_date_var(QString());
             path = earlier;
+            prompts_.choice_answers.push_back(1);  // stale after the change: the old results, as asked
         }
         prompts_.file_answers.push_back(path);
         press(button.toLatin1().constData());
 
-        QCOMPARE(prompts_.recorded.size(), size_t{2});
+        QCOMPARE(prompts_.recorded.size(), clear_contract_date ? size_t{3} : size_t{2});
         QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts_.last().title, QStringLiteral("저장 오류"));
         if (clear_contract_date) {

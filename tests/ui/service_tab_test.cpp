@@ -468,13 +468,15 @@ private slots:
         tab()._refresh_personnel_table();
         tab().set_overhead_rate_var(QStringLiteral("0.8"));
         prompts_.clear();
+        prompts_.choice_answers.push_back(1);  // the inputs changed: write the old result as asked
         prompts_.file_answers.push_back(QString::fromStdString(path.string()));
 
         press("export_button");
-        QCOMPARE(prompts_.recorded.size(), std::size_t{2});
-        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[0].title, QString());
-        QCOMPARE(prompts_.recorded[0].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|용역_물가변동_조정요구서.xlsx"));
+        QCOMPARE(prompts_.recorded.size(), std::size_t{3});
+        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
+        QCOMPARE(prompts_.recorded[1].title, QString());
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|용역_물가변동_조정요구서.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text,
@@ -517,14 +519,17 @@ private slots:
         calculate_worked_example();
         if (!panel_entry.isEmpty()) set_panel(panel_entry.toLatin1().constData(), panel_text);
         prompts_.clear();
+        // A changed panel makes the result stale: the old one is written, as asked.
+        const std::size_t asked = panel_entry.isEmpty() ? 0 : 1;
+        if (asked != 0) prompts_.choice_answers.push_back(1);
         if (cancel) prompts_.file_answers.push_back(std::nullopt);
         else prompts_.file_answers.push_back(QString::fromStdString(path.string()));
 
         press("export_button");
         if (cancel) {
-            QCOMPARE(prompts_.recorded.size(), std::size_t{1});
+            QCOMPARE(prompts_.recorded.size(), asked + 1);
         } else {
-            QCOMPARE(prompts_.recorded.size(), std::size_t{2});
+            QCOMPARE(prompts_.recorded.size(), asked + 2);
             QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
             QCOMPARE(prompts_.last().title, QStringLiteral("저장 오류"));
             QVERIFY(!prompts_.last().text.isEmpty());
