@@ -11,6 +11,7 @@ half-even), and serves as the benchmark's peer and as an independent check of th
 
 import datetime
 import json
+import re
 import sys
 from decimal import ROUND_DOWN, ROUND_FLOOR, Decimal
 
@@ -221,6 +222,20 @@ def service(case):
         "vat_rate": str(vat_rate), "advance_payment_rate": str(context["advance_payment_rate"])}
 
 
+NEGATIVE_ZERO = re.compile(r"-0(\.0*)?(E[+-]\d+)?")
+
+
+def unsigned_zeros(value):
+    """A result that is zero is printed without a sign ("-0E+5" as "0E+5"), as semir-cli prints it."""
+    if isinstance(value, dict):
+        return {key: unsigned_zeros(item) for key, item in value.items()}
+    if isinstance(value, list):
+        return [unsigned_zeros(item) for item in value]
+    if isinstance(value, str) and NEGATIVE_ZERO.fullmatch(value):
+        return value[1:]
+    return value
+
+
 def main(argv):
     if len(argv) != 3 or argv[1] not in ("item", "service"):
         print("usage: engine_peer.py item|service CASE.json", file=sys.stderr)
@@ -232,7 +247,7 @@ def main(argv):
     except (ValueError, ArithmeticError) as error:
         print(error, file=sys.stderr)
         return 2
-    text = json.dumps(result, ensure_ascii=False, separators=(",", ":"))
+    text = json.dumps(unsigned_zeros(result), ensure_ascii=False, separators=(",", ":"))
     sys.stdout.write(text + "\n")
     return 0
 

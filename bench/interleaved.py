@@ -19,18 +19,47 @@ import shlex
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 
 def run_once(argv):
+    """Runs the command once; returns its wall time and processor time (user + system)."""
     start = time.perf_counter()
-    with subprocess.Popen(argv, stdout=subprocess.DEVNULL) as process:
-        _, status, usage = os.wait4(process.pid, 0)
-        process.returncode = os.waitstatus_to_exitcode(status)
+    # posix_spawn shares the parent's memory until exec instead of copying it, so a parent holding
+    # large outputs does not slow its children's start.
+    pid = os.posix_spawnp(argv[0], argv, os.environ,
+                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    _, status, usage = os.wait4(pid, 0)
     wall = time.perf_counter() - start
-    if process.returncode != 0:
-        sys.exit(f"{shlex.join(argv)} failed with {process.returncode}")
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        sys.exit(f"{shlex.join(argv)} failed with {code}")
     return wall, usage.ru_utime + usage.ru_stime
+
+
+def peak_kib(argv):
+    """Peak resident memory of one run in KiB, from /usr/bin/time: the kernel counts a child's peak
+    from before its exec, so the measuring parent must itself be small."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *argv], check=True,
+                       stdout=subprocess.DEVNULL)
+        return int(report.read().split()[-1])
+
+
+def measure(commands, runs, cpu):
+    """Times (name, argv) commands in turns on processor `cpu` after one warm-up round; returns
+    {name: {"wall": [...], "cpu": [...]}}."""
+    os.sched_setaffinity(0, {cpu})  # inherited by every child
+    for _, argv in commands:  # warm-up: file cache, dynamic loader cache
+        run_once(argv)
+    figures = {name: {"wall": [], "cpu": []} for name, _ in commands}
+    for _ in range(runs):
+        for name, argv in commands:
+            wall, cpu_time = run_once(argv)
+            figures[name]["wall"].append(wall)
+            figures[name]["cpu"].append(cpu_time)
+    return figures
 
 
 def main(args):
@@ -49,17 +78,9 @@ def main(args):
             sys.exit(__doc__)
     if not commands:
         sys.exit(__doc__)
-    os.sched_setaffinity(0, {cpu})  # inherited by every child
-
-    for _, argv in commands:  # warm-up: file cache, dynamic loader cache
-        run_once(argv)
-    walls = {name: [] for name, _ in commands}
-    cpus = {name: [] for name, _ in commands}
-    for _ in range(runs):
-        for name, argv in commands:
-            wall, cpu_time = run_once(argv)
-            walls[name].append(wall)
-            cpus[name].append(cpu_time)
+    figures = measure(commands, runs, cpu)
+    walls = {name: f["wall"] for name, f in figures.items()}
+    cpus = {name: f["cpu"] for name, f in figures.items()}
 
     first = commands[0][0]
     base_wall, base_cpu = statistics.median(walls[first]), statistics.median(cpus[first])

@@ -23,6 +23,8 @@ packages=(
   libsodium-dev
   # desktop
   qt6-base-dev fonts-noto-cjk fonts-noto-color-emoji xvfb xauth
+  # Qt's own texts (message-box buttons, file dialogs, entry menus) in Korean
+  qt6-translations-l10n
   # the real office client the tests open our files with, and the Python peers of the benchmarks
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
   # loopback test servers

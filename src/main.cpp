@@ -6,18 +6,27 @@
 #include "ui/case_session.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
+#include "ui/qt_korean.h"
 #include "update/updater.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QStringList>
 
 #include <filesystem>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    semir::ui::install_qt_korean(application);
 
     semir::ui::WidgetPrompts prompts;
     semir::ui::MainWindow window(prompts, semir::app_settings_folder());
+    if (const QScreen* screen = window.screen()) {
+        // Never larger than the screen's free area (less the window frame), so that the title bar
+        // and the edges stay on a small screen; the main screen scrolls inside.
+        const QSize frame(16, 48);
+        window.resize(window.size().boundedTo(screen->availableGeometry().size() - frame));
+    }
     window.show();
 
     // A window that ended without a clean close comes first: its work exists nowhere else. The file

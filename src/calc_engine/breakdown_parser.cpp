@@ -66,45 +66,72 @@ std::size_t trailing_space(std::string_view text) {
     return is_white_space(decode(text.substr(start))) ? length : 0;
 }
 
-// The shortest decimal digits that read back as `value` (finite, not zero), and the exponent of the
-// first: value = d.ddd x 10^exponent.
-void shortest_digits(double value, std::string& digits, int& exponent) {
-    std::array<char, 64> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                            std::chars_format::scientific);
-    const std::string_view text(buffer.data(), error == std::errc{} ? static_cast<std::size_t>(end - buffer.data()) : 0);
-    const std::size_t e = text.find('e');
-    digits.clear();
-    for (const char c : text.substr(0, e)) {
-        if (c >= '0' && c <= '9') digits.push_back(c);
-    }
-    exponent = 0;
-    std::string_view exponent_text = text.substr(e + 1);
-    if (!exponent_text.empty() && exponent_text.front() == '+') exponent_text.remove_prefix(1);
-    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
-}
-
 // The text a double prints as: the shortest round-trip digits, in plain notation with at least one
-// decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX.
+// decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
+// a bill holds tens of thousands of numbers, and building the text from pieces took a quarter of the
+// time of reading a large .xls.
 std::string float_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-    const std::string sign = std::signbit(value) ? "-" : "";
-    if (value == 0.0) return sign + "0.0";
-    std::string digits;
-    int exponent = 0;
-    shortest_digits(std::fabs(value), digits, exponent);
-    const int point = exponent + 1;  // digits before the decimal point
-    if (exponent >= -4 && exponent < 16) {
-        if (point <= 0) return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
-        const std::size_t whole = static_cast<std::size_t>(point);
-        if (digits.size() <= whole) return sign + digits + std::string(whole - digits.size(), '0') + ".0";
-        return sign + digits.substr(0, whole) + "." + digits.substr(whole);
+    std::array<char, 64> out{};
+    std::size_t n = 0;
+    if (std::signbit(value)) out[n++] = '-';
+    if (value == 0.0) {
+        for (const char c : std::string_view("0.0")) out[n++] = c;
+        return std::string(out.data(), n);
     }
-    std::string mantissa = digits.substr(0, 1);
-    if (digits.size() > 1) mantissa += "." + digits.substr(1);
-    const std::string power = std::to_string(std::abs(exponent));
-    return sign + mantissa + (exponent < 0 ? "e-" : "e+") + (power.size() < 2 ? "0" : "") + power;
+    // The shortest digits, read from the scientific form "d.ddde+XX".
+    std::array<char, 40> scientific{};
+    const auto written =
+        std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::fabs(value), std::chars_format::scientific).ptr;
+    const std::string_view text(scientific.data(), static_cast<std::size_t>(written - scientific.data()));
+    const std::size_t e = text.find('e');
+    std::array<char, 20> digits{};
+    std::size_t count = 0;
+    for (const char c : text.substr(0, e)) {
+        if (c != '.') digits[count++] = c;
+    }
+    int exponent = 0;
+    std::string_view exponent_text = text.substr(e + 1);
+    if (exponent_text.front() == '+') exponent_text.remove_prefix(1);
+    std::from_chars(exponent_text.data(), exponent_text.data() + exponent_text.size(), exponent);
+
+    const auto put = [&](char c, std::size_t times = 1) {
+        for (std::size_t i = 0; i < times; ++i) out[n++] = c;
+    };
+    const auto put_digits = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) out[n++] = digits[i];
+    };
+    if (exponent >= -4 && exponent < 16) {
+        const int point = exponent + 1;  // digits before the decimal point
+        if (point <= 0) {
+            put('0');
+            put('.');
+            put('0', static_cast<std::size_t>(-point));
+            put_digits(0, count);
+        } else if (count <= static_cast<std::size_t>(point)) {
+            put_digits(0, count);
+            put('0', static_cast<std::size_t>(point) - count);
+            put('.');
+            put('0');
+        } else {
+            put_digits(0, static_cast<std::size_t>(point));
+            put('.');
+            put_digits(static_cast<std::size_t>(point), count);
+        }
+        return std::string(out.data(), n);
+    }
+    put_digits(0, 1);
+    if (count > 1) {
+        put('.');
+        put_digits(1, count);
+    }
+    put('e');
+    put(exponent < 0 ? '-' : '+');
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) put('0');
+    n = static_cast<std::size_t>(std::to_chars(out.data() + n, out.data() + out.size(), magnitude).ptr - out.data());
+    return std::string(out.data(), n);
 }
 
 bool is_whole_number_text(std::string_view text) {

@@ -33,7 +33,11 @@ std::optional<LawMode> law_mode_from_value(std::string_view value) {
 }
 
 Decimal truncate_decimal(const Decimal& value, int places) {
-    return value.truncated(places);
+    return without_negative_zero(value.truncated(places));
+}
+
+Decimal without_negative_zero(const Decimal& value) {
+    return value.is_zero() && value.sign_bit() ? -value : value;
 }
 
 RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::optional<Date>& contract_date,

@@ -113,7 +113,13 @@ void store_outcome(AdjustmentOutcome&& outcome, Result& result) {
 
 // Truncation toward zero to `places` decimal places (negative: to a multiple of 10^-places).
 // K is truncated at 4 (item, service) or 5 (index) places; the service final amount at -5.
+// A result of zero is a plain zero, never -0.0000.
 [[nodiscard]] Decimal truncate_decimal(const Decimal& value, int places);
+
+// The value, with a zero's sign dropped: decimal arithmetic keeps the sign of a negative value that
+// truncates or multiplies to zero (-0.00003 cut to four places is -0.0000), and a result that is
+// zero must not show as "-0.00%" or "-0원" anywhere.
+[[nodiscard]] Decimal without_negative_zero(const Decimal& value);
 
 // Advisory eligibility: at least the regime's period since the start date (the previous adjustment
 // date, else the contract date) unless force majeure lifts it, and |K| at least the regime's

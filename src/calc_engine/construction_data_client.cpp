@@ -117,6 +117,7 @@ std::string fetch_page(std::string_view path, const InstituteTransport& transpor
     HttpOptions options;
     options.timeout = transport.timeout;
     options.fail_on_error_status = false;
+    options.max_body_bytes = INSTITUTE_MAX_PAGE_BYTES;
     return repair_utf8(http_get(institute_address(path), options).body);
 }
 
@@ -168,7 +169,8 @@ std::optional<Decimal> _clean_number(std::optional<std::string_view> text) {
     for (auto it = first_digit; it != rest.end() && (is_digit(*it) || *it == ','); ++it) {
         if (*it != ',') digits += *it;
     }
-    return Decimal::parse(digits);
+    // One absurd cell leaves its own group without a wage; it never fails the page.
+    return Decimal::try_parse(digits);
 }
 
 std::optional<std::string_view> _classify_notice_group(std::string_view notice_text) {

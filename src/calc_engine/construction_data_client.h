@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ inline constexpr std::string_view STANDARD_MARKET_PRICE_URL = "/infomation18.htm
 // Replaces the built-in host of the institute's site at run time.
 inline constexpr const char* INSTITUTE_BASE_URL_VARIABLE = "SEMIR_INSTITUTE_BASE_URL";
 inline constexpr std::chrono::seconds INSTITUTE_TIMEOUT{15};
+// The pages are some tens of KB; a body beyond this (a runaway or hostile answer, perhaps a small
+// gzip that unpacks to gigabytes) is cut off before it can fill the memory.
+inline constexpr std::uint64_t INSTITUTE_MAX_PAGE_BYTES = 4u << 20;
 
 // The occupation groups of the wage table, in column order. 공사직종 comes closest to the market
 // wage used for construction escalation and is the group the look-up uses.
@@ -86,7 +90,8 @@ struct InstituteTransport {
 };
 
 // Fetch the page and parse it. A page that is not as expected gives an empty result; only a failed
-// request (no connection, time-out, no host set) throws HttpError.
+// request (no connection, time-out, no host set, a body beyond INSTITUTE_MAX_PAGE_BYTES) throws
+// HttpError.
 [[nodiscard]] std::vector<LaborWageEntry> fetch_labor_wage_table(const InstituteTransport& transport = {});
 [[nodiscard]] MarketPriceSchedule fetch_standard_market_price_schedule(const InstituteTransport& transport = {});
 
@@ -110,7 +115,8 @@ struct InstituteTransport {
 [[nodiscard]] std::optional<std::string_view> _classify_notice_group(std::string_view notice_text);
 
 // Readings of cell texts. `_parse_date`: the first "YYYY.M.D" (blanks allowed around the points)
-// if it is a real date. `_clean_number`: "(132)276,011" -> 276011; no digits -> absent.
+// if it is a real date. `_clean_number`: "(132)276,011" -> 276011; no digits, or more digits than a
+// decimal holds -> absent.
 [[nodiscard]] std::optional<Date> _parse_date(std::string_view text);
 [[nodiscard]] std::optional<Decimal> _clean_number(std::optional<std::string_view> text);
 

@@ -45,6 +45,20 @@ std::optional<std::string> result_text(const json& value) {
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
+// The start of an unrecognised answer, enough to tell what answered (an error page, a proxy) without
+// pouring a whole page into a message box.
+std::string quoted_answer(std::string_view body) {
+    // A character takes at most four bytes, so this prefix holds the whole quote.
+    const std::string text = repair_utf8(body.substr(0, ECOS_QUOTED_ANSWER_CHARS * 4 + 4));
+    std::size_t end = 0;
+    char32_t ignored = 0;
+    for (std::size_t count = 0; end < text.size() && count < ECOS_QUOTED_ANSWER_CHARS; ++count) {
+        end += decode_utf8_at(text, end, &ignored);
+    }
+    if (end == text.size() && body.size() <= ECOS_QUOTED_ANSWER_CHARS * 4 + 4) return text;
+    return text.substr(0, end) + "…";
+}
+
 [[noreturn]] void throw_error_result(const json& answer, std::string_view body) {
     const json* result = nullptr;
     if (answer.is_object()) {
@@ -52,7 +66,7 @@ std::optional<std::string> result_text(const json& value) {
         if (found != answer.end() && found->is_object()) result = &*found;
     }
     std::string code = "?";
-    std::string message = repair_utf8(body);
+    std::string message = quoted_answer(body);
     if (result != nullptr) {
         if (const auto found = result->find("CODE"); found != result->end()) {
             code = result_text(*found).value_or(code);
@@ -65,10 +79,13 @@ std::optional<std::string> result_text(const json& value) {
 }
 
 const std::string& text_member(const json& row, const char* name, std::size_t position) {
-    const auto found = row.is_object() ? row.find(name) : row.end();
-    if (!row.is_object() || found == row.end() || !found->is_string()) {
-        throw JsonReadError("ECOS 응답의 " + std::to_string(position) + "번째 자료에 \"" + name +
-                            "\" 항목이 없습니다.");
+    const std::string where = "ECOS 응답의 " + std::to_string(position) + "번째 자료";
+    if (!row.is_object()) throw JsonReadError(where + "가 항목의 모음이 아닙니다.");
+    const auto found = row.find(name);
+    if (found == row.end()) throw JsonReadError(where + "에 \"" + name + "\" 항목이 없습니다.");
+    // The service writes every member as text; a bare number here is some other answer's form.
+    if (!found->is_string()) {
+        throw JsonReadError(where + "의 \"" + name + "\" 항목의 형식이 올바르지 않습니다 (글자로 된 값이어야 합니다).");
     }
     return found->get_ref<const std::string&>();
 }
@@ -181,6 +198,7 @@ std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date star
     options.protocols = HttpProtocols::https_only;  // the key travels in the path
     options.ca_file = transport.ca_file;
     options.secrets = {key};
+    options.max_body_bytes = ECOS_MAX_ANSWER_BYTES;
 
     const HttpResponse response = http_get(url, options);  // its failures already mask the key
     try {

@@ -12,6 +12,8 @@
 
 #include <array>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -41,6 +43,10 @@ inline constexpr std::string_view ECOS_KEY_SITE_URL = "https://ecos.bok.or.kr/ap
 // Replaces the built-in ECOS host at run time.
 inline constexpr const char* ECOS_BASE_URL_VARIABLE = "SEMIR_ECOS_BASE_URL";
 inline constexpr std::chrono::seconds ECOS_TIMEOUT{10};
+// An answer of a hundred months is some 30 KB; anything near this limit is not the service talking.
+inline constexpr std::uint64_t ECOS_MAX_ANSWER_BYTES = 4u << 20;
+// An error answer without a message of its own is quoted in the error text up to this many characters.
+inline constexpr std::size_t ECOS_QUOTED_ANSWER_CHARS = 300;
 
 struct PpiIndexPoint {
     std::string year_month;  // as the service writes it: "202403" for monthly data

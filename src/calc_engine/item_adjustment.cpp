@@ -67,17 +67,10 @@ ItemRowResult calc_item_row(const ItemRow& row) {
     return result;
 }
 
-ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data) {
+ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const ItemAdjustmentInput& data) {
     ItemAdjustmentResult result;
-    // Rows first: a zero bid price is reported even when the base is zero too.
-    result.row_results.reserve(data.rows.size());
-    for (const ItemRow& row : data.rows) {
-        ItemRowResult& computed = result.row_results.emplace_back();
-        fill_item_row(row, computed);
-        result.base_amount_change += computed.amount_change;
-    }
-    result.total_amount_change = result.base_amount_change * (Decimal(1) + data.incidental_expense_rate);
-
+    result.base_amount_change = base_amount_change;
+    result.total_amount_change = base_amount_change * (Decimal(1) + data.incidental_expense_rate);
     if (data.applicable_price_base.is_zero()) {
         throw std::invalid_argument("물가변동적용대가는 0이 될 수 없습니다");
     }
@@ -85,6 +78,19 @@ ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data) {
     store_outcome(conclude_adjustment(result.total_amount_change / data.applicable_price_base, 4,
                                       data.applicable_price_base, contract_terms_of(data)),
                   result);
+    return result;
+}
+
+ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data) {
+    // Rows first: a zero bid price is reported even when the base is zero too.
+    std::vector<ItemRowResult> rows(data.rows.size());
+    Decimal base_amount_change;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        fill_item_row(data.rows[i], rows[i]);
+        base_amount_change += rows[i].amount_change;
+    }
+    ItemAdjustmentResult result = calc_item_totals(base_amount_change, data);
+    result.row_results = std::move(rows);
     return result;
 }
 

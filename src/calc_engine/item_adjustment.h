@@ -57,6 +57,12 @@ struct ItemAdjustmentResult {
                                                                      const Decimal& bid_unit_price,
                                                                      const Decimal& adjustment_unit_price);
 [[nodiscard]] ItemRowResult calc_item_row(const ItemRow& row);
+// The rows' amount changes add up to the base amount change; the rest follows from that sum.
+// calc_item_adjustment computes every row and then calls this; a caller that prices the rows one at
+// a time (a bill of a million rows, read from a file) keeps the sum itself and calls it at the end.
+// The result's row_results stay empty and data.rows is not read.
+[[nodiscard]] ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change,
+                                                    const ItemAdjustmentInput& data);
 [[nodiscard]] ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data);
 
 }  // namespace semir

@@ -5,7 +5,7 @@
 namespace semir {
 
 Decimal _int_floor(const Decimal& value) {
-    return value.floored();
+    return without_negative_zero(value.floored());
 }
 
 ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {
@@ -37,19 +37,19 @@ Decimal cut_to_hundred_thousand_won(const Decimal& amount) {
     return truncate_decimal(amount, -5);
 }
 
-PersonnelItem personnel_item_from(const PersonnelTracking& tracking, const Decimal& applicable_quantity) {
+}  // namespace
+
+PersonnelItem personnel_item_of(const PersonnelTracking& tracking, const ApplicablePriceResult& applicable) {
     return PersonnelItem{tracking.name,
-                         applicable_quantity,
+                         applicable.applicable_quantity,
                          tracking.contract_time_price,
                          tracking.contract_book_price,
                          tracking.adjustment_time_price,
                          tracking.unit};
 }
 
-}  // namespace
-
 PersonnelItem tracking_to_personnel_item(const PersonnelTracking& tracking) {
-    return personnel_item_from(tracking, calc_applicable_price(tracking).applicable_quantity);
+    return personnel_item_of(tracking, calc_applicable_price(tracking));
 }
 
 PersonnelItemResult calc_personnel_item(const PersonnelItem& item) {
@@ -69,23 +69,23 @@ PersonnelItemResult calc_personnel_item(const PersonnelItem& item) {
     return result;
 }
 
-ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& data) {
-    if (data.personnel_items.empty()) {
+void DirectLaborCost::add(const PersonnelItemResult& priced) {
+    ++jobs;
+    amount_change += priced.amount_change;
+    base += priced.base_amount;
+}
+
+ServiceAdjustmentResult calc_service_totals(const DirectLaborCost& labor, const ServiceAdjustmentInput& data) {
+    if (labor.jobs == 0) {
         throw std::invalid_argument("최소 1개 이상의 인건비 항목이 필요합니다");
     }
     ServiceAdjustmentResult result;
-    result.personnel_results.reserve(data.personnel_items.size());
-    // ① direct labour cost: the change column sums whole-won job changes, the base column is unrounded.
-    for (const PersonnelItem& item : data.personnel_items) {
-        result.personnel_results.push_back(calc_personnel_item(item));
-        const PersonnelItemResult& priced = result.personnel_results.back();
-        result.direct_labor_cost_amount_change += priced.amount_change;
-        result.direct_labor_cost_base += priced.base_amount;
-    }
+    result.direct_labor_cost_amount_change = labor.amount_change;
+    result.direct_labor_cost_base = labor.base;
 
     // Each column is floored by itself, so a fall loses its fractions away from zero.
-    const Decimal& labor_change = result.direct_labor_cost_amount_change;
-    const Decimal& labor_base = result.direct_labor_cost_base;
+    const Decimal& labor_change = labor.amount_change;
+    const Decimal& labor_base = labor.base;
     // ② overhead
     result.overhead_amount_change = _int_floor(labor_change * data.overhead_rate);
     result.overhead_base = _int_floor(labor_base * data.overhead_rate);
@@ -124,18 +124,20 @@ ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& da
     return result;
 }
 
-FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<PersonnelTracking>& trackings,
-                                                         const ServiceAdjustmentOptions& options) {
-    FullServiceAdjustmentResult full;
-    full.tracking_results.reserve(trackings.size());
-    ServiceAdjustmentInput input;
-    input.personnel_items.reserve(trackings.size());
-    for (const PersonnelTracking& tracking : trackings) {
-        full.tracking_results.push_back(calc_applicable_price(tracking));
-        // The quantity still subject to adjustment becomes the job's adjustment quantity.
-        input.personnel_items.push_back(
-            personnel_item_from(tracking, full.tracking_results.back().applicable_quantity));
+ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& data) {
+    std::vector<PersonnelItemResult> priced;
+    priced.reserve(data.personnel_items.size());
+    DirectLaborCost labor;
+    for (const PersonnelItem& item : data.personnel_items) {
+        labor.add(priced.emplace_back(calc_personnel_item(item)));
     }
+    ServiceAdjustmentResult result = calc_service_totals(labor, data);
+    result.personnel_results = std::move(priced);
+    return result;
+}
+
+ServiceAdjustmentInput service_input_of(const ServiceAdjustmentOptions& options) {
+    ServiceAdjustmentInput input;
     input.overhead_rate = options.overhead_rate;
     input.technical_fee_rate = options.technical_fee_rate;
     if (options.direct_expense_items) {
@@ -143,13 +145,37 @@ FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<Perso
     }
     input.vat_rate = options.vat_rate;
     copy_contract_terms(options, input);
+    return input;
+}
 
-    full.service_result = calc_service_adjustment(input);
+FullServiceAdjustmentResult calc_full_service_totals(const DirectLaborCost& labor,
+                                                     const ServiceAdjustmentOptions& options) {
+    ServiceAdjustmentInput input = service_input_of(options);
+    FullServiceAdjustmentResult full;
+    full.service_result = calc_service_totals(labor, input);
     full.overhead_rate = input.overhead_rate;
     full.technical_fee_rate = input.technical_fee_rate;
     full.direct_expense_items = std::move(input.direct_expense_items);
     full.vat_rate = input.vat_rate;
     full.advance_payment_rate = input.advance_payment_rate;
+    return full;
+}
+
+FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<PersonnelTracking>& trackings,
+                                                         const ServiceAdjustmentOptions& options) {
+    std::vector<ApplicablePriceResult> tracked;
+    std::vector<PersonnelItemResult> priced;
+    tracked.reserve(trackings.size());
+    priced.reserve(trackings.size());
+    DirectLaborCost labor;
+    for (const PersonnelTracking& tracking : trackings) {
+        tracked.push_back(calc_applicable_price(tracking));
+        // The quantity still subject to adjustment becomes the job's adjustment quantity.
+        labor.add(priced.emplace_back(calc_personnel_item(personnel_item_of(tracking, tracked.back()))));
+    }
+    FullServiceAdjustmentResult full = calc_full_service_totals(labor, options);
+    full.tracking_results = std::move(tracked);
+    full.service_result.personnel_results = std::move(priced);
     return full;
 }
 

@@ -130,7 +130,33 @@ struct FullServiceAdjustmentResult {
 [[nodiscard]] PersonnelItem tracking_to_personnel_item(const PersonnelTracking& tracking);
 // Throws std::invalid_argument when A is 0.
 [[nodiscard]] PersonnelItemResult calc_personnel_item(const PersonnelItem& item);
+// The direct labour cost ① as the jobs are priced one by one: the change column sums the whole-won
+// job changes, the base column the unrounded quantity x B.
+struct DirectLaborCost {
+    std::size_t jobs = 0;
+    Decimal amount_change;
+    Decimal base;
+
+    void add(const PersonnelItemResult& priced);
+};
+
+// Everything after ①: overhead, technical fee, direct expenses, VAT, K and the final amount, from the
+// labour cost summed over every job. calc_service_adjustment prices the jobs and then calls this; a
+// caller that prices them one at a time keeps the sum itself. personnel_results stay empty and
+// data.personnel_items is not read. Throws std::invalid_argument when no job was priced.
+[[nodiscard]] ServiceAdjustmentResult calc_service_totals(const DirectLaborCost& labor,
+                                                          const ServiceAdjustmentInput& data);
 [[nodiscard]] ServiceAdjustmentResult calc_service_adjustment(const ServiceAdjustmentInput& data);
+
+// The job of sheet 5 that a tracked job becomes: its quantity still subject to adjustment, priced.
+[[nodiscard]] PersonnelItem personnel_item_of(const PersonnelTracking& tracking,
+                                              const ApplicablePriceResult& applicable);
+// The input of the totals that the whole chain builds from its options (no jobs in it).
+[[nodiscard]] ServiceAdjustmentInput service_input_of(const ServiceAdjustmentOptions& options);
+// The whole chain's result from the labour cost summed over its jobs, with the rates it used:
+// tracking_results and the service result's personnel_results stay empty.
+[[nodiscard]] FullServiceAdjustmentResult calc_full_service_totals(const DirectLaborCost& labor,
+                                                                   const ServiceAdjustmentOptions& options);
 [[nodiscard]] FullServiceAdjustmentResult calc_full_service_adjustment(
     const std::vector<PersonnelTracking>& trackings, const ServiceAdjustmentOptions& options = {});
 

@@ -151,6 +151,27 @@ private:
     std::array<std::optional<Element>, MAX_MEMBERS + 1> values_{};  // the last stays empty: unknown names
 };
 
+// A path as the user reads it: UTF-8 on every system (a Korean file name included, which the narrow
+// string of a Windows path cannot always hold).
+std::string path_text(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return {text.begin(), text.end()};
+}
+
+// The whole file, with the padding simdjson reads past the end; nothing when it cannot be read. The
+// stream takes the path in the system's own form, so that a Korean file name opens on Windows too.
+std::optional<simdjson::padded_string> read_whole_file(const std::filesystem::path& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0 || !in.seekg(0, std::ios::beg)) return std::nullopt;
+    simdjson::padded_string text(static_cast<std::size_t>(size));
+    if (!in.read(text.data(), size)) return std::nullopt;
+    return text;
+}
+
 std::string line_and_column(std::string_view text, std::size_t byte) {
     // nlohmann counts bytes from 1 and points at the offending character.
     const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
@@ -328,6 +349,21 @@ void check_version(const ObjectReader& top) {
     }
 }
 
+// The case from the parsed document: every section and member checked for its shape.
+AdjustmentCase read_root(const Document& document, Element root) {
+    const std::string_view label = document.label;
+    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
+    const ObjectReader top(document, root, Location{},
+                           {"format_version", "context", "item", "index", "service"});
+    check_version(top);
+    AdjustmentCase adjustment;
+    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
+    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
+    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
+    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
+    return adjustment;
+}
+
 AdjustmentCase read_document(const simdjson::padded_string& text, std::string_view label) {
     const Document document{label};
     simdjson::dom::parser parser;
@@ -340,20 +376,20 @@ AdjustmentCase read_document(const simdjson::padded_string& text, std::string_vi
         } catch (const nlohmann::json::parse_error& error) {
             throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
                                 ")");
+        } catch (const nlohmann::json::exception&) {
+            // A number beyond the binary range (1e999): reported below, never in the library's English.
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
         throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
-    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
-    const ObjectReader top(document, root, Location{},
-                           {"format_version", "context", "item", "index", "service"});
-    check_version(top);
-    AdjustmentCase adjustment;
-    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
-    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
-    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
-    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
-    return adjustment;
+    return read_root(document, root);
+}
+
+// The element parsed in place (the caller leaves the padding simdjson reads beyond it), or nothing.
+std::optional<Element> parse_element(simdjson::dom::parser& parser, std::string_view text) {
+    Element element;
+    if (parser.parse(text.data(), text.size(), false).get(element) != simdjson::SUCCESS) return std::nullopt;
+    return element;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -454,18 +490,46 @@ Json service_json(const ServiceSection& service) {
 
 }  // namespace
 
+std::optional<AdjustmentCase> parse_case_text_if_json(std::string_view text, std::string_view document_label) {
+    const simdjson::padded_string padded(text.data(), text.size());
+    simdjson::dom::parser parser;
+    Element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) return std::nullopt;
+    return read_root(Document{document_label}, root);
+}
+
+struct ListElementReader::Parser {
+    simdjson::dom::parser parser;
+};
+
+ListElementReader::ListElementReader(std::string document_label)
+    : label_(std::move(document_label)), parser_(std::make_unique<Parser>()) {}
+ListElementReader::~ListElementReader() = default;
+
+bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
+
+std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, std::size_t position) {
+    static const Location rows_path{nullptr, "item.rows"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_item_row(Document{label_}, *element, Location{&rows_path, {}, position});
+}
+
+std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_t position) {
+    static const Location trackings_path{nullptr, "service.trackings"};
+    const auto element = parse_element(parser_->parser, text);
+    if (!element) return std::nullopt;
+    return read_job(Document{label_}, *element, Location{&trackings_path, {}, position});
+}
+
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
     return read_document(simdjson::padded_string(text.data(), text.size()), document_label);
 }
 
 AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_view document_label) {
-    simdjson::padded_string text;
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored) ||
-        simdjson::padded_string::load(path.string()).get(text) != simdjson::SUCCESS) {
-        throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path.string() + "'");
-    }
-    return read_document(text, document_label);
+    const auto text = read_whole_file(path);
+    if (!text) throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
+    return read_document(*text, document_label);
 }
 
 std::string case_file_text(const AdjustmentCase& adjustment) {
@@ -482,14 +546,20 @@ std::string case_file_text(const AdjustmentCase& adjustment) {
     }
 }
 
-void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path) {
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path, CaseFileAccess access) {
     const std::string text = case_file_text(adjustment);
     replace_file_atomically(path, [&](const std::filesystem::path& temporary) {
+        if (access == CaseFileAccess::OWNER_ONLY) {
+            // Before the texts go in, so that they are never readable by others.
+            std::filesystem::permissions(temporary,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::replace);
+        }
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         out.flush();
         if (!out) {
-            throw FileWriteError("파일을 저장할 수 없습니다: " + path.string() + " (쓰기에 실패했습니다)");
+            throw FileWriteError("파일을 저장할 수 없습니다: " + path_text(path) + " (쓰기에 실패했습니다)");
         }
     });
 }

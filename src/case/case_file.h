@@ -27,7 +27,10 @@
 #include "case/adjustment_case.h"
 #include "case/engine_input.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,13 +49,44 @@ inline constexpr std::string_view CASE_FILE_SUFFIX = ".semir";
 // The same from the document's text.
 [[nodiscard]] AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label = "CASE.json");
 
+// The case from a text that is the whole document or its rest with a long list emptied (semir-cli
+// reads the rows of a large case one at a time); nothing when the text is not JSON the parser takes
+// (load_case_file on the whole file then says where it goes wrong).
+[[nodiscard]] std::optional<AdjustmentCase> parse_case_text_if_json(std::string_view text,
+                                                                   std::string_view document_label = "CASE.json");
+
+// One element of the item rows or the service jobs given as its own JSON text, followed by the 64
+// bytes of padding the parser may read beyond it. Nothing when the text is not JSON the parser
+// takes; CaseFileError for a member of the wrong shape, named with the element's position.
+class ListElementReader {
+public:
+    explicit ListElementReader(std::string document_label = "CASE.json");
+    ~ListElementReader();
+    ListElementReader(const ListElementReader&) = delete;
+    ListElementReader& operator=(const ListElementReader&) = delete;
+
+    [[nodiscard]] bool is_json(std::string_view text);
+    [[nodiscard]] std::optional<ItemRowTexts> item_row(std::string_view text, std::size_t position);
+    [[nodiscard]] std::optional<JobTexts> job(std::string_view text, std::size_t position);
+
+private:
+    struct Parser;
+    std::string label_;
+    std::unique_ptr<Parser> parser_;
+};
+
 // The document, pretty-printed with two-space indents and a final line break, members in a fixed
 // order, so that two versions of a case can be compared line by line.
 [[nodiscard]] std::string case_file_text(const AdjustmentCase& adjustment);
 
+// Who may read a saved case: a file the user saves keeps the mode the earlier file had (or that of a
+// new file); the recovery copy kept in the settings folder is the owner's alone.
+enum class CaseFileAccess { AS_USUAL, OWNER_ONLY };
+
 // Writes the document to a temporary file beside `path` and renames it over `path` only when complete:
 // a failed save leaves the earlier file as it was. Throws FileWriteError (platform/atomic_file.h)
 // "파일을 저장할 수 없습니다: ..." when the file cannot be written.
-void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path);
+void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::path& path,
+                    CaseFileAccess access = CaseFileAccess::AS_USUAL);
 
 }  // namespace semir

@@ -56,6 +56,14 @@ public:
         refuse_in_file(member, "숫자가 아닙니다: '" + cleaned + "'");
     }
 
+    // A fraction, which may also be typed as a percentage ("30%" is 0.3).
+    [[nodiscard]] Decimal rate(std::string_view text, std::string_view member, std::string_view label,
+                               Empty empty = Empty::REFUSED, std::string_view default_text = {}) const {
+        const TypedRate typed = split_percent_sign(text);
+        if (!typed.percent) return number(text, member, label, empty, default_text);
+        return number(typed.number, member, label) / Decimal(100);  // exact: a shift of the exponent
+    }
+
     [[nodiscard]] std::optional<Date> date(std::string_view text, std::string_view member, std::string_view label,
                                            bool required_on_desktop) const {
         const TypedDate typed = read_typed_date(text);
@@ -134,7 +142,7 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
     }
     context.contract_amount = in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
     context.advance_payment_rate =
-        in.number(texts.advance_payment_rate, "advance_payment_rate", "선금율", Empty::DEFAULT_WHEN_BLANK, "0");
+        in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율", Empty::DEFAULT_WHEN_BLANK, "0");
     context.advance_payment_amount =
         in.number(texts.advance_payment_amount, "advance_payment_amount", "선금액", Empty::DEFAULT_WHEN_BLANK, "0");
     context.is_disaster_exception = texts.is_disaster_exception;
@@ -166,7 +174,7 @@ ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractCont
     input.applicable_price_base = in.number(item.applicable_price_base, "applicable_price_base", "물가변동적용대가");
     if (in.desktop() && input.applicable_price_base.is_zero()) in.refuse_on_desktop("물가변동적용대가를 입력해주세요");
     input.incidental_expense_rate =
-        in.number(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율", Empty::DEFAULT_WHEN_EMPTY, "0");
+        in.rate(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율", Empty::DEFAULT_WHEN_EMPTY, "0");
     input.rows.reserve(item.rows.size());
     for (std::size_t i = 0; i < item.rows.size(); ++i) input.rows.push_back(build_item_row(item.rows[i], i, reading));
     copy_contract_terms(context, input);
@@ -260,7 +268,7 @@ DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item, std::opti
     const Fields in(reading, place);
     DirectExpenseItem built;
     built.name = in.name(item.name, "항목명을 입력해주세요");
-    built.rate = in.number(item.rate, "rate", "비율");  // no range: 3 is 300 % of the direct labour cost
+    built.rate = in.rate(item.rate, "rate", "비율");  // no range: 3 is 300 % of the direct labour cost
     return built;
 }
 
@@ -270,9 +278,9 @@ ServiceInput build_service_input(const ServiceSection& service, const ContractCo
     const Fields in(reading, place);
     ServiceInput input;
     ServiceAdjustmentOptions& options = input.options;
-    options.overhead_rate = in.number(service.overhead_rate, "overhead_rate", "제경비율");
-    options.technical_fee_rate = in.number(service.technical_fee_rate, "technical_fee_rate", "기술료율");
-    options.vat_rate = in.number(service.vat_rate, "vat_rate", "부가세율");
+    options.overhead_rate = in.rate(service.overhead_rate, "overhead_rate", "제경비율");
+    options.technical_fee_rate = in.rate(service.technical_fee_rate, "technical_fee_rate", "기술료율");
+    options.vat_rate = in.rate(service.vat_rate, "vat_rate", "부가세율");
     input.trackings.reserve(service.trackings.size());
     for (std::size_t i = 0; i < service.trackings.size(); ++i) {
         input.trackings.push_back(build_job(service.trackings[i], i, reading));

@@ -20,7 +20,9 @@ namespace semir {
 [[nodiscard]] std::optional<Decimal> read_typed_number(std::string_view typed, std::string_view default_text);
 
 // A typed date: white space around it is ignored; a four-digit year from 1, a month and a day of one
-// or two digits, separated by hyphens ("2024-03-15", "2024-3-5").
+// or two digits, in any of the forms Korean documents write: hyphens ("2024-03-15", "2024-3-5"), dots
+// each optionally followed by blanks and a final dot ("2024.03.15", "2024. 3. 15."), slashes
+// ("2024/03/15"), one kind of separator throughout, or eight digits ("20240315").
 struct TypedDate {
     enum class Shape {
         EMPTY,        // nothing but white space
@@ -32,5 +34,16 @@ struct TypedDate {
     std::optional<Date> date;
 };
 [[nodiscard]] TypedDate read_typed_date(std::string_view typed);
+
+// A typed fraction may also be written as a percentage: "30%" (or "30 %") is 0.3. The number's text
+// without the sign, and whether there was one.
+struct TypedRate {
+    std::string_view number;
+    bool percent = false;
+};
+[[nodiscard]] TypedRate split_percent_sign(std::string_view typed);
+
+// A typed fraction: read_typed_number, or the number before a percent sign divided by 100 exactly.
+[[nodiscard]] std::optional<Decimal> read_typed_rate(std::string_view typed, std::string_view default_text);
 
 }  // namespace semir

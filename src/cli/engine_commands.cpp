@@ -5,12 +5,14 @@
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/case_file.h"
 #include "case/engine_input.h"
+#include "cli/case_stream.h"
 #include "cli/command_support.h"
 #include "cli/result_json.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/service_contract_report_export.h"
 
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,12 +40,65 @@ IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const Co
     return calc_index_adjustment(build_index_input(index_section_of(adjustment, kCaseFile), context, kCaseFile));
 }
 
+// The item method in two readings of the rows: the first sums their amount changes (K needs the
+// sum), the second prices each row again and prints it at once. Nothing but the sum is kept.
+bool print_item_streamed(const std::filesystem::path& path) {
+    Decimal base_amount_change;
+    const auto stream = ItemCaseStream::open(
+        path, [&](const ItemRow& row) { base_amount_change += calc_item_row(row).amount_change; });
+    if (!stream) return false;
+    const ItemAdjustmentResult totals = calc_item_totals(base_amount_change, stream->input());
+    write_json_to_stdout([&](JsonWriter& out) {
+        out.begin_object();
+        out.key("row_results");
+        out.begin_array();
+        stream->for_each_row([&](const ItemRow& row) { write_json(out, calc_item_row(row)); });
+        out.end_array();
+        write_item_totals(out, totals);
+        out.end_object();
+    });
+    return true;
+}
+
+// The service chain in three readings of the jobs: the first sums the direct labour cost, the second
+// prints each job's applicable price, the third each job's adjustment.
+bool print_service_streamed(const std::filesystem::path& path) {
+    DirectLaborCost labor;
+    const auto priced = [](const PersonnelTracking& job) {
+        return calc_personnel_item(personnel_item_of(job, calc_applicable_price(job)));
+    };
+    const auto stream = ServiceCaseStream::open(path, [&](const PersonnelTracking& job) { labor.add(priced(job)); });
+    if (!stream) return false;
+    const FullServiceAdjustmentResult totals = calc_full_service_totals(labor, stream->options());
+    write_json_to_stdout([&](JsonWriter& out) {
+        out.begin_object();
+        out.key("tracking_results");
+        out.begin_array();
+        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, calc_applicable_price(job)); });
+        out.end_array();
+        out.key("service_result");
+        out.begin_object();
+        out.key("personnel_results");
+        out.begin_array();
+        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, priced(job)); });
+        out.end_array();
+        write_service_totals(out, totals.service_result);
+        out.end_object();
+        write_service_rates(out, totals);
+        out.end_object();
+    });
+    return true;
+}
+
 }  // namespace
 
-// The files are written before anything goes to stdout, so a failed export leaves no JSON behind.
+// Without files to write, the rows are read, priced and printed one at a time; a case the stream
+// cannot follow is read whole. The files are written before anything goes to stdout, so a failed
+// export leaves no JSON behind.
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
+        if (parsed.options.empty() && print_item_streamed(parsed.input)) return;
         const AdjustmentCase adjustment = load_case_file(parsed.input);
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         const ItemAdjustmentResult result = calculate_item(adjustment, context);
@@ -72,6 +127,7 @@ int run_index(Arguments arguments) {
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
+        if (parsed.options.empty() && print_service_streamed(parsed.input)) return;
         const AdjustmentCase adjustment = load_case_file(parsed.input);
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         const ServiceInput service =

@@ -39,11 +39,22 @@ const std::vector<Command>& commands() {
     return table;
 }
 
+// What a case file is, for whoever meets semir-cli first; the whole reference is in the source tree.
+constexpr const char* kCaseFileHelp =
+    "\n"
+    "CASE.json is a case file, as the desktop saves it (suffix .semir, any name will do): one UTF-8 JSON\n"
+    "document with \"context\" (the common contract data) and the sections \"item\", \"index\" and\n"
+    "\"service\" (each method's inputs). Every number is a JSON string holding the text as typed\n"
+    "(\"7,106,594\", \"0.749\"), a date is \"YYYY-MM-DD\" or null. item, index and service compute their\n"
+    "section; combined writes the item and index sections the case holds.\n"
+    "Reference: docs/case-file.md; examples: examples/*.semir (semir-cli item examples/item.semir).\n";
+
 void print_usage(std::FILE* out) {
     std::fputs("usage: semir-cli COMMAND ARGS...\n\ncommands:\n", out);
     for (const Command& command : commands()) {
         std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
     }
+    std::fputs(kCaseFileHelp, out);
 }
 
 }  // namespace

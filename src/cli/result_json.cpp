@@ -128,6 +128,11 @@ void write_json(JsonWriter& out, const ItemRowResult& value) {
 void write_json(JsonWriter& out, const ItemAdjustmentResult& value) {
     out.begin_object();
     list_field(out, "row_results", value.row_results);
+    write_item_totals(out, value);
+    out.end_object();
+}
+
+void write_item_totals(JsonWriter& out, const ItemAdjustmentResult& value) {
     field(out, "base_amount_change", value.base_amount_change);
     field(out, "total_amount_change", value.total_amount_change);
     field(out, "adjustment_rate_k", value.adjustment_rate_k);
@@ -136,7 +141,6 @@ void write_json(JsonWriter& out, const ItemAdjustmentResult& value) {
     field(out, "final_adjustment_amount", value.final_adjustment_amount);
     flag_field(out, "is_increase", value.is_increase);
     field(out, "requirement_check", value.requirement_check);
-    out.end_object();
 }
 
 void write_json(JsonWriter& out, const CostCategoryResult& value) {
@@ -217,6 +221,11 @@ void write_json(JsonWriter& out, const DirectExpenseItem& value) {
 void write_json(JsonWriter& out, const ServiceAdjustmentResult& value) {
     out.begin_object();
     list_field(out, "personnel_results", value.personnel_results);
+    write_service_totals(out, value);
+    out.end_object();
+}
+
+void write_service_totals(JsonWriter& out, const ServiceAdjustmentResult& value) {
     field(out, "direct_labor_cost_amount_change", value.direct_labor_cost_amount_change);
     field(out, "direct_labor_cost_base", value.direct_labor_cost_base);
     field(out, "overhead_amount_change", value.overhead_amount_change);
@@ -237,19 +246,22 @@ void write_json(JsonWriter& out, const ServiceAdjustmentResult& value) {
     field(out, "final_adjustment_amount", value.final_adjustment_amount);
     flag_field(out, "is_increase", value.is_increase);
     field(out, "requirement_check", value.requirement_check);
-    out.end_object();
 }
 
 void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value) {
     out.begin_object();
     list_field(out, "tracking_results", value.tracking_results);
     field(out, "service_result", value.service_result);
+    write_service_rates(out, value);
+    out.end_object();
+}
+
+void write_service_rates(JsonWriter& out, const FullServiceAdjustmentResult& value) {
     field(out, "overhead_rate", value.overhead_rate);
     field(out, "technical_fee_rate", value.technical_fee_rate);
     list_field(out, "direct_expense_items", value.direct_expense_items);
     field(out, "vat_rate", value.vat_rate);
     field(out, "advance_payment_rate", value.advance_payment_rate);
-    out.end_object();
 }
 
 void write_json(JsonWriter& out, const std::optional<Decimal>& value) {

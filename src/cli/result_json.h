@@ -41,6 +41,13 @@ void write_json(JsonWriter& out, const DirectExpenseItem& value);
 void write_json(JsonWriter& out, const ServiceAdjustmentResult& value);
 void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value);
 
+// The members that follow a result's list of rows, for a command that writes the rows one at a time
+// as it computes them: an item result after row_results, a service result after personnel_results,
+// a whole service chain after service_result (the rates it used).
+void write_item_totals(JsonWriter& out, const ItemAdjustmentResult& value);
+void write_service_totals(JsonWriter& out, const ServiceAdjustmentResult& value);
+void write_service_rates(JsonWriter& out, const FullServiceAdjustmentResult& value);
+
 void write_json(JsonWriter& out, const std::optional<Decimal>& value);
 void write_json(JsonWriter& out, const BreakdownLineItem& value);
 void write_json(JsonWriter& out, const BreakdownParseResult& value);

@@ -1,5 +1,7 @@
 #include "platform/biff_records.h"
 
+#include "platform/utf8_text.h"
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -58,24 +60,6 @@ double rk_value(std::uint32_t rk) {
         std::memcpy(&value, &bits, sizeof value);
     }
     return (rk & 0x01) != 0 ? value / 100.0 : value;
-}
-
-void append_utf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 // BIFF8 characters as UTF-8: UTF-16LE units, or single bytes (Latin-1) when "compressed".

@@ -25,7 +25,8 @@ std::optional<Date> parse_iso_date(std::string_view text) {
     if (year < 0 || month < 0 || day < 0) return std::nullopt;
     const Date date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                     std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok()) return std::nullopt;
+    // The calendar starts at year 1: "0000-01-01" names no day.
+    if (year < 1 || !date.ok()) return std::nullopt;
     return date;
 }
 

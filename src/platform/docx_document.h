@@ -31,8 +31,10 @@ struct Paragraph {
     std::string style_id = STYLE_NORMAL;
     Alignment alignment = Alignment::INHERITED;
     std::vector<Run> runs;  // none: an empty paragraph
+    bool keep_with_next = false;  // printed on the same page as the paragraph that follows
 };
 
+// A table's rows are never split across two pages.
 struct Table {
     std::string style_id = STYLE_LIGHT_GRID_ACCENT_1;
     bool header_row = false;    // the style's emphasis of the first row
@@ -50,8 +52,25 @@ struct Properties {
     std::optional<std::chrono::sys_seconds> created;
 };
 
+// The page of the whole document: A4 portrait. Lengths in twentieths of a point (twips, 1440 an
+// inch); the defaults are those of a blank document.
+struct PageLayout {
+    int margin_top = 1701;
+    int margin_right = 1440;
+    int margin_bottom = 1440;
+    int margin_left = 1440;
+    int header_distance = 851;  // from the paper's upper edge to the header
+    int footer_distance = 992;  // from the paper's lower edge to the footer
+    bool page_numbers = false;  // "n / N" centred in the footer of every page
+};
+
+[[nodiscard]] constexpr int twips_from_millimetres(double millimetres) {
+    return static_cast<int>(millimetres * 1440 / 25.4 + 0.5);
+}
+
 struct Document {
     Properties properties;
+    PageLayout page;
     std::vector<Block> body;
 
     Paragraph& add_paragraph(std::string text = {}, std::string style_id = STYLE_NORMAL);

@@ -9,18 +9,9 @@
 namespace semir::docx {
 namespace {
 
-constexpr const char* W_NS = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-
-// The page of a blank document: A4 portrait, measured in twentieths of a point (twips).
+// A4 portrait, measured in twentieths of a point (twips).
 constexpr int PAGE_WIDTH = 11906;
 constexpr int PAGE_HEIGHT = 16838;
-constexpr int MARGIN_TOP = 1701;
-constexpr int MARGIN_BOTTOM = 1440;
-constexpr int MARGIN_LEFT = 1440;
-constexpr int MARGIN_RIGHT = 1440;
-constexpr int HEADER_DISTANCE = 851;
-constexpr int FOOTER_DISTANCE = 992;
-constexpr int TEXT_WIDTH = PAGE_WIDTH - MARGIN_LEFT - MARGIN_RIGHT;
 
 // Table width as a fiftieth of a percent: 5000 is the whole text width.
 constexpr const char* FULL_WIDTH_PCT = "5000";
@@ -90,9 +81,13 @@ void write_run(XmlEmitter& out, const Run& run) {
 
 void write_paragraph_properties(XmlEmitter& out, const Paragraph& paragraph) {
     const bool styled = !paragraph.style_id.empty() && paragraph.style_id != STYLE_NORMAL;
-    if (!styled && paragraph.alignment == Alignment::INHERITED) return;
+    if (!styled && paragraph.alignment == Alignment::INHERITED && !paragraph.keep_with_next) return;
     out.start("w:pPr");
     if (styled) out.empty("w:pStyle", {{"w:val", paragraph.style_id}});
+    if (paragraph.keep_with_next) {
+        out.empty("w:keepNext");
+        out.empty("w:keepLines");
+    }
     if (paragraph.alignment != Alignment::INHERITED) out.empty("w:jc", {{"w:val", alignment_value(paragraph.alignment)}});
     out.end();
 }
@@ -151,6 +146,9 @@ void write_table_row(XmlEmitter& out, const std::vector<std::string>& cells, std
                      const std::string& column_width) {
     static const std::string no_text;
     out.start("w:tr");
+    out.start("w:trPr");
+    out.empty("w:cantSplit");
+    out.end();
     for (std::size_t c = 0; c < columns; ++c) write_table_cell(out, c < cells.size() ? cells[c] : no_text, column_width);
     out.end();
 }
@@ -161,9 +159,9 @@ std::size_t column_count(const Table& table) {
     return columns;
 }
 
-void write_table(XmlEmitter& out, const Table& table) {
+void write_table(XmlEmitter& out, const Table& table, int text_width) {
     const std::size_t columns = column_count(table);
-    const std::string column_width = std::to_string(TEXT_WIDTH / static_cast<int>(columns));
+    const std::string column_width = std::to_string(text_width / static_cast<int>(columns));
     out.start("w:tbl");
     write_table_properties(out, table);
     write_table_grid(out, columns, column_width);
@@ -171,15 +169,16 @@ void write_table(XmlEmitter& out, const Table& table) {
     out.end();
 }
 
-void write_section_properties(XmlEmitter& out) {
+void write_section_properties(XmlEmitter& out, const PageLayout& page) {
     out.start("w:sectPr");
+    if (page.page_numbers) out.empty("w:footerReference", {{"w:type", "default"}, {"r:id", FOOTER_RELATIONSHIP_ID}});
     out.empty("w:pgSz", {{"w:w", std::to_string(PAGE_WIDTH)}, {"w:h", std::to_string(PAGE_HEIGHT)}});
-    out.empty("w:pgMar", {{"w:top", std::to_string(MARGIN_TOP)},
-                          {"w:right", std::to_string(MARGIN_RIGHT)},
-                          {"w:bottom", std::to_string(MARGIN_BOTTOM)},
-                          {"w:left", std::to_string(MARGIN_LEFT)},
-                          {"w:header", std::to_string(HEADER_DISTANCE)},
-                          {"w:footer", std::to_string(FOOTER_DISTANCE)},
+    out.empty("w:pgMar", {{"w:top", std::to_string(page.margin_top)},
+                          {"w:right", std::to_string(page.margin_right)},
+                          {"w:bottom", std::to_string(page.margin_bottom)},
+                          {"w:left", std::to_string(page.margin_left)},
+                          {"w:header", std::to_string(page.header_distance)},
+                          {"w:footer", std::to_string(page.footer_distance)},
                           {"w:gutter", "0"}});
     out.empty("w:cols", {{"w:space", "425"}});
     out.empty("w:docGrid", {{"w:linePitch", "360"}});
@@ -197,19 +196,23 @@ void write_body(XmlEmitter& out, const Document& document) {
             // Word and LibreOffice join two tables that touch into one; an empty paragraph keeps
             // them apart, as Word itself does.
             if (after_table) write_paragraph(out, Paragraph{});
-            write_table(out, table);
+            write_table(out, table, PAGE_WIDTH - document.page.margin_left - document.page.margin_right);
             after_table = true;
         }
         // A table without cells is left out: Word rejects one, and it has nothing to show.
     }
-    write_section_properties(out);
+    write_section_properties(out, document.page);
     out.end();
 }
 
 }  // namespace
 
 void write_document_part(XmlEmitter& out, const Document& document) {
-    out.start("w:document", {{"xmlns:w", W_NS}});
+    if (document.page.page_numbers) {
+        out.start("w:document", {{"xmlns:w", WORDPROCESSING_NS}, {"xmlns:r", OFFICE_RELATIONSHIPS_NS}});
+    } else {
+        out.start("w:document", {{"xmlns:w", WORDPROCESSING_NS}});
+    }
     write_body(out, document);
     out.end();
 }

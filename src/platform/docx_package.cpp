@@ -3,6 +3,7 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
+#include "platform/save_failure.h"
 #include "platform/xml_emitter.h"
 
 #include <zip.h>
@@ -22,6 +23,7 @@ constexpr const char* DOCUMENT_PATH = "word/document.xml";
 constexpr const char* STYLES_PATH = "word/styles.xml";
 constexpr const char* SETTINGS_PATH = "word/settings.xml";
 constexpr const char* DOCUMENT_RELS_PATH = "word/_rels/document.xml.rels";
+constexpr const char* FOOTER_PATH = "word/footer1.xml";
 
 std::string render(const std::function<void(XmlEmitter&)>& write_part) {
     XmlEmitter out;
@@ -29,12 +31,14 @@ std::string render(const std::function<void(XmlEmitter&)>& write_part) {
     return out.finish();
 }
 
-std::vector<ContentTypeOverride> content_type_overrides() {
-    return {{std::string("/") + DOCUMENT_PATH, content_type::DOCUMENT},
-            {std::string("/") + STYLES_PATH, content_type::STYLES},
-            {std::string("/") + SETTINGS_PATH, content_type::SETTINGS},
-            {std::string("/") + CORE_PATH, content_type::CORE_PROPERTIES},
-            {std::string("/") + APP_PATH, content_type::APP_PROPERTIES}};
+std::vector<ContentTypeOverride> content_type_overrides(const Document& document) {
+    std::vector<ContentTypeOverride> overrides{{std::string("/") + DOCUMENT_PATH, content_type::DOCUMENT},
+                                               {std::string("/") + STYLES_PATH, content_type::STYLES},
+                                               {std::string("/") + SETTINGS_PATH, content_type::SETTINGS},
+                                               {std::string("/") + CORE_PATH, content_type::CORE_PROPERTIES},
+                                               {std::string("/") + APP_PATH, content_type::APP_PROPERTIES}};
+    if (document.page.page_numbers) overrides.push_back({std::string("/") + FOOTER_PATH, content_type::FOOTER});
+    return overrides;
 }
 
 // Targets of the package relationships are relative to the package root.
@@ -45,12 +49,24 @@ std::vector<Relationship> package_relationships() {
 }
 
 // Targets of the document's relationships are relative to its folder, word/.
-std::vector<Relationship> document_relationships() {
-    return {{"rId1", relationship_type::STYLES, "styles.xml"}, {"rId2", relationship_type::SETTINGS, "settings.xml"}};
+std::vector<Relationship> document_relationships(const Document& document) {
+    std::vector<Relationship> relationships{{"rId1", relationship_type::STYLES, "styles.xml"},
+                                            {"rId2", relationship_type::SETTINGS, "settings.xml"}};
+    if (document.page.page_numbers) {
+        relationships.push_back({FOOTER_RELATIONSHIP_ID, relationship_type::FOOTER, "footer1.xml"});
+    }
+    return relationships;
 }
 
-// Why libzip failed, in its own words.
-std::string zip_reason(zip_t* archive) { return zip_strerror(archive); }
+// Why libzip failed, as a Korean sentence; libzip's own words only follow one it cannot be given.
+std::string zip_reason(zip_error_t* error) {
+    const std::string raw = zip_error_strerror(error);
+    if (zip_error_system_type(error) == ZIP_ET_SYS) return save_failure_reason_from_errno(zip_error_code_system(error), raw);
+    if (zip_error_code_zip(error) == ZIP_ER_MEMORY) return save_failure_reason(SaveFailureCause::out_of_memory);
+    return unmapped_save_failure_reason(raw);
+}
+
+std::string zip_reason(zip_t* archive) { return zip_reason(zip_get_error(archive)); }
 
 struct ArchiveDiscarder {
     void operator()(zip_t* archive) const { zip_discard(archive); }
@@ -63,7 +79,7 @@ void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::pat
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
-        const std::string reason = zip_error_strerror(&error);
+        const std::string reason = zip_reason(&error);
         zip_error_fini(&error);
         throw DocxWriteError(reason);
     }
@@ -90,14 +106,16 @@ void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::pat
 std::vector<PackagePart> build_docx_parts(const Document& document, std::chrono::sys_seconds created) {
     const std::chrono::sys_seconds stamp = document.properties.created.value_or(created);
     std::vector<PackagePart> parts;
-    parts.push_back({CONTENT_TYPES_PATH, render([](XmlEmitter& out) { write_content_types(out, content_type_overrides()); })});
+    parts.push_back({CONTENT_TYPES_PATH, render([&](XmlEmitter& out) { write_content_types(out, content_type_overrides(document)); })});
     parts.push_back({PACKAGE_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, package_relationships()); })});
     parts.push_back({CORE_PATH, render([&](XmlEmitter& out) { write_core_properties(out, document.properties, stamp); })});
     parts.push_back({APP_PATH, render([](XmlEmitter& out) { write_app_properties(out, APPLICATION_NAME); })});
     parts.push_back({DOCUMENT_PATH, render([&](XmlEmitter& out) { write_document_part(out, document); })});
     parts.push_back({STYLES_PATH, render([](XmlEmitter& out) { write_styles(out); })});
     parts.push_back({SETTINGS_PATH, render([](XmlEmitter& out) { write_settings(out); })});
-    parts.push_back({DOCUMENT_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, document_relationships()); })});
+    if (document.page.page_numbers) parts.push_back({FOOTER_PATH, render(write_page_number_footer)});
+    parts.push_back(
+        {DOCUMENT_RELS_PATH, render([&](XmlEmitter& out) { write_relationships(out, document_relationships(document)); })});
     return parts;
 }
 

@@ -69,16 +69,28 @@ std::string seconds_text(std::chrono::milliseconds timeout) {
     }
 }
 
+// "4MB", "512KB", "100바이트": a size limit as the user reads it.
+std::string size_text(std::uint64_t bytes) {
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + "MB";
+    if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + "KB";
+    return std::to_string(bytes) + "바이트";
+}
+
 struct Transfer {
     const std::function<void(std::string_view)>* sink = nullptr;
     std::exception_ptr sink_failure;
     std::uint64_t bytes = 0;
+    std::optional<std::uint64_t> max_bytes;
+    std::string too_large_message;  // already masked
 };
 
 extern "C" size_t write_piece(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t length = size * count;
     try {
+        if (transfer->max_bytes && length > *transfer->max_bytes - transfer->bytes) {
+            throw HttpBodyTooLargeError(transfer->too_large_message);
+        }
         (*transfer->sink)(std::string_view(data, length));
     } catch (...) {
         transfer->sink_failure = std::current_exception();
@@ -142,6 +154,12 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     char error_buffer[CURL_ERROR_SIZE] = {};
     Transfer transfer;
     transfer.sink = &sink;
+    transfer.max_bytes = options.max_body_bytes;
+    if (options.max_body_bytes) {
+        transfer.too_large_message = mask_secrets("서버의 응답이 허용된 크기(" + size_text(*options.max_body_bytes) +
+                                                      ")를 넘어 받기를 중단했습니다: " + url,
+                                                  options.secrets);
+    }
     const char* protocols = options.protocols == HttpProtocols::https_only ? "https" : "http,https";
 
     set_option(curl, CURLOPT_ERRORBUFFER, error_buffer);

@@ -41,6 +41,12 @@ private:
     long status_;
 };
 
+// The body grew beyond `HttpOptions::max_body_bytes` (counted after decoding); the transfer was cut.
+class HttpBodyTooLargeError : public HttpError {
+public:
+    using HttpError::HttpError;
+};
+
 // The connection closed before the body announced by Content-Length had arrived.
 class HttpIncompleteBodyError : public HttpError {
 public:
@@ -72,6 +78,9 @@ struct HttpOptions {
     std::optional<std::filesystem::path> ca_file;
     // Texts replaced by a mask in every failure message (also in their percent-encoded form).
     std::vector<std::string> secrets;
+    // When set, a body larger than this, counted as it arrives and after decoding (a small gzip
+    // answer can unpack to gigabytes), ends the transfer with HttpBodyTooLargeError.
+    std::optional<std::uint64_t> max_body_bytes;
 };
 
 struct HttpResponse {

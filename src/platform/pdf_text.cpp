@@ -40,6 +40,19 @@ int count_pages(fz_context* ctx, fz_document* document) noexcept {
     return result;
 }
 
+// 1 when MuPDF had to rebuild the file's cross-reference table (a damaged or cut file), 0 when the
+// file was read as written, -1 on failure.
+int was_repaired(fz_context* ctx, fz_document* document) noexcept {
+    int result = -1;
+    fz_var(result);
+    fz_try(ctx) {
+        pdf_document* pdf = pdf_document_from_fz_document(ctx, document);
+        result = (pdf != nullptr && pdf_was_repaired(ctx, pdf)) ? 1 : 0;
+    }
+    fz_catch(ctx) { result = -1; }
+    return result;
+}
+
 // The plain text of one page in a new buffer (the caller drops it), or nullptr on failure.
 fz_buffer* page_text(fz_context* ctx, fz_document* document, int page_number) noexcept {
     fz_page* page = nullptr;
@@ -122,8 +135,9 @@ std::vector<std::string> extract_pdf_page_texts(const std::filesystem::path& pat
         throw PdfError(with_reason("PDF 파일을 읽을 수 없습니다: " + name, fz_caught_message(ctx)));
     }
     // MuPDF repairs a damaged file as far as it can; one that has lost its page tree (typically a
-    // download cut short) comes out with no pages. That is a broken file, not an empty contract.
-    if (page_count == 0) {
+    // download cut short) comes out with no pages. That is a broken file. A well-formed PDF without
+    // pages is a document with no text, like a scan: the caller decides what that means.
+    if (page_count == 0 && was_repaired(ctx, document.get()) != 0) {
         throw PdfError("PDF 파일을 읽을 수 없습니다: " + name + " (쪽이 없습니다. 손상되었거나 잘린 파일일 수 있습니다)");
     }
 

@@ -20,7 +20,8 @@ public:
 };
 
 // The plain text of every page, in page order, as MuPDF's default text extraction gives it (UTF-8,
-// one line feed after each line of text). Throws PdfError when the file cannot be read.
+// one line feed after each line of text); none for a well-formed PDF without pages. Throws PdfError
+// when the file cannot be read, also when a damaged file comes out of MuPDF's repair without pages.
 [[nodiscard]] std::vector<std::string> extract_pdf_page_texts(const std::filesystem::path& path);
 
 }  // namespace semir

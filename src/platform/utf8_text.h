@@ -34,6 +34,9 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* 
 // from outside (a web page, a service's answer) goes through this before anything else reads it.
 [[nodiscard]] std::string repair_utf8(std::string_view bytes);
 
+// Appends `code_point` (at most U+10FFFF) to `out` in UTF-8.
+void append_utf8(std::string& out, char32_t code_point);
+
 // The number of characters (code points; an invalid byte counts as one).
 [[nodiscard]] std::size_t count_code_points(std::string_view text);
 

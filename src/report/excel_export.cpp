@@ -85,6 +85,7 @@ enum class DetailLook { formatted, plain };
 
 void write_headings(Worksheet& sheet, const auto& headings, DetailLook look) {
     const CellStyle& style = look == DetailLook::formatted ? CENTERED_HEADER : HEADER_FONT;
+    sheet.table_heading_row(1);
     char column = 'A';
     for (std::string_view heading : headings) sheet.text(1, column++, heading, style);
 }

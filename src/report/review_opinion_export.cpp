@@ -3,6 +3,7 @@
 #include "calc_engine/law_rules.h"
 #include "platform/date.h"
 #include "platform/docx_package.h"
+#include "report/print_layout.h"
 
 #include <string>
 #include <utility>
@@ -107,6 +108,18 @@ std::string verdict(const ReviewedAdjustment& result) {
     return "조정요건(기간요건 및/또는 변동요건)을 충족하지 못하여 이번 회차 조정이 불가한 것으로 판단됨.";
 }
 
+// A4 with the margins of an official document and the pages numbered.
+docx::PageLayout official_page() {
+    docx::PageLayout page;
+    page.margin_top = docx::twips_from_millimetres(print_layout::MARGIN_TOP_MM);
+    page.margin_bottom = docx::twips_from_millimetres(print_layout::MARGIN_BOTTOM_MM);
+    page.margin_left = docx::twips_from_millimetres(print_layout::MARGIN_LEFT_MM);
+    page.margin_right = docx::twips_from_millimetres(print_layout::MARGIN_RIGHT_MM);
+    page.footer_distance = docx::twips_from_millimetres(print_layout::FOOTER_FROM_EDGE_MM);
+    page.page_numbers = true;
+    return page;
+}
+
 // "{title}  {name}  (인)", two spaces either side of the name, which is "(성명)" until filled in.
 std::string signature(const ContractContext& context) {
     const std::string name = context.reviewer_name.empty() ? "(성명)" : context.reviewer_name;
@@ -168,6 +181,7 @@ void generate_review_opinion(const ReviewedAdjustment& result, const ContractCon
                              const std::optional<std::string>& purpose) {
     using namespace review_opinion_export;
     docx::Document document;
+    document.page = official_page();
     document.properties.title = "검토의견서";
     document.properties.creator = docx::APPLICATION_NAME;
 
@@ -188,8 +202,9 @@ void generate_review_opinion(const ReviewedAdjustment& result, const ContractCon
 
     _add_section_heading(document, "검토결과");
     _add_body(document, verdict(result));
-
-    document.add_paragraph();
+    // The signature is printed on the page of the verdict it signs.
+    std::get<docx::Paragraph>(document.body.back()).keep_with_next = true;
+    document.add_paragraph().keep_with_next = true;
     document.add_paragraph(signature(context)).alignment = docx::Alignment::RIGHT;
 
     docx::save_docx(document, path);

@@ -1,5 +1,6 @@
 #include "report/service_contract_report_export.h"
 
+#include "calc_engine/law_rules.h"
 #include "platform/date.h"
 #include "report/xlsx_workbook.h"
 
@@ -66,9 +67,37 @@ std::string ref(std::string_view sheet, char column, int row) {
 
 // A rate inside a formula: the fraction with the digits it was entered with (0.7490 stays 0.7490),
 // never an exponent; a negative rate in parentheses so that it reads as one operand.
-std::string formula_rate(const Decimal& rate) {
+// `meaning` names the rate in the refusal of one that no spreadsheet number can hold.
+std::string formula_rate(const Decimal& rate, std::string_view meaning) {
+    if (!is_spreadsheet_number(rate.to_double())) throw number_out_of_range("'" + std::string(meaning) + "'");
     const std::string digits = rate.to_plain_string();
     return rate.sign_bit() ? "(" + digits + ")" : digits;
+}
+
+// Spreadsheets compute in binary floating point: 30.6 - 27.4 is 3.2000000000000028 there, and a cut
+// to whole won or to four decimals then lands on the wrong side of the boundary where the exact
+// figure lies (INT(-995280.0000000009) is -995281). Every cut therefore rounds its operand first, to
+// as many places as the exact figures have and no more than the binary noise leaves clean: amounts
+// are products of won with quantities or rates of a few decimals; the rates d and K are quotients
+// cut to four decimals, and twelve places keep every real one apart from its neighbours.
+constexpr int AMOUNT_OPERAND_PLACES = 6;
+constexpr int RATE_OPERAND_PLACES = 12;
+
+std::string rounded_operand(const std::string& operand, int places) {
+    return "ROUND(" + operand + "," + std::to_string(places) + ")";
+}
+
+// Down to a whole won, toward minus infinity, as the engine floors.
+std::string floor_won(const std::string& amount) { return "INT(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + ")"; }
+
+// Toward zero to `places` decimal places (a negative count cuts to a power of ten) of an amount.
+std::string truncate_amount(const std::string& amount, int places) {
+    return "TRUNC(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + "," + std::to_string(places) + ")";
+}
+
+// Toward zero to four decimal places of a rate, with the spreadsheet function the form names.
+std::string truncate_rate(std::string_view function, const std::string& rate) {
+    return std::string(function) + "(" + rounded_operand(rate, RATE_OPERAND_PLACES) + ",4)";
 }
 
 // A rate inside a label: the percentage rounded half to even to `decimals` places (0.749 -> 74.9%).
@@ -82,6 +111,7 @@ std::string date_text(const std::optional<Date>& date) { return date ? format_da
 
 void _header_row(Worksheet& sheet, int row, std::initializer_list<std::string_view> labels, char first = 'A') {
     const CellStyle style = HEADER_FONT | CENTER | BOX;
+    sheet.table_heading_row(row);
     char column = first;
     for (std::string_view label : labels) sheet.text(row, column++, label, style);
 }
@@ -132,9 +162,9 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
                          std::initializer_list<char> value_columns, int direct_expense_label_decimals,
                          std::string_view total_label, char last_column) {
     const CellStyle money = MONEY_FMT;
-    const std::string overhead_rate = formula_rate(full.overhead_rate);
-    const std::string fee_rate = formula_rate(full.technical_fee_rate);
-    const std::string vat_rate = formula_rate(full.vat_rate);
+    const std::string overhead_rate = formula_rate(full.overhead_rate, "제경비율");
+    const std::string fee_rate = formula_rate(full.technical_fee_rate, "기술료율");
+    const std::string vat_rate = formula_rate(full.vat_rate, "부가가치세율");
 
     sheet.text(rows.labor, 'A', "① 직접인건비 소계", HEADER_FONT);
     sheet.text(rows.overhead, 'A', "② 제경비 (①×" + label_rate(full.overhead_rate, 1) + ")");
@@ -145,14 +175,14 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
 
     for (const char c : value_columns) {
         sheet.formula(rows.labor, c, "=SUM(" + at(c, rows.labor_first) + ":" + at(c, rows.labor_last) + ")", money);
-        sheet.formula(rows.overhead, c, "=INT(" + at(c, rows.labor) + "*" + overhead_rate + ")", money);
-        sheet.formula(rows.fee, c, "=INT((" + at(c, rows.labor) + "+" + at(c, rows.overhead) + ")*" + fee_rate + ")",
+        sheet.formula(rows.overhead, c, "=" + floor_won(at(c, rows.labor) + "*" + overhead_rate), money);
+        sheet.formula(rows.fee, c, "=" + floor_won("(" + at(c, rows.labor) + "+" + at(c, rows.overhead) + ")*" + fee_rate),
                       money);
         sheet.formula(rows.subtotal, c,
                       "=" + at(c, rows.labor) + "+" + at(c, rows.overhead) + "+" + at(c, rows.fee) + "+SUM(" +
                           at(c, rows.de_first) + ":" + at(c, rows.de_last) + ")",
                       money);
-        sheet.formula(rows.vat, c, "=INT(" + at(c, rows.subtotal) + "*" + vat_rate + ")", money);
+        sheet.formula(rows.vat, c, "=" + floor_won(at(c, rows.subtotal) + "*" + vat_rate), money);
         sheet.formula(rows.total, c, "=" + at(c, rows.subtotal) + "+" + at(c, rows.vat), money);
     }
 
@@ -166,7 +196,8 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
                        "④ 직접경비 - " + item.name + " (①×" + label_rate(item.rate, direct_expense_label_decimals) +
                            ")");
             for (const char c : value_columns) {
-                sheet.formula(row, c, "=INT(" + at(c, rows.labor) + "*" + formula_rate(item.rate) + ")", money);
+                const std::string rate = formula_rate(item.rate, "직접경비 " + item.name + "의 비율");
+                sheet.formula(row, c, "=" + floor_won(at(c, rows.labor) + "*" + rate), money);
             }
             ++row;
         }
@@ -236,9 +267,9 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
         sheet.formula(row, 'E', "=" + ref(S10, 'C', row), MONEY_FMT);
         sheet.formula(row, 'F', "=C" + r + "*E" + r, MONEY_FMT);
         sheet.number(row, 'G', tracking.adjustment_time_price, MONEY_FMT);
-        sheet.formula(row, 'H', "=TRUNC((G" + r + "-D" + r + ")/D" + r + ",4)", RATE_FMT);
-        sheet.formula(row, 'I', "=INT(E" + r + "*H" + r + ")", MONEY_FMT);
-        sheet.formula(row, 'J', "=INT(C" + r + "*I" + r + ")", MONEY_FMT);
+        sheet.formula(row, 'H', "=" + truncate_rate("TRUNC", "(G" + r + "-D" + r + ")/D" + r), RATE_FMT);
+        sheet.formula(row, 'I', "=" + floor_won("E" + r + "*H" + r), MONEY_FMT);
+        sheet.formula(row, 'J', "=" + floor_won("C" + r + "*I" + r), MONEY_FMT);
         sheet.formula(row, 'K', "=E" + r + "+I" + r, MONEY_FMT);
         _box_row(sheet, row, 'A', 'K');
         ++row;
@@ -249,7 +280,7 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
     const int rate_row = rows.total + 1;
     sheet.text(rate_row, 'A', "조정율(K) = ROUNDDOWN(등락폭합계÷적용대가, 4)", HEADER_FONT);
-    sheet.formula(rate_row, 'F', "=ROUNDDOWN(" + at('J', rows.total) + "/" + at('F', rows.total) + ",4)",
+    sheet.formula(rate_row, 'F', "=" + truncate_rate("ROUNDDOWN", at('J', rows.total) + "/" + at('F', rows.total)),
                   PERCENT_FMT | KEY_RESULT_FONT);
     _box_row(sheet, rate_row, 'A', 'K');
 
@@ -385,7 +416,7 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
 
     // Unlike the engine, the sheet cuts G and F to whole won before the final truncation.
     sheet.text(g_row, 'A', "⑤ 등락대상 조정금액(G=A×D)");
-    sheet.formula(g_row, 'B', "=TRUNC(" + B(d_row) + "*" + B(a_row) + ",0)", MONEY_FMT);
+    sheet.formula(g_row, 'B', "=" + truncate_amount(B(d_row) + "*" + B(a_row), 0), MONEY_FMT);
 
     sheet.text(rate_input_row, 'A', "선금급 지급비율(E)");
     sheet.number(rate_input_row, 'B', context.advance_payment_rate, PERCENT_FMT);
@@ -394,12 +425,12 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
     // A decrease carries no advance-payment deduction.
     sheet.text(f_row, 'A', "⑥ 선금급 공제금액(F=D×A×E, 증액시만)");
     sheet.formula(f_row, 'B',
-                  "=IF(" + B(g_row) + ">0,TRUNC(" + B(d_row) + "*" + B(a_row) + "*" + B(rate_input_row) + ",0),0)",
+                  "=IF(" + B(g_row) + ">0," + truncate_amount(B(d_row) + "*" + B(a_row) + "*" + B(rate_input_row), 0) + ",0)",
                   MONEY_FMT);
 
     // Toward zero to a multiple of 100,000 won (만원단위 절사 on the form).
     sheet.text(final_row, 'A', "⑦ 물가변동 조정 적용금액(만원단위 절사)", HEADER_FONT);
-    sheet.formula(final_row, 'B', "=TRUNC(" + B(g_row) + "-" + B(f_row) + ",-5)", MONEY_FMT | KEY_RESULT_FONT);
+    sheet.formula(final_row, 'B', "=" + truncate_amount(B(g_row) + "-" + B(f_row), -5), MONEY_FMT | KEY_RESULT_FONT);
 
     for (int row = b_row; row <= final_row; ++row) _box_row(sheet, row, 'A', 'C');
     set_widths(sheet, {34, 20, 28});
@@ -408,15 +439,22 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
 
 // ---- Sheet 1: the cover sheet with the request to the client ---------------------------------------
 
-std::string_view request_paragraph(LawMode law_mode) {
-    if (law_mode == LawMode::LOCAL) {
-        return "귀 용역과 관련하여 지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조 및 "
-               "동법 시행규칙 제72조의 규정에 의거 물가변동으로 인한 계약금액 조정요구서를 제출하오니 검토 후 "
-               "승인하여 주시기 바랍니다.";
-    }
-    return "귀 용역과 관련하여 국가를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제64조 및 동법 "
-           "시행규칙 제74조의 규정에 의거 물가변동으로 인한 계약금액 조정요구서를 제출하오니 검토 후 승인하여 "
-           "주시기 바랍니다.";
+// The part of a citation after `marker`: "제64조" of "… 법률 시행령 제64조".
+std::string article_after(const std::string& citation, std::string_view marker) {
+    const std::size_t at = citation.rfind(marker);
+    return at == std::string::npos ? citation : citation.substr(at + marker.size());
+}
+
+// The request to the client, citing the act of the contract's regime and the articles of its decree
+// and rule as the engine's law rules hold them.
+std::string request_paragraph(LawMode law_mode) {
+    const LawRule& rule = get_law_rule(law_mode);
+    constexpr std::string_view DECREE = " 시행령 ";
+    constexpr std::string_view RULE = " 시행규칙 ";
+    const std::string act = rule.decree_citation.substr(0, rule.decree_citation.rfind(DECREE));
+    return "귀 용역과 관련하여 " + act + " 제22조, 동법 시행령 " + article_after(rule.decree_citation, DECREE) +
+           " 및 동법 시행규칙 " + article_after(rule.rule_citation, RULE) +
+           "의 규정에 의거 물가변동으로 인한 계약금액 조정요구서를 제출하오니 검토 후 승인하여 주시기 바랍니다.";
 }
 
 void _write_sheet1(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ContractContext& context,

@@ -1,10 +1,15 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/atomic_file.h"
+#include "platform/save_failure.h"
+#include "platform/utf8_text.h"
+#include "report/print_layout.h"
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -28,6 +33,28 @@ struct WorkbookCloser {
     void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
 };
 
+// libxlsxwriter's reason for a failure, in Korean. Failures of the file itself leave the C library's
+// error number behind; `error_number` is that number, or 0 where none was set.
+std::string korean_reason(lxw_error error, int error_number) {
+    switch (error) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return save_failure_reason(SaveFailureCause::out_of_memory);
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            return save_failure_reason(SaveFailureCause::text_too_long_for_cell);
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            if (error_number != 0) return save_failure_reason_from_errno(error_number, lxw_strerror(error));
+            break;
+        default:
+            break;
+    }
+    return unmapped_save_failure_reason(lxw_strerror(error));
+}
+
 // libxlsxwriter reports failures as error codes; ours are exceptions that name the user's file.
 class ErrorReporter {
 public:
@@ -38,8 +65,9 @@ public:
         if (!where.empty()) message += where + ": ";
         throw WorkbookWriteError(message + reason + ")");
     }
-    void check(lxw_error error, const std::string& where = {}) const {
-        if (error != LXW_NO_ERROR) fail(where, lxw_strerror(error));
+    // `error_number`: errno as the failing call left it, for failures of the file itself.
+    void check(lxw_error error, const std::string& where = {}, int error_number = 0) const {
+        if (error != LXW_NO_ERROR) fail(where, korean_reason(error, error_number));
     }
 
 private:
@@ -105,7 +133,7 @@ void Worksheet::text(int row, char column, std::string_view value, const CellSty
 void Worksheet::number(int row, char column, double value, const CellStyle& style) {
     Cell& target = cell(row, column);
     target.kind = Kind::number;
-    target.number = value;
+    target.number = value == 0 ? 0.0 : value;  // a zero shows no sign, whatever computed it
     target.style = book_->style_index(style);
 }
 
@@ -147,8 +175,30 @@ void Worksheet::row_height(int row, double points) {
     row_heights_[row] = points;
 }
 
+void Worksheet::table_heading_row(int row) {
+    check_position(row, 'A');
+    heading_row_ = row;
+}
+
+// How a sheet prints, decided from what it holds.
+struct SheetPrint {
+    bool landscape = false;
+    int last_row = 1;
+    char last_column = 'A';
+};
+
 class PackageWriter {
 public:
+    // The print area covers every cell that holds something and the text that runs on from a cell
+    // into the empty cells to its right, as the screen shows it; the page turns to landscape when
+    // the columns of that area are too wide for a portrait page.
+    static SheetPrint sheet_print(const Worksheet& sheet, const std::vector<CellStyle>& styles);
+    static void apply_page_setup(const Worksheet& sheet, const SheetPrint& print, lxw_worksheet* out,
+                                 const ErrorReporter& errors);
+    // Refuses, before anything is written, a number that a spreadsheet cannot hold, naming what
+    // the cell means: the label of its row and the heading of its column.
+    static void check_numbers(const Worksheet& sheet);
+
     // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
     static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
                                 lxw_format* format);
@@ -187,6 +237,148 @@ lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, 
     return LXW_NO_ERROR;
 }
 
+// The largest magnitude a spreadsheet cell holds; a larger or infinite number makes the file one
+// that Excel asks to repair and other readers refuse.
+constexpr double kLargestSpreadsheetNumber = 9.99999999999999e307;
+
+bool is_spreadsheet_number(double value) {
+    return std::isfinite(value) && std::fabs(value) <= kLargestSpreadsheetNumber;
+}
+
+WorkbookWriteError number_out_of_range(std::string_view meaning) {
+    return WorkbookWriteError(std::string(meaning) +
+                              " 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나 저장하지 않았습니다. "
+                              "입력한 숫자를 확인해주세요");
+}
+
+void PackageWriter::check_numbers(const Worksheet& sheet) {
+    const auto text_at = [&](int row, char column) -> std::string {
+        if (row < 1 || static_cast<std::size_t>(row) > sheet.rows_.size()) return {};
+        const auto& cells = sheet.rows_[static_cast<std::size_t>(row - 1)];
+        const auto index = static_cast<std::size_t>(column - 'A');
+        if (index >= cells.size() || cells[index].kind != Worksheet::Kind::text) return {};
+        return sheet.texts_[cells[index].text];
+    };
+    for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+        const auto& cells = sheet.rows_[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (cells[c].kind != Worksheet::Kind::number || is_spreadsheet_number(cells[c].number)) continue;
+            const int row = static_cast<int>(r) + 1;
+            const char column = static_cast<char>('A' + c);
+            std::string meaning = column == 'A' ? std::string() : text_at(row, 'A');
+            if (sheet.heading_row_ && row > *sheet.heading_row_) {
+                const std::string heading = text_at(*sheet.heading_row_, column);
+                if (!heading.empty()) meaning += (meaning.empty() ? "" : "의 ") + heading;
+            }
+            const std::string where = sheet.name_ + "!" + cell_name(row, column);
+            throw number_out_of_range(meaning.empty() ? where : "'" + meaning + "'(" + where + ")");
+        }
+    }
+}
+
+namespace {
+
+// Widths on the screen, in pixels at 96 dpi: a column of w characters is 7w + 5 pixels wide in the
+// default font; a narrow character takes 7 pixels of an 11-point font, a Hangul syllable or other
+// wide character about 15.
+constexpr double kDefaultColumnCharacters = 8.43;
+constexpr double kPixelsPerCharacter = 7;
+constexpr double kCellPaddingPixels = 5;
+constexpr double kWideCharacterPixels = 15;
+constexpr double kDefaultFontPoints = 11;
+constexpr double kMillimetresPerPixel = print_layout::MM_PER_INCH / 96;
+
+double column_pixels(const std::map<char, double>& widths, char column) {
+    const auto found = widths.find(column);
+    return (found == widths.end() ? kDefaultColumnCharacters : found->second) * kPixelsPerCharacter +
+           kCellPaddingPixels;
+}
+
+double text_pixels(std::string_view text, const CellStyle& style) {
+    double pixels = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t code_point = 0;
+        at += decode_utf8_at(text, at, &code_point);
+        pixels += code_point >= 0x1100 ? kWideCharacterPixels : kPixelsPerCharacter;
+    }
+    const double points = style.font_size > 0 ? style.font_size : kDefaultFontPoints;
+    return pixels * points / kDefaultFontPoints + kCellPaddingPixels;
+}
+
+double inches(double millimetres) { return millimetres / print_layout::MM_PER_INCH; }
+
+}  // namespace
+
+SheetPrint PackageWriter::sheet_print(const Worksheet& sheet, const std::vector<CellStyle>& styles) {
+    using Kind = Worksheet::Kind;
+    SheetPrint print;
+    const auto merged_into = [&](int row, char column) -> const Worksheet::Merge* {
+        for (const Worksheet::Merge& merge : sheet.merges_) {
+            if (merge.row == row && column >= merge.first && column <= merge.last) return &merge;
+        }
+        return nullptr;
+    };
+    for (std::size_t r = 0; r < sheet.rows_.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        const auto& cells = sheet.rows_[r];
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            const char column = static_cast<char>('A' + c);
+            const Worksheet::Cell& cell = cells[c];
+            const Worksheet::Merge* merge = merged_into(row, column);
+            if (cell.kind == Kind::empty && !merge && cell.style == 0) continue;
+            print.last_row = std::max(print.last_row, row);
+            char reaches = merge ? merge->last : column;
+            const CellStyle& style = styles[cell.style];
+            const bool runs_on = cell.kind == Kind::text && !merge && !style.wrap &&
+                                 style.horizontal == HorizontalAlign::general;
+            if (runs_on) {
+                // The text runs on over the empty cells to its right until it has room.
+                double room = column_pixels(sheet.column_widths_, column);
+                const double needed = text_pixels(sheet.texts_[cell.text], style);
+                for (char next = static_cast<char>(column + 1); room < needed && next < 'A' + kMaxColumns; ++next) {
+                    const auto index = static_cast<std::size_t>(next - 'A');
+                    if (index < cells.size() && (cells[index].kind != Kind::empty || merged_into(row, next))) break;
+                    room += column_pixels(sheet.column_widths_, next);
+                    reaches = next;
+                }
+            }
+            print.last_column = std::max(print.last_column, reaches);
+        }
+    }
+    for (const auto& [row, height] : sheet.row_heights_) print.last_row = std::max(print.last_row, row);
+
+    double table_pixels = 0;
+    for (char column = 'A'; column <= print.last_column; ++column) table_pixels += column_pixels(sheet.column_widths_, column);
+    print.landscape = print_layout::prints_landscape(table_pixels * kMillimetresPerPixel);
+    return print;
+}
+
+void PackageWriter::apply_page_setup(const Worksheet& sheet, const SheetPrint& print, lxw_worksheet* out,
+                                     const ErrorReporter& errors) {
+    constexpr std::uint8_t A4_PAPER = 9;
+    worksheet_set_paper(out, A4_PAPER);
+    if (print.landscape) {
+        worksheet_set_landscape(out);
+    } else {
+        worksheet_set_portrait(out);
+    }
+    worksheet_set_margins(out, inches(print_layout::MARGIN_LEFT_MM), inches(print_layout::MARGIN_RIGHT_MM),
+                          inches(print_layout::MARGIN_TOP_MM), inches(print_layout::MARGIN_BOTTOM_MM));
+    lxw_header_footer_options footer{};
+    footer.margin = inches(print_layout::FOOTER_FROM_EDGE_MM);
+    errors.check(worksheet_set_footer_opt(out, "&C&P / &N", &footer), sheet.name_);
+    // One page wide, as many pages high as the rows need.
+    worksheet_fit_to_pages(out, 1, 0);
+    worksheet_center_horizontally(out);
+    // The borders are drawn; the gridlines stay on the screen only.
+    worksheet_gridlines(out, LXW_SHOW_SCREEN_GRIDLINES);
+    errors.check(worksheet_print_area(out, 0, 0, lxw_row(print.last_row), lxw_col(print.last_column)), sheet.name_);
+    if (sheet.heading_row_) {
+        errors.check(worksheet_repeat_rows(out, lxw_row(*sheet.heading_row_), lxw_row(*sheet.heading_row_)),
+                     sheet.name_);
+    }
+}
+
 // ---- Workbook ----------------------------------------------------------------------------------
 
 Worksheet& Workbook::add_sheet(std::string name) {
@@ -207,6 +399,7 @@ std::uint32_t Workbook::style_index(const CellStyle& style) {
 }
 
 void Workbook::save_as(const std::filesystem::path& target) const {
+    for (const Worksheet& sheet : sheets_) PackageWriter::check_numbers(sheet);
     replace_file_atomically(target, [&](const std::filesystem::path& temporary) {
         write_package(temporary, target);
     });
@@ -225,7 +418,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     std::string working_folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
     options.tmpdir = working_folder.data();
     std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(file.c_str(), &options));
-    if (!book) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+    if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
 
     // Formats are created on first use only, so the styles part lists what the cells use.
     std::vector<lxw_format*> formats(styles_.size(), nullptr);
@@ -233,7 +426,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         if (index == 0) return nullptr;
         if (!formats[index]) {
             formats[index] = workbook_add_format(book.get());
-            if (!formats[index]) errors.fail({}, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+            if (!formats[index]) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
             apply_style(formats[index], styles_[index]);
         }
         return formats[index];
@@ -243,8 +436,9 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         const Worksheet& sheet = sheets_[sheet_index];
         errors.check(workbook_validate_sheet_name(book.get(), sheet.name_.c_str()), sheet.name_);
         lxw_worksheet* out = workbook_add_worksheet(book.get(), sheet.name_.c_str());
-        if (!out) errors.fail(sheet.name_, lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        if (!out) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
         if (sheet_index == active_) worksheet_activate(out);
+        PackageWriter::apply_page_setup(sheet, PackageWriter::sheet_print(sheet, styles_), out, errors);
 
         for (const auto& [column, width] : sheet.column_widths_) {
             errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),
@@ -265,14 +459,15 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const char column = static_cast<char>('A' + c);
                 const lxw_error error = PackageWriter::write_cell(sheet, out, row, column, format_of(cells[c].style));
-                if (error != LXW_NO_ERROR) errors.fail(sheet.name_ + "!" + cell_name(row, column), lxw_strerror(error));
+                errors.check(error, sheet.name_ + "!" + cell_name(row, column));
             }
         }
     }
 
     // workbook_close writes the package and frees the workbook, whatever the outcome.
+    errno = 0;
     const lxw_error closed = workbook_close(book.release());
-    errors.check(closed);
+    errors.check(closed, {}, errno);
 }
 
 }  // namespace semir

@@ -6,6 +6,9 @@
 // user's file, so a failed write never destroys an earlier workbook.
 //
 // Rows and columns are named as the spreadsheet shows them: rows from 1, columns by letter 'A'..'Z'.
+//
+// Every sheet prints as a form: A4, one page wide, its table's heading row on every page. The page
+// setup is decided here for all sheets alike, from what a sheet holds (see `save_as`).
 
 #include "platform/decimal.h"
 
@@ -27,6 +30,11 @@ class WorkbookWriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A number that a spreadsheet cell can hold: finite and no larger in magnitude than about 1E+308.
+[[nodiscard]] bool is_spreadsheet_number(double value);
+// The refusal of a value that is not one, naming what it means ("원계약금액").
+[[nodiscard]] WorkbookWriteError number_out_of_range(std::string_view meaning);
 
 enum class HorizontalAlign : std::uint8_t { general, center };
 enum class VerticalAlign : std::uint8_t { bottom, center, top };
@@ -66,6 +74,9 @@ public:
     void merge(int row, char first, char last);
     void column_width(char column, double characters);
     void row_height(int row, double points);
+    // The row of headings above the sheet's table: printed again at the top of every page, and its
+    // texts name a column in messages about the cells below it.
+    void table_heading_row(int row);
 
 private:
     friend class Workbook;
@@ -95,6 +106,7 @@ private:
     std::vector<Merge> merges_;
     std::map<char, double> column_widths_;
     std::map<int, double> row_heights_;
+    std::optional<int> heading_row_;
 };
 
 class Workbook {
@@ -110,6 +122,11 @@ public:
     [[nodiscard]] std::size_t sheet_count() const { return sheets_.size(); }
 
     // Writes the workbook to `target`, replacing any file there only once the new one is complete.
+    // A number that a spreadsheet cannot hold (infinite, or beyond about 1E+308) stops the save before
+    // anything is written. Each sheet gets its page setup: A4, portrait unless its columns would have
+    // to shrink below 90 % of their size on a portrait page, fitted to one page wide with the height
+    // left free, centred, margins of an official document, a print area over what the sheet holds,
+    // no printed gridlines, the page number and count in the footer.
     // Throws WorkbookWriteError (or the FileWriteError of the replacement) with a Korean message.
     void save_as(const std::filesystem::path& target) const;
 

@@ -2,7 +2,9 @@
 
 #include "case/typed_text.h"
 #include "ui/app.h"
+#include "ui/date_entry.h"
 #include "ui/display_format.h"
+#include "ui/entry_hint.h"
 #include "ui/widget_sizing.h"
 
 #include <QButtonGroup>
@@ -19,16 +21,7 @@
 namespace semir::ui {
 namespace {
 
-constexpr auto kNoteColour = "#888888";
 constexpr auto kLawModeValue = "law_mode_value";
-
-QLabel* grey_label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(QString::fromLatin1(kNoteColour)));
-    label->setPalette(palette);
-    return label;
-}
 
 QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
     auto* line = new QLineEdit(parent);
@@ -51,6 +44,11 @@ std::optional<Date> _parse_date(const QString& text, const QString& field_label,
 
 Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
     if (auto value = read_typed_number(utf8(text.trimmed()), utf8(default_text))) return *value;
+    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
+}
+
+Decimal _parse_rate(const QString& text, const QString& field_label, const QString& default_text) {
+    if (auto value = read_typed_rate(utf8(text.trimmed()), utf8(default_text))) return *value;
     throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
 }
 
@@ -151,16 +149,17 @@ void CommonInputPanel::build_layout() {
     advance_payment_rate_entry_ = entry("advance_payment_rate_entry", 14, this);
     advance_payment_rate_entry_->setText(QStringLiteral("0"));
     reviewer_name_entry_ = entry("reviewer_name_entry", 18, this);
+    // Dates carry a calendar button, the amount and the rate a grey line of what they read as.
     label_at(QStringLiteral("계약체결일"), 3, 0);
-    widget_at(contract_date_entry_, 3, 1);
+    widget_at(with_calendar_button(contract_date_entry_, this), 3, 1);
     label_at(QStringLiteral("원계약금액"), 3, 2);
-    widget_at(contract_amount_entry_, 3, 3);
+    widget_at(with_amount_hint(contract_amount_entry_, this), 3, 3);
     label_at(QStringLiteral("직전조정기준일(없으면 공란)"), 4, 0);
-    widget_at(last_adjustment_date_entry_, 4, 1);
+    widget_at(with_calendar_button(last_adjustment_date_entry_, this), 4, 1);
     label_at(QStringLiteral("조정기준일"), 4, 2);
-    widget_at(adjustment_base_date_entry_, 4, 3);
+    widget_at(with_calendar_button(adjustment_base_date_entry_, this), 4, 3);
     label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 5, 0);
-    widget_at(advance_payment_rate_entry_, 5, 1);
+    widget_at(with_rate_hint(advance_payment_rate_entry_, this), 5, 1);
     label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 5, 2);
     widget_at(reviewer_name_entry_, 5, 3);
 
@@ -192,7 +191,7 @@ ContractContext CommonInputPanel::to_context() const {
     context.contractor_name = utf8(contractor_name_var().trimmed());
     context.law_mode = law_mode();
     context.contract_amount = _parse_decimal(contract_amount_var(), QStringLiteral("원계약금액"));
-    context.advance_payment_rate = _parse_decimal(advance_payment_rate_var(), QStringLiteral("선금율"));
+    context.advance_payment_rate = _parse_rate(advance_payment_rate_var(), QStringLiteral("선금율"));
     context.advance_payment_amount = _parse_decimal(advance_payment_amount_text_, QStringLiteral("선금액"));
     context.is_disaster_exception = disaster_exception_var();
     context.reviewer_name = utf8(reviewer_name_var().trimmed());

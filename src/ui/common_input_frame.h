@@ -16,7 +16,6 @@
 #include <QString>
 
 #include <optional>
-#include <stdexcept>
 
 class QButtonGroup;
 class QCheckBox;
@@ -38,7 +37,8 @@ public:
 };
 
 // A typed date: white space around it is ignored; a four-digit year, a month and a day of one or two
-// digits, separated by hyphens ("2024-03-15", "2024-3-5"), of a day that exists.
+// digits, separated by hyphens ("2024-03-15", "2024-3-5"), dots ("2024.03.15", "2024. 3. 15.") or
+// slashes ("2024/03/15"), or eight digits ("20240315"), of a day that exists.
 // Empty text: absent when not required, else InputError "{label}을(를) 입력해주세요 (예: 2024-03-15)".
 // Anything else: InputError "{label} 형식이 올바르지 않습니다 (예: 2024-03-15)".
 [[nodiscard]] std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required = true);
@@ -48,6 +48,10 @@ public:
 // exponent); otherwise InputError "{label}에는 숫자만 입력해주세요". No range check.
 [[nodiscard]] Decimal _parse_decimal(const QString& text, const QString& field_label,
                                      const QString& default_text = QStringLiteral("0"));
+
+// A typed fraction, as _parse_decimal reads it or as a percentage ("30%" is 0.3).
+[[nodiscard]] Decimal _parse_rate(const QString& text, const QString& field_label,
+                                  const QString& default_text = QStringLiteral("0"));
 
 class CommonInputPanel : public QGroupBox {
     Q_OBJECT

@@ -5,6 +5,7 @@
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/entry_hint.h"
 #include "ui/prompts.h"
 #include "ui/widget_sizing.h"
 
@@ -216,13 +217,13 @@ void IndexAdjustmentTab::build_layout() {
     net_cost_entry_ = new QLineEdit(this);
     net_cost_entry_->setObjectName("net_cost_entry");
     set_width_in_chars(net_cost_entry_, 18);
-    strip->addWidget(net_cost_entry_);
+    strip->addWidget(with_amount_hint(net_cost_entry_, this));
     strip->addSpacing(8);
     strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가(부가세포함)"), this));
     applicable_price_base_entry_ = new QLineEdit(this);
     applicable_price_base_entry_->setObjectName("applicable_price_base_entry");
     set_width_in_chars(applicable_price_base_entry_, 18);
-    strip->addWidget(applicable_price_base_entry_);
+    strip->addWidget(with_amount_hint(applicable_price_base_entry_, this));
     strip->addStretch(1);
     layout->addLayout(strip);
 

@@ -1,19 +1,24 @@
 #include "ui/item_adjustment_tab.h"
 
+#include "case/engine_input.h"
 #include "report/excel_export.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/entry_hint.h"
+#include "ui/entry_text/pasted_rows.h"
 #include "ui/form_widgets.h"
 #include "ui/prompts.h"
+#include "ui/table_rows.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -51,6 +56,9 @@ constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
 }};
 
 constexpr int kTableRowsHigh = 10;
+// Between the row buttons, and on each side of "계산하기", which stands apart from them.
+constexpr int kButtonGap = 4;
+constexpr int kWideButtonGap = 20;
 
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
@@ -78,6 +86,12 @@ void ItemTableModel::show_results() {
     // The rows stay what they were: one change notice repaints what is visible and keeps the
     // selection and the scroll position.
     emit dataChanged(index(0, D), index(row_count_ - 1, AMOUNT), {Qt::DisplayRole});
+}
+
+void ItemTableModel::clear_results() {
+    results_shown_ = false;
+    if (row_count_ == 0) return;
+    emit dataChanged(index(0, 0), index(row_count_ - 1, AMOUNT), {Qt::DisplayRole});
 }
 
 int ItemTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : row_count_; }
@@ -197,22 +211,16 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
     QPushButton* ok_button = nullptr;
     // "취소" and the window's close box both reject: `result` stays empty.
     layout->addLayout(ok_cancel_row(this, ok_button));
+    ok_button->setDefault(true);  // Enter in any entry confirms, as in the other forms
     connect(ok_button, &QPushButton::clicked, this, &RowDialog::_on_ok);
 }
 
 void RowDialog::_on_ok() {
     try {
-        const QString name = name_entry_->text().trimmed();
-        if (name.isEmpty()) throw InputError("품명을 입력해주세요");
-        ItemRow row;
-        row.name = utf8(name);
-        row.remaining_qty = _to_decimal(qty_entry_->text(), QStringLiteral("잔여수량"));
-        row.contract_unit_price = _to_decimal(a_entry_->text(), QStringLiteral("계약단가(a)"));
-        row.bid_unit_price = _to_decimal(b_entry_->text(), QStringLiteral("입찰시단가(b)"));
-        row.adjustment_unit_price = _to_decimal(c_entry_->text(), QStringLiteral("물가변동시단가(c)"));
-        // b divides the fluctuation rate; refusing it here keeps a row that can never be computed out.
-        if (row.bid_unit_price.is_zero()) throw InputError("입찰시단가(b)는 0이 될 수 없습니다");
-        result = std::move(row);
+        // The same reading as a row pasted from a spreadsheet.
+        const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
+                               utf8(b_entry_->text()), utf8(c_entry_->text())};
+        result = build_item_row(row, std::nullopt, InputReading::desktop());
         accept();
     } catch (const semir::InputError& error) {
         // The form stays open with the entries as typed.
@@ -242,12 +250,12 @@ void ItemAdjustmentTab::build_layout() {
     auto* strip = new QHBoxLayout;
     strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가"), this));
     applicable_price_base_entry_ = named_entry(this, "applicable_price_base_entry", 20);
-    strip->addWidget(applicable_price_base_entry_);
+    strip->addWidget(with_amount_hint(applicable_price_base_entry_, this));
     strip->addSpacing(8);
     strip->addWidget(new QLabel(QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), this));
     incidental_rate_entry_ = named_entry(this, "incidental_rate_entry", 10);
     incidental_rate_entry_->setText(QStringLiteral("0"));
-    strip->addWidget(incidental_rate_entry_);
+    strip->addWidget(with_rate_hint(incidental_rate_entry_, this));
     strip->addStretch(1);
     layout->addLayout(strip);
 
@@ -279,18 +287,26 @@ void ItemAdjustmentTab::build_layout() {
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(8);
+    buttons->setSpacing(kButtonGap);
     auto* add_button = named_button(this, QStringLiteral("행 추가"), "add_row_button");
     auto* edit_button = named_button(this, QStringLiteral("행 수정"), "edit_row_button");
     auto* delete_button = named_button(this, QStringLiteral("행 삭제"), "delete_row_button");
+    auto* paste_button = named_button(this, QStringLiteral("붙여넣기"), "paste_rows_button");
+    paste_button->setToolTip(QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
+                                            "표 끝에 붙입니다 (Ctrl+V)"));
+    undo_button_ = named_button(this, QStringLiteral("실행 취소"), "undo_rows_button");
+    undo_button_->setToolTip(QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)"));
+    undo_button_->setEnabled(false);
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
     auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
     buttons->addWidget(edit_button);
     buttons->addWidget(delete_button);
-    buttons->addSpacing(16);
+    buttons->addWidget(paste_button);
+    buttons->addWidget(undo_button_);
+    buttons->addSpacing(kWideButtonGap - kButtonGap);  // the layout adds its own gap on one side only
     buttons->addWidget(calculate_button);
-    buttons->addSpacing(16);
+    buttons->addSpacing(kWideButtonGap - kButtonGap);
     buttons->addWidget(export_button);
     buttons->addStretch(1);
     layout->addLayout(buttons);
@@ -298,6 +314,11 @@ void ItemAdjustmentTab::build_layout() {
     connect(add_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_add_row);
     connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_edit_selected_row);
     connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_delete_selected_row);
+    connect(paste_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_paste_rows);
+    connect(undo_button_, &QPushButton::clicked, this, &ItemAdjustmentTab::_undo);
+    on_key(this, QKeySequence::Paste, [this] { _paste_rows(); });
+    on_key(this, QKeySequence::Undo, [this] { _undo(); });
+    on_key(tree_, QKeySequence::Delete, [this] { _delete_selected_row(); });
     connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_calculate);
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
@@ -318,7 +339,22 @@ void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidenta
 QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
 
 void ItemAdjustmentTab::_refresh_table() {
+    // A list replaced from outside (an import) is not the user's change to take back.
+    rows_before_change_.reset();
+    undo_button_->setEnabled(false);
     model_->reset_rows();
+    app_.note_inputs_changed(InputScope::item);
+}
+
+void ItemAdjustmentTab::remember_rows() {
+    rows_before_change_ = rows;
+    undo_button_->setEnabled(true);
+    // Every change of the list by the user starts here.
+    app_.note_inputs_changed(InputScope::item);
+}
+
+void ItemAdjustmentTab::redraw_rows(const std::vector<std::size_t>& select) {
+    redraw_keeping_place(tree_, [this] { model_->reset_rows(); }, select);
     app_.note_inputs_changed(InputScope::item);
 }
 
@@ -341,8 +377,9 @@ void ItemAdjustmentTab::_add_row() {
     RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
     dialog.exec();
     if (!dialog.result) return;
+    remember_rows();
     rows.push_back(std::move(*dialog.result));
-    _refresh_table();
+    redraw_rows({rows.size() - 1});
 }
 
 void ItemAdjustmentTab::_edit_selected_row() {
@@ -352,15 +389,56 @@ void ItemAdjustmentTab::_edit_selected_row() {
     dialog.exec();
     // The row may have gone while the form was open only if something else replaced the list.
     if (!dialog.result || *index >= rows.size()) return;
+    remember_rows();
     rows[*index] = std::move(*dialog.result);
-    _refresh_table();
+    // The row count stays: the view keeps the selection and the scroll position.
+    model_->clear_results();
 }
 
 void ItemAdjustmentTab::_delete_selected_row() {
-    const auto index = _selected_index();
-    if (!index) return;
-    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*index));
-    _refresh_table();
+    std::vector<std::size_t> selected = selected_rows(tree_);
+    if (selected.empty()) {
+        (void)_selected_index();  // asks for a selection
+        return;
+    }
+    std::erase_if(selected, [this](std::size_t i) { return i >= rows.size(); });
+    if (selected.empty() || !confirm_deletion(this, app_.prompts(), selected.size())) return;
+    remember_rows();
+    erase_positions(rows, selected);
+    // The row that moved up into the place of the first deleted one stays selected.
+    if (rows.empty()) {
+        redraw_rows({});
+    } else {
+        redraw_rows({std::min(selected.front(), rows.size() - 1)});
+    }
+}
+
+void ItemAdjustmentTab::_paste_rows() {
+    std::vector<ItemRow> pasted;
+    try {
+        pasted = read_pasted_item_rows(utf8(clipboard_text()));
+    } catch (const semir::InputError& error) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (pasted.empty()) {
+        app_.prompts().information(this, kHintTitle, nothing_to_paste_message(item_paste_columns()));
+        return;
+    }
+    remember_rows();
+    const std::size_t first = rows.size();
+    rows.insert(rows.end(), std::make_move_iterator(pasted.begin()), std::make_move_iterator(pasted.end()));
+    std::vector<std::size_t> added(rows.size() - first);
+    for (std::size_t i = 0; i < added.size(); ++i) added[i] = first + i;
+    redraw_rows(added);
+}
+
+void ItemAdjustmentTab::_undo() {
+    if (!rows_before_change_) return;
+    rows = std::move(*rows_before_change_);
+    rows_before_change_.reset();
+    undo_button_->setEnabled(false);
+    redraw_rows({});
 }
 
 void ItemAdjustmentTab::_on_row_double_click() { _edit_selected_row(); }
@@ -386,7 +464,7 @@ void ItemAdjustmentTab::_calculate() {
         const Decimal base = _to_decimal(applicable_price_base_entry_->text(), QStringLiteral("물가변동적용대가"));
         if (base.is_zero()) throw InputError("물가변동적용대가를 입력해주세요");
         const QString rate_text = incidental_rate_entry_->text();
-        const Decimal rate = rate_text.isEmpty() ? Decimal() : _to_decimal(rate_text, QStringLiteral("제잡비율"));
+        const Decimal rate = rate_text.isEmpty() ? Decimal() : _parse_rate(rate_text, QStringLiteral("제잡비율"), {});
 
         ItemAdjustmentInput input;
         input.rows = rows;

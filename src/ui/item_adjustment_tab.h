@@ -47,6 +47,9 @@ public:
     void reset_rows();
     // Fills the result columns from the row results of `result`, keeping selection and scroll.
     void show_results();
+    // Empties the result columns after rows changed in place (the count stays), keeping selection
+    // and scroll.
+    void clear_results();
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
@@ -132,10 +135,20 @@ public:
     // The index of the top-most selected row; with none selected an "안내" box asks for a selection.
     [[nodiscard]] std::optional<std::size_t> _selected_index();
 
+    // Whether "실행 취소" has a change of the rows to take back.
+    [[nodiscard]] bool can_undo() const { return rows_before_change_.has_value(); }
+
 public slots:
     void _add_row();            // "행 추가"
     void _edit_selected_row();  // "행 수정"
-    void _delete_selected_row();  // "행 삭제"
+    // "행 삭제": every selected row, after one confirmation when there are several.
+    void _delete_selected_row();
+    // "붙여넣기" and Ctrl+V: appends a block copied from a spreadsheet (품명, 잔여수량, 계약단가,
+    // 입찰시단가, 물가변동시단가), all of its rows or, when a line does not read, none.
+    void _paste_rows();
+    // "실행 취소" and Ctrl+Z: puts the rows back as they were before the last addition, edit,
+    // deletion or paste.
+    void _undo();
     void _calculate();          // "계산하기"
     void _export_excel();       // "엑셀로 내보내기"
 
@@ -147,6 +160,15 @@ private:
     void _on_row_double_click();
     void build_layout();
     void show_summary(const ItemAdjustmentResult& result);
+    // Keeps the rows as they are now for "실행 취소", before a change of the user's.
+    void remember_rows();
+    // Redraws after rows were added or removed, keeping the scroll position, and selects `select`.
+    void redraw_rows(const std::vector<std::size_t>& select);
+
+    // One level of undo: the rows before the last change, until the next change or a replacement
+    // of the whole list from outside (_refresh_table).
+    std::optional<std::vector<ItemRow>> rows_before_change_;
+    QPushButton* undo_button_ = nullptr;
 
     App& app_;
     ItemTableModel* model_ = nullptr;

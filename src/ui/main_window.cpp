@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace semir::ui {
@@ -36,8 +37,15 @@ MainWindow::MainWindow(Prompts& prompts, const std::filesystem::path& settings_f
 
     auto* inner = new QVBoxLayout(container);
     inner->setContentsMargins(0, 0, 0, 0);
-    app_ = new App(container, prompts);
-    inner->addWidget(app_, 1);
+    // On a small screen (1366 x 768, or 1920 x 1080 at 150 %) the window is smaller than what the
+    // main screen needs: it scrolls instead of running off the screen.
+    auto* scroll = new QScrollArea(container);
+    scroll->setObjectName("main_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    app_ = new App(scroll, prompts);
+    scroll->setWidget(app_);
+    inner->addWidget(scroll, 1);
 
     session_ = new CaseSession(*this, *app_, prompts, settings_folder);
     connect(session_, &CaseSession::title_changed, this, &QWidget::setWindowTitle);

@@ -1,19 +1,25 @@
 #include "ui/service_contract_tab.h"
 
+#include "case/engine_input.h"
 #include "report/service_contract_report_export.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
+#include "ui/entry_hint.h"
+#include "ui/entry_text/pasted_rows.h"
 #include "ui/form_widgets.h"
 #include "ui/prompts.h"
+#include "ui/table_rows.h"
 
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -21,11 +27,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace semir::ui {
@@ -80,6 +88,10 @@ QTreeWidget* make_table(const char* object_name, const Column (&columns)[N], int
         header->setData(i, Qt::UserRole, QString::fromLatin1(column.key));
         header->setTextAlignment(i, column.alignment);
         table->setColumnWidth(i, column.width);
+        // Several headings are wider than their fixed columns: the whole heading shows on hovering.
+        const QFontMetrics metrics(table->header()->font());
+        const int margin = 2 * table->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table->header());
+        if (metrics.horizontalAdvance(header->text(i)) + margin > column.width) header->setToolTip(i, header->text(i));
     }
     table->header()->setStretchLastSection(false);
     const int row_height = table->fontMetrics().height() + 4;
@@ -188,29 +200,18 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
 }
 
 PersonnelTracking PersonnelDialog::_read_entries() const {
-    PersonnelTracking job;
-    job.name = trimmed_utf8(name_entry_);
-    if (job.name.empty()) throw InputError(QStringLiteral("직종명을 입력해주세요"));
-    job.unit = trimmed_utf8(unit_entry_);
-    if (job.unit.empty()) job.unit = "개월";
-    job.total_quantity = ServiceContractTab::_to_decimal(total_quantity_entry_->text(), QStringLiteral("전체 투입수량(D)"));
-    job.contract_time_price =
-        ServiceContractTab::_to_decimal(contract_time_price_entry_->text(), QStringLiteral("계약체결당시조사단가(A)"));
-    job.contract_book_price =
-        ServiceContractTab::_to_decimal(contract_book_price_entry_->text(), QStringLiteral("계약내역서단가(B)"));
-    job.adjustment_time_price =
-        ServiceContractTab::_to_decimal(adjustment_time_price_entry_->text(), QStringLiteral("조정기준일조사단가(C)"));
-    // A performed quantity left exactly empty means none performed yet; blanks alone are refused.
-    const auto performed = [](const QLineEdit* entry, const QString& label) {
-        return entry->text().isEmpty() ? Decimal() : ServiceContractTab::_to_decimal(entry->text(), label);
-    };
-    job.planned_quantity = performed(planned_quantity_entry_, QStringLiteral("계획투입수량"));
-    job.actual_quantity = performed(actual_quantity_entry_, QStringLiteral("실투입수량"));
-    job.completed_quantity = performed(completed_quantity_entry_, QStringLiteral("기성누계수량"));
-    if (job.contract_time_price.is_zero()) {
-        throw InputError(QStringLiteral("계약체결당시조사단가(A)는 0이 될 수 없습니다"));
-    }
-    return job;
+    // The same reading as a job pasted from a spreadsheet or read from a case.
+    const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
+    const JobTexts job{text(name_entry_),
+                       text(unit_entry_),
+                       text(total_quantity_entry_),
+                       text(contract_time_price_entry_),
+                       text(contract_book_price_entry_),
+                       text(adjustment_time_price_entry_),
+                       text(planned_quantity_entry_),
+                       text(actual_quantity_entry_),
+                       text(completed_quantity_entry_)};
+    return build_job(job, std::nullopt, InputReading::desktop());
 }
 
 void PersonnelDialog::_on_ok() {
@@ -252,7 +253,7 @@ void DirectExpenseDialog::_on_ok() {
         item.name = trimmed_utf8(name_entry_);
         if (item.name.empty()) throw InputError(QStringLiteral("항목명을 입력해주세요"));
         // No range: 3 means 300 % of the direct labour cost.
-        item.rate = ServiceContractTab::_to_decimal(rate_entry_->text(), QStringLiteral("비율"));
+        item.rate = _parse_rate(rate_entry_->text(), QStringLiteral("비율"), {});
         result = std::move(item);
     } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
@@ -304,11 +305,11 @@ void ServiceContractTab::build_layout() {
     technical_fee_rate_entry_ = rate_entry("technical_fee_rate_entry", QStringLiteral("0.145"), rates);
     vat_rate_entry_ = rate_entry("vat_rate_entry", QStringLiteral("0.1"), rates);
     rates_row->addWidget(new QLabel(QStringLiteral("제경비율(직접인건비 대비, 예 0.749)"), rates));
-    rates_row->addWidget(overhead_rate_entry_);
+    rates_row->addWidget(with_rate_hint(overhead_rate_entry_, rates));
     rates_row->addWidget(new QLabel(QStringLiteral("기술료율((인건비+제경비) 대비, 예 0.145)"), rates));
-    rates_row->addWidget(technical_fee_rate_entry_);
+    rates_row->addWidget(with_rate_hint(technical_fee_rate_entry_, rates));
     rates_row->addWidget(new QLabel(QStringLiteral("부가세율(예 0.1)"), rates));
-    rates_row->addWidget(vat_rate_entry_);
+    rates_row->addWidget(with_rate_hint(vat_rate_entry_, rates));
     rates_row->addStretch(1);
     layout->addWidget(rates);
 
@@ -317,8 +318,10 @@ void ServiceContractTab::build_layout() {
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree = make_table("personnel_tree", kPersonnelColumns, 4, jobs);
+    tree = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
     tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Nine columns may be wider than the page: the eight rows stay in view under a horizontal bar.
+    tree->setMinimumHeight(tree->minimumHeight() + tree->horizontalScrollBar()->sizeHint().height());
     jobs_layout->addWidget(tree);
     layout->addWidget(jobs, 1);
 
@@ -330,8 +333,14 @@ void ServiceContractTab::build_layout() {
     job_buttons->addWidget(add_job);
     job_buttons->addWidget(edit_job);
     job_buttons->addWidget(delete_job);
+    auto* paste_jobs = named_button(page, QStringLiteral("붙여넣기"), "paste_personnel_button");
+    paste_jobs->setToolTip(QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
+    job_buttons->addWidget(paste_jobs);
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
+    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
+    on_key(tree, QKeySequence::Paste, [this] { _paste_personnel(); });
+    on_key(tree, QKeySequence::Delete, [this] { _delete_personnel(); });
     connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
     connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
     connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
@@ -343,7 +352,9 @@ void ServiceContractTab::build_layout() {
     expenses_row->setContentsMargins(8, 8, 8, 8);
     expenses_row->setSpacing(12);
     de_tree = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
-    de_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Three rows show; more scroll.
+    de_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    on_key(de_tree, QKeySequence::Delete, [this] { _delete_direct_expense(); });
     de_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     de_tree->setMaximumHeight(de_tree->minimumHeight());
     de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
@@ -393,12 +404,13 @@ void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_
 bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
         if (mouse->button() == Qt::LeftButton) {
-            if (watched == tree->viewport() && tree->itemAt(mouse->position().toPoint())) {
+            if (watched == tree->viewport()) {
                 _edit_personnel();
                 return true;
             }
-            if (watched == de_tree->viewport() && de_tree->itemAt(mouse->position().toPoint())) {
+            if (watched == de_tree->viewport()) {
                 _edit_direct_expense();
                 return true;
             }
@@ -465,11 +477,51 @@ void ServiceContractTab::_edit_personnel() {
     _refresh_personnel_table();
 }
 
+namespace {
+
+// Deletes the rows selected in `table` from `list` (one confirmation for several) and redraws,
+// keeping the user's place. `ask_selection` asks for a selection when there is none.
+template <class T>
+void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Prompts& prompts,
+                     const std::function<void()>& ask_selection, const std::function<void()>& redraw) {
+    std::vector<std::size_t> selected = selected_rows(table);
+    std::erase_if(selected, [&](std::size_t i) { return i >= list.size(); });
+    if (selected.empty()) {
+        ask_selection();
+        return;
+    }
+    if (!confirm_deletion(page, prompts, selected.size())) return;
+    erase_positions(list, selected);
+    std::vector<std::size_t> select;
+    if (!list.empty()) select.push_back(std::min(selected.front(), list.size() - 1));
+    redraw_keeping_place(table, redraw, select);
+}
+
+}  // namespace
+
 void ServiceContractTab::_delete_personnel() {
-    const auto index = _selected_personnel_index();
-    if (!index) return;
-    trackings.erase(trackings.begin() + static_cast<std::ptrdiff_t>(*index));
-    _refresh_personnel_table();
+    delete_selected(
+        tree, trackings, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
+        [this] { _refresh_personnel_table(); });
+}
+
+void ServiceContractTab::_paste_personnel() {
+    std::vector<PersonnelTracking> pasted;
+    try {
+        pasted = read_pasted_personnel_rows(utf8(clipboard_text()));
+    } catch (const semir::InputError& error) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (pasted.empty()) {
+        app_.prompts().information(this, kHintTitle, nothing_to_paste_message(personnel_paste_columns()));
+        return;
+    }
+    const std::size_t first = trackings.size();
+    trackings.insert(trackings.end(), pasted.begin(), pasted.end());
+    std::vector<std::size_t> added;
+    for (std::size_t i = first; i < trackings.size(); ++i) added.push_back(i);
+    redraw_keeping_place(tree, [this] { _refresh_personnel_table(); }, added);
 }
 
 void ServiceContractTab::_add_direct_expense() {
@@ -492,10 +544,9 @@ void ServiceContractTab::_edit_direct_expense() {
 }
 
 void ServiceContractTab::_delete_direct_expense() {
-    const auto index = _selected_de_index();
-    if (!index) return;
-    direct_expense_items.erase(direct_expense_items.begin() + static_cast<std::ptrdiff_t>(*index));
-    _refresh_de_table();
+    delete_selected(
+        de_tree, direct_expense_items, this, app_.prompts(), [this] { (void)_selected_de_index(); },
+        [this] { _refresh_de_table(); });
 }
 
 void ServiceContractTab::_calculate() {
@@ -509,9 +560,9 @@ void ServiceContractTab::_calculate() {
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel->to_context();
         ServiceAdjustmentOptions options;
-        options.overhead_rate = _to_decimal(overhead_rate_var(), QStringLiteral("제경비율"));
-        options.technical_fee_rate = _to_decimal(technical_fee_rate_var(), QStringLiteral("기술료율"));
-        options.vat_rate = _to_decimal(vat_rate_var(), QStringLiteral("부가세율"));
+        options.overhead_rate = _parse_rate(overhead_rate_var(), QStringLiteral("제경비율"), {});
+        options.technical_fee_rate = _parse_rate(technical_fee_rate_var(), QStringLiteral("기술료율"), {});
+        options.vat_rate = _parse_rate(vat_rate_var(), QStringLiteral("부가세율"), {});
         options.direct_expense_items = direct_expense_items;
         copy_contract_terms(context, options);
         result = calc_full_service_adjustment(trackings, options);

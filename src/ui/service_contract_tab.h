@@ -117,7 +117,11 @@ public:
 public slots:
     void _add_personnel();
     void _edit_personnel();
+    // "직종 삭제" and "항목 삭제": every selected row, after one confirmation when there are several.
     void _delete_personnel();
+    // "붙여넣기" and Ctrl+V: appends jobs copied from a spreadsheet in the job table's column order,
+    // all of them or, when a line does not read, none.
+    void _paste_personnel();
     void _add_direct_expense();
     void _edit_direct_expense();
     void _delete_direct_expense();

@@ -157,6 +157,21 @@ TEST(CaseFile, AFileThatCannotBeReadIsNamed) {
     }
 }
 
+TEST(CaseFile, TheRecoveryCopyIsTheOwnersAlone) {
+    const test::TempDir folder("semir-case-test");
+    namespace fs = std::filesystem;
+    const auto usual = folder.write_file("usual.semir", "");
+    fs::permissions(usual, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    save_case_file(full_case(), usual);
+    EXPECT_EQ(fs::status(usual).permissions() & fs::perms::others_read, fs::perms::others_read);
+
+    const auto recovery = folder.write_file("recovery.semir", "");
+    fs::permissions(recovery, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+    save_case_file(full_case(), recovery, CaseFileAccess::OWNER_ONLY);
+    EXPECT_EQ(fs::status(recovery).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(load_case_file(recovery), full_case());
+}
+
 TEST(CaseFile, AFailedSaveLeavesTheEarlierFile) {
     const test::TempDir folder("semir-case-test");
     const auto path = folder.write_file("earlier.semir", "earlier");

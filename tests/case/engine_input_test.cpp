@@ -3,6 +3,8 @@
 
 #include "case/engine_input.h"
 
+#include "support/dates.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -161,7 +163,7 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "직종 1행 계약체결당시조사단가(A)는 0이 될 수 없습니다", ""},
         {"expense without name", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].name = ""; },
          "직접경비 1행 항목명을 입력해주세요", ""},
-        {"expense rate", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "3 %"; },
+        {"expense rate", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "3 %%"; },
          "직접경비 1행 비율에는 숫자만 입력해주세요",
          "CASE.json 항목 'service.direct_expense_items[0].rate': 숫자가 아닙니다: '3 %'"},
         {"section missing", Method::SERVICE, [](AdjustmentCase& c) { c.service.reset(); }, "",
@@ -173,6 +175,26 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         r.change(adjustment);
         EXPECT_EQ(refusal<InputError>(adjustment, r.method, InputReading::desktop()), r.desktop);
         EXPECT_EQ(refusal<CaseFileError>(adjustment, r.method, InputReading::case_file()), r.case_file);
+    }
+}
+
+// Rates typed as percentages and dates as Korean documents write them read alike in both programs.
+TEST(EngineInput, PercentRatesAndDocumentDatesReadInBothReaders) {
+    AdjustmentCase adjustment = typed_case();
+    adjustment.context.contract_date = "2024. 1. 15.";
+    adjustment.context.adjustment_base_date = "20240601";
+    adjustment.context.advance_payment_rate = "30%";
+    adjustment.service->overhead_rate = "74.9 %";
+    adjustment.service->direct_expense_items[0].rate = "3%";
+    for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+        const ContractContext context = build_contract_context(adjustment.context, reading);
+        EXPECT_EQ(context.contract_date, semir::test::ymd(2024, 1, 15));
+        EXPECT_EQ(context.adjustment_base_date, semir::test::ymd(2024, 6, 1));
+        EXPECT_EQ(context.advance_payment_rate, Decimal::parse("0.3"));
+        const ServiceInput service = build_service_input(*adjustment.service, context, reading);
+        EXPECT_EQ(service.options.overhead_rate, Decimal::parse("0.749"));
+        ASSERT_TRUE(service.options.direct_expense_items.has_value());
+        EXPECT_EQ(service.options.direct_expense_items->at(0).rate, Decimal::parse("0.03"));
     }
 }
 

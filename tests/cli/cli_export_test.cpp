@@ -71,7 +71,26 @@ TEST(CliExport, AFailedExportPrintsNoResultAndLeavesNoFile) {
     const ProcessResult run =
         run_cli({"item", (kFixtures / "item_two_rows.json").string(), "--xlsx", target.string()});
     EXPECT_EQ(run.exit_code, 2);
-    EXPECT_NE(run.err.find("저장할 수 없습니다"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("저장할 폴더가 없습니다"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("No such file"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// A contract amount beyond any spreadsheet number would be written as INF: refused before writing.
+TEST(CliExport, ANumberNoSpreadsheetCanHoldIsRefusedWithExitTwo) {
+    semir::test::TempDir folder("semir-cli-export");
+    nlohmann::json case_json = nlohmann::json::parse(std::ifstream(kFixtures / "item_two_rows.json"));
+    case_json["context"]["contract_amount"] = "1E+400";
+    const fs::path case_file = folder / "case.json";
+    std::ofstream(case_file) << case_json.dump();
+    const fs::path target = folder / "item.xlsx";
+
+    const ProcessResult run = run_cli({"item", case_file.string(), "--xlsx", target.string()});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("'원계약금액'(조정내역총괄표!B9) 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(target));
 }

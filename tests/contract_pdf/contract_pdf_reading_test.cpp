@@ -59,6 +59,14 @@ TEST(ContractPdf, FlagsAnImageOnlyPdfAsScanned) {
     EXPECT_TRUE(parsed.parse_warnings[0].starts_with("이 PDF에서는 글자를 거의 추출하지 못했습니다."));
 }
 
+TEST(ContractPdf, AWellFormedPdfWithoutPagesIsReadLikeAScanNotCalledDamaged) {
+    EXPECT_TRUE(extract_pdf_page_texts(fixture("empty.pdf")).empty());
+    const ParsedContract parsed = parse_contract_pdf(fixture("empty.pdf"));
+    EXPECT_EQ(parsed.source_char_count, 0u);
+    EXPECT_TRUE(parsed.looks_like_scanned_pdf());
+    EXPECT_EQ(parsed.contract_amount, std::nullopt);
+}
+
 TEST(ContractPdf, FailsWithAKoreanMessageForFilesThatAreNoReadablePdf) {
     struct Case {
         const char* name;

@@ -70,7 +70,10 @@ TEST(TruncateDecimal, DropsDigitsTowardZeroAndKeepsTheQuantum) {
         {"299999", -5, "2E+5"},
         {"-299999", -5, "-2E+5"},
         {"99999.99", -5, "0E+5"},
-        {"-99999.99", -5, "-0E+5"},
+        // A result that is zero is a plain zero, whatever the sign of the value cut.
+        {"-99999.99", -5, "0E+5"},
+        {"-0.00003", 4, "0.0000"},
+        {"-0.000001", 5, "0.00000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(truncate_decimal(D(c.value), c.places).to_string(), c.expected) << c.value << " @ " << c.places;

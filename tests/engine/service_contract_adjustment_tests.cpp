@@ -167,8 +167,22 @@ TEST(ServiceAdjustment, FallFloorsEachColumnAwayFromZero) {
     EXPECT_EQ(result.applicable_price_base, D("445"));
     EXPECT_EQ(result.adjustment_rate_k.to_string(), "-0.1056");
     EXPECT_EQ(result.advance_payment_deduction, D("0"));
-    EXPECT_EQ(result.final_adjustment_amount, D("0"));
+    // Zero, not -0E+5: a result that is zero shows no minus sign anywhere.
+    EXPECT_EQ(result.final_adjustment_amount.to_string(), "0E+5");
     EXPECT_FALSE(result.is_increase);
+}
+
+// A price that falls by less than a ten-thousandth cuts d to zero; every figure that follows from it
+// is a plain zero, so that nothing shows "-0.00%" or "-0원".
+TEST(ServiceAdjustment, AFallCutToZeroGivesPlainZeros) {
+    const ServiceAdjustmentResult result = calc_service_adjustment(one_job_input("199.999"));
+    const PersonnelItemResult& job = result.personnel_results.at(0);
+    EXPECT_EQ(job.fluctuation_rate_d.to_string(), "0.0000");
+    EXPECT_EQ(job.unit_price_change_e.to_string(), "0");
+    EXPECT_EQ(job.amount_change.to_string(), "0");
+    EXPECT_EQ(result.adjustment_rate_k.to_string(), "0.0000");
+    EXPECT_FALSE(result.adjustment_amount.sign_bit());
+    EXPECT_FALSE(result.final_adjustment_amount.sign_bit());
 }
 
 TEST(ServiceAdjustment, FinalAmountIsCutToWholeHundredThousandsTowardZero) {

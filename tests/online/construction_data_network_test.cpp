@@ -68,6 +68,22 @@ TEST(InstituteClient, NoServerOrASlowOneIsAFailureOfTheRequest) {
     EXPECT_THROW((void)semir::fetch_standard_market_price_schedule(), semir::HttpError);  // nothing listens
 }
 
+TEST(InstituteClient, APageThatUnpacksBeyondTheLimitEndsTheLookUpInsteadOfFillingTheMemory) {
+    CannedAnswer cells(200, "<td>x</td>");
+    cells.repeat = 1'000'000;  // 10 MB of cells from some 10 KB on the wire
+    cells.gzip = true;
+    LoopbackServer server({{"/infomation04.htm", cells}, {"/infomation18.htm", {200, std::string(5'000'000, ' ')}}});
+    semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
+    try {
+        (void)semir::fetch_labor_wage_table();
+        FAIL() << "the page was taken whole";
+    } catch (const semir::HttpBodyTooLargeError& error) {
+        EXPECT_EQ(std::string(error.what()), "서버의 응답이 허용된 크기(4MB)를 넘어 받기를 중단했습니다: " +
+                                                 server.base_url() + "/infomation04.htm");
+    }
+    EXPECT_THROW((void)semir::fetch_standard_market_price_schedule(), semir::HttpBodyTooLargeError);
+}
+
 TEST(InstituteClient, AnUnsetHostFailsWithAClearMessage) {
     if (std::string(semir::build_settings::institute_base_url).size() != 0) {
         GTEST_SKIP() << "this build has an institute host";

@@ -85,6 +85,22 @@ TEST(LaborWagePage, RowRulesTakeTheFirstRowOfAHalfYearAndCountOnlyTdCells) {
                  });
 }
 
+TEST(LaborWagePage, ACellWithMoreDigitsThanADecimalHoldsLeavesOnlyItsGroupWithoutAWage) {
+    const std::string huge(100001, '7');
+    const std::string page = wage_page(
+        "<tr><td>2024</td><td>상반기</td><td>2024.1.1</td><td>260,000</td><td>" + huge +
+        "</td><td>290,000</td><td>310,000</td><td>390,000</td><td>240,000</td></tr>"
+        "<tr><td>하반기</td><td>2024.9.1</td><td>271,000</td><td>276,011</td><td>300,000</td><td>-</td>"
+        "<td>400,000</td><td>250,000</td></tr>");
+    const auto entries = semir::parse_labor_wage_html(page);
+    expect_wages(entries, {
+                              {2024, "상반기", ymd(2024, 1, 1), {"260000", "", "290000", "310000", "390000", "240000"}},
+                              {2024, "하반기", ymd(2024, 9, 1), {"271000", "276011", "300000", "", "400000", "250000"}},
+                          });
+    EXPECT_FALSE(semir::get_labor_wage(ymd(2024, 3, 1), "공사직종", entries));
+    EXPECT_EQ(text_of(semir::get_labor_wage(ymd(2024, 10, 1), "공사직종", entries)), "276011");
+}
+
 TEST(LaborWagePage, APageWithoutTheWageTableGivesNoEntriesAndNoWage) {
     const std::string page = "<html><body><table><tr><td>년도</td><td>분기</td><td>발표일</td></tr></table>"
                              "<p>404 Not Found</p></body></html>";

@@ -134,7 +134,12 @@ TEST_F(EcosClientTest, FailuresOfTheExchangePassUpWithoutTheKey) {
     const std::string broken = request_path(kKey, "202402", "202402", "3AA");
     const std::string not_json = request_path(kKey, "202403", "202403", "3AA");
     const std::string echo = request_path(kKey, "202404", "202404", "3AA");
+    const std::string flood = request_path(kKey, "202405", "202405", "3AA");
+    CannedAnswer blanks(200, std::string(1000, ' '));
+    blanks.repeat = 5000;  // 5 MB of white space, sent as a few KB of gzip
+    blanks.gzip = true;
     serve({{slow, {200, kThreeMonths, {}, 5.0}},
+           {flood, blanks},
            {broken, {500, "Internal Server Error"}},
            {not_json, {200, "<html><body>서비스 점검 중 " + kKey + "</body></html>"}},
            {echo, {200, R"({"StatisticSearch": {"row": [{"TIME": "202404", "DATA_VALUE": "TESTKEY0123"}]}})"}}});
@@ -154,6 +159,9 @@ TEST_F(EcosClientTest, FailuresOfTheExchangePassUpWithoutTheKey) {
     EXPECT_EQ(failure_text<semir::JsonReadError>(
                   [&] { (void)semir::fetch_ppi_index_for_month("D", ymd(2024, 4, 1), kKey, transport_); }),
               "ECOS 응답의 1번째 자료 값이 숫자가 아닙니다: '***'");
+    EXPECT_EQ(failure_text<semir::HttpBodyTooLargeError>(
+                  [&] { (void)semir::fetch_ppi_index_for_month("D", ymd(2024, 5, 1), kKey, transport_); }),
+              "서버의 응답이 허용된 크기(4MB)를 넘어 받기를 중단했습니다: " + masked_url + "202405/202405/3AA");
 }
 
 TEST_F(EcosClientTest, TheServerMustProveItsIdentityOverHttps) {

@@ -159,7 +159,31 @@ TEST(EcosAnswer, ADeeplyNestedErrorResultIsReportedNotACrash) {
         (void)semir::read_ppi_answer(body);
         FAIL() << "no failure";
     } catch (const semir::EcosApiError& error) {
-        EXPECT_EQ(std::string(error.what()), "ECOS API 오류: ? " + body);
+        EXPECT_EQ(std::string(error.what()), "ECOS API 오류: ? " + body.substr(0, 300) + "…");
+    }
+}
+
+TEST(EcosAnswer, AnUnrecognisedAnswerIsQuotedOnlyUpToAReadableLength) {
+    // Counted in characters, so a Korean page is never cut inside a syllable.
+    const std::string korean_page = R"({"page": ")" + [] {
+        std::string text;
+        for (int i = 0; i < 1000; ++i) text += "점검";
+        return text;
+    }() + "\"}";
+    const std::string short_answer = R"({"other": "짧은 답"})";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {korean_page, "ECOS API 오류: ? " + korean_page.substr(0, 10 + 290 * 3) + "…"},
+        {short_answer, "ECOS API 오류: ? " + short_answer},
+        // exactly as long as the limit: nothing is cut
+        {R"({"a": ")" + std::string(291, 'x') + "\"}", R"(ECOS API 오류: ? {"a": ")" + std::string(291, 'x') + "\"}"},
+    };
+    for (const auto& [body, message] : cases) {
+        try {
+            (void)semir::read_ppi_answer(body);
+            ADD_FAILURE() << "no failure";
+        } catch (const semir::EcosApiError& error) {
+            EXPECT_EQ(std::string(error.what()), message);
+        }
     }
 }
 
@@ -173,7 +197,10 @@ TEST(EcosAnswer, MalformedAnswersFailWithAReaderMessage) {
         {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": "1"}, {"TIME": "202402"}]}})",
          "2번째 자료에 \"DATA_VALUE\" 항목이 없습니다"},
         {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": 122.13}]}})",
-         "1번째 자료에 \"DATA_VALUE\" 항목이 없습니다"},
+         "1번째 자료의 \"DATA_VALUE\" 항목의 형식이 올바르지 않습니다"},
+        {R"({"StatisticSearch": {"row": [{"TIME": 202401, "DATA_VALUE": "1"}]}})",
+         "1번째 자료의 \"TIME\" 항목의 형식이 올바르지 않습니다"},
+        {R"({"StatisticSearch": {"row": [7]}})", "1번째 자료가 항목의 모음이 아닙니다"},
         {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": "-"}]}})",
          "1번째 자료 값이 숫자가 아닙니다: '-'"},
         {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": "NaN"}]}})",

@@ -121,4 +121,33 @@ TEST(HttpClient, StreamsTheBodyAndStopsWhenTheSinkFails) {
                  DiskFull);
 }
 
+TEST(HttpClient, ABodyBeyondTheLimitIsCutOffWhileItArrivesCompressedOrNot) {
+    // 40 MB of cells unpack from some 40 KB of gzip: the limit counts what the body unpacks to.
+    CannedAnswer bomb(200, "<td>x</td>");
+    bomb.repeat = 4'000'000;
+    bomb.gzip = true;
+    CannedAnswer plain(200, std::string(100'000, 'y'));
+    CannedAnswer at_limit(200, std::string(64 * 1024, 'z'));
+    at_limit.gzip = true;
+    LoopbackServer server({{"/bomb/KEY9", bomb}, {"/plain", plain}, {"/at-limit", at_limit}});
+    semir::HttpOptions options = options_with();
+    options.max_body_bytes = 64 * 1024;
+    options.secrets = {"KEY9"};
+
+    for (const std::string path : {"/bomb/KEY9", "/plain"}) {
+        std::uint64_t delivered = 0;
+        try {
+            (void)semir::http_get_stream(server.base_url() + path, options,
+                                         [&](std::string_view piece) { delivered += piece.size(); });
+            ADD_FAILURE() << path << " was taken whole";
+        } catch (const semir::HttpBodyTooLargeError& error) {
+            const std::string shown_path = path == "/plain" ? path : "/bomb/***";
+            EXPECT_EQ(std::string(error.what()),
+                      "서버의 응답이 허용된 크기(64KB)를 넘어 받기를 중단했습니다: " + server.base_url() + shown_path);
+        }
+        EXPECT_LE(delivered, 64u * 1024u) << path;
+    }
+    EXPECT_EQ(semir::http_get(server.base_url() + "/at-limit", options).body, at_limit.body);
+}
+
 }  // namespace

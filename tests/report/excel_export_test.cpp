@@ -2,6 +2,7 @@
 
 #include "platform/atomic_file.h"
 #include "report/report_fixtures.h"
+#include "report/service_contract_report_export.h"
 #include "report/xlsx_read_back.h"
 #include "report/xlsx_workbook.h"
 #include "support/temp_dir.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -343,7 +345,9 @@ TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
         const std::string message = error.what();
         EXPECT_NE(message.find("엑셀 파일을 저장할 수 없습니다: " + path.string()), std::string::npos) << message;
         EXPECT_NE(message.find("조정내역총괄표!B3"), std::string::npos) << message;
-        EXPECT_NE(message.find("32,767"), std::string::npos) << message;  // libxlsxwriter's own reason
+        EXPECT_NE(message.find("한 셀에 넣을 수 있는 글자 수(32,767자)를 넘는 텍스트가 있습니다"), std::string::npos)
+            << message;
+        EXPECT_EQ(message.find("exceeds"), std::string::npos) << message;  // not libxlsxwriter's English
     }
     EXPECT_EQ(read_text(path), "the user's earlier workbook");
     EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{path.filename().string()});
@@ -352,6 +356,94 @@ TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
     export_item_adjustment(sample_item_result(), sample_context(), path);
     EXPECT_EQ(XlsxPackage(path).sheet("조정내역총괄표").text("B3"), "세미르 시험 건설사업관리용역");
     EXPECT_EQ(folder_entries(folder.path()).size(), 1u);
+}
+
+// A number beyond the spreadsheet's range would be written as INF, a file that Excel repairs and
+// other readers refuse: the export stops before anything is written and names what the value is.
+TEST(WorkbookReplacement, ANumberNoSpreadsheetCanHoldStopsTheExportAndKeepsTheEarlierFile) {
+    const Decimal beyond_range = D("1E+400");
+    const auto service_result = [] {
+        const ContractContext context = sample_context();
+        return calc_full_service_adjustment(worked_example_jobs(), service_options(context));
+    };
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> export_to;
+        std::string named;  // what the message must name
+    };
+    const std::vector<Case> cases{
+        {"item contract amount",
+         [&](const fs::path& path) {
+             ContractContext context = sample_context();
+             context.contract_amount = beyond_range;
+             export_item_adjustment(sample_item_result(), context, path);
+         },
+         "'원계약금액'(조정내역총괄표!B9)"},
+        {"item quantity",
+         [&](const fs::path& path) {
+             ItemAdjustmentResult result = sample_item_result();
+             result.row_results[1].row.remaining_qty = -beyond_range;
+             export_item_adjustment(result, sample_context(), path);
+         },
+         "'레미콘 25-24-150의 잔여수량'(품목별 상세!B3)"},
+        {"index adjustment amount",
+         [&](const fs::path& path) {
+             IndexAdjustmentResult result = sample_index_result();
+             result.adjustment_amount = beyond_range;
+             export_combined(std::nullopt, result, sample_context(), path);
+         },
+         "'조정금액'(조정내역총괄표(지수)!B11)"},
+        {"service contract amount",
+         [&](const fs::path& path) {
+             ContractContext context = sample_context();
+             context.contract_amount = beyond_range;
+             export_service_contract_report(service_result(), context, path);
+         },
+         "'원계약금액'(1종합의견서!B8)"},
+        {"service job quantity",
+         [&](const fs::path& path) {
+             FullServiceAdjustmentResult result = service_result();
+             result.tracking_results[0].tracking.total_quantity = beyond_range;
+             export_service_contract_report(result, sample_context(), path);
+         },
+         "'상주기술자(건설)의 전체수량(D)'(10.적용대가산출근거!D4)"},
+        {"service overhead rate",
+         [&](const fs::path& path) {
+             FullServiceAdjustmentResult result = service_result();
+             result.overhead_rate = beyond_range;
+             export_service_contract_report(result, sample_context(), path);
+         },
+         "'제경비율'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempDir folder("semir-range");
+        const fs::path path = folder / "earlier.xlsx";
+        std::ofstream(path) << "the user's earlier workbook";
+        try {
+            c.export_to(path);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const WorkbookWriteError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      c.named + " 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나 저장하지 않았습니다. 입력한 숫자를 확인해주세요");
+        }
+        EXPECT_EQ(read_text(path), "the user's earlier workbook");
+        EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"earlier.xlsx"});
+    }
+}
+
+// A zero that was computed from negative figures is a plain zero in the cell, never "-0".
+TEST(ItemWorkbook, AZeroCarriesNoSign) {
+    const TempDir folder("semir-zero");
+    const fs::path path = folder / "zero.xlsx";
+    ItemAdjustmentResult result = sample_item_result();
+    result.adjustment_rate_k = D("-0.0000");
+    result.adjustment_amount = D("-0");
+    export_item_adjustment(result, sample_context(), path);
+    const XlsxPackage book(path);
+    const XlsxSheet& sheet = book.sheet("조정내역총괄표");
+    EXPECT_EQ(sheet.find("B10")->value, "0");
+    EXPECT_EQ(sheet.find("B11")->value, "0");
 }
 
 TEST(WorkbookReplacement, ATargetThatCannotBeReplacedFailsAndStaysAsItWas) {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,25 @@ public:
         ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
         EXPECT_EQ(csv_number(shown), expected)
             << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
+    }
+    // A figure that no rule cuts and that carries a fraction of a won or of a month (a product of a
+    // quantity and a price, or a difference of two): the spreadsheet holds the binary number next
+    // to it, which may differ in the fifteenth digit (4.90000000000001 for 4.9). A millionth, or the
+    // fifteenth digit of a larger figure, is far below anything shown and below the one-won faults
+    // of the cut figures.
+    void expect_uncut(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
+        const std::string shown = text(sheet_name, cell);
+        ASSERT_FALSE(shown.empty()) << sheet_name << "!" << cell;
+        const Decimal noise = std::max(Decimal::parse("0.000001"), expected.abs() * Decimal::parse("1E-14"));
+        EXPECT_LE((csv_number(shown) - expected).abs(), noise)
+            << sheet_name << "!" << cell << " shows " << shown << ", expected " << expected.to_string();
+    }
+    void expect_figure(const std::string& sheet_name, const std::string& cell, const Decimal& expected, bool cut) {
+        if (cut) {
+            expect_exact(sheet_name, cell, expected);
+        } else {
+            expect_uncut(sheet_name, cell, expected);
+        }
     }
     // The nearest spreadsheet number to an exact value of 28 digits, as far as the CSV's 15 digits tell.
     void expect_close(const std::string& sheet_name, const std::string& cell, const Decimal& expected) {
@@ -100,39 +120,41 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     for (int i = 0; i < n; ++i) {
         const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
         const int r = 4 + i;
-        book.expect_exact(s10, at('E', r), job.total_amount);
-        book.expect_exact(s10, at('I', r), job.excluded_quantity);
-        book.expect_exact(s10, at('J', r), job.excluded_amount);
-        book.expect_exact(s10, at('K', r), job.applicable_quantity);
-        book.expect_exact(s10, at('L', r), job.applicable_amount);
+        book.expect_uncut(s10, at('E', r), job.total_amount);
+        book.expect_uncut(s10, at('I', r), job.excluded_quantity);
+        book.expect_uncut(s10, at('J', r), job.excluded_amount);
+        book.expect_uncut(s10, at('K', r), job.applicable_quantity);
+        book.expect_uncut(s10, at('L', r), job.applicable_amount);
         total_amounts += job.total_amount;
         excluded_amounts += job.excluded_amount;
         applicable_amounts += job.applicable_amount;
     }
-    book.expect_exact(s10, at('E', 4 + n), total_amounts);
-    book.expect_exact(s10, at('J', 4 + n), excluded_amounts);
-    book.expect_exact(s10, at('L', 4 + n), applicable_amounts);
+    book.expect_uncut(s10, at('E', 4 + n), total_amounts);
+    book.expect_uncut(s10, at('J', 4 + n), excluded_amounts);
+    book.expect_uncut(s10, at('L', 4 + n), applicable_amounts);
 
     // Sheet 5: every figure is the engine's.
     const std::string s5 = "5조정율산출표";
     for (int i = 0; i < n; ++i) {
         const PersonnelItemResult& job = s.personnel_results[static_cast<std::size_t>(i)];
         const int r = 4 + i;
-        book.expect_exact(s5, at('C', r), job.item.quantity);
+        book.expect_uncut(s5, at('C', r), job.item.quantity);
         book.expect_exact(s5, at('D', r), job.item.contract_time_price);
         book.expect_exact(s5, at('E', r), job.item.contract_book_price);
-        book.expect_exact(s5, at('F', r), job.base_amount);
+        book.expect_uncut(s5, at('F', r), job.base_amount);
         book.expect_exact(s5, at('G', r), job.item.adjustment_time_price);
         book.expect_exact(s5, at('H', r), job.fluctuation_rate_d);
         book.expect_exact(s5, at('I', r), job.unit_price_change_e);
         book.expect_exact(s5, at('J', r), job.amount_change);
         book.expect_exact(s5, at('K', r), job.adjusted_price_f);
     }
-    const auto both = [&](int row, const Decimal& base, const Decimal& change) {
-        book.expect_exact(s5, at('F', row), base);
+    // The change column holds whole won only; the base column's labour, subtotal and total carry
+    // the fractions of the quantities, every other base row is cut to whole won.
+    const auto both = [&](int row, const Decimal& base, const Decimal& change, bool base_cut = true) {
+        book.expect_figure(s5, at('F', row), base, base_cut);
         book.expect_exact(s5, at('J', row), change);
     };
-    both(4 + n, s.direct_labor_cost_base, s.direct_labor_cost_amount_change);
+    both(4 + n, s.direct_labor_cost_base, s.direct_labor_cost_amount_change, false);
     both(5 + n, s.overhead_base, s.overhead_amount_change);
     both(6 + n, s.technical_fee_base, s.technical_fee_amount_change);
     for (int i = 0; i < m; ++i) {
@@ -140,53 +162,54 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
              s.direct_expense_amount_changes[static_cast<std::size_t>(i)].second);
     }
     if (m == 0) both(7 + n, Decimal(0), Decimal(0));
-    both(7 + n + m_prime, s.subtotal_base, s.subtotal_amount_change);
+    both(7 + n + m_prime, s.subtotal_base, s.subtotal_amount_change, false);
     both(8 + n + m_prime, s.vat_base, s.vat_amount_change);
-    both(9 + n + m_prime, s.applicable_price_base, s.total_amount_change);
+    both(9 + n + m_prime, s.applicable_price_base, s.total_amount_change, false);
     book.expect_exact(s5, at('F', 10 + n + m_prime), s.adjustment_rate_k);
 
     // Sheet 4: the whole contract, the excluded part and the rest.
     const std::string s4 = "4조정내역서";
     const ContractColumn contract = contract_column(total_amounts, full);
     const ContractColumn excluded = contract_column(excluded_amounts, full);
-    const auto contract_row = [&](int row, const Decimal& whole, const Decimal& part) {
-        book.expect_exact(s4, at('D', row), whole);
-        book.expect_exact(s4, at('E', row), part);
-        book.expect_exact(s4, at('F', row), whole - part);
+    // Rows cut to whole won are exact; the jobs, the labour cost and the sums over it carry fractions.
+    const auto contract_row = [&](int row, const Decimal& whole, const Decimal& part, bool cut = true) {
+        book.expect_figure(s4, at('D', row), whole, cut);
+        book.expect_figure(s4, at('E', row), part, cut);
+        book.expect_figure(s4, at('F', row), whole - part, cut);
     };
     for (int i = 0; i < n; ++i) {
         const ApplicablePriceResult& job = full.tracking_results[static_cast<std::size_t>(i)];
         book.expect_exact(s4, at('C', 4 + i), job.tracking.total_quantity);
-        contract_row(4 + i, job.total_amount, job.excluded_amount);
+        contract_row(4 + i, job.total_amount, job.excluded_amount, false);
     }
-    contract_row(4 + n, contract.labor, excluded.labor);
+    contract_row(4 + n, contract.labor, excluded.labor, false);
     contract_row(5 + n, contract.overhead, excluded.overhead);
     contract_row(6 + n, contract.fee, excluded.fee);
     for (int i = 0; i < m; ++i) {
         contract_row(7 + n + i, contract.direct_expenses[static_cast<std::size_t>(i)],
                      excluded.direct_expenses[static_cast<std::size_t>(i)]);
     }
-    contract_row(7 + n + m_prime, contract.subtotal, excluded.subtotal);
+    contract_row(7 + n + m_prime, contract.subtotal, excluded.subtotal, false);
     contract_row(8 + n + m_prime, contract.vat, excluded.vat);
-    contract_row(9 + n + m_prime, contract.total, excluded.total);
+    contract_row(9 + n + m_prime, contract.total, excluded.total, false);
 
     // Sheet 3: the same by cost element, without the placeholder row.
     const std::string s3 = "3조정내역총괄서";
-    const auto element_row = [&](int row, const Decimal& whole, const Decimal& part) {
-        book.expect_exact(s3, at('B', row), whole);
-        book.expect_exact(s3, at('C', row), part);
-        book.expect_exact(s3, at('D', row), whole - part);
+    const auto element_row = [&](int row, const Decimal& whole, const Decimal& part, bool cut = true) {
+        book.expect_figure(s3, at('B', row), whole, cut);
+        book.expect_figure(s3, at('C', row), part, cut);
+        book.expect_figure(s3, at('D', row), whole - part, cut);
     };
-    element_row(4, contract.labor, excluded.labor);
+    element_row(4, contract.labor, excluded.labor, false);
     element_row(5, contract.overhead, excluded.overhead);
     element_row(6, contract.fee, excluded.fee);
     for (int i = 0; i < m; ++i) {
         element_row(7 + i, contract.direct_expenses[static_cast<std::size_t>(i)],
                     excluded.direct_expenses[static_cast<std::size_t>(i)]);
     }
-    element_row(7 + m, contract.subtotal, excluded.subtotal);
+    element_row(7 + m, contract.subtotal, excluded.subtotal, false);
     element_row(8 + m, contract.vat, excluded.vat);
-    element_row(9 + m, contract.total, excluded.total);
+    element_row(9 + m, contract.total, excluded.total, false);
 
     // Sheet 2 cuts G and F to whole won before the final truncation to 100,000 won.
     const std::string s2 = "2조정내역총괄표";
@@ -196,8 +219,8 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     const Decimal f = g.signum() > 0 ? truncate_decimal(d * k * context.advance_payment_rate, 0) : Decimal(0);
     const Decimal final_amount = truncate_decimal(g - f, -5);
     book.expect_exact(s2, "B7", context.contract_amount);
-    book.expect_exact(s2, "B8", d);
-    book.expect_exact(s2, "B9", context.contract_amount - d);
+    book.expect_uncut(s2, "B8", d);
+    book.expect_uncut(s2, "B9", context.contract_amount - d);
     book.expect_exact(s2, "B10", k);
     book.expect_exact(s2, "B11", g);
     book.expect_exact(s2, "B12", context.advance_payment_rate);
@@ -207,7 +230,7 @@ void expect_request_matches(EvaluatedWorkbook& book, const FullServiceAdjustment
     const std::string s1 = "1종합의견서";
     book.expect_exact(s1, "B8", context.contract_amount);
     book.expect_exact(s1, "B10", k);
-    book.expect_exact(s1, "B11", d);
+    book.expect_uncut(s1, "B11", d);
     book.expect_exact(s1, "B12", final_amount);
 }
 
@@ -267,6 +290,65 @@ TEST(ServiceRequestInLibreOffice, EvaluatesToTheEngineFiguresAndFollowsAChangedI
                  {"2조정내역총괄표", "B14"}, {"1종합의견서", "B11"}, {"1종합의견서", "B12"}}) {
             EXPECT_NE(book.text(sheet, cell), before.text(sheet, cell)) << sheet << "!" << cell;
         }
+    }
+}
+
+// Spreadsheets compute in binary floating point: a quantity of 30.6 less 27.4 is 3.2000000000000028
+// there, and a cut to whole won lands on the wrong side of the won the engine finds. Random jobs
+// with quantities of one to three decimals find such rows in every few hundred; every figure of
+// the request must still be the engine's, not merely close to it.
+std::string random_decimal(std::mt19937& random, int low, int high, int max_places) {
+    const int places = std::uniform_int_distribution<int>(1, max_places)(random);
+    int scale = 1;
+    for (int i = 0; i < places; ++i) scale *= 10;
+    const long long scaled = std::uniform_int_distribution<long long>(static_cast<long long>(low) * scale,
+                                                                      static_cast<long long>(high) * scale)(random);
+    return (Decimal(scaled) / Decimal(static_cast<long long>(scale))).to_plain_string();
+}
+
+// The first job is the one that showed the fault: 30.6 - 27.4 months at a unit-price change of
+// -311,025 won is exactly -995,280 won. The others are performed in large part by the base date, so
+// that the quantity left is a small difference of two larger ones, where the binary noise is.
+std::vector<PersonnelTracking> random_jobs(std::mt19937& random, int count) {
+    std::vector<PersonnelTracking> jobs{job("직종0", "30.6", "1000000", "7775625", "960000", "27.4")};
+    std::uniform_int_distribution<int> price(1'000'000, 9'000'000);
+    std::uniform_int_distribution<int> change_permille(-120, 120);
+    for (int i = 1; i < count; ++i) {
+        const int a = price(random);
+        const int b = price(random);
+        const int c = a + a / 1000 * change_permille(random) + std::uniform_int_distribution<int>(-999, 999)(random);
+        const std::string total = random_decimal(random, 10, 99, 3);
+        const int whole = std::stoi(total);
+        const auto performed = [&] { return D(random_decimal(random, whole / 2, whole, 3).c_str()); };
+        jobs.push_back(PersonnelTracking{"직종" + std::to_string(i), "개월", D(total.c_str()),
+                                         Decimal(static_cast<long long>(a)), Decimal(static_cast<long long>(b)),
+                                         Decimal(static_cast<long long>(c)), performed(), performed(), performed()});
+    }
+    return jobs;
+}
+
+TEST(ServiceRequestInLibreOffice, RandomQuantitiesGiveExactlyTheEngineFigures) {
+    const TempDir folder("semir-lo-random");
+    ContractContext context = sample_context();
+    std::mt19937 random(20261215);
+    const std::vector<std::vector<DirectExpenseItem>> direct_expenses{
+        {}, {{"주재비", D("0.03")}}, two_direct_expenses()};
+
+    std::vector<FullServiceAdjustmentResult> results;
+    std::vector<fs::path> workbooks;
+    for (std::size_t i = 0; i < direct_expenses.size(); ++i) {
+        results.push_back(calc_full_service_adjustment(random_jobs(random, 100),
+                                                       service_options(context, direct_expenses[i])));
+        workbooks.push_back(folder / ("random" + std::to_string(i) + ".xlsx"));
+        export_service_contract_report(results.back(), context, workbooks.back());
+    }
+    const fs::path outdir = folder / "csv";
+    convert_with_libreoffice(workbooks, CSV_ALL_SHEETS_FILTER, outdir);
+
+    for (std::size_t i = 0; i < workbooks.size(); ++i) {
+        SCOPED_TRACE(workbooks[i].filename().string());
+        EvaluatedWorkbook book(outdir, workbooks[i]);
+        expect_request_matches(book, results[i], context);
     }
 }
 

@@ -119,7 +119,9 @@ LoopbackServer::LoopbackServer(std::map<std::string, CannedAnswer> routes, const
         table[path] = {{"status", answer.status},
                        {"body_hex", hex(answer.body)},
                        {"headers", answer.headers},
-                       {"delay", answer.delay_seconds}};
+                       {"delay", answer.delay_seconds},
+                       {"repeat", answer.repeat},
+                       {"gzip", answer.gzip}};
         if (answer.hold_until_file) table[path]["hold_until"] = answer.hold_until_file->string();
     }
     std::ofstream(folder_ / "routes.json") << table.dump();

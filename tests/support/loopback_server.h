@@ -2,6 +2,7 @@
 // Real HTTP and HTTPS servers on 127.0.0.1 for the tests of the on-line clients: a small Python
 // (standard library only) process answering canned responses, started and stopped by the test.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -25,6 +26,10 @@ struct CannedAnswer {
     double delay_seconds = 0;  // wait before answering (time-out tests)
     // When set, the request waits until this file exists (a server that hangs until the test says).
     std::optional<std::filesystem::path> hold_until_file;
+    // The body is sent this many times over (large answers without a large routes file).
+    std::size_t repeat = 1;
+    // The body is sent gzip-compressed, with "Content-Encoding: gzip".
+    bool gzip = false;
 };
 
 // A private certificate authority and a server certificate for 127.0.0.1 signed by it, made with the

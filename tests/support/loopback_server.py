@@ -5,11 +5,13 @@ usage: loopback_server.py ROUTES.json REQUEST_LOG [CERT.pem KEY.pem]
 
 ROUTES.json maps a request path (exactly as sent, query included) to an answer:
   {"status": 200, "body_hex": "...", "headers": [["Content-Type", "text/html"]], "delay": 0.0,
-   "hold_until": "/path/of/a/file"}
+   "hold_until": "/path/of/a/file", "repeat": 1, "gzip": false}
 A Content-Length among the headers replaces the true length (a body cut short); "hold_until" keeps
-the request waiting until that file exists. Unknown paths get 404. Each request path is appended to REQUEST_LOG, one per line, before the
+the request waiting until that file exists; "repeat" sends the body that many times over and
+"gzip" sends it compressed with "Content-Encoding: gzip". Unknown paths get 404. Each request path is appended to REQUEST_LOG, one per line, before the
 answer is sent. The chosen port is printed on the first line of stdout. Standard library only.
 """
+import gzip
 import http.server
 import json
 import os
@@ -34,8 +36,11 @@ def main():
             hold_until = answer.get("hold_until")
             while hold_until and not os.path.exists(hold_until):
                 time.sleep(0.05)
-            body = bytes.fromhex(answer.get("body_hex", ""))
-            headers = answer.get("headers", [])
+            body = bytes.fromhex(answer.get("body_hex", "")) * answer.get("repeat", 1)
+            headers = list(answer.get("headers", []))
+            if answer.get("gzip"):
+                body = gzip.compress(body)
+                headers.append(["Content-Encoding", "gzip"])
             try:
                 self.send_response(answer.get("status", 200))
                 for name, value in headers:

@@ -113,8 +113,12 @@ private slots:
             QCOMPARE(label->text(), QString::fromUtf8(placement.label));
             QVERIFY(label_item->alignment() & Qt::AlignRight);
             if (placement.field) {
+                // The entry itself, or the row that holds it at its left with its calendar button
+                // or grey reading.
                 QLayoutItem* field_item = grid->itemAtPosition(placement.row, placement.column + 1);
-                QCOMPARE(field_item->widget(), static_cast<QWidget*>(find<QLineEdit>(placement.field)));
+                QWidget* entry = find<QLineEdit>(placement.field);
+                QVERIFY(field_item->widget() == entry || field_item->widget()->isAncestorOf(entry));
+                QCOMPARE(entry->mapTo(field_item->widget(), QPoint(0, 0)).x(), 0);
                 QVERIFY(field_item->alignment() & Qt::AlignLeft);
             }
         }
@@ -204,7 +208,7 @@ private slots:
         // The fields in the order they are checked.
         QTest::newRow("all empty") << none << none << none << none << QStringLiteral("0") << kEmptyContractDate << none << none;
         QTest::newRow("blank contract date") << QStringLiteral("   ") << none << b << none << none << kEmptyContractDate << none << none;
-        QTest::newRow("slashes") << QStringLiteral("2024/03/15") << none << b << none << none << kBadContractDate << none << none;
+        QTest::newRow("mixed separators") << QStringLiteral("2024/03-15") << none << b << none << none << kBadContractDate << none << none;
         QTest::newRow("no such day") << QStringLiteral("2024-02-30") << none << b << none << none << kBadContractDate << none << none;
         QTest::newRow("no leap day") << QStringLiteral("2023-02-29") << none << b << none << none << kBadContractDate << none << none;
         QTest::newRow("month 13") << QStringLiteral("2024-13-01") << none << b << none << none << kBadContractDate << none << none;
@@ -213,13 +217,13 @@ private slots:
         QTest::newRow("three-digit day") << QStringLiteral("2024-03-015") << none << b << none << none << kBadContractDate << none << none;
         QTest::newRow("trailing text") << QStringLiteral("2024-03-15일") << none << b << none << none << kBadContractDate << none << none;
         QTest::newRow("year zero") << QStringLiteral("0000-01-01") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("bad previous date") << c << QStringLiteral("2024.03.01") << b << none << none << kBadLastDate << none << none;
+        QTest::newRow("bad previous date") << c << QStringLiteral("2024.03.01.0") << b << none << none << kBadLastDate << none << none;
         QTest::newRow("empty base date") << c << none << none << none << none << kEmptyBaseDate << none << none;
         QTest::newRow("bad base date") << c << none << QStringLiteral("2024-6-31") << none << none << kBadBaseDate << none << none;
         QTest::newRow("dates before numbers") << c << none << QStringLiteral("x") << QStringLiteral("abc") << none << kBadBaseDate << none << none;
         QTest::newRow("amount with won") << c << none << b << QStringLiteral("7,106,594원") << none << kBadAmount << none << none;
         QTest::newRow("amount before rate") << c << none << b << QStringLiteral("abc") << QStringLiteral("x") << kBadAmount << none << none;
-        QTest::newRow("rate in percent") << c << none << b << none << QStringLiteral("30%") << kBadRate << none << none;
+        QTest::newRow("rate as a bare percent sign") << c << none << b << none << QStringLiteral("%") << kBadRate << none << none;
         QTest::newRow("rate not a number") << c << none << b << none << QStringLiteral("NaN") << kBadRate << none << none;
         QTest::newRow("rate infinite") << c << none << b << none << QStringLiteral("Infinity") << kBadRate << none << none;
         // What is accepted.
@@ -229,6 +233,8 @@ private slots:
         QTest::newRow("no range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1.5") << none << "-500" << "1.5";
         QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none << "1.5E+3" << "0.3";
         QTest::newRow("base before start") << c << none << QStringLiteral("2023-12-31") << none << none << none << "0" << "0";
+        // Dates as Korean documents write them, and a rate typed as a percentage.
+        QTest::newRow("document date forms") << QStringLiteral("2024/01/01") << QStringLiteral("2024. 2. 1.") << QStringLiteral("20240601") << none << QStringLiteral("30%") << none << "0" << "0.3";
     }
 
     void to_context_reports_the_first_bad_field() {

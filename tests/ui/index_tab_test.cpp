@@ -447,7 +447,7 @@ private slots:
         const std::vector<Case> cases = {
             {"bad panel date, read before the tab's fields",
              [](Screen& s) {
-                 s.type("contract_date_entry", "2024/01/15");
+                 s.type("contract_date_entry", "15/01/2024");
                  s.type("net_cost_entry", "");
              },
              "입력 오류", "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)"},

@@ -277,8 +277,8 @@ private slots:
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
         QCOMPARE(tab->rows[0].remaining_qty, Decimal(5));
 
-        // Delete with both rows selected: only the top-most goes, the rest is renumbered from 0.
-        table->selectAll();
+        // Delete with one row selected goes at once; the rest is renumbered from 0.
+        table->selectRow(0);
         click(tab, "delete_row_button");
         QCOMPARE(table_texts(table), QStringList{"0|레미콘|3|100|100|120|||||"});
         QVERIFY(prompts.recorded.empty());
@@ -374,6 +374,17 @@ private slots:
         QCOMPARE(tab->rows.size(), std::size_t{1});
     }
 
+    // The row buttons sit 4 pixels apart; "계산하기" stands 20 pixels from its neighbours on each side.
+    void calculate_stands_apart_from_the_row_buttons() {
+        const auto button = [this](const char* name) { return tab->findChild<QPushButton*>(name)->geometry(); };
+        const auto gap = [](const QRect& left, const QRect& right) { return right.left() - left.right() - 1; };
+        QCOMPARE(gap(button("add_row_button"), button("edit_row_button")), 4);
+        QCOMPARE(gap(button("edit_row_button"), button("delete_row_button")), 4);
+        QCOMPARE(gap(button("paste_rows_button"), button("undo_rows_button")), 4);
+        QCOMPARE(gap(button("undo_rows_button"), button("calculate_button")), 20);
+        QCOMPARE(gap(button("calculate_button"), button("export_button")), 20);
+    }
+
     void reading_a_number_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");  // empty: refused
@@ -466,10 +477,10 @@ private slots:
                                    << "물가변동적용대가를 입력해주세요";
         QTest::newRow("blank rate") << QByteArray("incidental_rate_entry") << "  " << input
                                     << "제잡비율에는 숫자만 입력해주세요";
-        QTest::newRow("rate in percent") << QByteArray("incidental_rate_entry") << "5%" << input
-                                         << "제잡비율에는 숫자만 입력해주세요";
+        QTest::newRow("rate with two percent signs") << QByteArray("incidental_rate_entry") << "5%%" << input
+                                                     << "제잡비율에는 숫자만 입력해주세요";
         // The panel is read first, so its message wins over a bad base amount.
-        QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01/15" << input
+        QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01-15" << input
                                           << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
         QTest::newRow("engine") << QByteArray("rows") << "" << QStringLiteral("계산 오류")
                                 << "입찰시단가(b)는 0이 될 수 없습니다 (등락율 계산 분모)";

@@ -1,7 +1,8 @@
 // Fills the main window with the worked example and saves one PNG of the whole window per tab, so
 // that the layout can be looked at (scripts/screenshots.sh runs it on a virtual X display).
 //
-// Usage: screenshot_driver OUTPUT_FOLDER
+// Usage: screenshot_driver OUTPUT_FOLDER [WIDTHxHEIGHT]
+//   WIDTHxHEIGHT: the window's size (default 1200x800), e.g. what a small screen leaves for it.
 //
 // Each tab has its own fill function: extend the one of your tab so that the picture shows it in
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
@@ -13,6 +14,7 @@
 #include "ui/index_adjustment_tab.h"
 #include "ui/item_adjustment_tab.h"
 #include "ui/main_window.h"
+#include "ui/qt_korean.h"
 #include "ui/service_contract_tab.h"
 #include "worked_example.h"
 
@@ -84,8 +86,9 @@ struct Page {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: screenshot_driver OUTPUT_FOLDER\n");
+    semir::ui::install_qt_korean(application);
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: screenshot_driver OUTPUT_FOLDER [WIDTHxHEIGHT]\n");
         return 1;
     }
     const QDir output(QString::fromLocal8Bit(argv[1]));
@@ -97,6 +100,10 @@ int main(int argc, char** argv) {
     semir::ui::testing::ScriptedPrompts prompts;  // no box may block an unattended run
     const semir::test::TempDir settings("semir-screenshots");  // no recent list or autosave of the user's
     semir::ui::MainWindow window(prompts, settings.path());
+    if (argc == 3) {
+        const QStringList size = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
+        if (size.size() == 2) window.resize(size[0].toInt(), size[1].toInt());
+    }
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     App& app = window.app();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -249,7 +250,7 @@ private slots:
         QCOMPARE(lines[7], QStringLiteral("⚠ ") + QString::fromStdString(check.warnings[0]));
     }
 
-    // Several selected rows: edit and delete act on the top-most one; identifiers renumber from 0.
+    // Several selected rows: edit acts on the top-most one; identifiers renumber from 0 after a delete.
     void edit_and_delete_act_on_the_top_most_selected_row() {
         tab().trackings = {job("가", 10, 100, 100, 110), job("나", 20, 200, 200, 220), job("다", 30, 300, 300, 330)};
         tab()._refresh_personnel_table();
@@ -265,7 +266,7 @@ private slots:
         QCOMPARE(QString::fromStdString(tab().trackings[1].name), QStringLiteral("나2"));
         QCOMPARE(row_texts(tab().tree, 1)[5], QStringLiteral("230.5"));
 
-        select_rows(tab().tree, {2, 0});
+        select_rows(tab().tree, {0});
         press("delete_personnel_button");
         QCOMPARE(tab().trackings.size(), std::size_t{2});
         QCOMPARE(row_texts(tab().tree, 0)[0], QStringLiteral("나2"));
@@ -312,7 +313,7 @@ private slots:
         QTest::newRow("zero A") << job << "contract_time_price_entry" << "0.00"
                                 << "계약체결당시조사단가(A)는 0이 될 수 없습니다";
         QTest::newRow("blank expense name") << expense << "name_entry" << " " << "항목명을 입력해주세요";
-        QTest::newRow("rate as percent") << expense << "rate_entry" << "3%" << "비율에는 숫자만 입력해주세요";
+        QTest::newRow("rate with a stray percent sign") << expense << "rate_entry" << "%3" << "비율에는 숫자만 입력해주세요";
     }
     void refused_forms_stay_open_with_their_entries() {
         QFETCH(QString, button);
@@ -397,6 +398,40 @@ private slots:
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
+    // A double-click on a table where nothing is selected (empty space below the rows) answers as
+    // the edit button does.
+    void double_click_with_nothing_selected_shows_the_edit_hint() {
+        tab().trackings = {job("가", 10, 100, 100, 110)};
+        tab()._refresh_personnel_table();
+        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.02")}};
+        tab()._refresh_de_table();
+        const std::vector<std::pair<QTreeWidget*, QString>> tables = {
+            {tab().tree, QStringLiteral("먼저 표에서 직종 행을 선택해주세요.")},
+            {tab().de_tree, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요.")}};
+        for (const auto& [table, hint] : tables) {
+            prompts_.clear();
+            table->clearSelection();
+            const QPoint below_rows(10, table->viewport()->height() - 3);
+            QVERIFY(table->itemAt(below_rows) == nullptr);
+            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below_rows);
+            QCOMPARE(prompts_.recorded.size(), std::size_t{1});
+            QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
+            QCOMPARE(prompts_.last().text, hint);
+        }
+        QCOMPARE(tab().trackings.size(), std::size_t{1});
+    }
+
+    // The job table shows eight rows without scrolling.
+    void the_job_table_is_eight_rows_high() {
+        for (int i = 0; i < 9; ++i) tab().trackings.push_back(job("가", 10, 100, 100, 110));
+        tab()._refresh_personnel_table();
+        // A short window: the page scrolls and every frame gets only its least height.
+        app_->resize(1200, 300);
+        QTRY_VERIFY(tab().tree->height() == tab().tree->minimumHeight());
+        QTreeWidget* table = tab().tree;
+        QVERIFY(table->visualItemRect(table->topLevelItem(7)).bottom() < table->viewport()->height());
+    }
+
     // A failed calculation, whatever its cause, leaves fields, rows, the stored results and the
     // summary exactly as they were.
     void failed_calculation_keeps_everything_data() {
@@ -409,7 +444,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("empty overhead rate") << "" << "" << "overhead_rate_entry" << "" << false << "입력 오류"
                                              << "제경비율에는 숫자만 입력해주세요";
-        QTest::newRow("bad technical fee") << "" << "" << "technical_fee_rate_entry" << "14.5%" << false << "입력 오류"
+        QTest::newRow("bad technical fee") << "" << "" << "technical_fee_rate_entry" << "14.5%%" << false << "입력 오류"
                                            << "기술료율에는 숫자만 입력해주세요";
         QTest::newRow("bad VAT") << "" << "" << "vat_rate_entry" << "0.1.0" << false << "입력 오류"
                                  << "부가세율에는 숫자만 입력해주세요";
@@ -504,7 +539,7 @@ private slots:
         QTest::addColumn<bool>("missing_folder");
         QTest::addColumn<QString>("message");
         QTest::newRow("cancelled") << "" << "" << true << false << "";
-        QTest::newRow("panel refuses") << "contract_date_entry" << "2024/01/15" << false << false
+        QTest::newRow("panel refuses") << "contract_date_entry" << "2024/01-15" << false << false
                                        << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
         QTest::newRow("folder missing") << "" << "" << false << true << "";
     }

@@ -1,0 +1,295 @@
+// Many rows, quickly, on the real widgets: blocks pasted from a spreadsheet, several rows deleted after
+// one question, the item table's undo, Enter in the row form, the user's place kept across an edit,
+// and the service tab's tables.
+
+#include "scripted_prompts.h"
+#include "ui/app.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/service_contract_tab.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using semir::Decimal;
+using semir::ItemRow;
+using semir::ui::App;
+
+namespace {
+
+ItemRow item(const QString& name, int b) {
+    return ItemRow{name.toStdString(), Decimal(1), Decimal(90), Decimal(b), Decimal(110)};
+}
+
+QStringList names(const std::vector<ItemRow>& rows) {
+    QStringList out;
+    for (const ItemRow& row : rows) out << QString::fromStdString(row.name);
+    return out;
+}
+
+// Runs `interact` on the modal form that the next action opens; a form left open is cancelled.
+void when_form_opens(bool& seen, std::function<void(QDialog&)> interact) {
+    QTimer::singleShot(0, [&seen, interact = std::move(interact)] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        seen = true;
+        interact(*dialog);
+        if (dialog->isVisible()) dialog->reject();
+    });
+}
+
+const QString kHeading = QStringLiteral("품명\t잔여수량\t계약단가(a)\t입찰시단가(b)\t물가변동시단가(c)\r\n");
+
+}  // namespace
+
+class RowTablesTest : public QObject {
+    Q_OBJECT
+    semir::ui::testing::ScriptedPrompts prompts_;
+    std::unique_ptr<QWidget> window_;
+    App* app_ = nullptr;
+
+    semir::ui::ItemAdjustmentTab& items() const { return *app_->item_tab; }
+    semir::ui::ServiceContractTab& jobs() const { return *app_->service_tab; }
+    QTableView* item_table() const { return items().tree(); }
+
+    template <class W>
+    W* find(const QObject* parent, const char* name) const {
+        auto* widget = parent->findChild<W*>(QString::fromLatin1(name));
+        if (!widget) qFatal("no widget named %s", name);
+        return widget;
+    }
+    void set_rows(int count) const {
+        items().rows.clear();
+        for (int i = 0; i < count; ++i) items().rows.push_back(item(QStringLiteral("품목%1").arg(i), 100));
+        items()._refresh_table();
+    }
+    // The key as the user presses it on the item table.
+    void press_on_item_table(QKeySequence::StandardKey key) const {
+        QApplication::setActiveWindow(window_.get());  // as it is again once a form has closed
+        item_table()->setFocus();
+        QTest::keySequence(item_table(), QKeySequence(key));
+    }
+    std::vector<int> selected_item_rows() const {
+        std::vector<int> rows;
+        for (const QModelIndex& index : item_table()->selectionModel()->selectedRows()) rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+private slots:
+    void init() {
+        window_ = std::make_unique<QWidget>();
+        app_ = new App(window_.get(), prompts_);
+        auto* layout = new QVBoxLayout(window_.get());
+        layout->addWidget(app_);
+        window_->resize(1200, 800);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+        QApplication::setActiveWindow(window_.get());
+    }
+    void cleanup() {
+        window_.reset();
+        prompts_.clear();
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void a_pasted_block_is_appended_whole_or_not_at_all() {
+        set_rows(1);
+        QGuiApplication::clipboard()->setText(kHeading + "철근 D13\t1,200\t90\t100\t110\r\n"
+                                                         "레미콘 25-24-150\t3.5\t\"1,050\"\t1,000\t1,100\r\n");
+        press_on_item_table(QKeySequence::Paste);
+        QVERIFY(prompts_.recorded.empty());
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "철근 D13", "레미콘 25-24-150"}));
+        QCOMPARE(items().rows[1].remaining_qty, Decimal(1200));
+        QCOMPARE(items().rows[2].contract_unit_price, Decimal(1050));
+        QCOMPARE(item_table()->model()->rowCount(), 3);
+        QCOMPARE(selected_item_rows(), (std::vector<int>{1, 2}));  // the new rows are selected
+
+        // A bad number on line 7 of the block: nothing is added and the line is named.
+        QString block = kHeading;
+        for (int i = 1; i <= 5; ++i) block += QStringLiteral("품목%1\t1\t90\t100\t110\n").arg(i);
+        block += QStringLiteral("품목6\t1\t90\t1OO\t110\n");
+        QGuiApplication::clipboard()->setText(block);
+        find<QPushButton>(&items(), "paste_rows_button")->click();
+        QCOMPARE(prompts_.recorded.size(), std::size_t{1});
+        QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
+        QCOMPARE(prompts_.last().title, QStringLiteral("입력 오류"));
+        QCOMPARE(prompts_.last().text, QStringLiteral("7번째 줄: 입찰시단가(b)에는 숫자만 입력해주세요"));
+        QCOMPARE(items().rows.size(), std::size_t{3});
+
+        // Nothing to paste: a hint naming the columns, and no change.
+        prompts_.clear();
+        QGuiApplication::clipboard()->setText(kHeading + "\r\n");
+        find<QPushButton>(&items(), "paste_rows_button")->click();
+        QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
+        QVERIFY(prompts_.last().text.contains(QStringLiteral("품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가")));
+        QCOMPARE(items().rows.size(), std::size_t{3});
+
+        // Ctrl+V in an entry pastes into the entry, not into the table.
+        QGuiApplication::clipboard()->setText(QStringLiteral("400"));
+        auto* base = find<QLineEdit>(&items(), "applicable_price_base_entry");
+        base->setFocus();
+        QTest::keySequence(base, QKeySequence(QKeySequence::Paste));
+        QCOMPARE(base->text(), QStringLiteral("400"));
+        QCOMPARE(items().rows.size(), std::size_t{3});
+    }
+
+    void several_rows_go_after_one_question_and_undo_brings_them_back() {
+        set_rows(4);
+        item_table()->selectionModel()->select(item_table()->model()->index(1, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        item_table()->selectionModel()->select(item_table()->model()->index(3, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        auto* remove = find<QPushButton>(&items(), "delete_row_button");
+
+        prompts_.yes_no_answers = {false};
+        remove->click();
+        QCOMPARE(prompts_.last().kind, QStringLiteral("yes_no"));
+        QCOMPARE(prompts_.last().text, QStringLiteral("선택한 2개 행을 삭제할까요?"));
+        QCOMPARE(items().rows.size(), std::size_t{4});
+
+        prompts_.yes_no_answers = {true};
+        remove->click();
+        QCOMPARE(prompts_.recorded.size(), std::size_t{2});  // one question per deletion
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목2"}));
+
+        press_on_item_table(QKeySequence::Undo);
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1", "품목2", "품목3"}));
+        QCOMPARE(item_table()->model()->rowCount(), 4);
+        QVERIFY(!items().can_undo());  // one step back, not further
+    }
+
+    void undo_takes_back_the_last_paste_or_edit_but_not_an_import() {
+        set_rows(2);
+        QGuiApplication::clipboard()->setText(QStringLiteral("붙인 품목\t1\t90\t100\t110"));
+        find<QPushButton>(&items(), "paste_rows_button")->click();
+        QCOMPARE(items().rows.size(), std::size_t{3});
+        find<QPushButton>(&items(), "undo_rows_button")->click();
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1"}));
+
+        item_table()->selectRow(1);
+        bool seen = false;
+        when_form_opens(seen, [this](QDialog& form) {
+            find<QLineEdit>(&form, "name_entry")->setText(QStringLiteral("고친 품목"));
+            find<QPushButton>(&form, "ok_button")->click();
+        });
+        find<QPushButton>(&items(), "edit_row_button")->click();
+        QVERIFY(seen);
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "고친 품목"}));
+        press_on_item_table(QKeySequence::Undo);
+        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1"}));
+
+        // A list replaced from outside (the workbook import) is nothing of the user's to take back.
+        find<QPushButton>(&items(), "paste_rows_button")->click();
+        items().rows = {item(QStringLiteral("불러온 품목"), 100)};
+        items()._refresh_table();
+        QVERIFY(!items().can_undo());
+        QVERIFY(!find<QPushButton>(&items(), "undo_rows_button")->isEnabled());
+        press_on_item_table(QKeySequence::Undo);
+        QCOMPARE(names(items().rows), QStringList{"불러온 품목"});
+    }
+
+    void enter_confirms_the_item_row_form() {
+        bool seen = false;
+        when_form_opens(seen, [this](QDialog& form) {
+            const std::pair<const char*, const char*> typed[] = {
+                {"qty_entry", "2"}, {"a_entry", "90"}, {"b_entry", "100"}, {"c_entry", "110"}};
+            find<QLineEdit>(&form, "name_entry")->setText(QStringLiteral("철근"));
+            for (const auto& [name, text] : typed) find<QLineEdit>(&form, name)->setText(QString::fromLatin1(text));
+            auto* last = find<QLineEdit>(&form, "c_entry");
+            last->setFocus();
+            QTest::keyClick(last, Qt::Key_Return);
+            QVERIFY(!form.isVisible());
+        });
+        find<QPushButton>(&items(), "add_row_button")->click();
+        QVERIFY(seen);
+        QCOMPARE(names(items().rows), QStringList{"철근"});
+    }
+
+    void an_edit_keeps_the_selection_and_the_scroll_position() {
+        set_rows(300);
+        item_table()->scrollTo(item_table()->model()->index(200, 0), QAbstractItemView::PositionAtTop);
+        item_table()->selectRow(205);
+        const int scroll = item_table()->verticalScrollBar()->value();
+        QVERIFY(scroll > 0);
+
+        bool seen = false;
+        when_form_opens(seen, [this](QDialog& form) {
+            find<QLineEdit>(&form, "c_entry")->setText(QStringLiteral("120"));
+            find<QPushButton>(&form, "ok_button")->click();
+        });
+        find<QPushButton>(&items(), "edit_row_button")->click();
+        QVERIFY(seen);
+        QCOMPARE(items().rows[205].adjustment_unit_price, Decimal(120));
+        QCOMPARE(item_table()->verticalScrollBar()->value(), scroll);
+        QCOMPARE(selected_item_rows(), std::vector<int>{205});
+
+        // A deletion keeps the place too, with the next row selected.
+        find<QPushButton>(&items(), "delete_row_button")->click();
+        QCOMPARE(item_table()->verticalScrollBar()->value(), scroll);
+        QCOMPARE(selected_item_rows(), std::vector<int>{205});
+        QCOMPARE(names(items().rows)[205], QStringLiteral("품목206"));
+    }
+
+    void the_job_table_takes_pasted_rows_and_deletes_several_after_one_question() {
+        QGuiApplication::clipboard()->setText(QStringLiteral(
+            "직종명\t단위\t전체수량(D)\t계약체결단가(A)\t계약내역서단가(B)\t조정기준일단가(C)\t계획투입\t실투입\t기성누계\n"
+            "책임건설사업관리기술인\t개월\t24\t9,500,000\t9,000,000\t9,800,000\t6\t5\t5\n"
+            "보조\t\t12\t5000000\t4800000\t5100000\n"
+            "분야별\t개월\t12\t0\t4800000\t5100000\n"));
+        find<QPushButton>(&jobs(), "paste_personnel_button")->click();
+        QCOMPARE(prompts_.last().text, QStringLiteral("4번째 줄: 계약체결당시조사단가(A)는 0이 될 수 없습니다"));
+        QVERIFY(jobs().trackings.empty());
+
+        QGuiApplication::clipboard()->setText(QGuiApplication::clipboard()->text().section('\n', 0, 2));
+        app_->notebook->setCurrentWidget(&jobs());
+        jobs().tree->setFocus();
+        QTest::keySequence(jobs().tree, QKeySequence(QKeySequence::Paste));
+        QCOMPARE(jobs().trackings.size(), std::size_t{2});
+        QCOMPARE(jobs().tree->topLevelItemCount(), 2);
+        QCOMPARE(jobs().tree->topLevelItem(1)->text(1), QStringLiteral("개월"));
+        QCOMPARE(jobs().tree->topLevelItem(1)->text(8), QStringLiteral("0"));
+
+        prompts_.clear();
+        prompts_.yes_no_answers = {true};
+        jobs().tree->selectAll();
+        find<QPushButton>(&jobs(), "delete_personnel_button")->click();
+        QCOMPARE(prompts_.last().text, QStringLiteral("선택한 2개 행을 삭제할까요?"));
+        QVERIFY(jobs().trackings.empty());
+    }
+
+    void the_direct_expense_table_scrolls_once_it_holds_more_than_it_shows() {
+        app_->notebook->setCurrentWidget(&jobs());
+        for (int i = 0; i < 6; ++i) {
+            jobs().direct_expense_items.push_back(semir::DirectExpenseItem{"항목" + std::to_string(i), Decimal::parse("0.01")});
+        }
+        jobs()._refresh_de_table();
+        QScrollBar* bar = jobs().de_tree->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        jobs().de_tree->scrollToItem(jobs().de_tree->topLevelItem(5));
+        QVERIFY(jobs().de_tree->visualItemRect(jobs().de_tree->topLevelItem(5)).intersects(jobs().de_tree->viewport()->rect()));
+    }
+
+    void job_headings_too_narrow_for_their_column_show_in_full_as_a_tooltip() {
+        const QTreeWidgetItem* header = jobs().tree->headerItem();
+        // At 95 pixels, less the heading's margins, "조정기준일단가(C)" is cut; "단위" fits.
+        QCOMPARE(header->toolTip(5), QStringLiteral("조정기준일단가(C)"));
+        QCOMPARE(header->toolTip(4), QStringLiteral("계약내역서단가(B)"));
+        QVERIFY(header->toolTip(1).isEmpty());
+    }
+};
+
+QTEST_MAIN(RowTablesTest)
+#include "row_tables_test.moc"
