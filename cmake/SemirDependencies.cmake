@@ -10,8 +10,9 @@ find_package(Threads REQUIRED)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
-# semir-cli's allocator; the sanitizers bring their own, so that build leaves it out.
-if(NOT SEMIR_SANITIZE)
+# semir-cli's allocator; the sanitizers bring their own, so that build leaves it out, and on Windows
+# there are no transparent huge pages for it to use.
+if(NOT SEMIR_SANITIZE AND NOT WIN32)
   pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
 endif()
 # MuPDF is shipped as static archives: take the static link line, plus harfbuzz.

@@ -1,5 +1,6 @@
 #include "calc_engine/breakdown_parser.h"
 
+#include "platform/path_text.h"
 #include "platform/workbook_reader.h"
 #include "platform/xls_reader.h"
 #include "platform/xlsx_reader.h"
@@ -185,7 +186,7 @@ std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
 }
 
 bool has_xls_extension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
+    std::string extension = path_to_utf8(path.extension());
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     return extension == ".xls";

@@ -1,6 +1,7 @@
 #include "calc_engine/ecos_client.h"
 
 #include "platform/app_paths.h"
+#include "platform/path_text.h"
 #include "platform/atomic_file.h"
 #include "platform/build_settings.h"
 #include "platform/http_client.h"

@@ -6,13 +6,14 @@
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
 #include "cli/result_json.h"
+#include "platform/path_text.h"
 
 namespace semir::cli {
 
 int run_breakdown(Arguments arguments) {
     return run_guarded(BREAKDOWN_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const BreakdownParseResult result = parse_breakdown_file(parsed.input);
+        const BreakdownParseResult result = parse_breakdown_file(path_from_utf8(parsed.input));
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }

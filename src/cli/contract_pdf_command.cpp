@@ -6,13 +6,14 @@
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
 #include "cli/result_json.h"
+#include "platform/path_text.h"
 
 namespace semir::cli {
 
 int run_contract_pdf(Arguments arguments) {
     return run_guarded(CONTRACT_PDF_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const ParsedContract contract = parse_contract_pdf(parsed.input);
+        const ParsedContract contract = parse_contract_pdf(path_from_utf8(parsed.input));
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, contract); });
     });
 }

@@ -8,6 +8,7 @@
 #include "cli/case_stream.h"
 #include "cli/command_support.h"
 #include "cli/result_json.h"
+#include "platform/path_text.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/service_contract_report_export.h"
@@ -23,10 +24,11 @@ namespace {
 constexpr std::string_view XLSX_OPTION = "--xlsx";
 constexpr std::string_view REVIEW_OPTION = "--review";
 
-std::optional<std::string> option(const FileArguments& parsed, std::string_view name) {
+// The file named by an option (arguments are UTF-8).
+std::optional<std::filesystem::path> option(const FileArguments& parsed, std::string_view name) {
     const auto found = parsed.options.find(name);
     if (found == parsed.options.end()) return std::nullopt;
-    return found->second;
+    return path_from_utf8(found->second);
 }
 
 // The case file's texts are judged as semir-cli judges them: every message names the member.
@@ -98,8 +100,8 @@ bool print_service_streamed(const std::filesystem::path& path) {
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        if (parsed.options.empty() && print_item_streamed(parsed.input)) return;
-        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        if (parsed.options.empty() && print_item_streamed(path_from_utf8(parsed.input))) return;
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         const ItemAdjustmentResult result = calculate_item(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
@@ -113,7 +115,7 @@ int run_item(Arguments arguments) {
 int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         const IndexAdjustmentResult result = calculate_index(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
@@ -127,8 +129,8 @@ int run_index(Arguments arguments) {
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
-        if (parsed.options.empty() && print_service_streamed(parsed.input)) return;
-        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        if (parsed.options.empty() && print_service_streamed(path_from_utf8(parsed.input))) return;
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         const ServiceInput service =
             build_service_input(service_section_of(adjustment, kCaseFile), context, kCaseFile);
@@ -145,7 +147,7 @@ int run_combined(Arguments arguments) {
         const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
         const auto path = option(parsed, XLSX_OPTION);
         if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
-        const AdjustmentCase adjustment = load_case_file(parsed.input);
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;

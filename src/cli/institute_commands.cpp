@@ -2,6 +2,7 @@
 
 #include "calc_engine/construction_data_client.h"
 #include "cli/command_support.h"
+#include "platform/path_text.h"
 
 #include <fstream>
 #include <iterator>
@@ -12,7 +13,7 @@ namespace semir::cli {
 namespace {
 
 std::string read_page(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path_from_utf8(path), std::ios::binary);
     if (!in) throw std::runtime_error("파일을 열 수 없습니다: " + path);
     std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) throw std::runtime_error("파일을 읽을 수 없습니다: " + path);

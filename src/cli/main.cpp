@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 using semir::cli::Command;
@@ -60,6 +65,10 @@ void print_usage(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The JSON leaves byte for byte as on every other platform: no carriage return before each line feed.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (arguments.empty()) {
         print_usage(stderr);

@@ -1,6 +1,8 @@
 #include "platform/app_paths.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #ifndef _WIN32
 #include <pwd.h>
@@ -12,18 +14,27 @@ namespace {
 
 const char8_t* const kAppFolderName = u8"세미르";
 
-const char* non_empty_environment(const char* name) {
+// The variable's value as a path; nothing when it is unset or empty. Windows keeps the environment
+// as UTF-16 and it is read so there, whatever the process's code page.
+std::optional<std::filesystem::path> environment_path(const char* name) {
+#ifdef _WIN32
+    const std::wstring wide_name(name, name + std::strlen(name));  // the names are ASCII
+    const wchar_t* value = _wgetenv(wide_name.c_str());
+    if (value == nullptr || value[0] == L'\0') return std::nullopt;
+#else
     const char* value = std::getenv(name);
-    return (value != nullptr && value[0] != '\0') ? value : nullptr;
+    if (value == nullptr || value[0] == '\0') return std::nullopt;
+#endif
+    return std::filesystem::path(value);
 }
 
 }  // namespace
 
 std::filesystem::path home_folder() {
 #ifdef _WIN32
-    if (const char* profile = non_empty_environment("USERPROFILE")) return std::filesystem::path(profile);
+    if (auto profile = environment_path("USERPROFILE")) return *profile;
 #else
-    if (const char* home = non_empty_environment("HOME")) return std::filesystem::path(home);
+    if (auto home = environment_path("HOME")) return *home;
     if (const passwd* account = ::getpwuid(::getuid()); account != nullptr && account->pw_dir != nullptr) {
         return std::filesystem::path(account->pw_dir);
     }
@@ -32,15 +43,8 @@ std::filesystem::path home_folder() {
 }
 
 std::filesystem::path app_settings_folder() {
-    if (const char* local_app_data = non_empty_environment("LOCALAPPDATA")) {
-        return std::filesystem::path(local_app_data) / kAppFolderName;
-    }
+    if (auto local_app_data = environment_path("LOCALAPPDATA")) return *local_app_data / kAppFolderName;
     return home_folder() / kAppFolderName;
-}
-
-std::string path_to_utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 }  // namespace semir

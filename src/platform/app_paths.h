@@ -2,7 +2,6 @@
 // The per-user folder where 세미르 keeps its settings.
 
 #include <filesystem>
-#include <string>
 
 namespace semir {
 
@@ -12,8 +11,5 @@ namespace semir {
 
 // The user's home folder: HOME (USERPROFILE on Windows), else the account's entry.
 [[nodiscard]] std::filesystem::path home_folder();
-
-// A path as UTF-8 text, for messages.
-[[nodiscard]] std::string path_to_utf8(const std::filesystem::path& path);
 
 }  // namespace semir

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "platform/path_text.h"
 #include "platform/save_failure.h"
 
 #include <cerrno>
@@ -9,16 +10,73 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace semir {
 namespace {
 
 std::string save_failure(const std::filesystem::path& target, const std::string& reason) {
-    return "파일을 저장할 수 없습니다: " + target.string() + " (" + reason + ")";
+    return "파일을 저장할 수 없습니다: " + path_to_utf8(target) + " (" + reason + ")";
 }
+
+std::filesystem::path folder_of(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+}
+
+#ifdef _WIN32
+
+std::string windows_reason(DWORD error) {
+    return save_failure_reason(std::error_code(static_cast<int>(error), std::system_category()));
+}
+
+// Creates an empty file with a unique name in the target's folder and returns its path. CREATE_NEW
+// fails when the name exists, so two writers never share a temporary.
+std::filesystem::path create_temporary_beside(const std::filesystem::path& target) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path candidate =
+            folder_of(target) / (L"." + target.filename().wstring() + L".semir-" + std::to_wstring(random()));
+        const HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return candidate;
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) throw FileWriteError(save_failure(target, windows_reason(GetLastError())));
+    }
+    throw FileWriteError(save_failure(target, "임시 파일 이름을 정할 수 없습니다"));
+}
+
+// True when another program holds `target` open without letting others delete it (Excel and Word
+// keep the files they show open so): then nothing can be renamed over it until that program closes it.
+bool held_open_by_another_program(const std::filesystem::path& target) {
+    const HANDLE probe = CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+void move_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    const DWORD error = GetLastError();
+    if (held_open_by_another_program(target)) {
+        throw FileWriteError("다른 프로그램에서 파일을 사용 중이어서 저장할 수 없습니다. 그 프로그램에서 파일을 "
+                             "닫은 뒤 다시 시도해주세요: " +
+                             path_to_utf8(target));
+    }
+    throw FileWriteError(save_failure(target, windows_reason(error)));
+}
+
+#else
 
 // The mode of the file being replaced, or absent for a new file.
 std::optional<::mode_t> existing_mode(const std::filesystem::path& target) {
@@ -32,7 +90,7 @@ std::optional<::mode_t> existing_mode(const std::filesystem::path& target) {
 // the umask ourselves would mean changing it for a moment, under the feet of the program's other
 // threads (the update check, the look-ups).
 std::filesystem::path create_temporary_beside(const std::filesystem::path& target) {
-    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    const std::filesystem::path folder = folder_of(target);
     const std::optional<::mode_t> mode = existing_mode(target);
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -65,6 +123,18 @@ bool flush_to_disk(const std::filesystem::path& path) {
     return result == 0;
 }
 
+void move_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (!flush_to_disk(temporary)) throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
+    std::error_code error;
+    std::filesystem::rename(temporary, target, error);
+    if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
+    // The new name itself lives in the folder. The file is in place by now, so a folder that
+    // cannot be flushed (some file systems refuse) does not turn the save into a failure.
+    (void)flush_to_disk(folder_of(target));
+}
+
+#endif
+
 }  // namespace
 
 void replace_file_atomically(const std::filesystem::path& target,
@@ -72,15 +142,7 @@ void replace_file_atomically(const std::filesystem::path& target,
     const std::filesystem::path temporary = create_temporary_beside(target);
     try {
         write(temporary);
-        if (!flush_to_disk(temporary)) {
-            throw FileWriteError(save_failure(target, save_failure_reason_from_errno(errno)));
-        }
-        std::error_code error;
-        std::filesystem::rename(temporary, target, error);
-        if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
-        // The new name itself lives in the folder. The file is in place by now, so a folder that
-        // cannot be flushed (some file systems refuse) does not turn the save into a failure.
-        (void)flush_to_disk(target.has_parent_path() ? target.parent_path() : ".");
+        move_over(temporary, target);
     } catch (...) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);

@@ -2,11 +2,15 @@
 
 #include "platform/utf8_text.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
 #include <cstring>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <iconv.h>
+#endif
 
 namespace semir::biff {
 namespace {
@@ -102,6 +106,36 @@ std::size_t read_characters(std::span<const std::uint8_t> data, std::size_t at, 
     return n;
 }
 
+#ifdef _WIN32
+// 8-bit text of a BIFF5 workbook in its code page, through Windows' own tables (Windows has no iconv);
+// a byte the code page lacks becomes U+FFFD, one per byte, as iconv's replacement does elsewhere.
+std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t codepage) {
+    UINT page = codepage;
+    if (codepage == 367) page = 20127;  // US-ASCII
+    if (codepage == 32768) page = 10000;  // Mac Roman
+    if (IsValidCodePage(page) == 0) page = 1252;
+    std::wstring wide;
+    for (std::size_t at = 0; at < bytes.size();) {
+        const int length = at + 1 < bytes.size() && IsDBCSLeadByteEx(page, bytes[at]) != 0 ? 2 : 1;
+        wchar_t unit[2];
+        const int made = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(&bytes[at]),
+                                             length, unit, 2);
+        if (made > 0) {
+            wide.append(unit, static_cast<std::size_t>(made));
+            at += static_cast<std::size_t>(length);
+        } else {
+            wide += L'\uFFFD';
+            ++at;
+        }
+    }
+    if (wide.empty()) return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string out(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+#else
 // 8-bit text of a BIFF5 workbook in its code page; a byte the code page lacks becomes U+FFFD.
 std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t codepage) {
     std::string name = "CP" + std::to_string(codepage);
@@ -130,6 +164,7 @@ std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t co
     out.resize(out.size() - out_left);
     return out;
 }
+#endif
 
 // The text of a LABEL or RSTRING record, from `at`: BIFF8 with a width flag, BIFF5 in the code page.
 std::string label_text(std::span<const std::uint8_t> data, std::size_t at, bool biff8, std::uint16_t codepage) {

@@ -1,6 +1,6 @@
 #include "platform/code_signature.h"
 
-#include "platform/app_paths.h"
+#include "platform/path_text.h"
 
 #include <sodium.h>
 

@@ -3,6 +3,7 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
+#include "platform/path_text.h"
 #include "platform/save_failure.h"
 #include "platform/xml_emitter.h"
 
@@ -75,7 +76,7 @@ struct ArchiveDiscarder {
 // Zips the parts into `file` (created or truncated), stopping at the first failure.
 void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::path& file, std::chrono::sys_seconds stamp) {
     int error_code = 0;
-    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
+    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(path_to_utf8(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
@@ -126,9 +127,9 @@ void save_docx(const Document& document, const std::filesystem::path& target) {
         const std::vector<PackagePart> parts = build_docx_parts(document, stamp);
         replace_file_atomically(target, [&](const std::filesystem::path& temporary) { write_zip(parts, temporary, stamp); });
     } catch (const DocxWriteError& error) {
-        throw DocxWriteError("문서를 저장할 수 없습니다: " + target.string() + " (" + error.what() + ")");
+        throw DocxWriteError("문서를 저장할 수 없습니다: " + path_to_utf8(target) + " (" + error.what() + ")");
     } catch (const XmlWriteError& error) {
-        throw DocxWriteError("문서를 저장할 수 없습니다: " + target.string() + " (" + error.what() + ")");
+        throw DocxWriteError("문서를 저장할 수 없습니다: " + path_to_utf8(target) + " (" + error.what() + ")");
     }
 }
 

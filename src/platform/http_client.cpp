@@ -1,5 +1,7 @@
 #include "platform/http_client.h"
 
+#include "platform/path_text.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -170,7 +172,9 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     set_option(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     set_option(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     set_option(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (options.ca_file) set_option(curl, CURLOPT_CAINFO, options.ca_file->c_str());
+    // curl takes file names as narrow text (UTF-8 on Windows, where a path's own text is UTF-16).
+    const std::string ca_file = options.ca_file ? path_to_utf8(*options.ca_file) : std::string();
+    if (options.ca_file) set_option(curl, CURLOPT_CAINFO, ca_file.c_str());
     if (options.timeout_is_idle_limit) {
         // Less than one byte per second for the whole limit counts as a silent server.
         set_option(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -1,5 +1,7 @@
 #include "platform/xlsx_package.h"
 
+#include "platform/path_text.h"
+
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <zip.h>
@@ -74,7 +76,7 @@ private:
 }  // namespace
 
 std::string workbook_failure(const std::filesystem::path& path, std::string_view reason) {
-    return "엑셀 파일을 읽을 수 없습니다: " + path.string() + " — " + std::string(reason);
+    return "엑셀 파일을 읽을 수 없습니다: " + path_to_utf8(path) + " — " + std::string(reason);
 }
 
 std::optional<std::string> resolve_part_target(std::string_view source_part, std::string_view target) {
@@ -125,7 +127,7 @@ std::string relationships_part_of(std::string_view part) {
 
 XlsxPackage::XlsxPackage(const std::filesystem::path& path) : path_(path) {
     int error_code = 0;
-    archive_ = zip_open(path.c_str(), ZIP_RDONLY, &error_code);
+    archive_ = zip_open(path_to_utf8(path).c_str(), ZIP_RDONLY, &error_code);
     if (archive_ == nullptr) {
         switch (error_code) {
             case ZIP_ER_NOENT:

@@ -1,6 +1,7 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "platform/save_failure.h"
 #include "platform/utf8_text.h"
 #include "report/print_layout.h"
@@ -61,7 +62,7 @@ public:
     explicit ErrorReporter(const std::filesystem::path& target) : target_(target) {}
 
     [[noreturn]] void fail(const std::string& where, const std::string& reason) const {
-        std::string message = "엑셀 파일을 저장할 수 없습니다: " + target_.string() + " (";
+        std::string message = "엑셀 파일을 저장할 수 없습니다: " + path_to_utf8(target_) + " (";
         if (!where.empty()) message += where + ": ";
         throw WorkbookWriteError(message + reason + ")");
     }
@@ -415,9 +416,9 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     // Its working files go beside the file being written, a folder known to be writable.
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    std::string working_folder = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+    std::string working_folder = file.has_parent_path() ? path_to_utf8(file.parent_path()) : std::string(".");
     options.tmpdir = working_folder.data();
-    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(file.c_str(), &options));
+    std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(path_to_utf8(file).c_str(), &options));
     if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
 
     // Formats are created on first use only, so the styles part lists what the cells use.

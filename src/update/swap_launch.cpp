@@ -1,6 +1,6 @@
 #include "update/swap_launch.h"
 
-#include "platform/app_paths.h"
+#include "platform/path_text.h"
 
 #include <algorithm>
 #include <array>
@@ -120,14 +120,24 @@ std::wstring wide(std::string_view utf8) {
     return text;
 }
 
+// The system's own cmd.exe: searched for by name, "cmd" would be looked up in the program's folder
+// and the current folder first.
+std::wstring system_command_interpreter() {
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) throw std::runtime_error("업데이트를 적용할 스크립트를 실행하지 못했습니다.");
+    return std::wstring(folder, length) + L"\\cmd.exe";
+}
+
 }  // namespace
 
 void start_swap_script(const SwapLaunch& launch) {
     // cmd.exe strips the first and the last quote of what follows /c unless /s says to keep the
     // rest as written; with /s the whole command is wrapped in one more pair of quotes, so that
     // paths with spaces ("C:\Program Files\…") stay intact.
-    std::wstring command = L"cmd /s /c \"\"" + launch.script.wstring() + L"\" \"" + launch.program.wstring() +
-                           L"\" \"" + launch.new_file.wstring() + L"\"\"";
+    const std::wstring interpreter = system_command_interpreter();
+    std::wstring command = L"\"" + interpreter + L"\" /s /c \"\"" + launch.script.wstring() + L"\" \"" +
+                           launch.program.wstring() + L"\" \"" + launch.new_file.wstring() + L"\"\"";
     std::wstring block;
     for (const std::string& entry : launch.environment) {
         block += wide(entry);
@@ -137,8 +147,11 @@ void start_swap_script(const SwapLaunch& launch) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
-                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS,
+    // CREATE_NO_WINDOW gives cmd a console that is never shown, which the console program the script
+    // runs (ping) shares. With DETACHED_PROCESS cmd would have no console at all (and
+    // CREATE_NO_WINDOW would be ignored), so each of them would open a console window of its own.
+    const BOOL started = CreateProcessW(interpreter.c_str(), command.data(), nullptr, nullptr, FALSE,
+                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_PROCESS_GROUP,
                                         block.data(), launch.working_folder.c_str(), &startup, &process);
     if (!started) throw std::runtime_error("업데이트를 적용할 스크립트를 실행하지 못했습니다.");
     CloseHandle(process.hThread);

@@ -1,9 +1,10 @@
 #include "update/updater.h"
 
-#include "platform/app_paths.h"
 #include "platform/build_settings.h"
+#include "platform/path_text.h"
 #include "platform/service_address.h"
 #include "ui/app.h"
+#include "ui/display_format.h"
 #include "ui/prompts.h"
 #include "update/swap_script.h"
 #include "update/update_download.h"
@@ -51,7 +52,7 @@ QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); 
 std::filesystem::path running_executable() {
     // Run from an AppImage, the program lives in a read-only mount; the file to replace is the image.
     if (const char* image = std::getenv("APPIMAGE"); image != nullptr && image[0] == '/') return image;
-    return std::filesystem::path(QCoreApplication::applicationFilePath().toStdString());
+    return ui::to_path(QCoreApplication::applicationFilePath());
 }
 
 void remove_quietly(const std::filesystem::path& file) {

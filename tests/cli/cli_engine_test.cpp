@@ -254,9 +254,9 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
         {"year 0000, which the calendar does not have", "item", "item_two_rows.json",
          [](json& j) { j["context"]["last_adjustment_date"] = "0000-01-01"; }, nullptr,
          "CASE.json 항목 'context.last_adjustment_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
-        {"date in another form", "item", "item_two_rows.json",
-         [](json& j) { j["context"]["adjustment_base_date"] = "2024/03/31"; }, nullptr,
-         "CASE.json 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024/03/31'"},
+        {"date cut short", "item", "item_two_rows.json",
+         [](json& j) { j["context"]["adjustment_base_date"] = "2024-03"; }, nullptr,
+         "CASE.json 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024-03'"},
         {"unknown law mode", "item", "item_two_rows.json",
          [](json& j) { j["context"]["law_mode"] = "국가법"; }, nullptr,
          "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "

@@ -2,6 +2,7 @@
 
 #include "online_test_environment.h"
 #include "platform/app_paths.h"
+#include "platform/path_text.h"
 #include "platform/json_text.h"
 #include "support/dates.h"
 

@@ -184,10 +184,12 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, reading);
         // The item tab's own entry: the index tab has one of the same name.
-        auto* field = app_->item_tab->findChild<QLineEdit*>(entry);
-        if (!field) field = app_->findChild<QLineEdit*>(entry);
+        QObject* scope = app_->item_tab;
+        if (!scope->findChild<QLineEdit*>(entry)) scope = app_;
+        auto* field = scope->findChild<QLineEdit*>(entry);
         QVERIFY(field);
-        auto* hint = app_->findChild<QLabel*>(entry + QStringLiteral("_hint"));
+        // The grey line beside that same entry, not the other tab's of the same name.
+        auto* hint = scope->findChild<QLabel*>(entry + QStringLiteral("_hint"));
         QVERIFY(hint);
         field->clear();
         for (const QChar ch : typed) field->insert(QString(ch));  // key by key, Hangul as an input method would

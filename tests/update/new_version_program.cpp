@@ -4,11 +4,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace {
+
+std::filesystem::path own_executable() {
+#ifdef _WIN32
+    wchar_t name[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, name, 32768);
+    return std::filesystem::path(std::wstring(name, length));
+#else
+    return std::filesystem::read_symlink("/proc/self/exe");
+#endif
+}
+
+}  // namespace
 
 int main() {
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    std::ofstream marker(self.parent_path() / "new_version_started.marker");
-    marker << "cwd=" << std::filesystem::current_path().string() << "\n";
+    std::ofstream marker(own_executable().parent_path() / "new_version_started.marker");
+    const std::u8string cwd = std::filesystem::current_path().u8string();
+    marker << "cwd=" << std::string(cwd.begin(), cwd.end()) << "\n";
     marker << "ARGV0=" << (std::getenv("ARGV0") != nullptr ? std::getenv("ARGV0") : "(unset)") << "\n";
     return 0;
 }

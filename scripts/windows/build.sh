@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the Windows package of 세미르 from nothing on Debian 12 (as root), and tests it under Wine:
+#   1. installs the cross toolchain, Wine and NSIS and enables Debian's source packages (setup.sh);
+#   2. cross-builds every dependency from its Debian source package into the cache (deps.sh);
+#   3. cross-builds 세미르.exe, semir-cli.exe and the test programs into build-windows/;
+#   4. runs the Windows tests under Wine (test.sh);
+#   5. writes dist/세미르-VERSION-windows-x64.zip and dist/세미르-VERSION-setup.exe (package.sh).
+# A second run reuses the cache and the build folder.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+bash scripts/windows/setup.sh
+bash scripts/windows/deps.sh
+bash scripts/windows/configure.sh
+cmake --build build-windows -j"$(nproc)"
+bash scripts/windows/test.sh
+bash scripts/windows/package.sh
