@@ -128,7 +128,7 @@ private slots:
         // Every bid price rises by one: a different K.
         for (semir::ItemRow& row : app->item_tab->rows) row.bid_unit_price = row.bid_unit_price + Decimal(1);
         app->item_tab->_refresh_table();
-        if (input_refused) app->item_tab->set_incidental_rate_var(QStringLiteral("5%"));
+        if (input_refused) app->item_tab->set_incidental_rate_var(QStringLiteral("오 퍼센트"));
         QVERIFY(app->is_stale(Method::item));
 
         const semir::test::TempDir folder("semir-stale-export");
