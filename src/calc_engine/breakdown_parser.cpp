@@ -2,8 +2,6 @@
 
 #include "platform/path_text.h"
 #include "platform/workbook_reader.h"
-#include "platform/xls_reader.h"
-#include "platform/xlsx_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -185,13 +183,6 @@ std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
     return item;
 }
 
-bool has_xls_extension(const std::filesystem::path& path) {
-    std::string extension = path_to_utf8(path.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension == ".xls";
-}
-
 // The parser's view of a stored value. A whole number that the file writes in digits stays exact;
 // any other number is a double (a legacy .xls file holds only doubles). Truth values read as the
 // text a spreadsheet shows; an error value carries nothing and reads as an empty cell.
@@ -256,6 +247,13 @@ private:
 
 }  // namespace
 
+bool is_legacy_workbook_path(const std::filesystem::path& path) {
+    std::string extension = path_to_utf8(path.extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension == ".xls";
+}
+
 BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text)}; }
 
 BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value)}; }
@@ -312,24 +310,17 @@ BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows)
     return std::move(parser).finish();
 }
 
-BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
-    const bool legacy = has_xls_extension(path);
-    std::unique_ptr<WorkbookReader> workbook;
-    if (legacy) {
-        workbook = std::make_unique<XlsWorkbook>(path);
-    } else {
-        workbook = std::make_unique<XlsxWorkbook>(path);
-    }
-    const std::vector<std::string>& names = workbook->sheet_names();
+BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format) {
+    const std::vector<std::string>& names = workbook.sheet_names();
     const auto named = std::find(names.begin(), names.end(), BREAKDOWN_SHEET_NAME);
     const std::size_t sheet = named == names.end() ? 0 : static_cast<std::size_t>(named - names.begin());
 
     // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
     // the cells it stores, an empty one as absent.
-    const BreakdownCell empty_cell = legacy ? BreakdownCell::of_text("") : BreakdownCell{};
+    const BreakdownCell empty_cell = format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
     RowParser parser;
     BreakdownRow cells;  // reused from row to row
-    workbook->read_sheet(sheet, [&](const SheetRow& row) {
+    workbook.read_sheet(sheet, [&](const SheetRow& row) {
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
             if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
@@ -338,7 +329,7 @@ BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
     });
 
     BreakdownParseResult result = std::move(parser).finish();
-    std::vector<std::string> warnings = workbook->warnings();
+    std::vector<std::string> warnings = workbook.warnings();
     warnings.insert(warnings.end(), std::make_move_iterator(result.parse_warnings.begin()),
                     std::make_move_iterator(result.parse_warnings.end()));
     result.parse_warnings = std::move(warnings);

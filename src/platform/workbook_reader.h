@@ -9,10 +9,12 @@
 // through a sheet ends the sheet early with a warning, keeping the rows read before it.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace semir {
@@ -22,6 +24,9 @@ class WorkbookError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "엑셀 파일을 읽을 수 없습니다: {path} — {reason}"
+[[nodiscard]] std::string workbook_failure(const std::filesystem::path& path, std::string_view reason);
 
 enum class SheetCellKind {
     number,   // `number`; for xlsx `text` also holds the number as written in the file ("12", "0.1")

@@ -1,7 +1,7 @@
 #include "platform/xls_reader.h"
 
 #include "platform/biff_records.h"
-#include "platform/xlsx_package.h"
+#include "platform/workbook_reader.h"
 
 #include <algorithm>
 #include <array>
