@@ -1,6 +1,7 @@
 #include "calc_engine/breakdown_parser.h"
 
 #include "platform/path_text.h"
+#include "platform/utf8_text.h"
 #include "platform/workbook_reader.h"
 
 #include <algorithm>
@@ -17,53 +18,6 @@ namespace {
 // Columns up to the remarks are all the parser can use; a stray cell far to the right of a row
 // must not cost memory for the empty cells before it.
 constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
-
-// Length of the UTF-8 sequence starting with `lead`, 0 for a byte that cannot start one.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-std::uint32_t decode(std::string_view sequence) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
-    switch (sequence.size()) {
-        case 1: return byte(0);
-        case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-        case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    }
-}
-
-// White space as Unicode defines it for trimming: the ASCII controls and separators, next line,
-// no-break space, the typographic spaces, line and paragraph separators and the ideographic space
-// that Korean documents use for alignment.
-bool is_white_space(std::uint32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The white-space character at the start of `text`, as its byte length; 0 when there is none.
-std::size_t leading_space(std::string_view text) {
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text.front()));
-    if (length == 0 || length > text.size()) return 0;
-    return is_white_space(decode(text.substr(0, length))) ? length : 0;
-}
-
-// The white-space character at the end of `text`, as its byte length; 0 when there is none.
-std::size_t trailing_space(std::string_view text) {
-    std::size_t start = text.size() - 1;
-    std::size_t steps = 0;
-    while (start > 0 && steps < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-        --start;
-        ++steps;
-    }
-    const std::size_t length = text.size() - start;
-    if (sequence_length(static_cast<unsigned char>(text[start])) != length) return 0;
-    return is_white_space(decode(text.substr(start))) ? length : 0;
-}
 
 // The text a double prints as: the shortest round-trip digits, in plain notation with at least one
 // decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
@@ -143,7 +97,7 @@ const BreakdownCell& cell_at(const BreakdownRow& row, std::size_t column) {
     return column < row.size() ? row[column] : absent;
 }
 
-std::string text_of(const BreakdownCell& cell) { return std::string(trim_white_space(cell.text)); }
+std::string text_of(const BreakdownCell& cell) { return std::string(trim_unicode_space(cell.text)); }
 
 bool is_zero_number(const BreakdownCell& cell) {
     if (cell.kind != BreakdownCell::Kind::number) return false;
@@ -153,7 +107,7 @@ bool is_zero_number(const BreakdownCell& cell) {
 
 // Present, not a zero number, not empty once trimmed: what a name or a unit must be.
 bool has_text(const BreakdownCell& cell) {
-    return cell.kind != BreakdownCell::Kind::absent && !is_zero_number(cell) && !trim_white_space(cell.text).empty();
+    return cell.kind != BreakdownCell::Kind::absent && !is_zero_number(cell) && !trim_unicode_space(cell.text).empty();
 }
 
 bool is_positive(const std::optional<Decimal>& value) { return value && value->signum() > 0; }
@@ -164,7 +118,7 @@ bool is_positive(const std::optional<Decimal>& value) { return value && value->s
 std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
     if (row.size() < MIN_LEAF_CELLS || !has_text(row[COL_NAME])) return std::nullopt;
     std::optional<Decimal> quantity = _to_decimal(row[COL_QUANTITY]);
-    if (!is_positive(quantity) || !has_text(row[COL_UNIT]) || trim_white_space(row[COL_UNIT].text) == SUMMARY_UNIT) {
+    if (!is_positive(quantity) || !has_text(row[COL_UNIT]) || trim_unicode_space(row[COL_UNIT].text) == SUMMARY_UNIT) {
         return std::nullopt;
     }
     std::optional<Decimal> total_unit_price = _to_decimal(row[COL_TOTAL_PRICE]);
@@ -266,23 +220,9 @@ BreakdownCell BreakdownCell::of_whole_number(std::string_view digits) {
     return BreakdownCell{Kind::number, (negative ? "-" : "") + std::string(digits.substr(first))};
 }
 
-std::string_view trim_white_space(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = leading_space(text);
-        if (length == 0) break;
-        text.remove_prefix(length);
-    }
-    while (!text.empty()) {
-        const std::size_t length = trailing_space(text);
-        if (length == 0) break;
-        text.remove_suffix(length);
-    }
-    return text;
-}
-
 std::optional<Decimal> _to_decimal(const BreakdownCell& cell) {
     if (cell.kind == BreakdownCell::Kind::absent) return std::nullopt;
-    const std::string_view text = trim_white_space(cell.text);
+    const std::string_view text = trim_unicode_space(cell.text);
     if (text.empty()) return std::nullopt;
     return Decimal::try_parse(text);
 }
@@ -294,7 +234,7 @@ std::string _norm(const BreakdownCell& cell) {
     for (const char c : cell.text) {
         if (c != ' ') without_spaces.push_back(c);
     }
-    return std::string(trim_white_space(without_spaces));
+    return std::string(trim_unicode_space(without_spaces));
 }
 
 std::optional<std::size_t> _find_header_row(const std::vector<BreakdownRow>& rows) {

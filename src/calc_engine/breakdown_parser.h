@@ -124,8 +124,4 @@ enum class WorkbookFormat { legacy_xls, xlsx };
 // Header test: the text form with every ordinary space removed and white space trimmed at both ends.
 [[nodiscard]] std::string _norm(const BreakdownCell& cell);
 
-// The text with white space (in the Unicode sense: tabs, line breaks, no-break and ideographic
-// spaces) removed at both ends.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
-
 }  // namespace semir
