@@ -4,7 +4,14 @@
 #include "case/case_file.h"
 #include "cli/case_stream.h"
 #include "cli/command_support.h"
+#include "cli/prefaulted_text.h"
 #include "cli/result_json.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <utility>
 
 namespace semir::cli {
 namespace {
@@ -29,28 +36,91 @@ bool print_item_streamed(const std::filesystem::path& path) {
     return true;
 }
 
-// The service chain in three readings of the jobs: the first sums the direct labour cost, the second
-// prints each job's applicable price, the third each job's adjustment.
+// The output of up to this many bytes of job records is composed while the jobs are read the first
+// time and printed from memory; a longer list of jobs is read again for each of its two lists in the
+// output, so that memory stays flat.
+constexpr std::size_t KEPT_SERVICE_TEXT = 4 * 1024 * 1024;
+
+struct PricedJob {
+    ApplicablePriceResult applicable;
+    PersonnelItemResult adjusted;
+};
+
+PricedJob price_job(const PersonnelTracking& job) {
+    ApplicablePriceResult applicable = calc_applicable_price(job);
+    PersonnelItemResult adjusted = calc_personnel_item(personnel_item_of(job, applicable));
+    return {std::move(applicable), std::move(adjusted)};
+}
+
+// The two lists of job records in the output, as JSON text.
+struct ServiceListsText {
+    std::string applicable;
+    std::string adjusted;
+    JsonWriter applicable_out{applicable};
+    JsonWriter adjusted_out{adjusted};
+    bool complete = true;  // false once they grew past KEPT_SERVICE_TEXT and were let go
+
+    // `expected`: the room to prepare for each list.
+    explicit ServiceListsText(std::size_t expected) {
+        reserve_prefaulted(applicable, expected);
+        reserve_prefaulted(adjusted, expected);
+        applicable_out.begin_array();
+        adjusted_out.begin_array();
+    }
+    ServiceListsText(const ServiceListsText&) = delete;  // the writers point into this object
+    ServiceListsText& operator=(const ServiceListsText&) = delete;
+    void add(const PricedJob& priced) {
+        if (!complete) return;
+        write_json(applicable_out, priced.applicable);
+        write_json(adjusted_out, priced.adjusted);
+        if (applicable.size() + adjusted.size() > KEPT_SERVICE_TEXT) {
+            complete = false;
+            std::string().swap(applicable);
+            std::string().swap(adjusted);
+        }
+    }
+    void finish() {
+        applicable_out.end_array();
+        adjusted_out.end_array();
+    }
+};
+
+// The service chain: the first reading of the jobs sums the direct labour cost; the output lists
+// each job's applicable price, then each job's adjustment.
 bool print_service_streamed(const std::filesystem::path& path) {
     DirectLaborCost labor;
-    const auto priced = [](const PersonnelTracking& job) {
-        return calc_personnel_item(personnel_item_of(job, calc_applicable_price(job)));
-    };
-    const auto stream = ServiceCaseStream::open(path, [&](const PersonnelTracking& job) { labor.add(priced(job)); });
+    // Each list of job records takes about 1.2 bytes of text per byte of the case file.
+    std::error_code unknown_size;
+    const std::uintmax_t file_size = std::filesystem::file_size(path, unknown_size);
+    ServiceListsText lists(unknown_size ? 0 : std::min<std::uintmax_t>(file_size / 4 * 5, KEPT_SERVICE_TEXT / 2));
+    const auto stream = ServiceCaseStream::open(path, [&](const PersonnelTracking& job) {
+        const PricedJob priced = price_job(job);
+        labor.add(priced.adjusted);
+        lists.add(priced);
+    });
     if (!stream) return false;
+    lists.finish();
     const FullServiceAdjustmentResult totals = calc_full_service_totals(labor, stream->options());
     write_json_to_stdout([&](JsonWriter& out) {
         out.begin_object();
         out.key("tracking_results");
-        out.begin_array();
-        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, calc_applicable_price(job)); });
-        out.end_array();
+        if (lists.complete) {
+            out.raw_value(lists.applicable);
+        } else {
+            out.begin_array();
+            stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, calc_applicable_price(job)); });
+            out.end_array();
+        }
         out.key("service_result");
         out.begin_object();
         out.key("personnel_results");
-        out.begin_array();
-        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, priced(job)); });
-        out.end_array();
+        if (lists.complete) {
+            out.raw_value(lists.adjusted);
+        } else {
+            out.begin_array();
+            stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, price_job(job).adjusted); });
+            out.end_array();
+        }
         write_service_totals(out, totals.service_result);
         out.end_object();
         write_service_rates(out, totals);
