@@ -39,6 +39,10 @@ public:
         note(text);
         return false;
     }
+    int ask_choice(QWidget*, const QString&, const QString& text, const QStringList&, int escape_answer) override {
+        note(text);
+        return escape_answer;
+    }
     std::optional<QString> open_file(QWidget*, const QString&, const semir::ui::FileType&) override { return {}; }
     std::optional<QString> save_file(QWidget*, const QString&, const semir::ui::FileType&, const QString&,
                                      const QString&) override {
@@ -168,7 +172,7 @@ int main(int argc, char** argv) {
 
         // Calculate and show the per-row results and the summary.
         calculate.add(time_until_painted(table, [&] { tab->_calculate(); }));
-        if (prompts.shown != 0 || !tab->last_result) {
+        if (prompts.shown != 0 || !tab->last_result()) {
             std::fprintf(stderr, "calculation refused: %s\n", qPrintable(prompts.last));
             return 1;
         }

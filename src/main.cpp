@@ -1,6 +1,9 @@
-// Start-up: the single top-level window with the main screen in it, the update check, then the
-// event loop.
+// Start-up: the single top-level window with the main screen in it, the case file named on the
+// command line (if any) or the offer to recover an unsaved one, the update check, then the event
+// loop.
 
+#include "platform/app_paths.h"
+#include "ui/case_session.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "ui/qt_korean.h"
@@ -8,13 +11,16 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QStringList>
+
+#include <filesystem>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     semir::ui::install_qt_korean(application);
 
     semir::ui::WidgetPrompts prompts;
-    semir::ui::MainWindow window(prompts);
+    semir::ui::MainWindow window(prompts, semir::app_settings_folder());
     if (const QScreen* screen = window.screen()) {
         // Never larger than the screen's free area (less the window frame), so that the title bar
         // and the edges stay on a small screen; the main screen scrolls inside.
@@ -22,6 +28,14 @@ int main(int argc, char** argv) {
         window.resize(window.size().boundedTo(screen->availableGeometry().size() - frame));
     }
     window.show();
+
+    // A window that ended without a clean close comes first: its work exists nowhere else. The file
+    // named on the command line ("semir 사례.semir") opens otherwise.
+    const bool recovered = window.session().offer_recovery();
+    const QStringList arguments = QApplication::arguments();
+    if (!recovered && arguments.size() > 1) {
+        window.session().open_file(std::filesystem::path(arguments.at(1).toStdU16String()));
+    }
 
     // ---- Update check ----------------------------------------------------------------------------
     // Once the window is up, ask the update server for a published version on a background thread;

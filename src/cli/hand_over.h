@@ -5,8 +5,8 @@
 //   quantities, which needs no library beyond the C++ runtime and the case-file parser;
 // - semir-cli-documents: everything that writes a workbook or a review opinion or reads an .xlsx
 //   (libxlsxwriter, libzip, libxml2 and what they bring: ICU, OpenSSL's libcrypto);
-// - semir-cli-readers: contract PDFs and the research institute's pages (MuPDF, libcurl: some forty
-//   more libraries).
+// - semir-cli-readers: contract PDFs, the research institute's pages and the base-date search, which
+//   asks on-line services (MuPDF, libcurl: some forty more libraries).
 // semir-cli runs the other two in its own place for the commands they own. Windows keeps one program.
 
 #include "cli/commands.h"

@@ -1,6 +1,7 @@
 // semir-cli-documents on Linux: the engine commands with their workbooks and review opinions, and the
 // bill of quantities in either format. The PDF and web-page readers go to semir-cli-readers.
 
+#include "cli/base_date_command.h"
 #include "cli/document_commands.h"
 #include "cli/engine_commands.h"
 #include "cli/hand_over.h"
@@ -27,6 +28,7 @@ std::span<const Command> program_commands() {
         BREAKDOWN_COMMAND,
         handed_to_readers<LABOR_WAGES_SYNTAX>(),
         handed_to_readers<MARKET_NOTICES_SYNTAX>(),
+        handed_to_readers<BASE_DATE_SYNTAX>(),
     };
     return table;
 }

@@ -1,9 +1,10 @@
 // semir-cli on Linux: the engine commands compute and print here, and a legacy .xls bill of quantities
 // is read here; whatever writes a workbook or a review opinion, or reads an .xlsx, is handed to
-// semir-cli-documents, and the PDF and web-page readers to semir-cli-readers (hand_over.h). Every
+// semir-cli-documents, and the PDF and web-page readers and the base-date search to semir-cli-readers (hand_over.h). Every
 // command behaves as in the program it is handed to: same arguments, messages and exit status.
 
 #include "calc_engine/breakdown_parser.h"
+#include "cli/base_date_command.h"
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
 #include "cli/engine_commands.h"
@@ -58,6 +59,7 @@ std::span<const Command> program_commands() {
         {BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNTAX.usage, run_breakdown_of_legacy_workbook},
         handed_to<LABOR_WAGES_SYNTAX, READERS_PROGRAM>(),
         handed_to<MARKET_NOTICES_SYNTAX, READERS_PROGRAM>(),
+        handed_to<BASE_DATE_SYNTAX, READERS_PROGRAM>(),
     };
     return table;
 }

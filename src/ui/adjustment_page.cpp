@@ -4,6 +4,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
 #include "ui/prompts.h"
+#include "ui/stale_export.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -28,12 +29,22 @@ bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()
     return true;
 }
 
-QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format) {
+QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app, Method method) {
     auto* frame = new QFrame(parent);
     frame->setObjectName("summary_frame");
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
     auto* frame_layout = new QVBoxLayout(frame);
     frame_layout->setContentsMargins(8, 8, 8, 8);
+
+    auto* stale = new QLabel(stale_result_note(), frame);
+    stale->setObjectName("stale_label");
+    stale->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
+    stale->setWordWrap(true);
+    stale->hide();
+    frame_layout->addWidget(stale);
+    QObject::connect(&app, &App::results_changed, stale, [stale, &app, method](Method changed) {
+        if (changed == method) stale->setVisible(app.is_stale(method));
+    });
     auto* label = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), frame);
     label->setObjectName("summary_label");
     label->setTextFormat(format);
@@ -54,13 +65,14 @@ QStringList requirement_lines(const RequirementCheck& check) {
     return lines;
 }
 
-void export_workbook(QWidget* page, App& app, bool calculated, const QString& proposed_name,
+void export_workbook(QWidget* page, App& app, Method method, bool calculated, const QString& proposed_name,
                      const WorkbookWriter& write, const QString& done_note) {
     Prompts& prompts = app.prompts();
     if (!calculated) {
         prompts.warning(page, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
         return;
     }
+    if (!confirm_stale_export(page, app, {method})) return;
     const std::optional<QString> path =
         prompts.save_file(page, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
                           QStringLiteral(".xlsx"), proposed_name);

@@ -4,6 +4,7 @@
 
 #include "calc_engine/common.h"
 #include "platform/decimal.h"
+#include "ui/app.h"
 #include "ui/display_format.h"
 
 #include <QString>
@@ -18,7 +19,6 @@ class QWidget;
 
 namespace semir::ui {
 
-class App;
 class Prompts;
 
 // Runs one calculation of a page. A refused input (InputError) shows "입력 오류", any other failure
@@ -26,8 +26,10 @@ class Prompts;
 [[nodiscard]] bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()>& calculate);
 
 // Adds the grooved summary box to `layout` and returns its label: selectable text, top left, reading
-// "아직 계산하지 않았습니다." until the first calculation.
-[[nodiscard]] QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format);
+// "아직 계산하지 않았습니다." until the first calculation. Above the text, a red mark ("stale_label")
+// shows while the method's result is stale and is hidden otherwise.
+[[nodiscard]] QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app,
+                                      Method method);
 
 // "변동요건(3%): 충족   기간요건(90일): 미충족 (경과 42일)", then one "⚠ " line per warning.
 [[nodiscard]] QStringList requirement_lines(const RequirementCheck& check);
@@ -53,11 +55,11 @@ template <class Result>
 // the common contract data.
 using WorkbookWriter = std::function<void(const ContractContext& context, const std::filesystem::path& path)>;
 
-// "엑셀로 내보내기" of a page. Before any calculation an "안내" box asks for one. Otherwise the user
-// picks where to save (`proposed_name` offered); `write` writes there under the wait cursor with the
+// "엑셀로 내보내기" of a page. Before any calculation an "안내" box asks for one. A stale result is
+// first offered for recalculation (confirm_stale_export). Then the user picks where to save (`proposed_name` offered); `write` writes there under the wait cursor with the
 // common contract data as the panel holds it now, which may differ from what the calculation used.
 // A "완료" box names the file (followed by `done_note`), or "저장 오류" tells why nothing was saved.
-void export_workbook(QWidget* page, App& app, bool calculated, const QString& proposed_name,
+void export_workbook(QWidget* page, App& app, Method method, bool calculated, const QString& proposed_name,
                      const WorkbookWriter& write, const QString& done_note = {});
 
 }  // namespace semir::ui

@@ -10,6 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace semir::ui {
 
 QString main_window_title() {
@@ -41,6 +43,76 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
 
     // The summary reflects the latest results and common data whenever the user changes page.
     connect(notebook, &QTabWidget::currentChanged, this, [this](int) { report_tab->_refresh_summary(); });
+}
+
+QString stale_result_note() {
+    return QStringLiteral("⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
+}
+
+void App::store_item_result(ItemAdjustmentResult result) {
+    last_item_result_ = std::move(result);
+    mark_current(Method::item);
+}
+
+void App::store_index_result(IndexAdjustmentResult result) {
+    last_index_result_ = std::move(result);
+    mark_current(Method::index);
+}
+
+void App::store_service_result(FullServiceAdjustmentResult result) {
+    last_service_result_ = std::move(result);
+    mark_current(Method::service);
+}
+
+void App::mark_current(Method method) {
+    stale_.at(static_cast<std::size_t>(method)) = false;
+    emit results_changed(method);
+    emit calculated(method);
+}
+
+void App::clear_results() {
+    last_item_result_.reset();
+    last_index_result_.reset();
+    last_service_result_.reset();
+    stale_ = {};
+    for (const Method method : {Method::item, Method::index, Method::service}) emit results_changed(method);
+}
+
+bool App::is_stale(Method method) const {
+    const bool present = method == Method::item    ? last_item_result_.has_value()
+                         : method == Method::index ? last_index_result_.has_value()
+                                                   : last_service_result_.has_value();
+    return present && stale_.at(static_cast<std::size_t>(method));
+}
+
+bool App::recalculate(Method method) {
+    switch (method) {
+        case Method::item: item_tab->_calculate(); break;
+        case Method::index: index_tab->_calculate(); break;
+        case Method::service: service_tab->_calculate(); break;
+    }
+    return !is_stale(method);
+}
+
+void App::note_inputs_changed(InputScope scope) {
+    if (loading_case_ > 0) return;
+    // The panel's data enter every method; a tab's own inputs only its method.
+    const auto touch = [this](Method method) {
+        if (is_stale(method)) return;
+        stale_.at(static_cast<std::size_t>(method)) = true;
+        if (is_stale(method)) emit results_changed(method);
+    };
+    switch (scope) {
+        case InputScope::common:
+            touch(Method::item);
+            touch(Method::index);
+            touch(Method::service);
+            break;
+        case InputScope::item: touch(Method::item); break;
+        case InputScope::index: touch(Method::index); break;
+        case InputScope::service: touch(Method::service); break;
+    }
+    emit inputs_changed();
 }
 
 }  // namespace semir::ui

@@ -1,13 +1,19 @@
 #pragma once
 // The main screen: the common input panel above a notebook of the four tabs, and the three slots in
 // which the tabs leave their latest successful results for the report tab.
+//
+// The main screen also knows whether each result still matches its inputs: any change of the
+// panel's fields, or of a tab's own inputs, after a calculation makes that method's result stale,
+// until the next successful calculation of the method.
 
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
+#include "case/adjustment_case.h"
 
 #include <QFrame>
 
+#include <array>
 #include <optional>
 
 class QTabWidget;
@@ -26,17 +32,49 @@ inline constexpr const char* BG = "#f4f5f7";
 // "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own.
 [[nodiscard]] QString main_window_title();
 
+// The three adjustment methods, each with its tab and its result slot.
+enum class Method { item, index, service };
+
+// Whose inputs changed: the common panel's (every method's result) or one method's own.
+enum class InputScope { common, item, index, service };
+
 class App : public QFrame {
     Q_OBJECT
 public:
     // `prompts` must outlive the App; every message box and file dialog goes through it.
     App(QWidget* parent, Prompts& prompts);
 
-    // Latest successful results; a tab replaces its slot after each successful calculation and
-    // nothing ever clears a slot.
-    std::optional<ItemAdjustmentResult> last_item_result;
-    std::optional<IndexAdjustmentResult> last_index_result;
-    std::optional<FullServiceAdjustmentResult> last_service_result;
+    // Latest successful results. A tab stores its result after each successful calculation, which
+    // makes it current; the slots are emptied only when another case replaces the whole input
+    // (a new or opened case file).
+    [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_item_result() const { return last_item_result_; }
+    [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_index_result() const { return last_index_result_; }
+    [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_service_result() const {
+        return last_service_result_;
+    }
+    void store_item_result(ItemAdjustmentResult result);
+    void store_index_result(IndexAdjustmentResult result);
+    void store_service_result(FullServiceAdjustmentResult result);
+    // Empties all three slots (nothing is stale afterwards).
+    void clear_results();
+
+    // True when the method has a result and an input it depends on changed after its calculation.
+    [[nodiscard]] bool is_stale(Method method) const;
+    // Runs the method's own calculation as its "계산하기" button does; true when the method's result
+    // is current afterwards (a refused input or a failed calculation has shown its message).
+    bool recalculate(Method method);
+
+    // Called by the panel and the tabs whenever one of their inputs changes, typed or filled in.
+    void note_inputs_changed(InputScope scope);
+
+    // The case on screen: the panel's and the tabs' inputs as they show them. A method's section is
+    // left out while it is as a fresh window shows it.
+    [[nodiscard]] AdjustmentCase current_case() const;
+    // Replaces every input by those of `adjustment` and empties the result slots, so that each tab
+    // shows its inputs and "아직 계산하지 않았습니다.". Rows, categories and jobs that are no numbers are
+    // refused first with CaseFileError naming the member (`document_label` names the file), and then
+    // nothing on screen has changed. Reports no input change.
+    void show_case(const AdjustmentCase& adjustment, const std::string& document_label);
 
     CommonInputPanel* common_panel = nullptr;
     QTabWidget* notebook = nullptr;
@@ -47,8 +85,26 @@ public:
 
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
 
+signals:
+    // An input of the panel or of a tab changed (not while a case is being loaded).
+    void inputs_changed();
+    // A result was stored or became stale; the summaries update their marks.
+    void results_changed(Method method);
+    // A calculation succeeded.
+    void calculated(Method method);
+
 private:
+    void mark_current(Method method);
+
     Prompts& prompts_;
+    std::optional<ItemAdjustmentResult> last_item_result_;
+    std::optional<IndexAdjustmentResult> last_index_result_;
+    std::optional<FullServiceAdjustmentResult> last_service_result_;
+    std::array<bool, 3> stale_{};
+    int loading_case_ = 0;  // while show_case() fills the widgets
 };
+
+// The line the item, index and service summaries and the report tab show under a stale result.
+[[nodiscard]] QString stale_result_note();
 
 }  // namespace semir::ui

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <initializer_list>
+
 namespace semir::ui {
 namespace {
 
@@ -56,6 +58,20 @@ CommonInputPanel::CommonInputPanel(App* owner)
       law_mode_text_(qtext(law_mode_value(LawMode::LOCAL))) {
     setObjectName("common_panel");
     build_layout();
+
+    // Every field enters every method's calculation: a change marks all their results as stale.
+    const auto changed = [this] {
+        if (owner_ != nullptr) owner_->note_inputs_changed(InputScope::common);
+    };
+    for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
+                             last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,
+                             reviewer_name_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, changed);
+    }
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_,
+                                                                          disaster_exception_check_}) {
+        connect(button, &QAbstractButton::toggled, this, changed);
+    }
 }
 
 void CommonInputPanel::build_layout() {
@@ -179,6 +195,7 @@ ContractContext CommonInputPanel::to_context() const {
     context.advance_payment_amount = _parse_decimal(advance_payment_amount_text_, QStringLiteral("선금액"));
     context.is_disaster_exception = disaster_exception_var();
     context.reviewer_name = utf8(reviewer_name_var().trimmed());
+    context.reviewer_title = reviewer_title_;
     return context;
 }
 

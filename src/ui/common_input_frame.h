@@ -7,6 +7,7 @@
 // first bad one. The `*_var` accessors read and write those texts (the document import fills them).
 
 #include "calc_engine/common.h"
+#include "case/adjustment_case.h"
 #include "case/engine_input.h"
 #include "platform/date.h"
 #include "platform/decimal.h"
@@ -67,6 +68,10 @@ public:
     // then numbers). Reads only; the fields keep their texts either way.
     [[nodiscard]] ContractContext to_context() const;
 
+    // The panel's part of a case, and putting one on screen (case_sections.cpp).
+    [[nodiscard]] CaseContext case_context() const;
+    void show_case_context(const CaseContext& texts);
+
     // The field texts, as typed.
     [[nodiscard]] QString law_mode_var() const { return law_mode_text_; }
     [[nodiscard]] QString project_name_var() const;
@@ -106,6 +111,7 @@ private:
     App* owner_;
     QString law_mode_text_;
     QString advance_payment_amount_text_;  // no widget shows or sets it
+    std::string reviewer_title_ = ContractContext{}.reviewer_title;  // kept from a case file; no widget
 
     QPushButton* import_pdf_button_ = nullptr;
     QPushButton* import_breakdown_button_ = nullptr;

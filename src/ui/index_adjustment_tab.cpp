@@ -195,6 +195,16 @@ void CategoryDialog::confirm() {
 IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("index_adjustment_tab");
     build_layout();
+    for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+    }
+    for (QLineEdit* entry : aux_entries_) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+    }
+}
+
+const std::optional<IndexAdjustmentResult>& IndexAdjustmentTab::last_result() const {
+    return app_.last_index_result();
 }
 
 void IndexAdjustmentTab::build_layout() {
@@ -297,7 +307,7 @@ void IndexAdjustmentTab::build_layout() {
     layout->addLayout(buttons);
 
     // 6. The summary of the last calculation.
-    summary_label_ = add_summary_box(this, layout, Qt::AutoText);
+    summary_label_ = add_summary_box(this, layout, Qt::AutoText, app_, Method::index);
 }
 
 // --- State ---
@@ -344,6 +354,7 @@ void IndexAdjustmentTab::store_entry(const CostCategoryEntry& entry) {
     } else {
         entries_.push_back(entry);
     }
+    app_.note_inputs_changed(InputScope::index);
 }
 
 QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
@@ -437,8 +448,7 @@ void IndexAdjustmentTab::_calculate() {
         result = calc_index_adjustment(build_input(context));
     });
     if (!calculated) return;
-    last_result_ = result;
-    app_.last_index_result = result;
+    app_.store_index_result(result);
     show_result(result);
 }
 
@@ -464,10 +474,75 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
 }
 
 void IndexAdjustmentTab::_export_excel() {
-    export_workbook(this, app_, last_result_.has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
+    export_workbook(this, app_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
-                        export_index_adjustment(*last_result_, context, path);
+                        export_index_adjustment(*last_result(), context, path);
                     });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tab's part of a case
+
+IndexSection IndexAdjustmentTab::case_section() const {
+    IndexSection section;
+    section.net_construction_cost = utf8(net_cost_var());
+    section.applicable_price_base = utf8(applicable_price_base_var());
+    section.labor_cost_amount = utf8(aux_var(QStringLiteral("labor_cost_amount")));
+    section.direct_labor_cost = utf8(aux_var(QStringLiteral("direct_labor_cost")));
+    section.material_cost = utf8(aux_var(QStringLiteral("material_cost")));
+    section.standard_market_price_total = utf8(aux_var(QStringLiteral("standard_market_price_total")));
+    section.industrial_accident_insurance_rate = utf8(aux_var(QStringLiteral("accident_rate")));
+    section.industrial_safety_management_rate = utf8(aux_var(QStringLiteral("safety_rate")));
+    section.labor_base_index = utf8(aux_var(QStringLiteral("labor_base_index")));
+    section.labor_compare_index = utf8(aux_var(QStringLiteral("labor_compare_index")));
+    for (const CostCategoryEntry& entry : entries_) {
+        section.entries.push_back(
+            {entry.category, utf8(plain_number(entry.amount)), utf8(plain_number(entry.base_index)),
+             utf8(plain_number(entry.compare_index))});
+    }
+    return section;
+}
+
+void IndexAdjustmentTab::show_case_section(const IndexSection& section, std::vector<CostCategoryEntry> entries) {
+    set_net_cost_var(qtext(section.net_construction_cost));
+    set_applicable_price_base_var(qtext(section.applicable_price_base));
+    set_aux_var(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
+    set_aux_var(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
+    set_aux_var(QStringLiteral("material_cost"), qtext(section.material_cost));
+    set_aux_var(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
+    set_aux_var(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
+    set_aux_var(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
+    set_aux_var(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
+    set_aux_var(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
+
+    // Categories the new list leaves out go back to a fresh row; the others show their entry.
+    for (const CostCategory category : EDITABLE_CATEGORIES) {
+        const bool kept = std::any_of(entries.begin(), entries.end(),
+                                      [&](const CostCategoryEntry& e) { return e.category == category; });
+        if (kept) continue;
+        if (QTreeWidgetItem* row = row_of(category_value(category))) {
+            row->setText(kAmount, QStringLiteral("0"));
+            row->setText(kBaseIndex, kNoResult);
+            row->setText(kCompareIndex, kNoResult);
+        }
+    }
+    entries_.clear();
+    for (const CostCategoryEntry& entry : entries) set_entry(entry);
+    app_.note_inputs_changed(InputScope::index);
+}
+
+void IndexAdjustmentTab::clear_result_display() {
+    for (int i = tree_->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = tree_->topLevelItem(i);
+        const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
+        if (category && !is_editable(*category)) {
+            delete tree_->takeTopLevelItem(i);  // H, I and Z appear with a result only
+            continue;
+        }
+        row->setText(kWeight, kNoResult);
+        row->setText(kCoefficient, kNoResult);
+    }
+    summary_label_->setText(QStringLiteral("아직 계산하지 않았습니다."));
 }
 
 // _fetch_indices and _check_market_price_notices: index_data_lookups.cpp

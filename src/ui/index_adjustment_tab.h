@@ -6,6 +6,7 @@
 // tab and in the main screen's slot for the report tab and the workbook export.
 
 #include "calc_engine/index_adjustment.h"
+#include "case/adjustment_case.h"
 #include "ui/index_data_lookups.h"
 
 #include <QDialog>
@@ -115,7 +116,8 @@ public:
     // The entered categories, in the order in which each first received an entry.
     [[nodiscard]] const std::vector<CostCategoryEntry>& entries() const { return entries_; }
     [[nodiscard]] std::optional<CostCategoryEntry> entry(CostCategory category) const;
-    [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const { return last_result_; }
+    // The result of the last successful calculation: the main screen's index slot.
+    [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const;
     [[nodiscard]] QString summary_var() const;
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }
 
@@ -127,6 +129,14 @@ public:
     // `key` is one of AUX_KEYS (the import writes "labor_cost_amount" and "material_cost").
     [[nodiscard]] QString aux_var(const QString& key) const;
     void set_aux_var(const QString& key, const QString& text);
+
+    // The tab's part of a case, and putting one on screen (case_sections.cpp): the texts, and the
+    // categories as `entries` already read from the section, each row showing its amount and indices
+    // (a category without entry shows 0 and "-"); the weights of the last calculation stay.
+    [[nodiscard]] IndexSection case_section() const;
+    void show_case_section(const IndexSection& section, std::vector<CostCategoryEntry> entries);
+    // Back to "아직 계산하지 않았습니다.": no weights or coefficients, no rows for H, I and Z.
+    void clear_result_display();
 
     // Stores the entry of an editable category (a category new to the tab goes to the end of the
     // order) and rewrites the amount and index columns of its row; the label and the weight and
@@ -163,7 +173,6 @@ private:
 
     App& app_;
     std::vector<CostCategoryEntry> entries_;
-    std::optional<IndexAdjustmentResult> last_result_;
     LookupTransports lookup_transports_;
 
     QLineEdit* net_cost_entry_ = nullptr;

@@ -233,9 +233,14 @@ void RowDialog::_on_ok() {
 
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows, last_result, this);
+    model_ = new ItemTableModel(rows, app.last_item_result(), this);
     build_layout();
+    for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::item); });
+    }
 }
+
+const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return app_.last_item_result(); }
 
 void ItemAdjustmentTab::build_layout() {
     auto* layout = new QVBoxLayout(this);
@@ -318,7 +323,7 @@ void ItemAdjustmentTab::build_layout() {
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
     // The summary box.
-    summary_label_ = add_summary_box(this, layout, Qt::PlainText);
+    summary_label_ = add_summary_box(this, layout, Qt::PlainText, app_, Method::item);
 }
 
 QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
@@ -338,15 +343,19 @@ void ItemAdjustmentTab::_refresh_table() {
     rows_before_change_.reset();
     undo_button_->setEnabled(false);
     model_->reset_rows();
+    app_.note_inputs_changed(InputScope::item);
 }
 
 void ItemAdjustmentTab::remember_rows() {
     rows_before_change_ = rows;
     undo_button_->setEnabled(true);
+    // Every change of the list by the user starts here.
+    app_.note_inputs_changed(InputScope::item);
 }
 
 void ItemAdjustmentTab::redraw_rows(const std::vector<std::size_t>& select) {
     redraw_keeping_place(tree_, [this] { model_->reset_rows(); }, select);
+    app_.note_inputs_changed(InputScope::item);
 }
 
 std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
@@ -469,10 +478,9 @@ void ItemAdjustmentTab::_calculate() {
     if (!calculated) return;
 
     const BusyCursor busy;
-    app_.last_item_result = *result;
-    last_result = std::move(result);
+    app_.store_item_result(std::move(*result));
     model_->show_results();
-    show_summary(*last_result);
+    show_summary(*last_result());
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
@@ -480,9 +488,9 @@ void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
 }
 
 void ItemAdjustmentTab::_export_excel() {
-    export_workbook(this, app_, last_result.has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+    export_workbook(this, app_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
-                        export_item_adjustment(*last_result, context, path);
+                        export_item_adjustment(*last_result(), context, path);
                     });
 }
 

@@ -7,6 +7,7 @@
 // reads `rows` and the last result directly and formats a cell only when the view paints it.
 
 #include "calc_engine/item_adjustment.h"
+#include "case/adjustment_case.h"
 #include "platform/decimal.h"
 
 #include <QAbstractTableModel>
@@ -106,11 +107,20 @@ public:
     // The items in display order. The document import replaces the whole list and then calls
     // _refresh_table(); neither touches the last result or the summary.
     std::vector<ItemRow> rows;
-    // The result of the last successful calculation, also left in the main window's slot.
-    std::optional<ItemAdjustmentResult> last_result;
+    // The result of the last successful calculation: the main screen's item slot.
+    [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_result() const;
 
-    // Redraws the table from `rows`: one row per item, identifiers from 0, result columns empty.
+    // Redraws the table from `rows` (one row per item, identifiers from 0, result columns empty) and
+    // reports the rows as changed inputs.
     void _refresh_table();
+
+    // The tab's part of a case (the rows as their plain decimal texts), and putting one on screen:
+    // `rows` are the section's rows already read, so that a bad row refuses a file before anything
+    // changes (case_sections.cpp).
+    [[nodiscard]] ItemSection case_section() const;
+    void show_case_section(const ItemSection& section, std::vector<ItemRow> rows);
+    // Back to "아직 계산하지 않았습니다." with empty result columns.
+    void clear_result_display();
 
     // Texts of the two entries and of the summary box.
     [[nodiscard]] QString applicable_price_base_var() const;

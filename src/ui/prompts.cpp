@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace semir::ui {
 namespace {
@@ -24,6 +25,22 @@ void WidgetPrompts::error(QWidget* parent, const QString& title, const QString& 
 
 bool WidgetPrompts::ask_yes_no(QWidget* parent, const QString& title, const QString& text) {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+int WidgetPrompts::ask_choice(QWidget* parent, const QString& title, const QString& text, const QStringList& answers,
+                              int escape_answer) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        // The escape answer is the reject role, so that Esc and the close box choose it.
+        const auto role = i == escape_answer ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+        buttons << box.addButton(answers[i], role);
+    }
+    if (!buttons.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(buttons.constFirst()));
+    if (escape_answer >= 0 && escape_answer < buttons.size()) box.setEscapeButton(buttons[escape_answer]);
+    box.exec();
+    const auto chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? escape_answer : static_cast<int>(chosen);
 }
 
 std::optional<QString> WidgetPrompts::open_file(QWidget* parent, const QString& title, const FileType& type) {

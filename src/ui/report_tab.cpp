@@ -8,6 +8,7 @@
 #include "ui/common_input_frame.h"
 #include "ui/display_format.h"
 #include "ui/prompts.h"
+#include "ui/stale_export.h"
 #include "ui/widget_sizing.h"
 
 #include <QHBoxLayout>
@@ -106,6 +107,14 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
     connect(index_review_button, &QPushButton::clicked, this, [this] { _generate_review(QStringLiteral("index")); });
 
     _refresh_summary();
+    // The panel stays editable above the report page: a result turning stale shows at once there.
+    connect(&app_, &App::results_changed, this, [this] {
+        if (app_.notebook != nullptr && app_.notebook->currentWidget() == this) _refresh_summary();
+    });
+}
+
+void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
+    if (app_.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
 }
 
 void ReportTab::_refresh_summary() {
@@ -126,43 +135,47 @@ void ReportTab::_refresh_summary() {
         lines << QStringLiteral("※ 공통 정보를 먼저 입력해주세요.") << QString();
     }
 
-    if (!app_.last_item_result && !app_.last_index_result && !app_.last_service_result) {
+    if (!app_.last_item_result() && !app_.last_index_result() && !app_.last_service_result()) {
         lines << QStringLiteral(
             "아직 계산된 결과가 없습니다. 품목조정율/지수조정율/용역 조정요구서 탭에서 먼저 계산해주세요.");
     }
-    if (app_.last_service_result) {
-        const ServiceAdjustmentResult& service = app_.last_service_result->service_result;
+    if (app_.last_service_result()) {
+        const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
         lines << QStringLiteral("[용역 조정요구서 결과]");
         append_value_lines(lines, service.adjustment_rate_k, 2, service.adjustment_amount,
                            service.advance_payment_deduction, service.final_adjustment_amount);
+        append_stale_mark(lines, Method::service);
         lines << QStringLiteral(
                      "  → '용역 조정요구서' 탭에서 실제 제출 서식(1~5,10번 시트) 엑셀로 내보낼 수 있습니다.")
               << QString();
     }
-    if (app_.last_item_result) {
-        const ItemAdjustmentResult& item = *app_.last_item_result;
+    if (app_.last_item_result()) {
+        const ItemAdjustmentResult& item = *app_.last_item_result();
         lines << QStringLiteral("[품목조정율 결과]");
         append_value_lines(lines, item.adjustment_rate_k, 2, item.adjustment_amount, item.advance_payment_deduction,
                            item.final_adjustment_amount);
+        append_stale_mark(lines, Method::item);
         lines << QString();
     }
-    if (app_.last_index_result) {
-        const IndexAdjustmentResult& index = *app_.last_index_result;
+    if (app_.last_index_result()) {
+        const IndexAdjustmentResult& index = *app_.last_index_result();
         lines << QStringLiteral("[지수조정율 결과]");
         // The index method's K has five decimals, so the percentage shows three.
         append_value_lines(lines, index.adjustment_rate_k, 3, index.adjustment_amount,
                            index.advance_payment_deduction, index.final_adjustment_amount);
+        append_stale_mark(lines, Method::index);
     }
     summary_text_->setPlainText(lines.join('\n'));
 }
 
 void ReportTab::_export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
-    if (!app_.last_item_result && !app_.last_index_result) {
+    if (!app_.last_item_result() && !app_.last_index_result()) {
         app_.prompts().warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 품목조정율 또는 지수조정율 탭에서 계산해주세요."));
         return;
     }
+    if (!confirm_stale_export(this, app_, {Method::item, Method::index})) return;
     const std::optional<QString> path =
         app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
                                  QStringLiteral(".xlsx"), QStringLiteral("물가변동_조정내역_통합.xlsx"));
@@ -170,7 +183,7 @@ void ReportTab::_export_combined_excel() {
     try {
         const ContractContext context = app_.common_panel->to_context();
         const BusyCursor busy;
-        export_combined(app_.last_item_result, app_.last_index_result, context, to_path(*path));
+        export_combined(app_.last_item_result(), app_.last_index_result(), context, to_path(*path));
     } catch (const std::exception& failure) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
@@ -181,12 +194,13 @@ void ReportTab::_export_combined_excel() {
 void ReportTab::_generate_review(const QString& method) {
     const bool item = method == QStringLiteral("item");
     const QString method_label = item ? QStringLiteral("품목조정율") : QStringLiteral("지수조정율");
-    const bool present = item ? app_.last_item_result.has_value() : app_.last_index_result.has_value();
+    const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();
     if (!present) {
         app_.prompts().warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(method_label));
         return;
     }
+    if (!confirm_stale_export(this, app_, {item ? Method::item : Method::index})) return;
     const std::optional<QString> path = app_.prompts().save_file(
         this, QString(), FileType{QStringLiteral("Word 문서"), {QStringLiteral("*.docx")}}, QStringLiteral(".docx"),
         QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label));
@@ -196,9 +210,9 @@ void ReportTab::_generate_review(const QString& method) {
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
         if (item) {
-            generate_review_opinion(*app_.last_item_result, context, utf8(method_label), to_path(*path));
+            generate_review_opinion(*app_.last_item_result(), context, utf8(method_label), to_path(*path));
         } else {
-            generate_review_opinion(*app_.last_index_result, context, utf8(method_label), to_path(*path));
+            generate_review_opinion(*app_.last_index_result(), context, utf8(method_label), to_path(*path));
         }
     } catch (const std::exception& failure) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));

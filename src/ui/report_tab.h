@@ -5,7 +5,10 @@
 // The tab keeps no results of its own: it reads the main screen's slots at every refresh and export,
 // and the common panel's context at that moment.
 
+#include "ui/app.h"
+
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -15,7 +18,6 @@ class QTabWidget;
 
 namespace semir::ui {
 
-class App;
 
 class ReportTab : public QWidget {
     Q_OBJECT
@@ -34,6 +36,9 @@ public slots:
     void _generate_review(const QString& method);
 
 private:
+    // The stale-result line under a method's figures, when its inputs changed after the calculation.
+    void append_stale_mark(QStringList& lines, Method method) const;
+
     App& app_;
     QLabel* law_status_label_ = nullptr;
     QPlainTextEdit* summary_text_ = nullptr;

@@ -268,6 +268,13 @@ void DirectExpenseDialog::_on_ok() {
 ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("service_contract_tab");
     build_layout();
+    for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::service); });
+    }
+}
+
+const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_result() const {
+    return app_.last_service_result();
 }
 
 Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& label) {
@@ -383,7 +390,7 @@ void ServiceContractTab::build_layout() {
     connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
 
     // 6. Summary box.
-    summary_label_ = add_summary_box(page, layout, Qt::PlainText);
+    summary_label_ = add_summary_box(page, layout, Qt::PlainText, app_, Method::service);
 }
 
 QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
@@ -422,6 +429,7 @@ void ServiceContractTab::_refresh_personnel_table() {
                  plain_number(job.planned_quantity), plain_number(job.actual_quantity),
                  plain_number(job.completed_quantity)});
     }
+    app_.note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::_refresh_de_table() {
@@ -430,6 +438,7 @@ void ServiceContractTab::_refresh_de_table() {
         const DirectExpenseItem& item = direct_expense_items[i];
         add_row(de_tree, i, {qtext(item.name), plain_number(item.rate)});
     }
+    app_.note_inputs_changed(InputScope::service);
 }
 
 std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
@@ -560,8 +569,7 @@ void ServiceContractTab::_calculate() {
     });
     if (!calculated) return;
     const QString summary = summary_text(result.service_result);
-    last_full_result = result;
-    app_.last_service_result = std::move(result);
+    app_.store_service_result(std::move(result));
     summary_label_->setText(summary);
 }
 
@@ -577,9 +585,9 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
 void ServiceContractTab::_export_excel() {
     // The figures are those of the last calculation.
     export_workbook(
-        this, app_, last_full_result.has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        this, app_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
         [this](const ContractContext& context, const std::filesystem::path& path) {
-            export_service_contract_report(*last_full_result, context, path);
+            export_service_contract_report(*last_full_result(), context, path);
         },
         QStringLiteral("\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요."));
 }

@@ -7,6 +7,7 @@
 // edits afterwards.
 
 #include "calc_engine/service_contract_adjustment.h"
+#include "case/adjustment_case.h"
 
 #include <QDialog>
 #include <QString>
@@ -83,7 +84,16 @@ public:
     // direct_expense_items[i]. The row identifier is that index.
     std::vector<PersonnelTracking> trackings;
     std::vector<DirectExpenseItem> direct_expense_items;
-    std::optional<FullServiceAdjustmentResult> last_full_result;
+    // The result of the last successful calculation: the main screen's service slot.
+    [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_full_result() const;
+
+    // The tab's part of a case, and putting one on screen with its jobs and direct expenses already
+    // read from the section (case_sections.cpp).
+    [[nodiscard]] ServiceSection case_section() const;
+    void show_case_section(const ServiceSection& section, std::vector<PersonnelTracking> jobs,
+                           std::vector<DirectExpenseItem> expenses);
+    // Back to "아직 계산하지 않았습니다.".
+    void clear_result_display();
 
     // Texts of the three rate entries and of the summary box.
     [[nodiscard]] QString overhead_rate_var() const;
@@ -97,6 +107,7 @@ public:
     QTreeWidget* tree = nullptr;     // the job table
     QTreeWidget* de_tree = nullptr;  // the direct-expense table
 
+    // Redraw a table from its list and report the list as changed inputs.
     void _refresh_personnel_table();
     void _refresh_de_table();
     // The index of the top-most selected row, or nothing after an "안내" box.

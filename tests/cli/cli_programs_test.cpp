@@ -74,6 +74,7 @@ TEST(CliPrograms, SemirCliAloneComputesAndSaysWhichProgramIsMissingForTheRest) {
         {{"contract-pdf", page}, "semir-cli-readers"},
         {{"labor-wages", page}, "semir-cli-readers"},
         {{"market-notices", page}, "semir-cli-readers"},
+        {{"base-date", item_case}, "semir-cli-readers"},
         {{"item", item_case, "--review", out}, "semir-cli-documents"},
         {{"service", service_case, "--xlsx", out}, "semir-cli-documents"},
         {{"combined", item_case, "--xlsx", out}, "semir-cli-documents"},

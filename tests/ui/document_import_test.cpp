@@ -176,8 +176,8 @@ struct Screen {
     [[nodiscard]] QStringList everything() const {
         QStringList all = panel_fields() + index_state() + item_state();
         all << QStringLiteral("results=%1%2%3%4")
-                   .arg(app->last_item_result ? "I" : "-", app->last_index_result ? "X" : "-",
-                        app->item_tab->last_result ? "i" : "-", app->index_tab->last_result() ? "x" : "-");
+                   .arg(app->last_item_result() ? "I" : "-", app->last_index_result() ? "X" : "-",
+                        app->item_tab->last_result() ? "i" : "-", app->index_tab->last_result() ? "x" : "-");
         return all;
     }
 
@@ -206,7 +206,7 @@ struct Screen {
         item_tab.set_applicable_price_base_var(QStringLiteral("10000"));
         item_tab._calculate();
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
-        QVERIFY(app->last_index_result && app->last_item_result);
+        QVERIFY(app->last_index_result() && app->last_item_result());
     }
 };
 
@@ -395,8 +395,8 @@ private slots:
         QVERIFY(!weights_a.startsWith('-') && !weights_d.startsWith('-'));
         const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab->aux_var("direct_labor_cost"),
                                        "labor_base_index=" + screen.app->index_tab->aux_var("labor_base_index")};
-        const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result;
-        const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result;
+        const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result();
+        const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result();
 
         screen.import_breakdown(file);
 
@@ -437,9 +437,9 @@ private slots:
         QCOMPARE(index_tab.summary_var(), index_summary);
         QCOMPARE(screen.app->item_tab->summary_var(), item_summary);
         QCOMPARE(index_tab.last_result()->adjustment_rate_k, index_result.adjustment_rate_k);
-        QCOMPARE(screen.app->last_index_result->adjustment_amount, index_result.adjustment_amount);
-        QCOMPARE(screen.app->item_tab->last_result->adjustment_amount, item_result.adjustment_amount);
-        QCOMPARE(screen.app->last_item_result->row_results.size(), item_result.row_results.size());
+        QCOMPARE(screen.app->last_index_result()->adjustment_amount, index_result.adjustment_amount);
+        QCOMPARE(screen.app->item_tab->last_result()->adjustment_amount, item_result.adjustment_amount);
+        QCOMPARE(screen.app->last_item_result()->row_results.size(), item_result.row_results.size());
         QCOMPARE(screen.panel_fields(), panel_before);
 
         // Until the user enters surveyed prices every row moves by nothing.
@@ -447,11 +447,11 @@ private slots:
         screen.app->item_tab->_calculate();
         QVERIFY2(screen.prompts.recorded.empty(),
                  screen.prompts.recorded.empty() ? "" : qPrintable(screen.prompts.last().text));
-        for (const auto& row_result : screen.app->item_tab->last_result->row_results) {
+        for (const auto& row_result : screen.app->item_tab->last_result()->row_results) {
             QVERIFY(row_result.fluctuation_rate_d.is_zero());
             QVERIFY(row_result.unit_price_change_e.is_zero());
         }
-        QVERIFY(screen.app->item_tab->last_result->adjustment_amount.is_zero());
+        QVERIFY(screen.app->item_tab->last_result()->adjustment_amount.is_zero());
     }
 
     // A lump-sum bill with totals but no priced line: the money fields and A and D are filled (on a

@@ -268,8 +268,8 @@ private slots:
                                                                  ? QString()
                                                                  : screen.prompts.last().text));
         QVERIFY(screen.tab->last_result().has_value());
-        QVERIFY(screen.app->last_index_result.has_value());
-        QCOMPARE(screen.app->last_index_result->adjustment_rate_k, Decimal::parse("0.02274"));
+        QVERIFY(screen.app->last_index_result().has_value());
+        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
 
         // H, I and Z are appended in the result's order, after the seventeen categories.
         QCOMPARE(screen.row_ids().mid(17), (QStringList{"H", "I", "Z"}));
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(screen.row_texts("Z").mid(4), (QStringList{"0.47968", "0.47968"}));
         QCOMPARE(screen.summary(), summary);
         QCOMPARE(screen.tab->last_result()->adjustment_rate_k, k);
-        QCOMPARE(screen.app->last_index_result->adjustment_rate_k, k);
+        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k);
     }
 
     void derived_rows_and_no_selection_open_no_form() {
@@ -506,7 +506,7 @@ private slots:
             QCOMPARE(screen.all_rows(), rows_before);
             QCOMPARE(screen.summary(), summary);
             QCOMPARE(screen.tab->last_result()->adjustment_rate_k, Decimal::parse("0.02274"));
-            QCOMPARE(screen.app->last_index_result->adjustment_rate_k, Decimal::parse("0.02274"));
+            QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
             QStringList texts_after;
             for (const char* name : {"net_cost_entry", "applicable_price_base_entry", "aux_labor_cost_amount_entry",
                                      "aux_safety_rate_entry", "aux_labor_base_index_entry", "contract_date_entry"}) {
@@ -588,7 +588,7 @@ private slots:
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "120.5", "131.25", "-", "-"}));
         QCOMPARE(categories_of(screen.tab->entries()), (std::vector{CostCategory::A, CostCategory::D, CostCategory::E}));
         QCOMPARE(screen.summary(), summary);
-        QCOMPARE(screen.app->last_index_result->adjustment_rate_k, Decimal::parse("0.02274"));
+        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
     }
 
     void export_asks_for_a_result_first() {
@@ -621,9 +621,11 @@ private slots:
         screen.tab->set_entry(entry(CostCategory::C, "100", "100", "200"));
         const QString path = QString::fromStdString((folder / "지수 결과.xlsx").string());
         screen.prompts.clear();
+        screen.prompts.choice_answers.push_back(1);  // stale now: write the old result
         screen.prompts.file_answers.push_back(path);
         screen.click("export_button");
-        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{3});
+        QCOMPARE(screen.prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(screen.prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(screen.prompts.last().title, QStringLiteral("완료"));
         QCOMPARE(screen.prompts.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -661,6 +663,7 @@ private slots:
             const QString summary = screen.summary();
             const QList<QStringList> rows = screen.all_rows();
             c.spoil(screen);
+            screen.prompts.choice_answers.push_back(1);  // if the spoiling made it stale: the old result
             screen.prompts.file_answers.push_back(c.path);
             screen.click("export_button");
             QVERIFY2(screen.prompts.last().kind == QStringLiteral("error"), c.name);

@@ -183,7 +183,7 @@ class ItemTabTest : public QObject {
         enter_worked_rows();
         click(tab, "calculate_button");
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
-        QVERIFY(tab->last_result.has_value());
+        QVERIFY(tab->last_result().has_value());
     }
 
 private slots:
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
         QCOMPARE(tab->applicable_price_base_var(), QString());
         QCOMPARE(tab->incidental_rate_var(), QStringLiteral("0"));
-        QVERIFY(!tab->last_result);
+        QVERIFY(!tab->last_result());
 
         const char* keys[] = {"name", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
         const QStringList headings = {"품명", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
@@ -428,10 +428,10 @@ private slots:
                                                     "선금공제금액 = 4원\n"
                                                     "최종조정금액 = 10원\n"
                                                     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
-        QVERIFY(app->last_item_result.has_value());
-        QCOMPARE(tab->last_result->adjustment_rate_k, Decimal::parse("0.0367"));
-        QCOMPARE(app->last_item_result->final_adjustment_amount, Decimal::parse("10.276"));
-        QCOMPARE(describe(app->last_item_result), describe(tab->last_result));
+        QVERIFY(app->last_item_result().has_value());
+        QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.0367"));
+        QCOMPARE(app->last_item_result()->final_adjustment_amount, Decimal::parse("10.276"));
+        QCOMPARE(describe(app->last_item_result()), describe(tab->last_result()));
     }
 
     // No change at all, reckoned from a base date before the contract date: a zero amount reads
@@ -503,7 +503,7 @@ private slots:
         }
         const QStringList table_before = table_texts(table);
         const QString summary_before = tab->summary_var();
-        const QString result_before = describe(tab->last_result);
+        const QString result_before = describe(tab->last_result());
         const QString base_before = tab->applicable_price_base_var();
         const QString rate_before = tab->incidental_rate_var();
 
@@ -514,8 +514,8 @@ private slots:
         QCOMPARE(prompts.last().text, message);
         QCOMPARE(table_texts(table), table_before);
         QCOMPARE(tab->summary_var(), summary_before);
-        QCOMPARE(describe(tab->last_result), result_before);
-        QCOMPARE(describe(app->last_item_result), result_before);
+        QCOMPARE(describe(tab->last_result()), result_before);
+        QCOMPARE(describe(app->last_item_result()), result_before);
         QCOMPARE(tab->applicable_price_base_var(), base_before);
         QCOMPARE(tab->incidental_rate_var(), rate_before);
     }
@@ -527,7 +527,7 @@ private slots:
         entry("incidental_rate_entry")->clear();
         click(tab, "calculate_button");
         QVERIFY(prompts.recorded.empty());
-        QCOMPARE(tab->last_result->adjustment_rate_k, Decimal::parse("0.035"));
+        QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.035"));
     }
 
     // Changing the rows redraws them with empty result columns; the summary and the stored result
@@ -536,7 +536,7 @@ private slots:
         QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
-        const QString result = describe(tab->last_result);
+        const QString result = describe(tab->last_result());
 
         // What the document import does: replace every row, then the base amount.
         tab->rows = {item("모래", "2", "50", "50", "60")};
@@ -545,8 +545,8 @@ private slots:
 
         QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});
         QCOMPARE(tab->summary_var(), summary);
-        QCOMPARE(describe(tab->last_result), result);
-        QCOMPARE(describe(app->last_item_result), result);
+        QCOMPARE(describe(tab->last_result()), result);
+        QCOMPARE(describe(app->last_item_result()), result);
     }
 
     void export_needs_a_calculation() {
@@ -567,18 +567,22 @@ private slots:
         QVERIFY(folder.isValid());
         const QString path = folder.filePath(QStringLiteral("품목 조정.xlsx"));
 
-        // A cancelled dialog ends the export without a word.
+        // The name changed after the calculation: the old result is written, as the user answers.
+        // A cancelled dialog then ends the export without a word.
+        prompts.choice_answers.push_back(1);
         click(tab, "export_button");
-        QCOMPARE(prompts.recorded.size(), std::size_t{1});
+        QCOMPARE(prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(prompts.last().title, QString());
         QCOMPARE(prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_품목조정_내역.xlsx"));
         QVERIFY(!QFile::exists(path));
 
         prompts.clear();
+        prompts.choice_answers.push_back(1);
         prompts.file_answers.push_back(path);
         click(tab, "export_button");
-        QCOMPARE(prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(prompts.recorded.size(), std::size_t{3});
         QCOMPARE(prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -601,11 +605,12 @@ private slots:
         QVERIFY(fill_panel());
         calculate_worked_example();
         const QString summary = tab->summary_var();
-        const QString result = describe(tab->last_result);
+        const QString result = describe(tab->last_result());
         type_into(entry("contract_date_entry"), contract_date);
 
         QTemporaryDir folder;
         const QString path = writable_folder ? folder.filePath("out.xlsx") : folder.filePath("missing/out.xlsx");
+        prompts.choice_answers.push_back(1);  // the date was retyped: write the old result
         prompts.file_answers.push_back(path);
         click(tab, "export_button");
         QCOMPARE(prompts.last().kind, QStringLiteral("error"));
@@ -614,8 +619,8 @@ private slots:
         QVERIFY(!prompts.last().text.isEmpty());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(tab->summary_var(), summary);
-        QCOMPARE(describe(tab->last_result), result);
-        QCOMPARE(describe(app->last_item_result), result);
+        QCOMPARE(describe(tab->last_result()), result);
+        QCOMPARE(describe(app->last_item_result()), result);
         QCOMPARE(entry("contract_date_entry")->text(), contract_date);
     }
 };

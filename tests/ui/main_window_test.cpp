@@ -1,6 +1,7 @@
 // The main window as the user first sees it, and the report summary kept current on page changes.
 
 #include "scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/item_adjustment_tab.h"
@@ -8,6 +9,7 @@
 #include "ui/report_tab.h"
 #include "worked_example.h"
 
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -20,7 +22,8 @@ class MainWindowTest : public QObject {
 private slots:
     void starts_on_the_item_tab_with_empty_result_slots() {
         semir::ui::testing::ScriptedPrompts prompts;
-        MainWindow window(prompts);
+        const semir::test::TempDir settings;
+        MainWindow window(prompts, settings.path());
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const App& app = window.app();
@@ -35,36 +38,40 @@ private slots:
         QCOMPARE(app.notebook->widget(0), static_cast<QWidget*>(app.item_tab));
         QCOMPARE(app.notebook->widget(3), static_cast<QWidget*>(app.report_tab));
         QCOMPARE(app.notebook->currentIndex(), 0);
-        QVERIFY(!app.last_item_result && !app.last_index_result && !app.last_service_result);
+        QVERIFY(!app.last_item_result() && !app.last_index_result() && !app.last_service_result());
         QCOMPARE(app.common_panel->owner(), &app);
 
-        // The panel runs across the top, 8 pixels above the notebook, and the main screen fills the window.
+        // The panel runs across the top, 8 pixels above the notebook, and the main screen fills the
+        // window below the menu bar.
         const QRect panel = app.common_panel->geometry();
         const QRect notebook = app.notebook->geometry();
         QCOMPARE(notebook.top() - panel.bottom() - 1, 8);
         QCOMPARE(panel.width(), notebook.width());
-        QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, 0));
-        QCOMPARE(app.size(), window.size());
+        const int menu_height = window.menu_bar()->height();
+        QVERIFY(menu_height > 0);
+        QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, menu_height));
+        QCOMPARE(app.size(), window.size() - QSize(0, menu_height));
         window.resize(1400, 900);
-        QTRY_COMPARE(app.size(), QSize(1400, 900));
+        QTRY_COMPARE(app.size(), QSize(1400, 900 - menu_height));
     }
 
     void every_page_change_rebuilds_the_report_summary() {
         semir::ui::testing::ScriptedPrompts prompts;
-        MainWindow window(prompts);
+        const semir::test::TempDir settings;
+        MainWindow window(prompts, settings.path());
         App& app = window.app();
         const auto summary = [&] { return app.report_tab->summary_text()->toPlainText(); };
         QVERIFY(summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // A result left in its slot shows as soon as the user opens the report page...
-        app.last_item_result = semir::ui::testing::item_result_example();
+        app.store_item_result(semir::ui::testing::item_result_example());
         app.notebook->setCurrentIndex(3);
         QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
         QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // ...and any change of page, between other tabs too, refreshes it.
         app.notebook->setCurrentIndex(1);
-        app.last_index_result = semir::ui::testing::index_result_example();
+        app.store_index_result(semir::ui::testing::index_result_example());
         QVERIFY(!summary().contains(QStringLiteral("[지수조정율 결과]")));
         app.notebook->setCurrentIndex(2);
         QVERIFY(summary().contains(QStringLiteral("[지수조정율 결과]")));

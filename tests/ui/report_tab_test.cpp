@@ -91,9 +91,9 @@ private:
     QString in_folder(const QString& name) const { return folder_->filePath(name); }
     QStringList files_in_folder() const { return QDir(folder_->path()).entryList(QDir::Files); }
     void set_all_results() const {
-        app_->last_item_result = semir::ui::testing::item_result_example();
-        app_->last_index_result = semir::ui::testing::index_result_example();
-        app_->last_service_result = semir::ui::testing::service_result_example();
+        app_->store_item_result(semir::ui::testing::item_result_example());
+        app_->store_index_result(semir::ui::testing::index_result_example());
+        app_->store_service_result(semir::ui::testing::service_result_example());
     }
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
     void summary_keeps_the_results_when_the_common_data_is_invalid() {
         semir::ui::testing::fill_common_panel(*app_->common_panel);
         app_->common_panel->set_adjustment_base_date_var(QStringLiteral("2024-02-30"));
-        app_->last_service_result = semir::ui::testing::service_result_example();
+        app_->store_service_result(semir::ui::testing::service_result_example());
         app_->report_tab->_refresh_summary();
         QCOMPARE(summary(), kEnterCommonData + "\n\n" + kServiceBlock);
         QVERIFY(prompts_.recorded.empty());
@@ -165,12 +165,14 @@ private slots:
         // Common data changed after the calculations: the workbook carries what the panel holds now.
         app_->common_panel->set_project_name_var(QStringLiteral("  변경된 공사명 "));
         const QString path = in_folder(QStringLiteral("통합.xlsx"));
+        prompts_.choice_answers.push_back(1);  // the results are stale now: write them as they are
         prompts_.file_answers.push_back(path);
         press("export_combined_button");
 
-        QCOMPARE(prompts_.recorded.size(), size_t{2});
-        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[0].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_조정내역_통합.xlsx"));
+        QCOMPARE(prompts_.recorded.size(), size_t{3});
+        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_조정내역_통합.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -181,7 +183,7 @@ private slots:
 
     void combined_workbook_holds_only_the_methods_calculated() {
         semir::ui::testing::fill_common_panel(*app_->common_panel);
-        app_->last_index_result = semir::ui::testing::index_result_example();
+        app_->store_index_result(semir::ui::testing::index_result_example());
         const QString path = in_folder(QStringLiteral("지수만.xlsx"));
         prompts_.file_answers.push_back(path);
         press("export_combined_button");
@@ -239,9 +241,9 @@ private slots:
         QFETCH(bool, service);
         QFETCH(QString, warning);
         semir::ui::testing::fill_common_panel(*app_->common_panel);
-        if (item) app_->last_item_result = semir::ui::testing::item_result_example();
-        if (index) app_->last_index_result = semir::ui::testing::index_result_example();
-        if (service) app_->last_service_result = semir::ui::testing::service_result_example();
+        if (item) app_->store_item_result(semir::ui::testing::item_result_example());
+        if (index) app_->store_index_result(semir::ui::testing::index_result_example());
+        if (service) app_->store_service_result(semir::ui::testing::service_result_example());
         prompts_.file_answers.push_back(in_folder(QStringLiteral("never.xlsx")));
         press(button.toLatin1().constData());
 
@@ -284,7 +286,7 @@ private slots:
         set_all_results();
         app_->report_tab->_refresh_summary();
         const QString summary_before = summary();
-        const semir::Decimal item_k = app_->last_item_result->adjustment_rate_k;
+        const semir::Decimal item_k = app_->last_item_result()->adjustment_rate_k;
 
         // A file the user wrote earlier stays as it was.
         const QString earlier = in_folder(QStringLiteral("보고서.xlsx"));
@@ -297,11 +299,12 @@ private slots:
         if (clear_contract_date) {
             app_->common_panel->set_contract_date_var(QString());
             path = earlier;
+            prompts_.choice_answers.push_back(1);  // stale after the change: the old results, as asked
         }
         prompts_.file_answers.push_back(path);
         press(button.toLatin1().constData());
 
-        QCOMPARE(prompts_.recorded.size(), size_t{2});
+        QCOMPARE(prompts_.recorded.size(), clear_contract_date ? size_t{3} : size_t{2});
         QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts_.last().title, QStringLiteral("저장 오류"));
         if (clear_contract_date) {
@@ -313,8 +316,8 @@ private slots:
         QFile file(earlier);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("earlier"));
-        QVERIFY(app_->last_item_result && app_->last_index_result && app_->last_service_result);
-        QVERIFY(app_->last_item_result->adjustment_rate_k == item_k);
+        QVERIFY(app_->last_item_result() && app_->last_index_result() && app_->last_service_result());
+        QVERIFY(app_->last_item_result()->adjustment_rate_k == item_k);
         QCOMPARE(summary(), summary_before);
     }
 };

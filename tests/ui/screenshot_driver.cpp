@@ -8,6 +8,7 @@
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
 
 #include "scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
 #include "ui/index_adjustment_tab.h"
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
     }
 
     semir::ui::testing::ScriptedPrompts prompts;  // no box may block an unattended run
-    semir::ui::MainWindow window(prompts);
+    const semir::test::TempDir settings("semir-screenshots");  // no recent list or autosave of the user's
+    semir::ui::MainWindow window(prompts, settings.path());
     if (argc == 3) {
         const QStringList size = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
         if (size.size() == 2) window.resize(size[0].toInt(), size[1].toInt());

@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(tab().technical_fee_rate_var(), QStringLiteral("0.145"));
         QCOMPARE(tab().vat_rate_var(), QStringLiteral("0.1"));
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty() && !tab().last_full_result);
+        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty() && !tab().last_full_result());
         const QStringList job_headings = {"직종명", "단위", "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)",
                                           "조정기준일단가(C)", "계획투입", "실투입", "기성누계"};
         QCOMPARE(tab().tree->topLevelItemCount(), 0);
@@ -218,10 +218,10 @@ private slots:
     void calculates_the_worked_example() {
         calculate_worked_example();
         QVERIFY(prompts_.recorded.empty());
-        QVERIFY(tab().last_full_result && app_->last_service_result);
-        const auto& full = *tab().last_full_result;
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        const auto& full = *tab().last_full_result();
         QCOMPARE(full.service_result.adjustment_rate_k, Decimal::parse("0.0921"));
-        QCOMPARE(app_->last_service_result->service_result.adjustment_amount, Decimal::parse("40.9845"));
+        QCOMPARE(app_->last_service_result()->service_result.adjustment_amount, Decimal::parse("40.9845"));
         QCOMPARE(full.overhead_rate, Decimal::parse("0.749"));
         QCOMPARE(full.technical_fee_rate, Decimal::parse("0.145"));
         QCOMPARE(full.vat_rate, Decimal::parse("0.1"));
@@ -238,7 +238,7 @@ private slots:
         add_expense(kWorkedExpense);
         press("calculate_button");
         QVERIFY(prompts_.recorded.empty());
-        const auto& check = tab().last_full_result->service_result.requirement_check;
+        const auto& check = tab().last_full_result()->service_result.requirement_check;
         QCOMPARE(check.warnings.size(), std::size_t{1});
         const QStringList lines = tab().summary_var().split('\n');
         QCOMPARE(lines.size(), 8);
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(prompts_.last().text, message);
         QCOMPARE(tab().direct_expense_items.size(), std::size_t{1});
         QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
-        QVERIFY(!tab().last_full_result);
+        QVERIFY(!tab().last_full_result());
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
@@ -463,7 +463,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, message);
         calculate_worked_example();
-        const auto stored = tab().last_full_result;
+        const auto stored = tab().last_full_result();
         if (!panel_entry.isEmpty()) set_panel(panel_entry.toLatin1().constData(), panel_text);
         if (!rate_entry.isEmpty()) child<QLineEdit>(&tab(), rate_entry.toLatin1().constData())->setText(rate_text);
         if (zero_book_price) {
@@ -482,9 +482,9 @@ private slots:
         QCOMPARE(prompts_.last().text, message);
 
         QCOMPARE(tab().summary_var(), kWorkedSummary);
-        QVERIFY(tab().last_full_result && app_->last_service_result);
-        QCOMPARE(tab().last_full_result->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
-        QCOMPARE(app_->last_service_result->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        QCOMPARE(tab().last_full_result()->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
+        QCOMPARE(app_->last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
         QCOMPARE(tab().trackings.size(), trackings_before);
         QCOMPARE(row_texts(tab().tree, 0), rows_before);
         QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
@@ -503,13 +503,15 @@ private slots:
         tab()._refresh_personnel_table();
         tab().set_overhead_rate_var(QStringLiteral("0.8"));
         prompts_.clear();
+        prompts_.choice_answers.push_back(1);  // the inputs changed: write the old result as asked
         prompts_.file_answers.push_back(QString::fromStdString(path.string()));
 
         press("export_button");
-        QCOMPARE(prompts_.recorded.size(), std::size_t{2});
-        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[0].title, QString());
-        QCOMPARE(prompts_.recorded[0].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|용역_물가변동_조정요구서.xlsx"));
+        QCOMPARE(prompts_.recorded.size(), std::size_t{3});
+        QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
+        QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
+        QCOMPARE(prompts_.recorded[1].title, QString());
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|용역_물가변동_조정요구서.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text,
@@ -552,21 +554,24 @@ private slots:
         calculate_worked_example();
         if (!panel_entry.isEmpty()) set_panel(panel_entry.toLatin1().constData(), panel_text);
         prompts_.clear();
+        // A changed panel makes the result stale: the old one is written, as asked.
+        const std::size_t asked = panel_entry.isEmpty() ? 0 : 1;
+        if (asked != 0) prompts_.choice_answers.push_back(1);
         if (cancel) prompts_.file_answers.push_back(std::nullopt);
         else prompts_.file_answers.push_back(QString::fromStdString(path.string()));
 
         press("export_button");
         if (cancel) {
-            QCOMPARE(prompts_.recorded.size(), std::size_t{1});
+            QCOMPARE(prompts_.recorded.size(), asked + 1);
         } else {
-            QCOMPARE(prompts_.recorded.size(), std::size_t{2});
+            QCOMPARE(prompts_.recorded.size(), asked + 2);
             QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
             QCOMPARE(prompts_.last().title, QStringLiteral("저장 오류"));
             QVERIFY(!prompts_.last().text.isEmpty());
             if (!message.isEmpty()) QCOMPARE(prompts_.last().text, message);
         }
         QVERIFY(!std::filesystem::exists(path));
-        QVERIFY(tab().last_full_result && app_->last_service_result);
+        QVERIFY(tab().last_full_result() && app_->last_service_result());
         QCOMPARE(tab().summary_var(), kWorkedSummary);
         QCOMPARE(tab().trackings.size(), std::size_t{1});
     }

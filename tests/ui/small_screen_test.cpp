@@ -3,6 +3,7 @@
 // given, and every entry and button of every page can be scrolled into view at its full size.
 
 #include "scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "ui/app.h"
 #include "ui/main_window.h"
 
@@ -26,7 +27,8 @@ private slots:
     void every_field_and_button_can_be_reached() {
         QFETCH(QSize, window);
         semir::ui::testing::ScriptedPrompts prompts;
-        MainWindow main(prompts);
+        const semir::test::TempDir settings("semir-small-screen");
+        MainWindow main(prompts, settings.path());
         main.resize(window);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));

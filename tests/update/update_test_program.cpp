@@ -30,6 +30,10 @@ public:
         print("yes_no", title, text);
         return true;
     }
+    int ask_choice(QWidget*, const QString& title, const QString& text, const QStringList&, int) override {
+        print("choice", title, text);
+        return 0;
+    }
     std::optional<QString> open_file(QWidget*, const QString&, const semir::ui::FileType&) override { return {}; }
     std::optional<QString> save_file(QWidget*, const QString&, const semir::ui::FileType&, const QString&,
                                      const QString&) override {

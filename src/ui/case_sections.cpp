@@ -1,0 +1,176 @@
+// The panel's and each tab's part of a case: what they hold, as texts, and putting a case's texts
+// back on screen. The tables hold numbers the row forms have checked, so a case's rows, categories
+// and jobs are read before anything is shown (App::show_case), and written back as plain decimal
+// text.
+
+#include "case/engine_input.h"
+#include "ui/adjustment_page.h"
+#include "ui/app.h"
+#include "ui/common_input_frame.h"
+#include "ui/display_format.h"
+#include "ui/index_adjustment_tab.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/report_tab.h"
+#include "ui/service_contract_tab.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include <utility>
+
+namespace semir::ui {
+namespace {
+
+constexpr auto kNotCalculated = "아직 계산하지 않았습니다.";
+
+std::string plain(const Decimal& value) { return utf8(plain_number(value)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The common panel
+
+CaseContext CommonInputPanel::case_context() const {
+    CaseContext texts;
+    texts.project_name = utf8(project_name_var());
+    texts.contractor_name = utf8(contractor_name_var());
+    texts.law_mode = utf8(law_mode_var());
+    texts.contract_date = utf8(contract_date_var());
+    texts.contract_amount = utf8(contract_amount_var());
+    texts.last_adjustment_date = utf8(last_adjustment_date_var());
+    texts.adjustment_base_date = utf8(adjustment_base_date_var());
+    texts.advance_payment_rate = utf8(advance_payment_rate_var());
+    texts.advance_payment_amount = utf8(advance_payment_amount_var());
+    texts.is_disaster_exception = disaster_exception_var();
+    texts.reviewer_title = reviewer_title_;
+    texts.reviewer_name = utf8(reviewer_name_var());
+    return texts;
+}
+
+void CommonInputPanel::show_case_context(const CaseContext& texts) {
+    set_project_name_var(qtext(texts.project_name));
+    set_contractor_name_var(qtext(texts.contractor_name));
+    set_law_mode_var(qtext(texts.law_mode));
+    set_contract_date_var(qtext(texts.contract_date));
+    set_contract_amount_var(qtext(texts.contract_amount));
+    set_last_adjustment_date_var(qtext(texts.last_adjustment_date));
+    set_adjustment_base_date_var(qtext(texts.adjustment_base_date));
+    set_advance_payment_rate_var(qtext(texts.advance_payment_rate));
+    set_advance_payment_amount_var(qtext(texts.advance_payment_amount));
+    set_disaster_exception_var(texts.is_disaster_exception);
+    reviewer_title_ = texts.reviewer_title;
+    set_reviewer_name_var(qtext(texts.reviewer_name));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The item tab
+
+ItemSection ItemAdjustmentTab::case_section() const {
+    ItemSection section;
+    section.applicable_price_base = utf8(applicable_price_base_var());
+    section.incidental_expense_rate = utf8(incidental_rate_var());
+    section.rows.reserve(rows.size());
+    for (const ItemRow& row : rows) {
+        section.rows.push_back({row.name, plain(row.remaining_qty), plain(row.contract_unit_price),
+                                plain(row.bid_unit_price), plain(row.adjustment_unit_price)});
+    }
+    return section;
+}
+
+void ItemAdjustmentTab::show_case_section(const ItemSection& section, std::vector<ItemRow> new_rows) {
+    set_applicable_price_base_var(qtext(section.applicable_price_base));
+    set_incidental_rate_var(qtext(section.incidental_expense_rate));
+    rows = std::move(new_rows);
+    _refresh_table();
+}
+
+void ItemAdjustmentTab::clear_result_display() {
+    model_->reset_rows();
+    summary_label_->setText(QString::fromUtf8(kNotCalculated));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The service tab
+
+ServiceSection ServiceContractTab::case_section() const {
+    ServiceSection section;
+    section.overhead_rate = utf8(overhead_rate_var());
+    section.technical_fee_rate = utf8(technical_fee_rate_var());
+    section.vat_rate = utf8(vat_rate_var());
+    for (const PersonnelTracking& job : trackings) {
+        section.trackings.push_back({job.name, job.unit, plain(job.total_quantity), plain(job.contract_time_price),
+                                     plain(job.contract_book_price), plain(job.adjustment_time_price),
+                                     plain(job.planned_quantity), plain(job.actual_quantity),
+                                     plain(job.completed_quantity)});
+    }
+    for (const DirectExpenseItem& item : direct_expense_items) {
+        section.direct_expense_items.push_back({item.name, plain(item.rate)});
+    }
+    return section;
+}
+
+void ServiceContractTab::show_case_section(const ServiceSection& section, std::vector<PersonnelTracking> jobs,
+                                           std::vector<DirectExpenseItem> expenses) {
+    set_overhead_rate_var(qtext(section.overhead_rate));
+    set_technical_fee_rate_var(qtext(section.technical_fee_rate));
+    set_vat_rate_var(qtext(section.vat_rate));
+    trackings = std::move(jobs);
+    direct_expense_items = std::move(expenses);
+    _refresh_personnel_table();
+    _refresh_de_table();
+}
+
+void ServiceContractTab::clear_result_display() { summary_label_->setText(QString::fromUtf8(kNotCalculated)); }
+
+// ---------------------------------------------------------------------------------------------------
+// The whole case
+
+AdjustmentCase App::current_case() const {
+    AdjustmentCase adjustment;
+    adjustment.context = common_panel->case_context();
+    // A method the user has not touched stays out, so that semir-cli combined computes only the others.
+    if (ItemSection item = item_tab->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
+    if (IndexSection index = index_tab->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
+    if (ServiceSection service = service_tab->case_section(); service != ServiceSection{}) {
+        adjustment.service = std::move(service);
+    }
+    return adjustment;
+}
+
+void App::show_case(const AdjustmentCase& adjustment, const std::string& document_label) {
+    const InputReading reading = InputReading::case_file(document_label);
+    // Every number of the tables first: a refused one leaves the screen as it was.
+    const ItemSection item = adjustment.item.value_or(ItemSection{});
+    std::vector<ItemRow> rows;
+    rows.reserve(item.rows.size());
+    for (std::size_t i = 0; i < item.rows.size(); ++i) rows.push_back(build_item_row(item.rows[i], i, reading));
+
+    const IndexSection index = adjustment.index.value_or(IndexSection{});
+    std::vector<CostCategoryEntry> entries;
+    for (std::size_t i = 0; i < index.entries.size(); ++i) {
+        entries.push_back(build_category_entry(index.entries[i], i, reading));
+    }
+
+    const ServiceSection service = adjustment.service.value_or(ServiceSection{});
+    std::vector<PersonnelTracking> jobs;
+    for (std::size_t i = 0; i < service.trackings.size(); ++i) jobs.push_back(build_job(service.trackings[i], i, reading));
+    std::vector<DirectExpenseItem> expenses;
+    for (std::size_t i = 0; i < service.direct_expense_items.size(); ++i) {
+        expenses.push_back(build_direct_expense(service.direct_expense_items[i], i, reading));
+    }
+
+    ++loading_case_;
+    common_panel->show_case_context(adjustment.context);
+    item_tab->show_case_section(item, std::move(rows));
+    index_tab->show_case_section(index, std::move(entries));
+    service_tab->show_case_section(service, std::move(jobs), std::move(expenses));
+    --loading_case_;
+
+    clear_results();
+    item_tab->clear_result_display();
+    index_tab->clear_result_display();
+    service_tab->clear_result_display();
+    report_tab->_refresh_summary();
+}
+
+}  // namespace semir::ui

@@ -1,0 +1,230 @@
+#include "ui/case_session.h"
+
+#include "case/case_file.h"
+#include "ui/app.h"
+#include "ui/busy_cursor.h"
+#include "ui/display_format.h"
+#include "ui/prompts.h"
+
+#include <QDateTime>
+#include <QTimer>
+#include <QWidget>
+
+#include <exception>
+#include <utility>
+
+namespace semir::ui {
+namespace {
+
+constexpr std::chrono::minutes kAutosaveInterval{1};
+constexpr auto kRecentFilesStore = "최근_파일.json";
+
+const QString kOpenFailedTitle = QStringLiteral("불러오기 오류");
+const QString kSaveFailedTitle = QStringLiteral("저장 오류");
+const QString kUntitled = QStringLiteral("제목 없음");
+
+enum UnsavedAnswer { kSave = 0, kDiscard = 1, kCancel = 2 };
+
+FileType case_file_type() { return {QStringLiteral("세미르 사례 파일"), {QString::fromLatin1(CASE_FILE_PATTERN)}}; }
+
+QString path_text(const std::filesystem::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+QString file_name(const std::filesystem::path& path) { return path_text(path.filename()); }
+
+std::filesystem::path u8path(const char* text) {
+    const std::string_view view(text);
+    return std::filesystem::path(std::u8string(view.begin(), view.end()));
+}
+
+QString message_of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+}  // namespace
+
+CaseSession::CaseSession(QWidget& window, App& app, Prompts& prompts, std::filesystem::path settings_folder)
+    : QObject(&window),
+      window_(window),
+      app_(app),
+      prompts_(prompts),
+      recent_(settings_folder / u8path(kRecentFilesStore)),
+      autosave_(settings_folder) {
+    connect(&app_, &App::inputs_changed, this, [this] { set_unsaved(true); });
+    // A calculation is a natural moment to secure what was typed for it.
+    connect(&app_, &App::calculated, this, &CaseSession::write_autosave);
+    autosave_timer_ = new QTimer(this);
+    autosave_timer_->setInterval(kAutosaveInterval);
+    connect(autosave_timer_, &QTimer::timeout, this, &CaseSession::write_autosave);
+    autosave_timer_->start();
+}
+
+CaseSession::~CaseSession() = default;
+
+void CaseSession::set_autosave_interval(std::chrono::milliseconds interval) { autosave_timer_->start(interval); }
+
+QString CaseSession::window_title() const {
+    const QString title = main_window_title();
+    const QString star = unsaved_ ? QStringLiteral("*") : QString();
+    if (file_) return file_name(*file_) + star + QStringLiteral(" - ") + title;
+    if (unsaved_) return kUntitled + star + QStringLiteral(" - ") + title;
+    return title;
+}
+
+void CaseSession::set_unsaved(bool unsaved) {
+    if (unsaved_ == unsaved) return;
+    unsaved_ = unsaved;
+    emit title_changed(window_title());
+}
+
+void CaseSession::set_file(std::optional<std::filesystem::path> file) {
+    file_ = std::move(file);
+    emit title_changed(window_title());
+}
+
+void CaseSession::remember(const std::filesystem::path& path) {
+    recent_.add(std::filesystem::absolute(path));
+    emit recent_files_changed();
+}
+
+bool CaseSession::settle_unsaved_changes() {
+    if (!unsaved_) return true;
+    const QString name = file_ ? file_name(*file_) : kUntitled;
+    const int answer = prompts_.ask_choice(
+        &window_, QStringLiteral("저장 확인"),
+        QStringLiteral("'%1'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?").arg(name),
+        {QStringLiteral("저장"), QStringLiteral("저장 안 함"), QStringLiteral("취소")}, kCancel);
+    if (answer == kSave) return save();
+    return answer == kDiscard;
+}
+
+void CaseSession::new_case() {
+    if (!settle_unsaved_changes()) return;
+    app_.show_case(AdjustmentCase{}, {});
+    set_file(std::nullopt);
+    set_unsaved(false);
+    autosave_.remove();
+}
+
+void CaseSession::open() {
+    if (!settle_unsaved_changes()) return;
+    const std::optional<QString> path = prompts_.open_file(&window_, QStringLiteral("사례 파일 열기"), case_file_type());
+    if (!path) return;
+    show_case_from(to_path(*path));
+}
+
+bool CaseSession::open_file(const std::filesystem::path& path) {
+    if (!settle_unsaved_changes()) return false;
+    return show_case_from(path);
+}
+
+void CaseSession::open_recent(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        recent_.remove(path);
+        emit recent_files_changed();
+        prompts_.information(&window_, QStringLiteral("안내"),
+                             QStringLiteral("파일을 찾을 수 없어 최근 파일 목록에서 뺐습니다:\n%1").arg(path_text(path)));
+        return;
+    }
+    open_file(path);
+}
+
+bool CaseSession::show_case_from(const std::filesystem::path& path) {
+    try {
+        const BusyCursor busy;
+        const std::string label = utf8(file_name(path));
+        // Read and checked whole before the screen changes: a refused file leaves the case as it was.
+        app_.show_case(load_case_file(path, label), label);
+    } catch (const std::exception& failure) {
+        prompts_.error(&window_, kOpenFailedTitle,
+                       QStringLiteral("사례 파일을 열 수 없습니다.\n%1").arg(message_of(failure)));
+        return false;
+    }
+    set_file(std::filesystem::absolute(path));
+    set_unsaved(false);
+    autosave_.remove();
+    remember(path);
+    return true;
+}
+
+bool CaseSession::save() {
+    if (!file_) return save_as();
+    return write_to(*file_);
+}
+
+bool CaseSession::save_as() {
+    const QString proposed = file_ ? file_name(*file_) : QStringLiteral("물가변동_사례.semir");
+    const std::optional<QString> path =
+        prompts_.save_file(&window_, QStringLiteral("다른 이름으로 저장"), case_file_type(), QStringLiteral(".semir"), proposed);
+    if (!path) return false;
+    return write_to(to_path(*path));
+}
+
+bool CaseSession::write_to(const std::filesystem::path& path) {
+    try {
+        const BusyCursor busy;
+        save_case_file(app_.current_case(), path);
+    } catch (const std::exception& failure) {
+        prompts_.error(&window_, kSaveFailedTitle, message_of(failure));
+        return false;
+    }
+    set_file(std::filesystem::absolute(path));
+    set_unsaved(false);
+    autosave_.remove();
+    remember(path);
+    return true;
+}
+
+void CaseSession::write_autosave() {
+    if (!unsaved_) return;
+    try {
+        autosave_.write(case_file_text(app_.current_case()), file_);
+    } catch (const std::exception&) {
+        // A box every minute would keep the user from working; the next tick tries again, and the
+        // case itself is untouched on screen.
+    }
+}
+
+bool CaseSession::close_cleanly() {
+    if (!settle_unsaved_changes()) return false;
+    autosave_.remove();
+    return true;
+}
+
+bool CaseSession::offer_recovery() {
+    for (const AutosaveLeftover& leftover : Autosave::leftovers(autosave_.document().parent_path())) {
+        if (!leftover.newer_than_source()) {
+            Autosave::discard(leftover);  // the file was saved after it: nothing to recover
+            continue;
+        }
+        const QString name = leftover.source ? file_name(*leftover.source) : kUntitled;
+        const QDateTime written = QDateTime::fromSecsSinceEpoch(
+            std::chrono::duration_cast<std::chrono::seconds>(
+                std::chrono::file_clock::to_sys(leftover.written).time_since_epoch())
+                .count());
+        const bool restore = prompts_.ask_yes_no(
+            &window_, QStringLiteral("작업 복구"),
+            QStringLiteral("정상적으로 종료되지 않아 저장하지 못한 작업이 있습니다.\n"
+                           "%1 (자동 저장: %2)\n\n이 작업을 복구할까요? '아니요'를 누르면 자동 저장본을 지웁니다.")
+                .arg(name, written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        if (!restore) {
+            Autosave::discard(leftover);
+            continue;
+        }
+        try {
+            const std::string label = utf8(file_name(leftover.document));
+            app_.show_case(load_case_file(leftover.document, label), label);
+        } catch (const std::exception& failure) {
+            prompts_.error(&window_, kOpenFailedTitle,
+                           QStringLiteral("자동 저장본을 열 수 없습니다.\n%1").arg(message_of(failure)));
+            Autosave::discard(leftover);
+            continue;
+        }
+        set_file(leftover.source);
+        set_unsaved(true);  // what was restored is saved nowhere else yet
+        Autosave::discard(leftover);
+        write_autosave();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace semir::ui

@@ -1,0 +1,408 @@
+// Case files on the desktop: the "파일(F)" menu, the title, the question before unsaved changes are
+// dropped, refused files, the recent-files list and the autosave, all on the real main window.
+
+#include "every_method_case.h"
+#include "scripted_prompts.h"
+#include "support/process.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "ui/app.h"
+#include "ui/case_session.h"
+#include "ui/common_input_frame.h"
+#include "ui/index_adjustment_tab.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/main_window.h"
+#include "ui/service_contract_tab.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using semir::Decimal;
+using semir::ui::App;
+using semir::ui::MainWindow;
+using semir::ui::testing::ScriptedPrompts;
+
+namespace {
+
+QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Everything the user can see typed or listed: every entry's text, every check and radio state, every
+// cell of every table, in the window's own order.
+QStringList screen_texts(const QWidget& window) {
+    QStringList texts;
+    for (const QLineEdit* entry : window.findChildren<QLineEdit*>()) texts << entry->objectName() + "=" + entry->text();
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isCheckable()) texts << button->objectName() + (button->isChecked() ? "=on" : "=off");
+    }
+    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>()) {
+        for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < tree->columnCount(); ++column) cells << tree->topLevelItem(row)->text(column);
+            texts << tree->objectName() + ":" + cells.join('|');
+        }
+    }
+    for (const QTableView* table : window.findChildren<QTableView*>()) {
+        const QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                cells << model->index(row, column).data().toString();
+            }
+            texts << table->objectName() + ":" + cells.join('|');
+        }
+    }
+    return texts;
+}
+
+void click(QWidget* page, const char* name) {
+    auto* button = page->findChild<QPushButton*>(name);
+    QVERIFY2(button != nullptr, name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QAction* menu_action(const MainWindow& window, const char* name) { return window.findChild<QAction*>(name); }
+
+// semir-cli's answer for one method of a case file, as parsed JSON.
+nlohmann::json cli_result(const char* method, const fs::path& file) {
+    const auto result = semir::test::run_process({semir::test_paths::cli_path, method, file.string()});
+    if (result.exit_code != 0) throw std::runtime_error("semir-cli " + std::string(method) + ": " + result.err);
+    return nlohmann::json::parse(result.out);
+}
+
+Decimal decimal_of(const nlohmann::json& value) { return Decimal::parse(value.get<std::string>()); }
+
+}  // namespace
+
+class CaseFileTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<semir::test::TempDir> folder;  // the case files of a test
+    std::unique_ptr<semir::test::TempDir> settings;
+    ScriptedPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    App& app() const { return window->app(); }
+    semir::ui::CaseSession& session() const { return window->session(); }
+
+    std::unique_ptr<MainWindow> open_window() {
+        auto opened = std::make_unique<MainWindow>(prompts, settings->path());
+        opened->show();
+        return opened;
+    }
+
+    // A saved case with one typed field, and its file.
+    fs::path saved_case(const char* name, const QString& project) {
+        app().common_panel->set_project_name_var(project);
+        const fs::path path = *folder / name;
+        prompts.file_answers.push_back(qpath(path));
+        menu_action(*window, "save_as_action")->trigger();
+        return path;
+    }
+
+private slots:
+    void init() {
+        prompts.clear();
+        folder = std::make_unique<semir::test::TempDir>("semir-case-files");
+        settings = std::make_unique<semir::test::TempDir>("semir-settings");
+        window = open_window();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void cleanup() {
+        window.reset();
+        settings.reset();
+        folder.reset();
+    }
+
+    void the_file_menu_holds_the_case_actions_with_their_keys() {
+        QMenu* menu = window->findChild<QMenu*>("file_menu");
+        QVERIFY(menu != nullptr);
+        QCOMPARE(menu->title(), QStringLiteral("파일(&F)"));
+        const std::pair<const char*, QString> keys[] = {{"new_action", "Ctrl+N"},
+                                                        {"open_action", "Ctrl+O"},
+                                                        {"save_action", "Ctrl+S"},
+                                                        {"save_as_action", "Ctrl+Shift+S"}};
+        for (const auto& [name, key] : keys) {
+            QAction* action = menu_action(*window, name);
+            QVERIFY2(action != nullptr, name);
+            QCOMPARE(action->shortcut().toString(), key);
+        }
+        QVERIFY(menu_action(*window, "quit_action") != nullptr);
+        QVERIFY(window->findChild<QMenu*>("recent_menu") != nullptr);
+    }
+
+    // The round trip: every field of every tab, saved, and opened in a new window, reads the same;
+    // semir-cli computes from the saved file what the desktop computes.
+    void a_saved_case_reopens_with_every_text_and_computes_the_same_in_semir_cli() {
+        semir::ui::testing::fill_every_tab(app());
+        // A half-typed date and an empty optional one are kept as they are.
+        app().common_panel->set_adjustment_base_date_var(QStringLiteral("2024-0"));
+        const fs::path path = *folder / "사례.semir";
+        prompts.file_answers.push_back(qpath(path));
+        session().save();
+        QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));  // the save dialog only
+        QCOMPARE(prompts.last().text, QStringLiteral("세미르 사례 파일 (*.semir)|.semir|물가변동_사례.semir"));
+        QVERIFY(!session().has_unsaved_changes());
+        QCOMPARE(window->windowTitle(),
+                 QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+
+        const QStringList typed = screen_texts(*window);
+        QVERIFY(typed.size() > 1000);  // every row of the item table is among them
+        auto reopened = open_window();
+        QVERIFY(reopened->session().open_file(path));
+        QCOMPARE(screen_texts(*reopened), typed);
+        QCOMPARE(reopened->app().common_panel->adjustment_base_date_var(), QStringLiteral("2024-0"));
+        QCOMPARE(reopened->app().item_tab->rows.size(), std::size_t{1000});
+        QCOMPARE(reopened->windowTitle(), window->windowTitle());
+
+        // Finish the date, save, and compute each method on both sides.
+        App& desktop = reopened->app();
+        desktop.common_panel->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        QVERIFY(reopened->session().save());
+        click(desktop.item_tab, "calculate_button");
+        click(desktop.index_tab, "calculate_button");
+        click(desktop.service_tab, "calculate_button");
+        QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));
+        QVERIFY(desktop.last_item_result() && desktop.last_index_result() && desktop.last_service_result());
+
+        const auto item = cli_result("item", path);
+        QCOMPARE(decimal_of(item["adjustment_rate_k"]), desktop.last_item_result()->adjustment_rate_k);
+        QCOMPARE(decimal_of(item["final_adjustment_amount"]), desktop.last_item_result()->final_adjustment_amount);
+        const auto index = cli_result("index", path);
+        QCOMPARE(decimal_of(index["adjustment_rate_k"]), desktop.last_index_result()->adjustment_rate_k);
+        QCOMPARE(decimal_of(index["final_adjustment_amount"]), desktop.last_index_result()->final_adjustment_amount);
+        const auto service = cli_result("service", path);
+        const auto& desktop_service = desktop.last_service_result()->service_result;
+        QCOMPARE(decimal_of(service["service_result"]["adjustment_rate_k"]), desktop_service.adjustment_rate_k);
+        QCOMPARE(decimal_of(service["service_result"]["final_adjustment_amount"]),
+                 desktop_service.final_adjustment_amount);
+    }
+
+    // Results are not part of the file: an opened case shows its inputs and no result.
+    void an_opened_case_shows_no_result_until_calculated() {
+        semir::ui::testing::fill_every_tab(app());
+        click(app().item_tab, "calculate_button");
+        QVERIFY(app().last_item_result());
+        const fs::path path = saved_case("계산함.semir", QStringLiteral("계산한 사례"));
+        QVERIFY(session().open_file(path));
+        QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
+        QCOMPARE(app().item_tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(app().item_tab->tree()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
+        QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
+    }
+
+    // Close, new and open with unsaved changes, each with the three answers.
+    void unsaved_changes_are_asked_about_before_close_new_and_open_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("answer");
+        for (const char* action : {"close", "new", "open"}) {
+            QTest::addRow("%s, 저장", action) << QString::fromLatin1(action) << 0;
+            QTest::addRow("%s, 저장 안 함", action) << QString::fromLatin1(action) << 1;
+            QTest::addRow("%s, 취소", action) << QString::fromLatin1(action) << 2;
+        }
+    }
+    void unsaved_changes_are_asked_about_before_close_new_and_open() {
+        QFETCH(QString, action);
+        QFETCH(int, answer);
+        const fs::path other = saved_case("다른 사례.semir", QStringLiteral("다른 공사"));
+        menu_action(*window, "new_action")->trigger();
+        QVERIFY(!session().file());
+        app().common_panel->set_project_name_var(QStringLiteral("고치는 중"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        prompts.clear();
+
+        const fs::path saved_to = *folder / "저장한 사례.semir";
+        prompts.choice_answers.push_back(answer);
+        if (answer == 0) prompts.file_answers.push_back(qpath(saved_to));  // the case has no file yet
+        if (action == "open") prompts.file_answers.push_back(qpath(other));
+        bool closed = false;
+        if (action == "close") {
+            closed = window->close();
+        } else {
+            menu_action(*window, action == "new" ? "new_action" : "open_action")->trigger();
+        }
+
+        QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
+        QCOMPARE(prompts.recorded.front().title, QStringLiteral("저장 확인"));
+        QCOMPARE(prompts.recorded.front().text, QStringLiteral("'제목 없음'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?"));
+        QCOMPARE(prompts.recorded.front().answers, (QStringList{"저장", "저장 안 함", "취소"}));
+        QCOMPARE(fs::exists(saved_to), answer == 0);
+        if (answer == 0) QVERIFY(read_file(saved_to).find("고치는 중") != std::string::npos);
+
+        if (answer == 2) {  // nothing changes at all
+            QVERIFY(!closed && window->isVisible());
+            QCOMPARE(app().common_panel->project_name_var(), QStringLiteral("고치는 중"));
+            QVERIFY(session().has_unsaved_changes() && !session().file());
+            return;
+        }
+        if (action == "close") {
+            QVERIFY(closed);
+        } else if (action == "new") {
+            QCOMPARE(app().common_panel->project_name_var(), QString());
+            QVERIFY(!session().has_unsaved_changes() && !session().file());
+        } else {
+            QCOMPARE(app().common_panel->project_name_var(), QStringLiteral("다른 공사"));
+            QCOMPARE(session().file(), std::optional<fs::path>(other));
+        }
+    }
+
+    void a_case_without_changes_closes_without_a_question() {
+        semir::ui::testing::fill_every_tab(app());
+        saved_case("저장됨.semir", QStringLiteral("저장된 공사"));
+        prompts.clear();
+        QVERIFY(window->close());
+        QVERIFY(prompts.recorded.empty());
+    }
+
+    // A file that cannot be read is refused naming the member, and the case on screen stays as it was.
+    void a_damaged_file_is_refused_and_the_open_case_stays_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("named");
+        const std::string good =
+            R"({"format_version": 1, "context": {"project_name": "멀쩡한 공사", "contract_amount": "1000"}})";
+        QTest::addRow("truncated") << QString::fromStdString(good.substr(0, good.size() / 2)) << "JSON";
+        QTest::addRow("not JSON") << "공사명: 한강대교" << "JSON";
+        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})" << "format_version";
+        QTest::addRow("a number as a JSON number")
+            << R"({"format_version": 1, "context": {"contract_amount": 1000}})" << "context.contract_amount";
+        QTest::addRow("a row missing a price")
+            << R"({"format_version": 1, "item": {"applicable_price_base": "1", "rows": [{"name": "철근", "remaining_qty": "1", "contract_unit_price": "1", "bid_unit_price": "1"}]}})"
+            << "item.rows[0]";
+    }
+    void a_damaged_file_is_refused_and_the_open_case_stays() {
+        QFETCH(QString, content);
+        QFETCH(QString, named);
+        const fs::path kept = saved_case("열린 사례.semir", QStringLiteral("열려 있는 공사"));
+        app().item_tab->set_applicable_price_base_var(QStringLiteral("500"));  // unsaved
+        const QStringList before = screen_texts(*window);
+        const QString title = window->windowTitle();
+
+        const fs::path damaged = folder->write_file("망가진.semir", content.toStdString());
+        prompts.clear();
+        prompts.choice_answers.push_back(1);  // drop the unsaved change when asked
+        QVERIFY(!session().open_file(damaged));
+
+        QCOMPARE(prompts.last().kind, QStringLiteral("error"));
+        QCOMPARE(prompts.last().title, QStringLiteral("불러오기 오류"));
+        QVERIFY2(prompts.last().text.contains(named), qPrintable(prompts.last().text));
+        QCOMPARE(screen_texts(*window), before);
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(session().file(), std::optional<fs::path>(kept));
+    }
+
+    void the_recent_files_list_keeps_the_last_eight_and_drops_a_missing_one() {
+        std::vector<fs::path> saved;
+        for (int i = 0; i < 9; ++i) {
+            saved.push_back(saved_case(("사례" + std::to_string(i) + ".semir").c_str(), QString::number(i)));
+        }
+        const auto& files = session().recent_files().files();
+        QCOMPARE(files.size(), std::size_t{8});
+        QCOMPARE(files.front(), saved[8]);
+        QCOMPARE(files.back(), saved[1]);
+        QMenu* recent = window->findChild<QMenu*>("recent_menu");
+        QCOMPARE(recent->actions().size(), 8);
+        QVERIFY(recent->actions().front()->text().endsWith(qpath(saved[8])));
+
+        // The list outlives the window.
+        auto next = open_window();
+        QCOMPARE(next->session().recent_files().files(), files);
+
+        // Choosing a file that is gone drops it with a note; choosing one that exists opens it.
+        fs::remove(saved[5]);
+        prompts.clear();
+        next->session().open_recent(saved[5]);
+        QCOMPARE(prompts.last().title, QStringLiteral("안내"));
+        QVERIFY(prompts.last().text.contains(qpath(saved[5])));
+        QCOMPARE(next->session().recent_files().files().size(), std::size_t{7});
+        QVERIFY(!next->session().file());
+        next->findChild<QMenu*>("recent_menu")->actions().at(2)->trigger();
+        QCOMPARE(next->session().file(), std::optional<fs::path>(saved[6]));
+        QCOMPARE(next->app().common_panel->project_name_var(), QStringLiteral("6"));
+    }
+
+    // Written after a change (owner-only), offered at the next start, removed by a clean close.
+    void the_autosave_protects_unsaved_changes_until_a_clean_close() {
+        const fs::path file = saved_case("자동.semir", QStringLiteral("자동 저장 공사"));
+        QVERIFY(!session().autosave().exists());
+        session().set_autosave_interval(std::chrono::milliseconds(20));
+        app().common_panel->set_reviewer_name_var(QStringLiteral("저장 전 입력"));
+        QTRY_VERIFY(session().autosave().exists());
+        const fs::path autosave = session().autosave().document();
+        QCOMPARE(autosave.parent_path(), settings->path());
+        QCOMPARE(fs::status(autosave).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        QVERIFY(read_file(autosave).find("저장 전 입력") != std::string::npos);
+
+        // The window ends without a clean close (a crash); the next start offers the autosave.
+        window.reset();
+        prompts.clear();
+        prompts.yes_no_answers.push_back(true);
+        window = open_window();
+        QVERIFY(session().offer_recovery());
+        QCOMPARE(prompts.last().kind, QStringLiteral("yes_no"));
+        QVERIFY(prompts.last().text.contains(QStringLiteral("자동.semir")));
+        QCOMPARE(app().common_panel->reviewer_name_var(), QStringLiteral("저장 전 입력"));
+        QCOMPARE(session().file(), std::optional<fs::path>(file));
+        QVERIFY(session().has_unsaved_changes());  // restored work is not in the file yet
+        QVERIFY(!fs::exists(autosave));
+
+        // A clean close leaves nothing behind.
+        prompts.choice_answers.push_back(1);  // 저장 안 함
+        QVERIFY(window->close());
+        QVERIFY(!session().autosave().exists());
+        window.reset();
+        prompts.clear();
+        window = open_window();
+        QVERIFY(!session().offer_recovery());
+        QVERIFY(prompts.recorded.empty());
+    }
+
+    void an_autosave_older_than_its_file_is_not_offered() {
+        saved_case("나중에 저장.semir", QStringLiteral("공사"));
+        app().common_panel->set_reviewer_name_var(QStringLiteral("변경"));
+        session().write_autosave();
+        QVERIFY(session().autosave().exists());
+        const fs::path autosave = session().autosave().document();
+        // The file was written after the autosave (saved by another window, say).
+        fs::last_write_time(*folder / "나중에 저장.semir", fs::last_write_time(autosave) + std::chrono::seconds(5));
+        window.reset();
+        prompts.clear();
+        window = open_window();
+        QVERIFY(!session().offer_recovery());
+        QVERIFY(prompts.recorded.empty());
+        QVERIFY(!fs::exists(autosave));
+    }
+
+    void a_calculation_writes_the_autosave() {
+        semir::ui::testing::fill_every_tab(app());
+        QVERIFY(!session().autosave().exists());
+        click(app().item_tab, "calculate_button");
+        QVERIFY(session().autosave().exists());
+    }
+};
+
+QTEST_MAIN(CaseFileTest)
+#include "case_file_test.moc"

@@ -1,0 +1,73 @@
+#pragma once
+// One case that sets every input of the main screen, for the case-file and stale-result tests.
+
+#include "ui/app.h"
+#include "ui/common_input_frame.h"
+#include "ui/index_adjustment_tab.h"
+#include "ui/item_adjustment_tab.h"
+#include "ui/service_contract_tab.h"
+
+#include <string>
+#include <utility>
+
+namespace semir::ui::testing {
+
+// Every field of the panel and of the three methods' tabs set, through the setters the document
+// import and the tests use, so that each method can be calculated: Korean names, a 40-digit contract
+// amount, an empty previous adjustment date, 1,000 item rows, categories entered out of table order,
+// a job and two direct expenses.
+inline void fill_every_tab(App& app) {
+    CommonInputPanel& panel = *app.common_panel;
+    panel.set_project_name_var(QStringLiteral("한강대교 보수보강공사 (2차)"));
+    panel.set_contractor_name_var(QStringLiteral("(주)세미르건설"));
+    panel.set_law_mode_var(QStringLiteral("국가계약법"));
+    panel.set_contract_date_var(QStringLiteral("2024-01-15"));
+    panel.set_contract_amount_var(QStringLiteral("1234567890123456789012345678901234567890"));
+    panel.set_last_adjustment_date_var(QString());
+    panel.set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+    panel.set_advance_payment_rate_var(QStringLiteral(" 0.3 "));
+    panel.set_disaster_exception_var(true);
+    panel.set_reviewer_name_var(QStringLiteral("김검토"));
+
+    ItemAdjustmentTab& item = *app.item_tab;
+    item.set_applicable_price_base_var(QStringLiteral("1,000,000"));
+    item.set_incidental_rate_var(QStringLiteral("0.05"));
+    item.rows.clear();
+    for (int i = 0; i < 1000; ++i) {
+        item.rows.push_back(semir::ItemRow{"품목 " + std::to_string(i) + " 규격 D" + std::to_string(i % 40),
+                                           Decimal::parse(std::to_string(1 + i % 7) + ".5"), Decimal(1000 + i),
+                                           Decimal(1000 + i % 13), Decimal(1040 + i % 29)});
+    }
+    item._refresh_table();
+
+    IndexAdjustmentTab& index = *app.index_tab;
+    index.set_net_cost_var(QStringLiteral("1000"));
+    index.set_applicable_price_base_var(QStringLiteral("800"));
+    const std::pair<const char*, const char*> aux[] = {
+        {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"},     {"material_cost", "200"},
+        {"standard_market_price_total", "0"}, {"accident_rate", "0.0373"}, {"safety_rate", "0.0203"},
+        {"labor_base_index", "100"},  {"labor_compare_index", "105"}};
+    for (const auto& [key, text] : aux) index.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
+    // D before A: the order in which categories first got an entry is part of the case.
+    index.set_entry({semir::CostCategory::D, Decimal(200), Decimal(110), Decimal::parse("113.7")});
+    index.set_entry({semir::CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
+    index.set_entry({semir::CostCategory::G3, Decimal(50), Decimal(100), Decimal::parse("99.5")});
+
+    ServiceContractTab& service = *app.service_tab;
+    service.set_overhead_rate_var(QStringLiteral("0.7"));
+    service.set_technical_fee_rate_var(QStringLiteral("0.15"));
+    semir::PersonnelTracking job;
+    job.name = "책임건설사업관리기술인(특급)";
+    job.unit = "인월";
+    job.total_quantity = Decimal(40);
+    job.contract_time_price = Decimal(1000000);
+    job.contract_book_price = Decimal(990000);
+    job.adjustment_time_price = Decimal(1050000);
+    job.completed_quantity = Decimal(12);
+    service.trackings = {job};
+    service.direct_expense_items = {{"출장비", Decimal::parse("0.03")}, {"제출도서 인쇄비", Decimal::parse("0.01")}};
+    service._refresh_personnel_table();
+    service._refresh_de_table();
+}
+
+}  // namespace semir::ui::testing
