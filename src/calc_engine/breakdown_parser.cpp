@@ -163,6 +163,13 @@ bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[C
 // its cells.
 class RowParser {
 public:
+    // Room for the items of a sheet of `rows` rows, so that fifty thousand items are not moved to
+    // fresh memory at every doubling of the list. A hint: at most the rows of a legacy sheet.
+    void expect_rows(std::uint32_t rows) {
+        constexpr std::uint32_t MOST_ROWS_RESERVED = 65536;
+        result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
+    }
+
     // `index` from 0, strictly increasing from call to call; rows not given are empty.
     void add(std::size_t index, const BreakdownRow& row) {
         row_count_ = index + 1;
@@ -260,7 +267,10 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
     const BreakdownCell empty_cell = format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
     RowParser parser;
     BreakdownRow cells;  // reused from row to row
+    bool first_row = true;
     workbook.read_sheet(sheet, [&](const SheetRow& row) {
+        if (first_row) parser.expect_rows(workbook.announced_rows());
+        first_row = false;
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
             if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);

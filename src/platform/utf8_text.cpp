@@ -68,15 +68,19 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* 
     }
 }
 
-// Only the ends are looked at, so a long text costs no more than its blanks.
+// Only the ends are looked at, so a long text costs no more than its blanks; an ASCII character at
+// an end, by far the most common, is judged without decoding.
 std::string_view trim_unicode_space(std::string_view text) {
+    const auto is_ascii_space = [](unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F); };
     while (!text.empty()) {
-        const std::size_t length = leading_space_length(text);
+        const auto first = static_cast<unsigned char>(text.front());
+        const std::size_t length = first < 0x80 ? (is_ascii_space(first) ? 1 : 0) : leading_space_length(text);
         if (length == 0) break;
         text.remove_prefix(length);
     }
     while (!text.empty()) {
-        const std::size_t length = trailing_space_length(text);
+        const auto last = static_cast<unsigned char>(text.back());
+        const std::size_t length = last < 0x80 ? (is_ascii_space(last) ? 1 : 0) : trailing_space_length(text);
         if (length == 0) break;
         text.remove_suffix(length);
     }

@@ -69,12 +69,17 @@ public:
     virtual void read_sheet(std::size_t index, const SheetRowHandler& handler) = 0;
     // Korean sentences about damage met while opening or reading, in the order met.
     [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
+    // The rows of the sheet being read, when the reader knows them before it hands out the first row
+    // (0 when it does not): a hint for the caller's memory, never a limit.
+    [[nodiscard]] std::uint32_t announced_rows() const { return announced_rows_; }
 
 protected:
     void warn(std::string message) { warnings_.push_back(std::move(message)); }
+    void announce_rows(std::uint32_t rows) { announced_rows_ = rows; }
 
 private:
     std::vector<std::string> warnings_;
+    std::uint32_t announced_rows_ = 0;
 };
 
 }  // namespace semir
