@@ -97,8 +97,10 @@ PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date
         ++done;
     }
     const Date first_month = first_day_of(month_number(period_start));
+    // A period that starts after `until` (a contract dated ahead) has no month to ask ECOS for.
+    const bool months_to_ask = month_number(period_start) <= month_number(until);
     for (const CostCategory category : categories) {
-        if (!is_producer_price_category(category)) continue;
+        if (!is_producer_price_category(category) || !months_to_ask) continue;
         if (!published.held_as_entered.empty()) {  // no key: the rest is held as well
             published.held_as_entered.push_back(category);
             continue;

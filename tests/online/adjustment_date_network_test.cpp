@@ -188,4 +188,19 @@ TEST(AdjustmentDateSearch, AnUnreachableServiceOrACancelledRequestIsAFailure) {
                  semir::HttpCancelledError);
 }
 
+TEST(AdjustmentDateSearch, APeriodStartingAfterTodayAsksEcosNothing) {
+    LoopbackServer institute({{"/infomation04.htm", {200, kWagePage}}});
+    LoopbackServer ecos({}, semir::test::test_tls_identity());
+    semir::test::ScopedEnvironment institute_host("SEMIR_INSTITUTE_BASE_URL", institute.base_url());
+    semir::test::ScopedEnvironment ecos_host("SEMIR_ECOS_BASE_URL", ecos.base_url());
+    semir::PublishedIndexFetch fetch;
+    fetch.ecos_key = kKey;
+    fetch.ecos.ca_file = semir::test::test_tls_identity().authority;
+    const semir::AdjustmentDateSearch search =
+        semir::search_adjustment_dates(input_from(ymd(2024, 8, 1)), ymd(2024, 6, 30), fetch);
+    EXPECT_TRUE(ecos.request_paths().empty());
+    EXPECT_FALSE(search.suggested);
+    for (const semir::AdjustmentDateCandidate& month : search.months) EXPECT_FALSE(month.adjustment_rate_k);
+}
+
 }  // namespace
