@@ -118,6 +118,7 @@ std::string fetch_page(std::string_view path, const InstituteTransport& transpor
     options.timeout = transport.timeout;
     options.fail_on_error_status = false;
     options.max_body_bytes = INSTITUTE_MAX_PAGE_BYTES;
+    options.cancelled = transport.cancelled;
     return repair_utf8(http_get(institute_address(path), options).body);
 }
 

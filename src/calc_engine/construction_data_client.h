@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,6 +88,8 @@ struct MarketPriceSchedule {
 // How the pages are fetched: tests shorten the time-out.
 struct InstituteTransport {
     std::chrono::milliseconds timeout = INSTITUTE_TIMEOUT;
+    // True stops a request under way (HttpCancelledError).
+    std::function<bool()> cancelled;
 };
 
 // Fetch the page and parse it. A page that is not as expected gives an empty result; only a failed

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -76,7 +77,7 @@ std::string quoted_answer(std::string_view body) {
             message = result_text(*found).value_or(message);
         }
     }
-    throw EcosApiError("ECOS API 오류: " + code + " " + message);
+    throw EcosApiError("ECOS API 오류: " + code + " " + message, code == "?" ? std::string() : code);
 }
 
 const std::string& text_member(const json& row, const char* name, std::size_t position) {
@@ -150,7 +151,9 @@ std::string _yyyymm(Date date) {
     return text;
 }
 
-std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body) {
+std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body) { return read_ppi_answer_page(body).points; }
+
+PpiAnswerPage read_ppi_answer_page(std::string_view body) {
     const json answer = parse_json_text(body, "ECOS 응답");
     const auto search = answer.is_object() ? answer.find("StatisticSearch") : answer.end();
     if (!answer.is_object() || search == answer.end()) throw_error_result(answer, body);
@@ -159,8 +162,19 @@ std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body) {
     if (!search->is_object() || rows == search->end() || !rows->is_array()) {
         throw JsonReadError("ECOS 응답에 \"row\" 목록이 없습니다.");
     }
-    std::vector<PpiIndexPoint> points;
-    points.reserve(rows->size());
+    PpiAnswerPage page;
+    // Only paging reads the count; an answer that gives none (or an odd one) is taken as complete.
+    if (const auto total = search->find("list_total_count"); total != search->end()) {
+        if (total->is_number_unsigned()) page.total_count = total->get<std::uint64_t>();
+        if (total->is_string()) {
+            const std::string& digits = total->get_ref<const std::string&>();
+            if (!digits.empty() && digits.size() <= 18 &&
+                std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+                page.total_count = std::stoull(digits);
+            }
+        }
+    }
+    page.points.reserve(rows->size());
     std::size_t position = 0;
     for (const json& row : *rows) {
         ++position;
@@ -171,14 +185,17 @@ std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body) {
             throw JsonReadError("ECOS 응답의 " + std::to_string(position) + "번째 자료 값이 숫자가 아닙니다: '" +
                                 value + "'");
         }
-        points.push_back(PpiIndexPoint{time, *index});
+        page.points.push_back(PpiIndexPoint{time, *index});
     }
-    return points;
+    return page;
 }
 
-std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date start, Date end,
-                                            const std::optional<std::string>& api_key,
-                                            const EcosTransport& transport) {
+namespace {
+
+// One StatisticSearch request for rows `first_row` to `last_row` (from 1) of one category's months.
+PpiAnswerPage request_ppi_rows(std::string_view category, Date start, Date end, std::size_t first_row,
+                               std::size_t last_row, const std::optional<std::string>& api_key,
+                               const EcosTransport& transport) {
     std::string key = (api_key && !api_key->empty()) ? *api_key : load_api_key().value_or("");
     if (key.empty()) throw EcosConfigError(missing_key_message());
     const std::optional<std::string_view> item_code = item_code_of(category);
@@ -190,7 +207,8 @@ std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date star
                               std::string(ECOS_BASE_URL_VARIABLE) + "에 주소를 지정해주세요.");
     }
 
-    const std::string url = *base_url + "/api/StatisticSearch/" + percent_encode_segment(key) + "/json/kr/1/100/" +
+    const std::string url = *base_url + "/api/StatisticSearch/" + percent_encode_segment(key) + "/json/kr/" +
+                            std::to_string(first_row) + "/" + std::to_string(last_row) + "/" +
                             std::string(PPI_STAT_CODE) + "/M/" + _yyyymm(start) + "/" + _yyyymm(end) + "/" +
                             std::string(*item_code);
     HttpOptions options;
@@ -200,15 +218,50 @@ std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date star
     options.ca_file = transport.ca_file;
     options.secrets = {key};
     options.max_body_bytes = ECOS_MAX_ANSWER_BYTES;
+    options.cancelled = transport.cancelled;
 
     const HttpResponse response = http_get(url, options);  // its failures already mask the key
     try {
-        return read_ppi_answer(response.body);
+        return read_ppi_answer_page(response.body);
     } catch (const EcosApiError& error) {
-        throw EcosApiError(mask_secrets(error.what(), options.secrets));
+        throw EcosApiError(mask_secrets(error.what(), options.secrets), mask_secrets(error.code(), options.secrets));
     } catch (const JsonReadError& error) {
         throw JsonReadError(mask_secrets(error.what(), options.secrets));
     }
+}
+
+}  // namespace
+
+std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date start, Date end,
+                                            const std::optional<std::string>& api_key,
+                                            const EcosTransport& transport) {
+    return request_ppi_rows(category, start, end, 1, ECOS_ROWS_PER_REQUEST, api_key, transport).points;
+}
+
+std::vector<PpiIndexPoint> fetch_ppi_months(std::string_view category, Date start, Date end,
+                                            const std::optional<std::string>& api_key,
+                                            const EcosTransport& transport) {
+    std::vector<PpiIndexPoint> points;
+    // A monthly range holds at most one row a month; the bound stops a service that keeps counting.
+    const long long months = (static_cast<int>(end.year()) - static_cast<int>(start.year())) * 12LL +
+                             static_cast<unsigned>(end.month()) - static_cast<unsigned>(start.month()) + 1;
+    const std::size_t most_requests = static_cast<std::size_t>(std::max(1LL, months)) / ECOS_ROWS_PER_REQUEST + 1;
+    for (std::size_t request = 0; request < most_requests; ++request) {
+        const std::size_t first_row = request * ECOS_ROWS_PER_REQUEST + 1;
+        PpiAnswerPage page;
+        try {
+            page = request_ppi_rows(category, start, end, first_row, first_row + ECOS_ROWS_PER_REQUEST - 1, api_key,
+                                    transport);
+        } catch (const EcosApiError& error) {
+            if (error.code() == ECOS_NO_DATA_CODE) break;  // nothing (more) published for the range
+            throw;
+        }
+        const std::size_t received = page.points.size();
+        points.insert(points.end(), std::make_move_iterator(page.points.begin()),
+                      std::make_move_iterator(page.points.end()));
+        if (received < ECOS_ROWS_PER_REQUEST || !page.total_count || *page.total_count <= points.size()) break;
+    }
+    return points;
 }
 
 std::optional<Decimal> fetch_ppi_index_for_month(std::string_view category, Date target,

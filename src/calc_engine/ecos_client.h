@@ -15,10 +15,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace semir {
@@ -62,13 +64,26 @@ public:
 // The service answered with an error result instead of data.
 class EcosApiError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EcosApiError(const std::string& message, std::string code = {})
+        : std::runtime_error(message), code_(std::move(code)) {}
+    // The result's "CODE" ("INFO-200": no data for the period), empty when it had none.
+    [[nodiscard]] const std::string& code() const { return code_; }
+
+private:
+    std::string code_;
 };
+
+// The service's result code for a period without any published value.
+inline constexpr std::string_view ECOS_NO_DATA_CODE = "INFO-200";
+// Rows asked for in one request; a longer range is asked for again from the next row on.
+inline constexpr std::size_t ECOS_ROWS_PER_REQUEST = 100;
 
 // How requests travel: tests shorten the time-out and trust their own certificate authority.
 struct EcosTransport {
     std::chrono::milliseconds timeout = ECOS_TIMEOUT;
     std::optional<std::filesystem::path> ca_file;
+    // True stops a request under way (HttpCancelledError).
+    std::function<bool()> cancelled;
 };
 
 // The folder "세미르" of the per-user local application data (LOCALAPPDATA, else the home folder)
@@ -102,6 +117,21 @@ void save_api_key(const std::string& key, const std::filesystem::path& settings_
 // (EcosApiError "ECOS API 오류: {code} {message}"); a body that is not JSON, a missing "row", "TIME"
 // or "DATA_VALUE", or a value that is not a decimal number throws JsonReadError.
 [[nodiscard]] std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body);
+
+// Every published month of one category from the month of `start` to the month of `end`, in the
+// service's order: one request for up to ECOS_ROWS_PER_REQUEST rows, then the next rows as long as
+// the answer's "list_total_count" says there are more. A period without any published month (the
+// service's INFO-200) gives an empty list. Throws what fetch_ppi_series throws.
+[[nodiscard]] std::vector<PpiIndexPoint> fetch_ppi_months(std::string_view category, Date start, Date end,
+                                                          const std::optional<std::string>& api_key = std::nullopt,
+                                                          const EcosTransport& transport = {});
+
+// One answer's points and the number of rows the service holds for the whole request, when it says.
+struct PpiAnswerPage {
+    std::vector<PpiIndexPoint> points;
+    std::optional<std::uint64_t> total_count;
+};
+[[nodiscard]] PpiAnswerPage read_ppi_answer_page(std::string_view body);
 
 // "202403" for any day of March 2024.
 [[nodiscard]] std::string _yyyymm(Date date);

@@ -242,6 +242,15 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     return input;
 }
 
+IndexAdjustmentInput build_adjustment_date_input(const AdjustmentCase& adjustment, const InputReading& reading) {
+    CaseContext texts = adjustment.context;
+    // Each month of the search puts its own date in; until then the contract date stands in, so that
+    // the desktop, which requires the field for a calculation, does not ask for what is being searched.
+    if (trim_unicode_space(texts.adjustment_base_date).empty()) texts.adjustment_base_date = texts.contract_date;
+    const ContractContext context = build_contract_context(texts, reading);
+    return build_index_input(index_section_of(adjustment, reading), context, reading);
+}
+
 PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> position, const InputReading& reading) {
     const Place place{"service", "trackings", position, "직종", std::nullopt};
     const Fields in(reading, place);

@@ -91,6 +91,12 @@ struct InputReading {
 [[nodiscard]] IndexAdjustmentInput build_index_input(const IndexSection& index, const ContractContext& context,
                                                      const InputReading& reading);
 
+// The index method's input for the search of the earliest adjustment base date
+// (calc_engine/adjustment_date_finder.h): the common data and the index section as a calculation reads
+// them, except that the adjustment base date may be left empty, since the search is what picks it.
+[[nodiscard]] IndexAdjustmentInput build_adjustment_date_input(const AdjustmentCase& adjustment,
+                                                               const InputReading& reading);
+
 // One job: name, unit (empty reads 개월), D, A, B and C required, the performed quantities exactly
 // empty read 0. The desktop's job form passes no position; the desktop requires a name and a
 // non-zero A.

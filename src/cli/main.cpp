@@ -1,5 +1,6 @@
 // semir-cli: everything the engine, the readers and the writers do, without a display.
 
+#include "cli/base_date_command.h"
 #include "cli/commands.h"
 #include "cli/document_commands.h"
 #include "cli/engine_commands.h"
@@ -34,11 +35,13 @@ const std::vector<Command>& commands() {
         semir::cli::BREAKDOWN_COMMAND,
         semir::cli::LABOR_WAGES_SYNTAX,
         semir::cli::MARKET_NOTICES_SYNTAX,
+        semir::cli::BASE_DATE_SYNTAX,
 #else
         semir::cli::CONTRACT_PDF_COMMAND,
         semir::cli::BREAKDOWN_COMMAND,
         semir::cli::LABOR_WAGES_COMMAND,
         semir::cli::MARKET_NOTICES_COMMAND,
+        semir::cli::BASE_DATE_COMMAND,
 #endif
     };
     return table;
@@ -51,7 +54,8 @@ constexpr const char* kCaseFileHelp =
     "document with \"context\" (the common contract data) and the sections \"item\", \"index\" and\n"
     "\"service\" (each method's inputs). Every number is a JSON string holding the text as typed\n"
     "(\"7,106,594\", \"0.749\"), a date is \"YYYY-MM-DD\" or null. item, index and service compute their\n"
-    "section; combined writes the item and index sections the case holds.\n"
+    "section; combined writes the item and index sections the case holds; base-date looks up the\n"
+    "published indices of the index section's categories and finds the earliest adjustment base date.\n"
     "Reference: docs/case-file.md; examples: examples/*.semir (semir-cli item examples/item.semir).\n";
 
 void print_usage(std::FILE* out) {

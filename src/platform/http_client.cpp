@@ -102,6 +102,15 @@ extern "C" size_t write_piece(char* data, size_t size, size_t count, void* user)
     return length;
 }
 
+extern "C" int check_cancelled(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* cancelled = static_cast<const std::function<bool()>*>(user);
+    try {
+        return (*cancelled)() ? 1 : 0;
+    } catch (...) {
+        return 1;
+    }
+}
+
 template <typename Value>
 void set_option(CURL* handle, CURLoption option, Value value) {
     if (curl_easy_setopt(handle, option, value) != CURLE_OK) {
@@ -190,6 +199,11 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     set_option(curl, CURLOPT_USERAGENT, "semir");
     set_option(curl, CURLOPT_WRITEFUNCTION, write_piece);
     set_option(curl, CURLOPT_WRITEDATA, &transfer);
+    if (options.cancelled) {
+        set_option(curl, CURLOPT_XFERINFOFUNCTION, check_cancelled);
+        set_option(curl, CURLOPT_XFERINFODATA, const_cast<std::function<bool()>*>(&options.cancelled));
+        set_option(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     const CURLcode code = curl_easy_perform(curl);
     if (transfer.sink_failure) std::rethrow_exception(transfer.sink_failure);
@@ -218,6 +232,9 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     if (code == CURLE_PARTIAL_FILE) {
         throw HttpIncompleteBodyError(mask_secrets("서버와의 연결이 응답 도중에 끊겼습니다: " + url, options.secrets),
                                       result.content_length, result.content_encoding);
+    }
+    if (code == CURLE_ABORTED_BY_CALLBACK) {
+        throw HttpCancelledError(mask_secrets("조회를 취소했습니다: " + url, options.secrets));
     }
     if (code != CURLE_OK) throw_transfer_failure(code, url, error_buffer, options);
     result.bytes_received = transfer.bytes;

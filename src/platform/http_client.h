@@ -47,6 +47,12 @@ public:
     using HttpError::HttpError;
 };
 
+// The caller asked to stop (HttpOptions::cancelled) while the request was under way.
+class HttpCancelledError : public HttpError {
+public:
+    using HttpError::HttpError;
+};
+
 // The connection closed before the body announced by Content-Length had arrived.
 class HttpIncompleteBodyError : public HttpError {
 public:
@@ -81,6 +87,9 @@ struct HttpOptions {
     // When set, a body larger than this, counted as it arrives and after decoding (a small gzip
     // answer can unpack to gigabytes), ends the transfer with HttpBodyTooLargeError.
     std::optional<std::uint64_t> max_body_bytes;
+    // Asked several times a second while the request runs (from the calling thread); true ends it
+    // with HttpCancelledError. Lets a progress window stop a look-up without waiting for a time-out.
+    std::function<bool()> cancelled;
 };
 
 struct HttpResponse {

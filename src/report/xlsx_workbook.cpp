@@ -200,6 +200,10 @@ public:
     // the cell means: the label of its row and the heading of its column.
     static void check_numbers(const Worksheet& sheet);
 
+    // Adds the sheet's native charts to the workbook and places them on `out`.
+    static void insert_charts(const Worksheet& sheet, lxw_workbook* book, lxw_worksheet* out,
+                              const ErrorReporter& errors);
+
     // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
     static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
                                 lxw_format* format);
@@ -380,6 +384,40 @@ void PackageWriter::apply_page_setup(const Worksheet& sheet, const SheetPrint& p
     }
 }
 
+void PackageWriter::insert_charts(const Worksheet& sheet, lxw_workbook* book, lxw_worksheet* out,
+                                  const ErrorReporter& errors) {
+    for (const LineChart& spec : sheet.charts_) {
+        lxw_chart* chart = workbook_add_chart(book, LXW_CHART_LINE);
+        if (!chart) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+        chart_title_set_name(chart, spec.title.c_str());
+        for (const LineChart::Line& line : spec.lines) {
+            lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+            if (!series) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+            // The sheet is named by libxlsxwriter, which quotes a name with blanks or Korean letters.
+            chart_series_set_categories(series, sheet.name_.c_str(), lxw_row(spec.first_row),
+                                        lxw_col(spec.category_column), lxw_row(spec.last_row),
+                                        lxw_col(spec.category_column));
+            chart_series_set_values(series, sheet.name_.c_str(), lxw_row(spec.first_row), lxw_col(line.column),
+                                    lxw_row(spec.last_row), lxw_col(line.column));
+            chart_series_set_name(series, line.name.c_str());
+            lxw_chart_line look{};
+            if (line.color) look.color = *line.color;
+            look.width = line.dashed ? 1.25 : 2.25;
+            if (line.dashed) look.dash_type = LXW_CHART_LINE_DASH_DASH;
+            chart_series_set_line(series, &look);
+            chart_series_set_marker_type(series, line.markers ? LXW_CHART_MARKER_CIRCLE : LXW_CHART_MARKER_NONE);
+        }
+        if (!spec.value_axis_format.empty()) chart_axis_set_num_format(chart->y_axis, spec.value_axis_format.c_str());
+        chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+        lxw_chart_options place{};
+        place.x_scale = spec.width_pixels / 480.0;  // libxlsxwriter's chart is 480 x 288 pixels
+        place.y_scale = spec.height_pixels / 288.0;
+        errors.check(worksheet_insert_chart_opt(out, lxw_row(spec.anchor_row), lxw_col(spec.anchor_column), chart,
+                                                &place),
+                     sheet.name_);
+    }
+}
+
 // ---- Workbook ----------------------------------------------------------------------------------
 
 Worksheet& Workbook::add_sheet(std::string name) {
@@ -440,6 +478,7 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         if (!out) errors.fail(sheet.name_, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
         if (sheet_index == active_) worksheet_activate(out);
         PackageWriter::apply_page_setup(sheet, PackageWriter::sheet_print(sheet, styles_), out, errors);
+        PackageWriter::insert_charts(sheet, book.get(), out, errors);
 
         for (const auto& [column, width] : sheet.column_widths_) {
             errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),

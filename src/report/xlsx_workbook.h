@@ -58,6 +58,30 @@ struct CellStyle {
 
 class Workbook;
 
+// A native line chart of the spreadsheet over columns of the sheet that holds it: one category column
+// (the x axis) and one line per value column, all over the same rows. The application draws it from
+// the cells, so the chart follows any change the user makes to them.
+struct LineChart {
+    struct Line {
+        std::string name;  // the legend's text
+        char column;
+        std::optional<std::uint32_t> color{};  // 0xRRGGBB; the application's own colour when absent
+        bool dashed = false;
+        bool markers = false;
+    };
+    std::string title;
+    char category_column = 'A';
+    int first_row = 1;
+    int last_row = 1;
+    std::vector<Line> lines;
+    std::string value_axis_format;  // number format of the value axis ("0.0%"); empty: General
+    // Where the chart's top left corner sits, and its size in pixels.
+    int anchor_row = 1;
+    char anchor_column = 'A';
+    int width_pixels = 720;
+    int height_pixels = 320;
+};
+
 class Worksheet {
 public:
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -77,6 +101,8 @@ public:
     // The row of headings above the sheet's table: printed again at the top of every page, and its
     // texts name a column in messages about the cells below it.
     void table_heading_row(int row);
+    // Places a native line chart on the sheet.
+    void line_chart(LineChart chart) { charts_.push_back(std::move(chart)); }
 
 private:
     friend class Workbook;
@@ -107,6 +133,7 @@ private:
     std::map<char, double> column_widths_;
     std::map<int, double> row_heights_;
     std::optional<int> heading_row_;
+    std::vector<LineChart> charts_;
 };
 
 class Workbook {

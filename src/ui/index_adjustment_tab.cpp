@@ -301,6 +301,8 @@ void IndexAdjustmentTab::build_layout() {
     add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::_fetch_indices);
     add_button(QStringLiteral("표준시장단가 공고 확인(G)"), "check_market_price_notices_button",
                &IndexAdjustmentTab::_check_market_price_notices);
+    add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
+               &IndexAdjustmentTab::_find_adjustment_date);
     add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
     add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
     buttons->addStretch(1);

@@ -157,10 +157,14 @@ public slots:
     // "표준시장단가 공고 확인(G)": names the standard-market-price notice of each notice group that
     // applies at the base date and at the comparison date. Changes nothing on the tab.
     void _check_market_price_notices();
+    // "조정기준일 찾기": the earliest adjustment base date, month by month from the published indices
+    // (adjustment_date_lookup.cpp).
+    void _find_adjustment_date();
 
 public:
     // How the look-ups reach the services (tests: a test authority and short time-outs).
     void set_lookup_transports(const LookupTransports& transports) { lookup_transports_ = transports; }
+    [[nodiscard]] const LookupTransports& lookup_transports() const { return lookup_transports_; }
 
 private:
     void build_layout();

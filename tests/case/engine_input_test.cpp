@@ -222,4 +222,23 @@ TEST(EngineInput, FormsAreCheckedWithoutAPlace) {
               "계약체결당시조사단가(A)는 0이 될 수 없습니다");
 }
 
+// The search of the adjustment base date picks the date itself: an empty one is no refusal there,
+// while a missing contract date, from which the period runs, still is.
+TEST(EngineInput, TheDateSearchNeedsNoAdjustmentBaseDate) {
+    AdjustmentCase adjustment = typed_case();
+    adjustment.context.adjustment_base_date = " ";
+    for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+        const IndexAdjustmentInput input = build_adjustment_date_input(adjustment, reading);
+        EXPECT_EQ(input.contract_date, test::ymd(2024, 1, 1));
+        ASSERT_EQ(input.entries.size(), 2u);  // B' has no amount
+        EXPECT_EQ(input.entries[1].compare_index, dec("113.7"));
+    }
+    EXPECT_THROW((void)build_index_input(*adjustment.index,
+                                         build_contract_context(adjustment.context, InputReading::desktop()),
+                                         InputReading::desktop()),
+                 InputError);
+    adjustment.context.contract_date = "";
+    EXPECT_THROW((void)build_adjustment_date_input(adjustment, InputReading::desktop()), InputError);
+}
+
 }  // namespace

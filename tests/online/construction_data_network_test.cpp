@@ -63,7 +63,9 @@ TEST(InstituteClient, NoServerOrASlowOneIsAFailureOfTheRequest) {
     LoopbackServer server({{"/infomation04.htm", {200, fixture("labor_wages.html"), {}, 5.0}}});
     {
         semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
-        EXPECT_THROW((void)semir::fetch_labor_wage_table(semir::InstituteTransport{300ms}), semir::HttpTimeoutError);
+        semir::InstituteTransport transport;
+        transport.timeout = 300ms;
+        EXPECT_THROW((void)semir::fetch_labor_wage_table(transport), semir::HttpTimeoutError);
     }
     EXPECT_THROW((void)semir::fetch_standard_market_price_schedule(), semir::HttpError);  // nothing listens
 }

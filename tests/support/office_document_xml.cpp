@@ -43,7 +43,9 @@ FlatOdf::FlatOdf(const std::filesystem::path& file) : state_(std::make_unique<St
         {"style", "urn:oasis:names:tc:opendocument:xmlns:style:1.0"},
         {"text", "urn:oasis:names:tc:opendocument:xmlns:text:1.0"},
         {"table", "urn:oasis:names:tc:opendocument:xmlns:table:1.0"},
-        {"fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"}};
+        {"fo", "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0"},
+        {"draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
+        {"chart", "urn:oasis:names:tc:opendocument:xmlns:chart:1.0"}};
     for (const auto& [prefix, uri] : prefixes) {
         xmlXPathRegisterNs(state_->context, reinterpret_cast<const xmlChar*>(prefix), reinterpret_cast<const xmlChar*>(uri));
     }

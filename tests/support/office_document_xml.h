@@ -13,7 +13,8 @@ namespace semir::test {
 // removed, no line ends).
 std::vector<std::string> read_text_lines(const std::filesystem::path& file);
 
-// A flat OpenDocument file with the usual prefixes registered (office, style, text, table, fo).
+// A flat OpenDocument file with the usual prefixes registered (office, style, text, table, fo, draw,
+// chart).
 class FlatOdf {
 public:
     explicit FlatOdf(const std::filesystem::path& file);
