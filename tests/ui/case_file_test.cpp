@@ -328,7 +328,7 @@ private slots:
                "bid_unit_price": "100", "adjustment_unit_price": "110"},
               {"name": "모래", "remaining_qty": "두 개", "contract_unit_price": "1", "bid_unit_price": "1",
                "adjustment_unit_price": "1"}]}})");
-        QVERIFY2(session().open_file(path), qPrintable(prompts.last().text));
+        QVERIFY(session().open_file(path));
         const QAbstractItemModel* table = app().item_tab()->tree()->model();
         QCOMPARE(table->index(0, semir::ui::ItemTableModel::A).data().toString(),
                  QStringLiteral("1,234,567,890,123,456,789,012,345,678,901,234"));

@@ -20,6 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -124,6 +127,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+    }
+    // The file menu open over the window: a menu is a window of its own, so the screen is taken.
+    if (auto* menu = window.findChild<QMenu*>("file_menu")) {
+        window.menu_bar()->setActiveAction(menu->menuAction());
+        QTest::qWait(300);
+        const QString path = output.filePath(QStringLiteral("5_file_menu.png"));
+        if (!window.screen()->grabWindow(0).save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        menu->close();
     }
     for (const auto& prompt : prompts.recorded) {
         std::fprintf(stderr, "unexpected %s box: %s\n", qPrintable(prompt.kind), qPrintable(prompt.title));
