@@ -14,6 +14,11 @@ pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # there are no transparent huge pages for it to use.
 if(NOT SEMIR_SANITIZE AND NOT WIN32)
   pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+  # Linked into each program from libjemalloc-dev's position-independent archive: one shared library
+  # fewer for the dynamic loader at every start (about 1 ms of a 2,000-job service case).
+  find_library(JEMALLOC_ARCHIVE NAMES libjemalloc_pic.a HINTS ${JEMALLOC_LIBRARY_DIRS} REQUIRED)
+  add_library(semir_jemalloc INTERFACE)
+  target_link_libraries(semir_jemalloc INTERFACE ${JEMALLOC_ARCHIVE} Threads::Threads ${CMAKE_DL_LIBS} m)
 endif()
 # MuPDF is shipped as static archives: take the static link line, plus harfbuzz.
 pkg_check_modules(MUPDF REQUIRED IMPORTED_TARGET GLOBAL mupdf)

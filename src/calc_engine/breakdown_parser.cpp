@@ -1,9 +1,8 @@
 #include "calc_engine/breakdown_parser.h"
 
 #include "platform/path_text.h"
+#include "platform/utf8_text.h"
 #include "platform/workbook_reader.h"
-#include "platform/xls_reader.h"
-#include "platform/xlsx_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -19,53 +18,6 @@ namespace {
 // Columns up to the remarks are all the parser can use; a stray cell far to the right of a row
 // must not cost memory for the empty cells before it.
 constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
-
-// Length of the UTF-8 sequence starting with `lead`, 0 for a byte that cannot start one.
-std::size_t sequence_length(unsigned char lead) {
-    if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) return 2;
-    if ((lead & 0xF0) == 0xE0) return 3;
-    if ((lead & 0xF8) == 0xF0) return 4;
-    return 0;
-}
-
-std::uint32_t decode(std::string_view sequence) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[i])); };
-    switch (sequence.size()) {
-        case 1: return byte(0);
-        case 2: return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-        case 3: return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-        default: return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    }
-}
-
-// White space as Unicode defines it for trimming: the ASCII controls and separators, next line,
-// no-break space, the typographic spaces, line and paragraph separators and the ideographic space
-// that Korean documents use for alignment.
-bool is_white_space(std::uint32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
-// The white-space character at the start of `text`, as its byte length; 0 when there is none.
-std::size_t leading_space(std::string_view text) {
-    const std::size_t length = sequence_length(static_cast<unsigned char>(text.front()));
-    if (length == 0 || length > text.size()) return 0;
-    return is_white_space(decode(text.substr(0, length))) ? length : 0;
-}
-
-// The white-space character at the end of `text`, as its byte length; 0 when there is none.
-std::size_t trailing_space(std::string_view text) {
-    std::size_t start = text.size() - 1;
-    std::size_t steps = 0;
-    while (start > 0 && steps < 3 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-        --start;
-        ++steps;
-    }
-    const std::size_t length = text.size() - start;
-    if (sequence_length(static_cast<unsigned char>(text[start])) != length) return 0;
-    return is_white_space(decode(text.substr(start))) ? length : 0;
-}
 
 // The text a double prints as: the shortest round-trip digits, in plain notation with at least one
 // decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
@@ -145,7 +97,7 @@ const BreakdownCell& cell_at(const BreakdownRow& row, std::size_t column) {
     return column < row.size() ? row[column] : absent;
 }
 
-std::string text_of(const BreakdownCell& cell) { return std::string(trim_white_space(cell.text)); }
+std::string text_of(const BreakdownCell& cell) { return std::string(trim_unicode_space(cell.text)); }
 
 bool is_zero_number(const BreakdownCell& cell) {
     if (cell.kind != BreakdownCell::Kind::number) return false;
@@ -155,7 +107,7 @@ bool is_zero_number(const BreakdownCell& cell) {
 
 // Present, not a zero number, not empty once trimmed: what a name or a unit must be.
 bool has_text(const BreakdownCell& cell) {
-    return cell.kind != BreakdownCell::Kind::absent && !is_zero_number(cell) && !trim_white_space(cell.text).empty();
+    return cell.kind != BreakdownCell::Kind::absent && !is_zero_number(cell) && !trim_unicode_space(cell.text).empty();
 }
 
 bool is_positive(const std::optional<Decimal>& value) { return value && value->signum() > 0; }
@@ -166,7 +118,7 @@ bool is_positive(const std::optional<Decimal>& value) { return value && value->s
 std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
     if (row.size() < MIN_LEAF_CELLS || !has_text(row[COL_NAME])) return std::nullopt;
     std::optional<Decimal> quantity = _to_decimal(row[COL_QUANTITY]);
-    if (!is_positive(quantity) || !has_text(row[COL_UNIT]) || trim_white_space(row[COL_UNIT].text) == SUMMARY_UNIT) {
+    if (!is_positive(quantity) || !has_text(row[COL_UNIT]) || trim_unicode_space(row[COL_UNIT].text) == SUMMARY_UNIT) {
         return std::nullopt;
     }
     std::optional<Decimal> total_unit_price = _to_decimal(row[COL_TOTAL_PRICE]);
@@ -183,13 +135,6 @@ std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
     item.expense_unit_price = _to_decimal(row[COL_EXPENSE_PRICE]).value_or(Decimal(0));
     item.total_unit_price = std::move(*total_unit_price);
     return item;
-}
-
-bool has_xls_extension(const std::filesystem::path& path) {
-    std::string extension = path_to_utf8(path.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-    return extension == ".xls";
 }
 
 // The parser's view of a stored value. A whole number that the file writes in digits stays exact;
@@ -218,6 +163,13 @@ bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[C
 // its cells.
 class RowParser {
 public:
+    // Room for the items of a sheet of `rows` rows, so that fifty thousand items are not moved to
+    // fresh memory at every doubling of the list. A hint: at most the rows of a legacy sheet.
+    void expect_rows(std::uint32_t rows) {
+        constexpr std::uint32_t MOST_ROWS_RESERVED = 65536;
+        result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
+    }
+
     // `index` from 0, strictly increasing from call to call; rows not given are empty.
     void add(std::size_t index, const BreakdownRow& row) {
         row_count_ = index + 1;
@@ -256,6 +208,13 @@ private:
 
 }  // namespace
 
+bool is_legacy_workbook_path(const std::filesystem::path& path) {
+    std::string extension = path_to_utf8(path.extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension == ".xls";
+}
+
 BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text)}; }
 
 BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value)}; }
@@ -268,23 +227,9 @@ BreakdownCell BreakdownCell::of_whole_number(std::string_view digits) {
     return BreakdownCell{Kind::number, (negative ? "-" : "") + std::string(digits.substr(first))};
 }
 
-std::string_view trim_white_space(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = leading_space(text);
-        if (length == 0) break;
-        text.remove_prefix(length);
-    }
-    while (!text.empty()) {
-        const std::size_t length = trailing_space(text);
-        if (length == 0) break;
-        text.remove_suffix(length);
-    }
-    return text;
-}
-
 std::optional<Decimal> _to_decimal(const BreakdownCell& cell) {
     if (cell.kind == BreakdownCell::Kind::absent) return std::nullopt;
-    const std::string_view text = trim_white_space(cell.text);
+    const std::string_view text = trim_unicode_space(cell.text);
     if (text.empty()) return std::nullopt;
     return Decimal::try_parse(text);
 }
@@ -296,7 +241,7 @@ std::string _norm(const BreakdownCell& cell) {
     for (const char c : cell.text) {
         if (c != ' ') without_spaces.push_back(c);
     }
-    return std::string(trim_white_space(without_spaces));
+    return std::string(trim_unicode_space(without_spaces));
 }
 
 std::optional<std::size_t> _find_header_row(const std::vector<BreakdownRow>& rows) {
@@ -312,24 +257,20 @@ BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows)
     return std::move(parser).finish();
 }
 
-BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
-    const bool legacy = has_xls_extension(path);
-    std::unique_ptr<WorkbookReader> workbook;
-    if (legacy) {
-        workbook = std::make_unique<XlsWorkbook>(path);
-    } else {
-        workbook = std::make_unique<XlsxWorkbook>(path);
-    }
-    const std::vector<std::string>& names = workbook->sheet_names();
+BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format) {
+    const std::vector<std::string>& names = workbook.sheet_names();
     const auto named = std::find(names.begin(), names.end(), BREAKDOWN_SHEET_NAME);
     const std::size_t sheet = named == names.end() ? 0 : static_cast<std::size_t>(named - names.begin());
 
     // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
     // the cells it stores, an empty one as absent.
-    const BreakdownCell empty_cell = legacy ? BreakdownCell::of_text("") : BreakdownCell{};
+    const BreakdownCell empty_cell = format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
     RowParser parser;
     BreakdownRow cells;  // reused from row to row
-    workbook->read_sheet(sheet, [&](const SheetRow& row) {
+    bool first_row = true;
+    workbook.read_sheet(sheet, [&](const SheetRow& row) {
+        if (first_row) parser.expect_rows(workbook.announced_rows());
+        first_row = false;
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
             if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
@@ -338,7 +279,7 @@ BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path) {
     });
 
     BreakdownParseResult result = std::move(parser).finish();
-    std::vector<std::string> warnings = workbook->warnings();
+    std::vector<std::string> warnings = workbook.warnings();
     warnings.insert(warnings.end(), std::make_move_iterator(result.parse_warnings.begin()),
                     std::make_move_iterator(result.parse_warnings.end()));
     result.parse_warnings = std::move(warnings);

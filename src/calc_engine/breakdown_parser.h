@@ -16,6 +16,7 @@
 // file that cannot be opened as a workbook fails (WorkbookError, with the reader's message).
 
 #include "platform/decimal.h"
+#include "platform/workbook_reader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -99,6 +100,17 @@ struct BreakdownParseResult {
 // file cannot be opened; damage met while reading becomes warnings ahead of the parser's own.
 [[nodiscard]] BreakdownParseResult parse_breakdown_file(const std::filesystem::path& path);
 
+// Whether parse_breakdown_file reads `path` as a legacy workbook: it ends in ".xls", in any case.
+[[nodiscard]] bool is_legacy_workbook_path(const std::filesystem::path& path);
+
+// How a reader hands out empty cells: a legacy sheet gives every cell of its width, an empty one as
+// empty text; an xlsx sheet gives only the cells it stores.
+enum class WorkbookFormat { legacy_xls, xlsx };
+
+// parse_breakdown_file on a workbook already opened (a program that reads only one of the formats
+// links only that reader).
+[[nodiscard]] BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format);
+
 // Parses rows of cells. Never fails; problems become warnings.
 [[nodiscard]] BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows);
 
@@ -111,9 +123,5 @@ struct BreakdownParseResult {
 
 // Header test: the text form with every ordinary space removed and white space trimmed at both ends.
 [[nodiscard]] std::string _norm(const BreakdownCell& cell);
-
-// The text with white space (in the Unicode sense: tabs, line breaks, no-break and ideographic
-// spaces) removed at both ends.
-[[nodiscard]] std::string_view trim_white_space(std::string_view text);
 
 }  // namespace semir

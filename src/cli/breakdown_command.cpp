@@ -2,10 +2,8 @@
 // JSON object with the fields of BreakdownParseResult. Amounts are decimal texts, absent ones null.
 // The text is streamed out as it is written: a bill of fifty thousand items never exists twice over.
 
-#include "calc_engine/breakdown_parser.h"
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
-#include "cli/result_json.h"
 #include "platform/path_text.h"
 
 namespace semir::cli {
@@ -13,8 +11,7 @@ namespace semir::cli {
 int run_breakdown(Arguments arguments) {
     return run_guarded(BREAKDOWN_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const BreakdownParseResult result = parse_breakdown_file(path_from_utf8(parsed.input));
-        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+        print_breakdown(parse_breakdown_file(path_from_utf8(parsed.input)));
     });
 }
 

@@ -7,7 +7,7 @@
 
 namespace semir::cli {
 
-FileArguments parse_file_arguments(Arguments arguments, std::initializer_list<std::string_view> known_options) {
+FileArguments parse_file_arguments(Arguments arguments, OptionNames known_options) {
     FileArguments parsed;
     bool have_input = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -6,7 +6,6 @@
 #include "cli/json_writer.h"
 
 #include <functional>
-#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -25,8 +24,7 @@ struct FileArguments {
     std::string input;
     std::map<std::string, std::string, std::less<>> options;
 };
-[[nodiscard]] FileArguments parse_file_arguments(Arguments arguments,
-                                                 std::initializer_list<std::string_view> known_options);
+[[nodiscard]] FileArguments parse_file_arguments(Arguments arguments, OptionNames known_options);
 
 // Runs `body` and returns the exit status: 0 when it returns, 1 on UsageError (with `usage` on
 // stderr), 2 on any other failure with its message on stderr.

@@ -2,6 +2,7 @@
 // semir-cli contract-pdf FILE.pdf | breakdown FILE.xls|FILE.xlsx: read one of the user's documents
 // and print what the reader finds in it as JSON.
 
+#include "calc_engine/breakdown_parser.h"
 #include "cli/commands.h"
 
 namespace semir::cli {
@@ -12,6 +13,10 @@ namespace semir::cli {
 // Name and usage without the run function, for the table of a program that hands the command over.
 inline constexpr Command CONTRACT_PDF_SYNTAX{"contract-pdf", "contract-pdf FILE.pdf", nullptr};
 inline constexpr Command CONTRACT_PDF_COMMAND{CONTRACT_PDF_SYNTAX.name, CONTRACT_PDF_SYNTAX.usage, run_contract_pdf};
-inline constexpr Command BREAKDOWN_COMMAND{"breakdown", "breakdown FILE.xls|FILE.xlsx", run_breakdown};
+inline constexpr Command BREAKDOWN_SYNTAX{"breakdown", "breakdown FILE.xls|FILE.xlsx", nullptr};
+inline constexpr Command BREAKDOWN_COMMAND{BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNTAX.usage, run_breakdown};
+
+// The bill of quantities as JSON on stdout.
+void print_breakdown(const BreakdownParseResult& result);
 
 }  // namespace semir::cli

@@ -1,12 +1,9 @@
 #include "cli/engine_commands.h"
 
-#include "calc_engine/index_adjustment.h"
-#include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/case_file.h"
-#include "case/engine_input.h"
-#include "cli/case_stream.h"
 #include "cli/command_support.h"
+#include "cli/engine_printing.h"
 #include "cli/result_json.h"
 #include "platform/path_text.h"
 #include "report/excel_export.h"
@@ -21,9 +18,6 @@
 namespace semir::cli {
 namespace {
 
-constexpr std::string_view XLSX_OPTION = "--xlsx";
-constexpr std::string_view REVIEW_OPTION = "--review";
-
 // The file named by an option (arguments are UTF-8).
 std::optional<std::filesystem::path> option(const FileArguments& parsed, std::string_view name) {
     const auto found = parsed.options.find(name);
@@ -31,78 +25,16 @@ std::optional<std::filesystem::path> option(const FileArguments& parsed, std::st
     return path_from_utf8(found->second);
 }
 
-// The case file's texts are judged as semir-cli judges them: every message names the member.
-const InputReading kCaseFile = InputReading::case_file();
-
-ItemAdjustmentResult calculate_item(const AdjustmentCase& adjustment, const ContractContext& context) {
-    return calc_item_adjustment(build_item_input(item_section_of(adjustment, kCaseFile), context, kCaseFile));
-}
-
-IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const ContractContext& context) {
-    return calc_index_adjustment(build_index_input(index_section_of(adjustment, kCaseFile), context, kCaseFile));
-}
-
-// The item method in two readings of the rows: the first sums their amount changes (K needs the
-// sum), the second prices each row again and prints it at once. Nothing but the sum is kept.
-bool print_item_streamed(const std::filesystem::path& path) {
-    Decimal base_amount_change;
-    const auto stream = ItemCaseStream::open(
-        path, [&](const ItemRow& row) { base_amount_change += calc_item_row(row).amount_change; });
-    if (!stream) return false;
-    const ItemAdjustmentResult totals = calc_item_totals(base_amount_change, stream->input());
-    write_json_to_stdout([&](JsonWriter& out) {
-        out.begin_object();
-        out.key("row_results");
-        out.begin_array();
-        stream->for_each_row([&](const ItemRow& row) { write_json(out, calc_item_row(row)); });
-        out.end_array();
-        write_item_totals(out, totals);
-        out.end_object();
-    });
-    return true;
-}
-
-// The service chain in three readings of the jobs: the first sums the direct labour cost, the second
-// prints each job's applicable price, the third each job's adjustment.
-bool print_service_streamed(const std::filesystem::path& path) {
-    DirectLaborCost labor;
-    const auto priced = [](const PersonnelTracking& job) {
-        return calc_personnel_item(personnel_item_of(job, calc_applicable_price(job)));
-    };
-    const auto stream = ServiceCaseStream::open(path, [&](const PersonnelTracking& job) { labor.add(priced(job)); });
-    if (!stream) return false;
-    const FullServiceAdjustmentResult totals = calc_full_service_totals(labor, stream->options());
-    write_json_to_stdout([&](JsonWriter& out) {
-        out.begin_object();
-        out.key("tracking_results");
-        out.begin_array();
-        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, calc_applicable_price(job)); });
-        out.end_array();
-        out.key("service_result");
-        out.begin_object();
-        out.key("personnel_results");
-        out.begin_array();
-        stream->for_each_job([&](const PersonnelTracking& job) { write_json(out, priced(job)); });
-        out.end_array();
-        write_service_totals(out, totals.service_result);
-        out.end_object();
-        write_service_rates(out, totals);
-        out.end_object();
-    });
-    return true;
-}
-
 }  // namespace
 
-// Without files to write, the rows are read, priced and printed one at a time; a case the stream
-// cannot follow is read whole. The files are written before anything goes to stdout, so a failed
-// export leaves no JSON behind.
+// Without files to write, the result is only printed (engine_printing.h). Otherwise the files are
+// written before anything goes to stdout, so a failed export leaves no JSON behind.
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
-        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
-        if (parsed.options.empty() && print_item_streamed(path_from_utf8(parsed.input))) return;
+        const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
+        if (parsed.options.empty()) return print_item(path_from_utf8(parsed.input));
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
-        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ItemAdjustmentResult result = calculate_item(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
         if (const auto path = option(parsed, REVIEW_OPTION)) {
@@ -114,9 +46,10 @@ int run_item(Arguments arguments) {
 
 int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
-        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION, REVIEW_OPTION});
+        const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
+        if (parsed.options.empty()) return print_index(path_from_utf8(parsed.input));
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
-        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const IndexAdjustmentResult result = calculate_index(adjustment, context);
         if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
         if (const auto path = option(parsed, REVIEW_OPTION)) {
@@ -128,12 +61,12 @@ int run_index(Arguments arguments) {
 
 int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
-        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
-        if (parsed.options.empty() && print_service_streamed(path_from_utf8(parsed.input))) return;
+        const FileArguments parsed = parse_file_arguments(arguments, XLSX_OPTIONS);
+        if (parsed.options.empty()) return print_service(path_from_utf8(parsed.input));
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
-        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ServiceInput service =
-            build_service_input(service_section_of(adjustment, kCaseFile), context, kCaseFile);
+            build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());
         const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
         if (const auto path = option(parsed, XLSX_OPTION)) export_service_contract_report(result, context, *path);
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -144,11 +77,11 @@ int run_service(Arguments arguments) {
 // {"item": result or null, "index": result or null}.
 int run_combined(Arguments arguments) {
     return run_guarded(COMBINED_COMMAND.usage, [&] {
-        const FileArguments parsed = parse_file_arguments(arguments, {XLSX_OPTION});
+        const FileArguments parsed = parse_file_arguments(arguments, XLSX_OPTIONS);
         const auto path = option(parsed, XLSX_OPTION);
         if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
-        const ContractContext context = build_contract_context(adjustment.context, kCaseFile);
+        const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;
         if (adjustment.item) item = calculate_item(adjustment, context);

@@ -4,6 +4,9 @@
 
 #include "cli/commands.h"
 
+#include <array>
+#include <string_view>
+
 namespace semir::cli {
 
 [[nodiscard]] int run_item(Arguments arguments);
@@ -11,9 +14,20 @@ namespace semir::cli {
 [[nodiscard]] int run_service(Arguments arguments);
 [[nodiscard]] int run_combined(Arguments arguments);
 
-inline constexpr Command ITEM_COMMAND{"item", "item CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", run_item};
-inline constexpr Command INDEX_COMMAND{"index", "index CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", run_index};
-inline constexpr Command SERVICE_COMMAND{"service", "service CASE.json [--xlsx OUT.xlsx]", run_service};
-inline constexpr Command COMBINED_COMMAND{"combined", "combined CASE.json --xlsx OUT.xlsx", run_combined};
+// The files an engine command writes on request, each named after its option.
+inline constexpr std::string_view XLSX_OPTION = "--xlsx";
+inline constexpr std::string_view REVIEW_OPTION = "--review";
+inline constexpr std::array<std::string_view, 2> XLSX_AND_REVIEW_OPTIONS{XLSX_OPTION, REVIEW_OPTION};
+inline constexpr std::array<std::string_view, 1> XLSX_OPTIONS{XLSX_OPTION};
+
+// Names and usages without the run functions, for the table of a program that hands them over.
+inline constexpr Command ITEM_SYNTAX{"item", "item CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", nullptr};
+inline constexpr Command INDEX_SYNTAX{"index", "index CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", nullptr};
+inline constexpr Command SERVICE_SYNTAX{"service", "service CASE.json [--xlsx OUT.xlsx]", nullptr};
+inline constexpr Command COMBINED_SYNTAX{"combined", "combined CASE.json --xlsx OUT.xlsx", nullptr};
+inline constexpr Command ITEM_COMMAND{ITEM_SYNTAX.name, ITEM_SYNTAX.usage, run_item};
+inline constexpr Command INDEX_COMMAND{INDEX_SYNTAX.name, INDEX_SYNTAX.usage, run_index};
+inline constexpr Command SERVICE_COMMAND{SERVICE_SYNTAX.name, SERVICE_SYNTAX.usage, run_service};
+inline constexpr Command COMBINED_COMMAND{COMBINED_SYNTAX.name, COMBINED_SYNTAX.usage, run_combined};
 
 }  // namespace semir::cli

@@ -1,38 +1,34 @@
 #include "cli/json_writer.h"
 
+#include "platform/utf8_text.h"
+
 #include <cstdint>
+#include <cstring>
 
 namespace semir::cli {
-
 namespace {
 
-constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
-
-// Length of the well-formed UTF-8 sequence that starts at text[at], or 0 when it is not one.
-std::size_t utf8_sequence_length(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    std::size_t length = 0;
-    std::uint8_t second_low = 0x80, second_high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) second_low = 0xA0;   // no overlong forms
-        if (lead == 0xED) second_high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) second_low = 0x90;
-        if (lead == 0xF4) second_high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
+// Whether every byte is printable ASCII other than '"' and '\\', so that the text goes out as it is:
+// keys, numbers, dates, most names. Eight bytes at a time; a result has hundreds of thousands of them.
+bool is_plain_ascii(std::string_view text) {
+    constexpr std::uint64_t ONES = 0x0101010101010101u;
+    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+    const auto has_zero_byte = [](std::uint64_t word) { return (word - ONES) & ~word; };
+    const char* at = text.data();
+    std::size_t left = text.size();
+    for (; left >= 8; at += 8, left -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        // A byte below 0x20, a quote, a backslash, or a byte with its high bit set (not ASCII).
+        const std::uint64_t special = ((word - ONES * 0x20) & ~word) | has_zero_byte(word ^ (ONES * '"')) |
+                                      has_zero_byte(word ^ (ONES * '\\')) | word;
+        if ((special & HIGH_BITS) != 0) return false;
     }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < second_low || byte(at + 1) > second_high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    for (; left > 0; ++at, --left) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
     }
-    return length;
+    return true;
 }
 
 }  // namespace
@@ -101,7 +97,27 @@ void JsonWriter::null() {
     out_ += "null";
 }
 
+void JsonWriter::raw_value(std::string_view json) {
+    before_value();
+    if (drain_) {  // handed over directly rather than copied into the buffer
+        drain_(out_);
+        out_.clear();
+        drain_(json);
+    } else {
+        out_ += json;
+    }
+}
+
 void JsonWriter::append_escaped(std::string_view text) {
+    if (is_plain_ascii(text)) {
+        const std::size_t at = out_.size();
+        out_.resize(at + text.size() + 2);
+        char* cursor = out_.data() + at;
+        *cursor++ = '"';
+        std::memcpy(cursor, text.data(), text.size());
+        cursor[text.size()] = '"';
+        return;
+    }
     static constexpr char HEX[] = "0123456789abcdef";
     out_ += '"';
     std::size_t plain_from = 0;  // start of the run of bytes copied as they are
@@ -133,7 +149,7 @@ void JsonWriter::append_escaped(std::string_view text) {
                     out_ += HEX[c >> 4];
                     out_ += HEX[c & 0xF];
                 } else {
-                    out_ += REPLACEMENT_CHARACTER;
+                    out_ += UTF8_REPLACEMENT_CHARACTER;
                 }
         }
         plain_from = ++i;

@@ -28,6 +28,8 @@ public:
     void boolean(bool value);
     void integer(long long value);
     void null();
+    // A value given as finished JSON text (a list composed by another writer), written as it is.
+    void raw_value(std::string_view json);
 
 private:
     void before_value();

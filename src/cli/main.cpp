@@ -1,15 +1,8 @@
 // semir-cli: everything the engine, the readers and the writers do, without a display.
 
-#include "cli/base_date_command.h"
 #include "cli/commands.h"
-#include "cli/document_commands.h"
-#include "cli/engine_commands.h"
-#ifdef SEMIR_CLI_READERS_APART
-#include "cli/hand_over.h"
-#endif
-#include "cli/institute_commands.h"
+#include "cli/program.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,30 +16,6 @@ namespace {
 
 using semir::cli::Command;
 
-// The table of subcommands; each entry's run function lives in its own source file.
-const std::vector<Command>& commands() {
-    static const std::vector<Command> table = {
-        semir::cli::ITEM_COMMAND,
-        semir::cli::INDEX_COMMAND,
-        semir::cli::SERVICE_COMMAND,
-        semir::cli::COMBINED_COMMAND,
-#ifdef SEMIR_CLI_READERS_APART
-        semir::cli::CONTRACT_PDF_SYNTAX,
-        semir::cli::BREAKDOWN_COMMAND,
-        semir::cli::LABOR_WAGES_SYNTAX,
-        semir::cli::MARKET_NOTICES_SYNTAX,
-        semir::cli::BASE_DATE_SYNTAX,
-#else
-        semir::cli::CONTRACT_PDF_COMMAND,
-        semir::cli::BREAKDOWN_COMMAND,
-        semir::cli::LABOR_WAGES_COMMAND,
-        semir::cli::MARKET_NOTICES_COMMAND,
-        semir::cli::BASE_DATE_COMMAND,
-#endif
-    };
-    return table;
-}
-
 // What a case file is, for whoever meets semir-cli first; the whole reference is in the source tree.
 constexpr const char* kCaseFileHelp =
     "\n"
@@ -54,13 +23,12 @@ constexpr const char* kCaseFileHelp =
     "document with \"context\" (the common contract data) and the sections \"item\", \"index\" and\n"
     "\"service\" (each method's inputs). Every number is a JSON string holding the text as typed\n"
     "(\"7,106,594\", \"0.749\"), a date is \"YYYY-MM-DD\" or null. item, index and service compute their\n"
-    "section; combined writes the item and index sections the case holds; base-date looks up the\n"
-    "published indices of the index section's categories and finds the earliest adjustment base date.\n"
+    "section; combined writes the item and index sections the case holds.\n"
     "Reference: docs/case-file.md; examples: examples/*.semir (semir-cli item examples/item.semir).\n";
 
 void print_usage(std::FILE* out) {
     std::fputs("usage: semir-cli COMMAND ARGS...\n\ncommands:\n", out);
-    for (const Command& command : commands()) {
+    for (const Command& command : semir::cli::program_commands()) {
         std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
     }
     std::fputs(kCaseFileHelp, out);
@@ -82,11 +50,8 @@ int main(int argc, char** argv) {
         print_usage(stdout);
         return semir::cli::kExitOk;
     }
-    for (const Command& command : commands()) {
+    for (const Command& command : semir::cli::program_commands()) {
         if (arguments[0] == command.name) {
-#ifdef SEMIR_CLI_READERS_APART
-            if (command.run == nullptr) return semir::cli::run_in_readers_program(argv);
-#endif
             return command.run(semir::cli::Arguments(arguments).subspan(1));
         }
     }

@@ -152,11 +152,9 @@ std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t co
     std::size_t out_left = out.size();
     while (in_left > 0) {
         if (iconv(converter, &in, &in_left, &cursor, &out_left) != static_cast<std::size_t>(-1)) break;
-        if (out_left < 3) break;
-        *cursor++ = static_cast<char>(0xEF);
-        *cursor++ = static_cast<char>(0xBF);
-        *cursor++ = static_cast<char>(0xBD);
-        out_left -= 3;
+        if (out_left < UTF8_REPLACEMENT_CHARACTER.size()) break;
+        cursor = std::copy(UTF8_REPLACEMENT_CHARACTER.begin(), UTF8_REPLACEMENT_CHARACTER.end(), cursor);
+        out_left -= UTF8_REPLACEMENT_CHARACTER.size();
         ++in;
         --in_left;
     }

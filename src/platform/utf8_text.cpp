@@ -46,61 +46,45 @@ bool is_unicode_space(char32_t c) {
     }
 }
 
-std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point) {
-    constexpr char32_t kReplacement = 0xFFFD;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(offset);
-    if (lead < 0x80) {
-        *code_point = lead;
-        return 1;
-    }
-    std::size_t length = 0;
-    char32_t value = 0;
-    char32_t minimum = 0;  // shortest form: an overlong encoding is invalid
-    if ((lead & 0xE0) == 0xC0) {
-        length = 2; value = lead & 0x1Fu; minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3; value = lead & 0x0Fu; minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4; value = lead & 0x07u; minimum = 0x10000;
-    } else {
-        *code_point = kReplacement;
-        return 1;
-    }
-    if (offset + length > text.size()) {
-        *code_point = kReplacement;
-        return 1;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        const unsigned char next = byte(offset + i);
-        if ((next & 0xC0) != 0x80) {
-            *code_point = kReplacement;
-            return 1;
-        }
-        value = (value << 6) | (next & 0x3Fu);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
-        *code_point = kReplacement;
-        return 1;
-    }
-    *code_point = value;
-    return length;
+std::size_t utf8_sequence_length(std::string_view text, std::size_t offset) {
+    const int length = sequence_length(text, offset);
+    return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
-std::string_view trim_unicode_space(std::string_view text) {
-    std::size_t begin = text.size();  // start of the first non-blank character
-    std::size_t end = 0;              // end of the last non-blank character
-    for (std::size_t offset = 0; offset < text.size();) {
-        char32_t c = 0;
-        const std::size_t length = decode_utf8_at(text, offset, &c);
-        if (!is_unicode_space(c)) {
-            if (begin == text.size()) begin = offset;
-            end = offset + length;
-        }
-        offset += length;
+std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point) {
+    const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+    const int length = sequence_length(text, offset);
+    switch (length) {
+        case 1: *code_point = byte(offset); return 1;
+        case 2: *code_point = ((byte(offset) & 0x1F) << 6) | (byte(offset + 1) & 0x3F); return 2;
+        case 3:
+            *code_point = ((byte(offset) & 0x0F) << 12) | ((byte(offset + 1) & 0x3F) << 6) | (byte(offset + 2) & 0x3F);
+            return 3;
+        case 4:
+            *code_point = ((byte(offset) & 0x07) << 18) | ((byte(offset + 1) & 0x3F) << 12) |
+                          ((byte(offset + 2) & 0x3F) << 6) | (byte(offset + 3) & 0x3F);
+            return 4;
+        default: *code_point = 0xFFFD; return 1;
     }
-    if (begin >= end) return {};
-    return text.substr(begin, end - begin);
+}
+
+// Only the ends are looked at, so a long text costs no more than its blanks; an ASCII character at
+// an end, by far the most common, is judged without decoding.
+std::string_view trim_unicode_space(std::string_view text) {
+    const auto is_ascii_space = [](unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F); };
+    while (!text.empty()) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const std::size_t length = first < 0x80 ? (is_ascii_space(first) ? 1 : 0) : leading_space_length(text);
+        if (length == 0) break;
+        text.remove_prefix(length);
+    }
+    while (!text.empty()) {
+        const auto last = static_cast<unsigned char>(text.back());
+        const std::size_t length = last < 0x80 ? (is_ascii_space(last) ? 1 : 0) : trailing_space_length(text);
+        if (length == 0) break;
+        text.remove_suffix(length);
+    }
+    return text;
 }
 
 std::string remove_unicode_space(std::string_view text) {
@@ -122,8 +106,20 @@ std::size_t leading_space_length(std::string_view text) {
     return is_unicode_space(c) ? length : 0;
 }
 
+std::size_t trailing_space_length(std::string_view text) {
+    if (text.empty()) return 0;
+    // The last character starts at most three continuation bytes before the end. Read from there it
+    // must end exactly at the end: otherwise the last byte is a stray one, which is no white space.
+    std::size_t start = text.size() - 1;
+    for (int steps = 0; steps < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++steps) {
+        --start;
+    }
+    char32_t c = 0;
+    const std::size_t length = decode_utf8_at(text, start, &c);
+    return start + length == text.size() && is_unicode_space(c) ? length : 0;
+}
+
 std::string repair_utf8(std::string_view bytes) {
-    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string repaired;
     repaired.reserve(bytes.size());
     for (std::size_t at = 0; at < bytes.size();) {
@@ -132,7 +128,7 @@ std::string repair_utf8(std::string_view bytes) {
             repaired.append(bytes.substr(at, static_cast<std::size_t>(length)));
             at += static_cast<std::size_t>(length);
         } else {
-            repaired.append(kReplacement);
+            repaired.append(UTF8_REPLACEMENT_CHARACTER);
             at += static_cast<std::size_t>(-length);
         }
     }

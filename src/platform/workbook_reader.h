@@ -9,10 +9,12 @@
 // through a sheet ends the sheet early with a warning, keeping the rows read before it.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace semir {
@@ -22,6 +24,9 @@ class WorkbookError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// "엑셀 파일을 읽을 수 없습니다: {path} — {reason}"
+[[nodiscard]] std::string workbook_failure(const std::filesystem::path& path, std::string_view reason);
 
 enum class SheetCellKind {
     number,   // `number`; for xlsx `text` also holds the number as written in the file ("12", "0.1")
@@ -64,12 +69,17 @@ public:
     virtual void read_sheet(std::size_t index, const SheetRowHandler& handler) = 0;
     // Korean sentences about damage met while opening or reading, in the order met.
     [[nodiscard]] const std::vector<std::string>& warnings() const { return warnings_; }
+    // The rows of the sheet being read, when the reader knows them before it hands out the first row
+    // (0 when it does not): a hint for the caller's memory, never a limit.
+    [[nodiscard]] std::uint32_t announced_rows() const { return announced_rows_; }
 
 protected:
     void warn(std::string message) { warnings_.push_back(std::move(message)); }
+    void announce_rows(std::uint32_t rows) { announced_rows_ = rows; }
 
 private:
     std::vector<std::string> warnings_;
+    std::uint32_t announced_rows_ = 0;
 };
 
 }  // namespace semir

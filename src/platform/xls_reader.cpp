@@ -1,7 +1,7 @@
 #include "platform/xls_reader.h"
 
 #include "platform/biff_records.h"
-#include "platform/xlsx_package.h"
+#include "platform/workbook_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -167,6 +167,7 @@ void XlsWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler) 
         throw WorkbookError(workbook_failure(path_, "시트 번호 " + std::to_string(index + 1) + "이(가) 없습니다."));
     }
     const std::string& name = sheet_names_[index];
+    announce_rows(0);
 
     // Every row is as wide as the sheet's widest, which is known only after the last record: a first
     // pass finds the extent from the cells actually stored (the DIMENSIONS record often counts
@@ -180,6 +181,7 @@ void XlsWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler) 
         last_row = cell.row;
     });
 
+    announce_rows(extent.rows);
     RowAssembler rows(extent.columns, limits_.max_sheet_text_bytes, handler);
     biff::SheetWalk walk;
     try {

@@ -75,10 +75,6 @@ private:
 
 }  // namespace
 
-std::string workbook_failure(const std::filesystem::path& path, std::string_view reason) {
-    return "엑셀 파일을 읽을 수 없습니다: " + path_to_utf8(path) + " — " + std::string(reason);
-}
-
 std::optional<std::string> resolve_part_target(std::string_view source_part, std::string_view target) {
     const std::string decoded = percent_decoded(target);
     std::vector<std::string> segments;

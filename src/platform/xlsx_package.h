@@ -23,9 +23,6 @@ struct _xmlParserCtxt;
 
 namespace semir {
 
-// "엑셀 파일을 읽을 수 없습니다: {path} — {reason}"
-[[nodiscard]] std::string workbook_failure(const std::filesystem::path& path, std::string_view reason);
-
 struct PackageRelationship {
     std::string id;
     std::string type;    // full relationship type URI

@@ -2,9 +2,10 @@
 
 #include "platform/utf8_text.h"
 
+#include <algorithm>
 #include <charconv>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -75,13 +76,16 @@ using SharedStringLookup = std::function<std::optional<std::string_view>(std::ui
 // was open, so that every value read is delivered once.
 class SheetStreamer final : public XmlPartHandler {
 public:
+    // `announce_rows` hears the rows the sheet's size element claims, before the first row.
     SheetStreamer(const std::string& sheet_name, std::uint64_t max_text_bytes, const std::filesystem::path& path,
-                  SharedStringLookup shared_string, const SheetRowHandler& handler)
+                  SharedStringLookup shared_string, const SheetRowHandler& handler,
+                  std::function<void(std::uint32_t)> announce_rows)
         : sheet_name_(sheet_name),
           max_text_bytes_(max_text_bytes),
           path_(path),
           shared_string_(std::move(shared_string)),
-          handler_(handler) {}
+          handler_(handler),
+          announce_rows_(std::move(announce_rows)) {}
 
     // Reads the part to its end; false when it ended early on damage.
     bool stream(XmlPartReader& xml) {
@@ -122,6 +126,8 @@ public:
             if (in_inline_) ++phonetic_depth_;
         } else if (name == "sheetData") {
             in_sheet_data_ = true;
+        } else if (name == "dimension" && !in_sheet_data_) {
+            announce_dimension(attributes.find("ref"));
         }
         return true;
     }
@@ -151,6 +157,16 @@ public:
     }
 
 private:
+    // "A1:M50004": the last row of the range, as a hint only (a file may claim anything here).
+    void announce_dimension(std::optional<std::string_view> range) {
+        if (!range) return;
+        std::string_view last = range->substr(range->rfind(':') + 1);
+        last.remove_prefix(std::min(last.size(), last.find_first_of("0123456789")));
+        if (const std::optional<std::uint64_t> rows = row_number(last)) {
+            announce_rows_(static_cast<std::uint32_t>(std::min<std::uint64_t>(*rows, MAX_SHEET_ROWS)));
+        }
+    }
+
     bool start_row(std::optional<std::string_view> reference) {
         std::uint64_t index = static_cast<std::uint64_t>(last_row_ + 1);
         if (reference) {
@@ -279,6 +295,7 @@ private:
     const std::filesystem::path& path_;
     SharedStringLookup shared_string_;
     const SheetRowHandler& handler_;
+    std::function<void(std::uint32_t)> announce_rows_;
 
     bool in_sheet_data_ = false;
     bool in_row_ = false;
@@ -486,6 +503,7 @@ void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler)
     }
     const std::string& name = sheet_names_[index];
     const std::string& part = sheet_parts_[index];
+    announce_rows(0);
     if (part.empty() || !package_.has_part(part)) {
         warn("시트 '" + name + "'의 데이터 부분을 찾을 수 없어 빈 시트로 읽었습니다.");
         return;
@@ -496,7 +514,8 @@ void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler)
         if (position >= shared_strings_.size()) return std::nullopt;
         return shared_strings_.at(static_cast<std::size_t>(position));
     };
-    SheetStreamer streamer(name, limits_.max_sheet_text_bytes, package_.path(), shared_string, handler);
+    SheetStreamer streamer(name, limits_.max_sheet_text_bytes, package_.path(), shared_string, handler,
+                           [this](std::uint32_t rows) { announce_rows(rows); });
     const bool complete = streamer.stream(*xml);
 
     const std::string where = "시트 '" + name + "'";

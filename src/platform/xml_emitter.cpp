@@ -1,5 +1,7 @@
 #include "platform/xml_emitter.h"
 
+#include "platform/utf8_text.h"
+
 #include <libxml/xmlwriter.h>
 
 #include <cstdint>
@@ -28,35 +30,7 @@ void check(int status) {
     if (status < 0) throw XmlWriteError("XML 문서를 만드는 중 오류가 발생했습니다 (메모리 부족)");
 }
 
-// Length of the UTF-8 sequence starting at `text[i]` and its code point, or 0 when it is malformed
-// (bad lead byte, missing continuation, overlong form, surrogate, beyond U+10FFFF).
-std::size_t decode_utf8(std::string_view text, std::size_t i, std::uint32_t& code_point) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[k]); };
-    const std::uint8_t lead = byte(i);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        code_point = lead;
-        return 1;
-    } else if ((lead & 0xE0) == 0xC0) {
-        length = 2, code_point = lead & 0x1Fu, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-        length = 3, code_point = lead & 0x0Fu, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-        length = 4, code_point = lead & 0x07u, minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return 0;
-        code_point = (code_point << 6) | (byte(i + k) & 0x3Fu);
-    }
-    if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) return 0;
-    return length;
-}
-
-bool allowed_in_xml(std::uint32_t c) {
+bool allowed_in_xml(char32_t c) {
     if (c < 0x20) return c == 0x09 || c == 0x0A || c == 0x0D;
     return c != 0xFFFE && c != 0xFFFF;
 }
@@ -67,14 +41,14 @@ std::string xml_safe_text(std::string_view text) {
     std::string safe;
     safe.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t code_point = 0;
-        const std::size_t length = decode_utf8(text, i, code_point);
-        if (length == 0) {
-            safe += "\xEF\xBF\xBD";  // U+FFFD REPLACEMENT CHARACTER
-            ++i;
-            continue;
+        char32_t code_point = 0;
+        const std::size_t length = decode_utf8_at(text, i, &code_point);
+        const bool malformed = length == 1 && static_cast<unsigned char>(text[i]) >= 0x80;
+        if (malformed) {
+            safe += UTF8_REPLACEMENT_CHARACTER;
+        } else if (allowed_in_xml(code_point)) {
+            safe.append(text.substr(i, length));
         }
-        if (allowed_in_xml(code_point)) safe.append(text.substr(i, length));
         i += length;
     }
     return safe;

@@ -1,6 +1,7 @@
 #include "update/update_manifest.h"
 
 #include "platform/http_client.h"
+#include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,14 +10,6 @@ namespace {
 
 // A manifest is a few hundred bytes; a server that sends more is not one.
 constexpr std::size_t kMaxManifestBytes = 1024 * 1024;
-
-std::string_view trim_white_space(std::string_view text) {
-    constexpr std::string_view kWhiteSpace = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kWhiteSpace);
-    return text.substr(first, last - first + 1);
-}
 
 }  // namespace
 
@@ -29,7 +22,7 @@ std::string build_offer_text(std::string_view latest_version, std::string_view r
     text += ")\n";
     text.append(notice);
     text += "\n\n지금 자동으로 업데이트하시겠습니까?";
-    return std::string(trim_white_space(text));
+    return std::string(trim_unicode_space(text));
 }
 
 std::optional<UpdateOffer> read_update_offer(std::string_view manifest_json, std::string_view running_version) {

@@ -129,14 +129,6 @@ TEST(BreakdownCells, HeaderTestRemovesOrdinarySpacesOnly) {
     for (const Case& c : cases) EXPECT_EQ(_norm(c.cell), c.expected) << "'" << c.cell.text << "'";
 }
 
-TEST(BreakdownCells, TrimsUnicodeWhiteSpace) {
-    EXPECT_EQ(trim_white_space(" \t\u3000\u00a0\u2003가 나\u2028\r\n"), "가 나");
-    EXPECT_EQ(trim_white_space("\u3000\u3000"), "");
-    EXPECT_EQ(trim_white_space("가"), "가");
-    // A broken UTF-8 tail is not white space and is left alone.
-    EXPECT_EQ(trim_white_space("가\xE3\x80"), "가\xE3\x80");
-}
-
 // ---- the row parser ----
 
 TEST(BreakdownRows, ReadsTheGrandTotalsAndThePricedItems) {

@@ -45,6 +45,25 @@ TEST(LibreOfficeWorkbooks, SheetNamesComeInWorkbookOrder) {
     EXPECT_EQ(XlsWorkbook(fixture("breakdown.xls")).sheet_names(), expected);
 }
 
+// The rows of a sheet are known before its first row is handed out (the .xls reader counts the stored
+// cells, an .xlsx sheet states its range), so that a caller can make room once; every sheet of a
+// workbook announces its own.
+TEST(LibreOfficeWorkbooks, EachSheetAnnouncesItsRowsBeforeTheFirstRow) {
+    XlsxWorkbook xlsx(fixture("breakdown.xlsx"));
+    XlsWorkbook xls(fixture("breakdown.xls"));
+    for (WorkbookReader* workbook : std::vector<WorkbookReader*>{&xlsx, &xls}) {
+        for (std::size_t sheet = 0; sheet < workbook->sheet_names().size(); ++sheet) {
+            std::uint32_t announced = 0;
+            std::uint32_t rows = 0;
+            workbook->read_sheet(sheet, [&](const SheetRow& row) {
+                if (rows == 0) announced = workbook->announced_rows();
+                rows = row.index + 1;
+            });
+            EXPECT_EQ(announced, rows) << workbook->sheet_names()[sheet];
+        }
+    }
+}
+
 TEST(LibreOfficeWorkbooks, XlsxGivesSavedFormulaValuesRichTextAndItsOwnNumberText) {
     XlsxWorkbook workbook(fixture("breakdown.xlsx"));
     const Lines bill = dump_sheet(workbook, 1);

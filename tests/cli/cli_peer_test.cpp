@@ -30,18 +30,21 @@ TEST(CliPeer, OutputsAreTheSameBytesAsPythonDecimal) {
     struct Case {
         const char* method;
         const char* count;
+        bool whole_too;
     };
-    for (const Case c : {Case{"item", "3000"}, Case{"service", "400"}}) {
-        SCOPED_TRACE(c.method);
-        const std::string case_file = (folder / (std::string(c.method) + ".json")).string();
+    // 10,001 jobs: more than semir-cli composes in memory (4 MiB of output), so the jobs are read again from the file.
+    for (const Case c : {Case{"item", "3000", true}, Case{"service", "400", true}, Case{"service", "10001", false}}) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.count);
+        const std::string case_file = (folder / (std::string(c.method) + c.count + ".json")).string();
         (void)run_ok({"/usr/bin/python3", (kBench / "make_engine_cases.py").string(), c.method, c.count, case_file});
 
         const ProcessResult peer = run_ok({"/usr/bin/python3", (kBench / "engine_peer.py").string(), c.method, case_file});
         const ProcessResult streamed = run_ok({semir::test_paths::cli_path, c.method, case_file});
-        const ProcessResult whole = run_ok({semir::test_paths::cli_path, c.method, case_file, "--xlsx",
-                                            (folder / (std::string(c.method) + ".xlsx")).string()});
         ASSERT_GT(peer.out.size(), 100000u);
         EXPECT_TRUE(streamed.out == peer.out) << "semir-cli and Python differ";
+        if (!c.whole_too) continue;
+        const ProcessResult whole = run_ok({semir::test_paths::cli_path, c.method, case_file, "--xlsx",
+                                            (folder / (std::string(c.method) + ".xlsx")).string()});
         EXPECT_TRUE(whole.out == streamed.out) << "the streamed and the whole result differ";
     }
 }

@@ -59,6 +59,44 @@ TEST(JsonWriter, EscapesTextAndReplacesBytesThatAreNotUtf8) {
     }
 }
 
+// Plain ASCII text is checked eight bytes at a time: a character that needs escaping is found at every
+// place in a word, and in the bytes after the last whole word.
+TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
+    struct Special {
+        std::string text;
+        std::string written;
+    };
+    const std::vector<Special> specials = {
+        {"\"", "\\\""}, {"\\", "\\\\"}, {"\x1f", "\\u001f"}, {"\n", "\\n"},
+        {"\x7f", "\x7f"},                    // DEL is printable for JSON
+        {"\xFF", "\xEF\xBF\xBD"},             // not UTF-8
+        {"\xEA\xB0\x80", "\xEA\xB0\x80"},     // a Korean syllable
+    };
+    const std::string plain = "abcdefghijklmnopqrstu";  // 21 bytes: two words and five more
+    for (const Special& special : specials) {
+        for (std::size_t at = 0; at <= plain.size(); ++at) {
+            const std::string input = plain.substr(0, at) + special.text + plain.substr(at);
+            EXPECT_EQ(written_string(input), "\"" + plain.substr(0, at) + special.written + plain.substr(at) + "\"")
+                << "at " << at;
+        }
+    }
+}
+
+TEST(JsonWriter, AFinishedValueTakesItsPlaceAmongTheOthers) {
+    for (const bool drained : {false, true}) {
+        std::string buffer;
+        std::string text;
+        JsonWriter w = drained ? JsonWriter(buffer, [&](std::string_view piece) { text += piece; }) : JsonWriter(buffer);
+        w.begin_array();
+        w.integer(1);
+        w.raw_value(R"([2,{"a":3}])");
+        w.null();
+        w.end_array();
+        text += buffer;
+        EXPECT_EQ(text, R"([1,[2,{"a":3}],null])") << (drained ? "drained" : "kept");
+    }
+}
+
 TEST(JsonWriter, HandsOverLargeTextInPiecesThatJoinUp) {
     std::string buffer;
     std::string drained;

@@ -1,0 +1,19 @@
+// Every subcommand run in this program: semir-cli on Windows, and semir-cli-readers on Linux.
+
+#include "cli/base_date_command.h"
+#include "cli/document_commands.h"
+#include "cli/engine_commands.h"
+#include "cli/institute_commands.h"
+#include "cli/program.h"
+
+namespace semir::cli {
+
+std::span<const Command> program_commands() {
+    static constexpr Command table[] = {
+        ITEM_COMMAND,         INDEX_COMMAND,     SERVICE_COMMAND,     COMBINED_COMMAND,
+        CONTRACT_PDF_COMMAND, BREAKDOWN_COMMAND, LABOR_WAGES_COMMAND, MARKET_NOTICES_COMMAND, BASE_DATE_COMMAND,
+    };
+    return table;
+}
+
+}  // namespace semir::cli
