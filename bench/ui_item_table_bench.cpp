@@ -5,6 +5,7 @@
 //
 // Usage: ui_item_table_bench [ROWS] [RUNS]      (defaults 20000 and 7)
 
+#include "case/engine_input.h"
 #include "ui/app.h"
 #include "ui/item_adjustment_tab.h"
 #include "ui/prompts.h"
@@ -136,11 +137,14 @@ int main(int argc, char** argv) {
         entry->setText(QString::fromUtf8(text));
     }
 
-    semir::ui::ItemAdjustmentTab* tab = app->item_tab;
+    semir::ui::ItemAdjustmentTab* tab = app->item_tab();
     QTableView* table = tab->tree();
     tab->set_applicable_price_base_var(QStringLiteral("7106594000"));
     tab->set_incidental_rate_var(QStringLiteral("0.05"));
     const std::vector<semir::ItemRow> bill = bill_of_quantities(row_count);
+    std::vector<semir::ItemRowTexts> bill_texts;
+    bill_texts.reserve(bill.size());
+    for (const semir::ItemRow& row : bill) bill_texts.push_back(semir::item_row_texts(row));
 
     // The engine alone on the same input, to tell the window's share of the calculation apart.
     Figures engine;
@@ -166,8 +170,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < runs; ++run) {
         // Load: what the import of a bill of quantities does.
         load.add(time_until_painted(table, [&] {
-            tab->rows = bill;
-            tab->_refresh_table();
+            tab->set_rows(bill_texts);
         }));
 
         // Calculate and show the per-row results and the summary.

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -29,13 +30,10 @@ int main(int argc, char** argv) {
     }
     window.show();
 
-    // A window that ended without a clean close comes first: its work exists nowhere else. The file
-    // named on the command line ("semir 사례.semir") opens otherwise.
-    const bool recovered = window.session().offer_recovery();
     const QStringList arguments = QApplication::arguments();
-    if (!recovered && arguments.size() > 1) {
-        window.session().open_file(std::filesystem::path(arguments.at(1).toStdU16String()));
-    }
+    std::optional<std::filesystem::path> named_file;
+    if (arguments.size() > 1) named_file = std::filesystem::path(arguments.at(1).toStdU16String());
+    window.session().start(named_file);
 
     // ---- Update check ----------------------------------------------------------------------------
     // Once the window is up, ask the update server for a published version on a background thread;

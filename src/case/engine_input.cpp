@@ -166,6 +166,11 @@ ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> posit
     return built;
 }
 
+ItemRowTexts item_row_texts(const ItemRow& row) {
+    return {row.name, row.remaining_qty.to_plain_string(), row.contract_unit_price.to_plain_string(),
+            row.bid_unit_price.to_plain_string(), row.adjustment_unit_price.to_plain_string()};
+}
+
 ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractContext& context,
                                      const InputReading& reading) {
     const Place place{"item", {}, std::nullopt, {}, std::nullopt};

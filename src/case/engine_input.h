@@ -69,6 +69,9 @@ struct InputReading {
 [[nodiscard]] ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> position,
                                      const InputReading& reading);
 
+// The texts that read back as `row`: the name and the numbers as plain decimal text ("1234.5").
+[[nodiscard]] ItemRowTexts item_row_texts(const ItemRow& row);
+
 // The item method: the applicable price base (required; the desktop refuses 0), the incidental-expense
 // rate (exactly empty reads 0) and every row, with the contract terms of `context`.
 [[nodiscard]] ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractContext& context,

@@ -93,7 +93,7 @@ void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDa
         const std::optional<CostCategoryEntry> current = tab.entry(category);
         tab.set_entry(CostCategoryEntry{category, current ? current->amount : Decimal{}, base->second, compare->second});
     }
-    app.common_panel->set_adjustment_base_date_var(qtext(format_date(month.date)));
+    app.common_panel()->set_adjustment_base_date_var(qtext(format_date(month.date)));
 }
 
 void IndexAdjustmentTab::_find_adjustment_date() {

@@ -78,7 +78,7 @@ void export_workbook(QWidget* page, App& app, Method method, bool calculated, co
                           QStringLiteral(".xlsx"), proposed_name);
     if (!path) return;
     try {
-        const ContractContext context = app.common_panel->to_context();
+        const ContractContext context = app.common_panel()->to_context();
         const BusyCursor busy;
         write(context, to_path(*path));
     } catch (const std::exception& error) {

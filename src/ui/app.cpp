@@ -24,25 +24,25 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);  // the gap below the common panel
 
-    common_panel = new CommonInputPanel(this);
-    layout->addWidget(common_panel);
+    common_panel_ = new CommonInputPanel(this);
+    layout->addWidget(common_panel_);
 
-    notebook = new QTabWidget(this);
-    notebook->setObjectName("notebook");
-    layout->addWidget(notebook, 1);
+    notebook_ = new QTabWidget(this);
+    notebook_->setObjectName("notebook");
+    layout->addWidget(notebook_, 1);
 
-    item_tab = new ItemAdjustmentTab(notebook, *this);
-    index_tab = new IndexAdjustmentTab(notebook, *this);
-    service_tab = new ServiceContractTab(notebook, *this);
-    report_tab = new ReportTab(notebook, *this);
-    notebook->addTab(item_tab, QStringLiteral("품목조정율"));
-    notebook->addTab(index_tab, QStringLiteral("지수조정율"));
-    notebook->addTab(service_tab, QStringLiteral("용역 조정요구서"));
-    notebook->addTab(report_tab, QStringLiteral("보고서"));
-    notebook->setCurrentIndex(0);
+    item_tab_ = new ItemAdjustmentTab(notebook_, *this);
+    index_tab_ = new IndexAdjustmentTab(notebook_, *this);
+    service_tab_ = new ServiceContractTab(notebook_, *this);
+    report_tab_ = new ReportTab(notebook_, *this);
+    notebook_->addTab(item_tab_, QStringLiteral("품목조정율"));
+    notebook_->addTab(index_tab_, QStringLiteral("지수조정율"));
+    notebook_->addTab(service_tab_, QStringLiteral("용역 조정요구서"));
+    notebook_->addTab(report_tab_, QStringLiteral("보고서"));
+    notebook_->setCurrentIndex(0);
 
     // The summary reflects the latest results and common data whenever the user changes page.
-    connect(notebook, &QTabWidget::currentChanged, this, [this](int) { report_tab->_refresh_summary(); });
+    connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
 }
 
 QString stale_result_note() {
@@ -87,9 +87,9 @@ bool App::is_stale(Method method) const {
 
 bool App::recalculate(Method method) {
     switch (method) {
-        case Method::item: item_tab->_calculate(); break;
-        case Method::index: index_tab->_calculate(); break;
-        case Method::service: service_tab->_calculate(); break;
+        case Method::item: item_tab_->_calculate(); break;
+        case Method::index: index_tab_->_calculate(); break;
+        case Method::service: service_tab_->_calculate(); break;
     }
     return !is_stale(method);
 }

@@ -75,13 +75,17 @@ public:
     // refused first with CaseFileError naming the member (`document_label` names the file), and then
     // nothing on screen has changed. Reports no input change.
     void show_case(const AdjustmentCase& adjustment, const std::string& document_label);
+    // After a document filled `before` into `after`: shows the item and index sections that
+    // changed, as the user's own edits would, keeping every result (which so becomes stale).
+    void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after);
 
-    CommonInputPanel* common_panel = nullptr;
-    QTabWidget* notebook = nullptr;
-    ItemAdjustmentTab* item_tab = nullptr;
-    IndexAdjustmentTab* index_tab = nullptr;
-    ServiceContractTab* service_tab = nullptr;
-    ReportTab* report_tab = nullptr;
+    // The panel, the notebook and its four pages, owned by the main screen for the whole run.
+    [[nodiscard]] CommonInputPanel* common_panel() const { return common_panel_; }
+    [[nodiscard]] QTabWidget* notebook() const { return notebook_; }
+    [[nodiscard]] ItemAdjustmentTab* item_tab() const { return item_tab_; }
+    [[nodiscard]] IndexAdjustmentTab* index_tab() const { return index_tab_; }
+    [[nodiscard]] ServiceContractTab* service_tab() const { return service_tab_; }
+    [[nodiscard]] ReportTab* report_tab() const { return report_tab_; }
 
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
 
@@ -97,6 +101,12 @@ private:
     void mark_current(Method method);
 
     Prompts& prompts_;
+    CommonInputPanel* common_panel_ = nullptr;
+    QTabWidget* notebook_ = nullptr;
+    ItemAdjustmentTab* item_tab_ = nullptr;
+    IndexAdjustmentTab* index_tab_ = nullptr;
+    ServiceContractTab* service_tab_ = nullptr;
+    ReportTab* report_tab_ = nullptr;
     std::optional<ItemAdjustmentResult> last_item_result_;
     std::optional<IndexAdjustmentResult> last_index_result_;
     std::optional<FullServiceAdjustmentResult> last_service_result_;

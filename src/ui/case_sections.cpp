@@ -1,7 +1,7 @@
 // The panel's and each tab's part of a case: what they hold, as texts, and putting a case's texts
-// back on screen. The tables hold numbers the row forms have checked, so a case's rows, categories
-// and jobs are read before anything is shown (App::show_case), and written back as plain decimal
-// text.
+// back on screen. The item rows are kept as the case holds them and read by the calculation; the
+// category and job tables hold numbers their forms have checked, so a case's categories and jobs
+// are read before anything is shown (App::show_case), and written back as plain decimal text.
 
 #include "case/engine_input.h"
 #include "ui/adjustment_page.h"
@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <utility>
 
@@ -69,22 +70,21 @@ ItemSection ItemAdjustmentTab::case_section() const {
     ItemSection section;
     section.applicable_price_base = utf8(applicable_price_base_var());
     section.incidental_expense_rate = utf8(incidental_rate_var());
-    section.rows.reserve(rows.size());
-    for (const ItemRow& row : rows) {
-        section.rows.push_back({row.name, plain(row.remaining_qty), plain(row.contract_unit_price),
-                                plain(row.bid_unit_price), plain(row.adjustment_unit_price)});
-    }
+    section.rows = rows_;
     return section;
 }
 
-void ItemAdjustmentTab::show_case_section(const ItemSection& section, std::vector<ItemRow> new_rows) {
+void ItemAdjustmentTab::show_case_section(const ItemSection& section) {
     set_applicable_price_base_var(qtext(section.applicable_price_base));
     set_incidental_rate_var(qtext(section.incidental_expense_rate));
-    rows = std::move(new_rows);
-    _refresh_table();
+    // Unchanged rows keep their result columns, as when only the amounts above the table change.
+    if (section.rows != rows_) set_rows(section.rows);
 }
 
 void ItemAdjustmentTab::clear_result_display() {
+    // Another case is on screen: the rows of the one before are nothing to go back to.
+    rows_before_change_.reset();
+    undo_button_->setEnabled(false);
     model_->reset_rows();
     summary_label_->setText(QString::fromUtf8(kNotCalculated));
 }
@@ -127,23 +127,33 @@ void ServiceContractTab::clear_result_display() { summary_label_->setText(QStrin
 
 AdjustmentCase App::current_case() const {
     AdjustmentCase adjustment;
-    adjustment.context = common_panel->case_context();
+    adjustment.context = common_panel_->case_context();
     // A method the user has not touched stays out, so that semir-cli combined computes only the others.
-    if (ItemSection item = item_tab->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
-    if (IndexSection index = index_tab->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
-    if (ServiceSection service = service_tab->case_section(); service != ServiceSection{}) {
+    if (ItemSection item = item_tab_->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
+    if (IndexSection index = index_tab_->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
+    if (ServiceSection service = service_tab_->case_section(); service != ServiceSection{}) {
         adjustment.service = std::move(service);
     }
     return adjustment;
 }
 
+void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
+    if (after.item && after.item != before.item) item_tab_->show_case_section(*after.item);
+    if (after.index && after.index != before.index) {
+        std::vector<CostCategoryEntry> entries;
+        const InputReading reading = InputReading::case_file({});
+        for (std::size_t i = 0; i < after.index->entries.size(); ++i) {
+            entries.push_back(build_category_entry(after.index->entries[i], i, reading));
+        }
+        index_tab_->show_case_section(*after.index, std::move(entries));
+    }
+}
+
 void App::show_case(const AdjustmentCase& adjustment, const std::string& document_label) {
     const InputReading reading = InputReading::case_file(document_label);
     // Every number of the tables first: a refused one leaves the screen as it was.
+    // The item rows are kept as the file holds them: the calculation reads them.
     const ItemSection item = adjustment.item.value_or(ItemSection{});
-    std::vector<ItemRow> rows;
-    rows.reserve(item.rows.size());
-    for (std::size_t i = 0; i < item.rows.size(); ++i) rows.push_back(build_item_row(item.rows[i], i, reading));
 
     const IndexSection index = adjustment.index.value_or(IndexSection{});
     std::vector<CostCategoryEntry> entries;
@@ -160,17 +170,17 @@ void App::show_case(const AdjustmentCase& adjustment, const std::string& documen
     }
 
     ++loading_case_;
-    common_panel->show_case_context(adjustment.context);
-    item_tab->show_case_section(item, std::move(rows));
-    index_tab->show_case_section(index, std::move(entries));
-    service_tab->show_case_section(service, std::move(jobs), std::move(expenses));
+    common_panel_->show_case_context(adjustment.context);
+    item_tab_->show_case_section(item);
+    index_tab_->show_case_section(index, std::move(entries));
+    service_tab_->show_case_section(service, std::move(jobs), std::move(expenses));
     --loading_case_;
 
     clear_results();
-    item_tab->clear_result_display();
-    index_tab->clear_result_display();
-    service_tab->clear_result_display();
-    report_tab->_refresh_summary();
+    item_tab_->clear_result_display();
+    index_tab_->clear_result_display();
+    service_tab_->clear_result_display();
+    report_tab_->_refresh_summary();
 }
 
 }  // namespace semir::ui

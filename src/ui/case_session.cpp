@@ -189,6 +189,11 @@ bool CaseSession::close_cleanly() {
     return true;
 }
 
+void CaseSession::start(const std::optional<std::filesystem::path>& named_file) {
+    if (offer_recovery() || !named_file) return;
+    open_file(*named_file);
+}
+
 bool CaseSession::offer_recovery() {
     for (const AutosaveLeftover& leftover : Autosave::leftovers(autosave_.document().parent_path())) {
         if (!leftover.newer_than_source()) {

@@ -72,6 +72,10 @@ public:
     // At start: offers the newest autosave left by a window that did not close cleanly and holds
     // more than its file. True when one was restored.
     bool offer_recovery();
+    // At start: the autosave of a window that did not close cleanly comes first, its work exists
+    // nowhere else; otherwise the case file named on the command line ("semir 사례.semir"), if any.
+    // A file that cannot be read is refused as in "열기…", and the fresh case stays.
+    void start(const std::optional<std::filesystem::path>& named_file);
 
 signals:
     void title_changed(const QString& title);

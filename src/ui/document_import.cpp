@@ -11,6 +11,7 @@
 #include "calc_engine/contract_parser.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
+#include "case/breakdown_fill.h"
 #include "ui/app.h"
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
@@ -36,10 +37,6 @@ const QString kScannedPdfText = QStringLiteral(
     "이 PDF는 텍스트를 거의 추출하지 못했습니다 (스캔/이미지 계약서로 보입니다).\n"
     "나라장터(G2B)에서 출력한 전자계약서 PDF만 자동 인식이 가능합니다.\n"
     "공통 정보를 직접 입력해주세요.");
-
-// Indices of a category freshly taken from a document: no movement until the user (or a look-up)
-// gives the real base and comparison indices.
-const Decimal kNeutralIndex(100);
 
 // The reader's call, run under the busy cursor; a failure becomes its own message.
 template <class Result, class Read>
@@ -152,31 +149,26 @@ void CommonInputPanel::_import_from_breakdown_file() {
         return;
     }
 
-    ItemAdjustmentTab& item_tab = *owner_->item_tab;
-    IndexAdjustmentTab& index_tab = *owner_->index_tab;
-    QStringList lines;
+    // The case decides where each figure goes; the tabs then show the sections it changed.
+    const AdjustmentCase before = owner_->current_case();
+    AdjustmentCase filled = before;
+    fill_case_from_breakdown(filled, *parsed);
+    owner_->show_changed_sections(before, filled);
 
+    QStringList lines;
     // The grand total is where both methods start: the net construction cost and the amount the
     // adjustment applies to, until the user corrects them.
     if (parsed->grand_total) {
-        const QString total = plain_number(*parsed->grand_total);
-        index_tab.set_net_cost_var(total);
-        index_tab.set_applicable_price_base_var(total);
-        item_tab.set_applicable_price_base_var(total);
         lines << QStringLiteral("순공사금액/물가변동적용대가(초기값) = ") + format_won(*parsed->grand_total);
     }
-    // Labour and material go to categories A and D with neutral indices (100 -> 100), replacing
+    // Labour and material went to categories A and D with neutral indices (100 -> 100), replacing
     // whatever indices they held, fetched ones included; the weights of the last calculation stay
     // in their rows until the next one.
     if (parsed->grand_labor_cost) {
-        index_tab.set_aux_var(QStringLiteral("labor_cost_amount"), plain_number(*parsed->grand_labor_cost));
-        index_tab.set_entry({CostCategory::A, *parsed->grand_labor_cost, kNeutralIndex, kNeutralIndex});
         lines << QStringLiteral("A(노무비) 금액 = %1 (지수는 기본값 100→100, 실제 지수로 수정 필요)")
                      .arg(format_won(*parsed->grand_labor_cost));
     }
     if (parsed->grand_material_cost) {
-        index_tab.set_aux_var(QStringLiteral("material_cost"), plain_number(*parsed->grand_material_cost));
-        index_tab.set_entry({CostCategory::D, *parsed->grand_material_cost, kNeutralIndex, kNeutralIndex});
         lines << QStringLiteral(
                      "D(공산품) 금액 = 재료비 전체 %1을 일단 그대로 넣었습니다 — 실제로는 광산품(C)/전력수도가스(E)/"
                      "농림수산품(F)으로도 나뉠 수 있어 근사치입니다. 필요하면 표에서 직접 재분류해주세요.")
@@ -185,14 +177,6 @@ void CommonInputPanel::_import_from_breakdown_file() {
     // The bill gives the contract unit price only; b and c start equal to it (a fluctuation of 0 %)
     // until the user enters the surveyed prices.
     if (!parsed->line_items.empty()) {
-        std::vector<ItemRow> rows;
-        rows.reserve(parsed->line_items.size());
-        for (const BreakdownLineItem& item : parsed->line_items) {
-            rows.push_back({item.name, item.quantity, item.total_unit_price, item.total_unit_price,
-                            item.total_unit_price});
-        }
-        item_tab.rows = std::move(rows);
-        item_tab._refresh_table();
         lines << QStringLiteral(
                      "품목조정율 탭에 품목 %1건을 등록했습니다 — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 "
                      "일단 계약단가와 동일하게(등락 0%) 채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 없으니, "

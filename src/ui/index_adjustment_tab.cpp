@@ -446,7 +446,7 @@ IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& cont
 void IndexAdjustmentTab::_calculate() {
     IndexAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel->to_context();
+        const ContractContext context = app_.common_panel()->to_context();
         result = calc_index_adjustment(build_input(context));
     });
     if (!calculated) return;

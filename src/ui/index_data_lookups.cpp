@@ -31,7 +31,7 @@ struct LookupDates {
 // The dates of the panel's contract data, or nothing after the input error has been shown.
 std::optional<LookupDates> read_lookup_dates(App& app, QWidget* owner) {
     try {
-        const ContractContext context = app.common_panel->to_context();
+        const ContractContext context = app.common_panel()->to_context();
         const std::optional<Date> base = context.last_adjustment_date ? context.last_adjustment_date
                                                                       : context.contract_date;
         // The panel refuses a context without either date; this only keeps a change there from

@@ -68,7 +68,7 @@ const QString kHintTitle = QStringLiteral("안내");
 // ---------------------------------------------------------------------------------------------------
 // The table model
 
-ItemTableModel::ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+ItemTableModel::ItemTableModel(const std::vector<ItemRowTexts>& rows, const std::optional<ItemAdjustmentResult>& result,
                                QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), row_count_(static_cast<int>(rows.size())), result_(result) {}
 
@@ -117,13 +117,13 @@ QString ItemTableModel::cell_text(int row, int column) const {
     const auto i = static_cast<std::size_t>(row);
     if (column <= C) {
         if (i >= rows_.size()) return {};
-        const ItemRow& item = rows_[i];
+        const ItemRowTexts& item = rows_[i];
         switch (column) {
             case NAME: return qtext(item.name);
-            case QTY: return plain_number(item.remaining_qty);
-            case A: return plain_number(item.contract_unit_price);
-            case B: return plain_number(item.bid_unit_price);
-            default: return plain_number(item.adjustment_unit_price);
+            case QTY: return qtext(item.remaining_qty);
+            case A: return qtext(item.contract_unit_price);
+            case B: return qtext(item.bid_unit_price);
+            default: return qtext(item.adjustment_unit_price);
         }
     }
     // Read through the result on every paint, so that a replaced result can never leave the view
@@ -167,7 +167,7 @@ Decimal _to_decimal(const QString& text, const QString& label) {
 // ---------------------------------------------------------------------------------------------------
 // The row form
 
-RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial,
+RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRowTexts>& initial,
                        Prompts& prompts)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("item_row_dialog");
@@ -202,10 +202,10 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
 
     if (initial) {
         name_entry_->setText(qtext(initial->name));
-        qty_entry_->setText(plain_number(initial->remaining_qty));
-        a_entry_->setText(plain_number(initial->contract_unit_price));
-        b_entry_->setText(plain_number(initial->bid_unit_price));
-        c_entry_->setText(plain_number(initial->adjustment_unit_price));
+        qty_entry_->setText(qtext(initial->remaining_qty));
+        a_entry_->setText(qtext(initial->contract_unit_price));
+        b_entry_->setText(qtext(initial->bid_unit_price));
+        c_entry_->setText(qtext(initial->adjustment_unit_price));
     }
 
     QPushButton* ok_button = nullptr;
@@ -220,7 +220,7 @@ void RowDialog::_on_ok() {
         // The same reading as a row pasted from a spreadsheet.
         const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
                                utf8(b_entry_->text()), utf8(c_entry_->text())};
-        result = build_item_row(row, std::nullopt, InputReading::desktop());
+        result = item_row_texts(build_item_row(row, std::nullopt, InputReading::desktop()));
         accept();
     } catch (const semir::InputError& error) {
         // The form stays open with the entries as typed.
@@ -233,7 +233,7 @@ void RowDialog::_on_ok() {
 
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows, app.last_item_result(), this);
+    model_ = new ItemTableModel(rows_, app.last_item_result(), this);
     build_layout();
     for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
         connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::item); });
@@ -338,8 +338,9 @@ void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidenta
 
 QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
 
-void ItemAdjustmentTab::_refresh_table() {
-    // A list replaced from outside (an import) is not the user's change to take back.
+void ItemAdjustmentTab::set_rows(std::vector<ItemRowTexts> rows) {
+    rows_ = std::move(rows);
+    // A list replaced from outside (an import, an opened case) is not the user's change to take back.
     rows_before_change_.reset();
     undo_button_->setEnabled(false);
     model_->reset_rows();
@@ -347,7 +348,7 @@ void ItemAdjustmentTab::_refresh_table() {
 }
 
 void ItemAdjustmentTab::remember_rows() {
-    rows_before_change_ = rows;
+    rows_before_change_ = rows_;
     undo_button_->setEnabled(true);
     // Every change of the list by the user starts here.
     app_.note_inputs_changed(InputScope::item);
@@ -369,7 +370,7 @@ std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
                                               [](const QModelIndex& x, const QModelIndex& y) { return x.row() < y.row(); });
     bool ok = false;
     const qulonglong id = top.data(ItemTableModel::RowIdRole).toString().toULongLong(&ok);
-    if (!ok || id >= rows.size()) return std::nullopt;
+    if (!ok || id >= rows_.size()) return std::nullopt;
     return static_cast<std::size_t>(id);
 }
 
@@ -378,19 +379,19 @@ void ItemAdjustmentTab::_add_row() {
     dialog.exec();
     if (!dialog.result) return;
     remember_rows();
-    rows.push_back(std::move(*dialog.result));
-    redraw_rows({rows.size() - 1});
+    rows_.push_back(std::move(*dialog.result));
+    redraw_rows({rows_.size() - 1});
 }
 
 void ItemAdjustmentTab::_edit_selected_row() {
     const auto index = _selected_index();
     if (!index) return;
-    RowDialog dialog(window(), QStringLiteral("행 수정"), rows[*index], app_.prompts());
+    RowDialog dialog(window(), QStringLiteral("행 수정"), rows_[*index], app_.prompts());
     dialog.exec();
     // The row may have gone while the form was open only if something else replaced the list.
-    if (!dialog.result || *index >= rows.size()) return;
+    if (!dialog.result || *index >= rows_.size()) return;
     remember_rows();
-    rows[*index] = std::move(*dialog.result);
+    rows_[*index] = std::move(*dialog.result);
     // The row count stays: the view keeps the selection and the scroll position.
     model_->clear_results();
 }
@@ -401,15 +402,15 @@ void ItemAdjustmentTab::_delete_selected_row() {
         (void)_selected_index();  // asks for a selection
         return;
     }
-    std::erase_if(selected, [this](std::size_t i) { return i >= rows.size(); });
+    std::erase_if(selected, [this](std::size_t i) { return i >= rows_.size(); });
     if (selected.empty() || !confirm_deletion(this, app_.prompts(), selected.size())) return;
     remember_rows();
-    erase_positions(rows, selected);
+    erase_positions(rows_, selected);
     // The row that moved up into the place of the first deleted one stays selected.
-    if (rows.empty()) {
+    if (rows_.empty()) {
         redraw_rows({});
     } else {
-        redraw_rows({std::min(selected.front(), rows.size() - 1)});
+        redraw_rows({std::min(selected.front(), rows_.size() - 1)});
     }
 }
 
@@ -426,16 +427,17 @@ void ItemAdjustmentTab::_paste_rows() {
         return;
     }
     remember_rows();
-    const std::size_t first = rows.size();
-    rows.insert(rows.end(), std::make_move_iterator(pasted.begin()), std::make_move_iterator(pasted.end()));
-    std::vector<std::size_t> added(rows.size() - first);
+    const std::size_t first = rows_.size();
+    rows_.reserve(first + pasted.size());
+    for (const ItemRow& row : pasted) rows_.push_back(item_row_texts(row));
+    std::vector<std::size_t> added(rows_.size() - first);
     for (std::size_t i = 0; i < added.size(); ++i) added[i] = first + i;
     redraw_rows(added);
 }
 
 void ItemAdjustmentTab::_undo() {
     if (!rows_before_change_) return;
-    rows = std::move(*rows_before_change_);
+    rows_ = std::move(*rows_before_change_);
     rows_before_change_.reset();
     undo_button_->setEnabled(false);
     redraw_rows({});
@@ -453,24 +455,16 @@ bool ItemAdjustmentTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ItemAdjustmentTab::_calculate() {
-    if (rows.empty()) {
+    if (rows_.empty()) {
         app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 품목 행을 추가해주세요."));
         return;
     }
     // Nothing of the tab changes until the engine has returned a whole result.
     std::optional<ItemAdjustmentResult> result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel->to_context();
-        const Decimal base = _to_decimal(applicable_price_base_entry_->text(), QStringLiteral("물가변동적용대가"));
-        if (base.is_zero()) throw InputError("물가변동적용대가를 입력해주세요");
-        const QString rate_text = incidental_rate_entry_->text();
-        const Decimal rate = rate_text.isEmpty() ? Decimal() : _parse_rate(rate_text, QStringLiteral("제잡비율"), {});
-
-        ItemAdjustmentInput input;
-        input.rows = rows;
-        input.incidental_expense_rate = rate;
-        input.applicable_price_base = base;
-        copy_contract_terms(context, input);
+        const ContractContext context = app_.common_panel()->to_context();
+        // The case's own reading: a row of an opened file that is no number is named by its place.
+        const ItemAdjustmentInput input = build_item_input(case_section(), context, InputReading::desktop());
 
         const BusyCursor busy;
         result = calc_item_adjustment(input);

@@ -29,9 +29,9 @@ namespace semir::ui {
 class App;
 class Prompts;
 
-// The table's rows: row i shows element i of the tab's `rows`, and its identifier (RowIdRole) is i
-// as a decimal text. The five result columns stay empty until results are shown, and are emptied
-// again by every redraw of the rows.
+// The table's rows: row i shows element i of the tab's rows, as their texts, and its identifier
+// (RowIdRole) is i as a decimal text. The five result columns stay empty until results are shown,
+// and are emptied again by every redraw of the rows.
 class ItemTableModel final : public QAbstractTableModel {
 public:
     // The identifier of a row, "0", "1", ...
@@ -40,7 +40,7 @@ public:
     enum Column { NAME, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
 
     // Reads `rows` and `result` where they live (the tab's own members), copying neither.
-    ItemTableModel(const std::vector<ItemRow>& rows, const std::optional<ItemAdjustmentResult>& result,
+    ItemTableModel(const std::vector<ItemRowTexts>& rows, const std::optional<ItemAdjustmentResult>& result,
                    QObject* parent = nullptr);
 
     // Drops every row and takes `rows` afresh, result columns empty.
@@ -65,7 +65,7 @@ public:
 private:
     [[nodiscard]] QString cell_text(int row, int column) const;
 
-    const std::vector<ItemRow>& rows_;
+    const std::vector<ItemRowTexts>& rows_;
     // The row count the view was told about at the last reset; a caller that changes `rows` without
     // redrawing never makes the view read past the end.
     int row_count_ = 0;
@@ -74,13 +74,14 @@ private:
 };
 
 // The modal row form ("행 추가" / "행 수정"): five entries, "확인" and "취소". After exec() returns,
-// `result` holds the new row, or nothing when the user cancelled or closed the form.
+// `result` holds the new row, checked and written as plain decimal text, or nothing when the user
+// cancelled or closed the form.
 class RowDialog final : public QDialog {
     Q_OBJECT
 public:
-    RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRow>& initial, Prompts& prompts);
+    RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRowTexts>& initial, Prompts& prompts);
 
-    std::optional<ItemRow> result;
+    std::optional<ItemRowTexts> result;
 
 private slots:
     // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
@@ -104,21 +105,19 @@ class ItemAdjustmentTab : public QWidget {
 public:
     ItemAdjustmentTab(QTabWidget* parent, App& app);
 
-    // The items in display order. The document import replaces the whole list and then calls
-    // _refresh_table(); neither touches the last result or the summary.
-    std::vector<ItemRow> rows;
+    // The items in display order, as texts: a row the form or a paste added holds plain decimal
+    // text, a row of an opened case file the text the file holds (checked by the calculation).
+    [[nodiscard]] const std::vector<ItemRowTexts>& rows() const { return rows_; }
+    // Replaces the whole list from outside (an opened case, the document import): redraws the table
+    // (identifiers from 0, result columns empty), forgets the undo and reports the rows as changed
+    // inputs. Neither the last result nor the summary is touched.
+    void set_rows(std::vector<ItemRowTexts> rows);
     // The result of the last successful calculation: the main screen's item slot.
     [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_result() const;
 
-    // Redraws the table from `rows` (one row per item, identifiers from 0, result columns empty) and
-    // reports the rows as changed inputs.
-    void _refresh_table();
-
-    // The tab's part of a case (the rows as their plain decimal texts), and putting one on screen:
-    // `rows` are the section's rows already read, so that a bad row refuses a file before anything
-    // changes (case_sections.cpp).
+    // The tab's part of a case, and putting one on screen (case_sections.cpp).
     [[nodiscard]] ItemSection case_section() const;
-    void show_case_section(const ItemSection& section, std::vector<ItemRow> rows);
+    void show_case_section(const ItemSection& section);
     // Back to "아직 계산하지 않았습니다." with empty result columns.
     void clear_result_display();
 
@@ -165,9 +164,10 @@ private:
     // Redraws after rows were added or removed, keeping the scroll position, and selects `select`.
     void redraw_rows(const std::vector<std::size_t>& select);
 
+    std::vector<ItemRowTexts> rows_;
     // One level of undo: the rows before the last change, until the next change or a replacement
-    // of the whole list from outside (_refresh_table).
-    std::optional<std::vector<ItemRow>> rows_before_change_;
+    // of the whole list from outside (set_rows).
+    std::optional<std::vector<ItemRowTexts>> rows_before_change_;
     QPushButton* undo_button_ = nullptr;
 
     App& app_;

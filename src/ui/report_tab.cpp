@@ -109,7 +109,7 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
     _refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
     connect(&app_, &App::results_changed, this, [this] {
-        if (app_.notebook != nullptr && app_.notebook->currentWidget() == this) _refresh_summary();
+        if (app_.notebook() != nullptr && app_.notebook()->currentWidget() == this) _refresh_summary();
     });
 }
 
@@ -120,7 +120,7 @@ void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
 void ReportTab::_refresh_summary() {
     QStringList lines;
     try {
-        const ContractContext context = app_.common_panel->to_context();
+        const ContractContext context = app_.common_panel()->to_context();
         const LawRule& rule = get_law_rule(context.law_mode);
         const auto or_missing = [](const std::string& name) {
             return name.empty() ? QStringLiteral("(미입력)") : qtext(name);
@@ -181,7 +181,7 @@ void ReportTab::_export_combined_excel() {
                                  QStringLiteral(".xlsx"), QStringLiteral("물가변동_조정내역_통합.xlsx"));
     if (!path) return;
     try {
-        const ContractContext context = app_.common_panel->to_context();
+        const ContractContext context = app_.common_panel()->to_context();
         const BusyCursor busy;
         export_combined(app_.last_item_result(), app_.last_index_result(), context, to_path(*path));
     } catch (const std::exception& failure) {
@@ -206,7 +206,7 @@ void ReportTab::_generate_review(const QString& method) {
         QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label));
     if (!path) return;
     try {
-        const ContractContext context = app_.common_panel->to_context();
+        const ContractContext context = app_.common_panel()->to_context();
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
         if (item) {

@@ -558,7 +558,7 @@ void ServiceContractTab::_calculate() {
     // exactly as they were.
     FullServiceAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel->to_context();
+        const ContractContext context = app_.common_panel()->to_context();
         ServiceAdjustmentOptions options;
         options.overhead_rate = _parse_rate(overhead_rate_var(), QStringLiteral("제경비율"), {});
         options.technical_fee_rate = _parse_rate(technical_fee_rate_var(), QStringLiteral("기술료율"), {});

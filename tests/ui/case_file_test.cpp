@@ -3,6 +3,7 @@
 
 #include "every_method_case.h"
 #include "scripted_prompts.h"
+#include "case/case_file.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -16,6 +17,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,7 +120,7 @@ class CaseFileTest : public QObject {
 
     // A saved case with one typed field, and its file.
     fs::path saved_case(const char* name, const QString& project) {
-        app().common_panel->set_project_name_var(project);
+        app().common_panel()->set_project_name_var(project);
         const fs::path path = *folder / name;
         prompts.file_answers.push_back(qpath(path));
         menu_action(*window, "save_as_action")->trigger();
@@ -159,7 +164,7 @@ private slots:
     void a_saved_case_reopens_with_every_text_and_computes_the_same_in_semir_cli() {
         semir::ui::testing::fill_every_tab(app());
         // A half-typed date and an empty optional one are kept as they are.
-        app().common_panel->set_adjustment_base_date_var(QStringLiteral("2024-0"));
+        app().common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-0"));
         const fs::path path = *folder / "사례.semir";
         prompts.file_answers.push_back(qpath(path));
         session().save();
@@ -174,18 +179,18 @@ private slots:
         auto reopened = open_window();
         QVERIFY(reopened->session().open_file(path));
         QCOMPARE(screen_texts(*reopened), typed);
-        QCOMPARE(reopened->app().common_panel->adjustment_base_date_var(), QStringLiteral("2024-0"));
-        QCOMPARE(reopened->app().item_tab->rows.size(), std::size_t{1000});
+        QCOMPARE(reopened->app().common_panel()->adjustment_base_date_var(), QStringLiteral("2024-0"));
+        QCOMPARE(reopened->app().item_tab()->rows().size(), std::size_t{1000});
         QCOMPARE(reopened->windowTitle(), window->windowTitle());
 
         // Finish the date, save, and compute each method on both sides.
         App& desktop = reopened->app();
-        desktop.common_panel->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+        desktop.common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
         QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
         QVERIFY(reopened->session().save());
-        click(desktop.item_tab, "calculate_button");
-        click(desktop.index_tab, "calculate_button");
-        click(desktop.service_tab, "calculate_button");
+        click(desktop.item_tab(), "calculate_button");
+        click(desktop.index_tab(), "calculate_button");
+        click(desktop.service_tab(), "calculate_button");
         QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));
         QVERIFY(desktop.last_item_result() && desktop.last_index_result() && desktop.last_service_result());
 
@@ -205,13 +210,13 @@ private slots:
     // Results are not part of the file: an opened case shows its inputs and no result.
     void an_opened_case_shows_no_result_until_calculated() {
         semir::ui::testing::fill_every_tab(app());
-        click(app().item_tab, "calculate_button");
+        click(app().item_tab(), "calculate_button");
         QVERIFY(app().last_item_result());
         const fs::path path = saved_case("계산함.semir", QStringLiteral("계산한 사례"));
         QVERIFY(session().open_file(path));
         QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
-        QCOMPARE(app().item_tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QCOMPARE(app().item_tab->tree()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
+        QCOMPARE(app().item_tab()->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(app().item_tab()->tree()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
         QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
     }
 
@@ -231,7 +236,7 @@ private slots:
         const fs::path other = saved_case("다른 사례.semir", QStringLiteral("다른 공사"));
         menu_action(*window, "new_action")->trigger();
         QVERIFY(!session().file());
-        app().common_panel->set_project_name_var(QStringLiteral("고치는 중"));
+        app().common_panel()->set_project_name_var(QStringLiteral("고치는 중"));
         QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
         prompts.clear();
 
@@ -255,17 +260,17 @@ private slots:
 
         if (answer == 2) {  // nothing changes at all
             QVERIFY(!closed && window->isVisible());
-            QCOMPARE(app().common_panel->project_name_var(), QStringLiteral("고치는 중"));
+            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("고치는 중"));
             QVERIFY(session().has_unsaved_changes() && !session().file());
             return;
         }
         if (action == "close") {
             QVERIFY(closed);
         } else if (action == "new") {
-            QCOMPARE(app().common_panel->project_name_var(), QString());
+            QCOMPARE(app().common_panel()->project_name_var(), QString());
             QVERIFY(!session().has_unsaved_changes() && !session().file());
         } else {
-            QCOMPARE(app().common_panel->project_name_var(), QStringLiteral("다른 공사"));
+            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("다른 공사"));
             QCOMPARE(session().file(), std::optional<fs::path>(other));
         }
     }
@@ -297,7 +302,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, named);
         const fs::path kept = saved_case("열린 사례.semir", QStringLiteral("열려 있는 공사"));
-        app().item_tab->set_applicable_price_base_var(QStringLiteral("500"));  // unsaved
+        app().item_tab()->set_applicable_price_base_var(QStringLiteral("500"));  // unsaved
         const QStringList before = screen_texts(*window);
         const QString title = window->windowTitle();
 
@@ -312,6 +317,29 @@ private slots:
         QCOMPARE(screen_texts(*window), before);
         QCOMPARE(window->windowTitle(), title);
         QCOMPARE(session().file(), std::optional<fs::path>(kept));
+    }
+
+    // An item row is kept as the file holds it, numbers or not; the calculation names the bad one.
+    void an_item_row_opens_as_written_and_the_calculation_names_a_bad_number() {
+        const fs::path path = folder->write_file("손으로 쓴.semir", R"({"format_version": 1,
+            "context": {"contract_date": "2024-01-15", "adjustment_base_date": "2024-06-01"},
+            "item": {"applicable_price_base": "1,000", "incidental_expense_rate": "0", "rows": [
+              {"name": "철근", "remaining_qty": "1", "contract_unit_price": "1,234,567,890,123,456,789,012,345,678,901,234",
+               "bid_unit_price": "100", "adjustment_unit_price": "110"},
+              {"name": "모래", "remaining_qty": "두 개", "contract_unit_price": "1", "bid_unit_price": "1",
+               "adjustment_unit_price": "1"}]}})");
+        QVERIFY(session().open_file(path));
+        const QAbstractItemModel* table = app().item_tab()->tree()->model();
+        QCOMPARE(table->index(0, semir::ui::ItemTableModel::A).data().toString(),
+                 QStringLiteral("1,234,567,890,123,456,789,012,345,678,901,234"));
+        QCOMPARE(table->index(1, semir::ui::ItemTableModel::QTY).data().toString(), QStringLiteral("두 개"));
+        prompts.clear();
+        click(app().item_tab(), "calculate_button");
+        QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
+        QCOMPARE(prompts.last().text, QStringLiteral("품목 2행 잔여수량에는 숫자만 입력해주세요"));
+        // Saved again untouched, the file holds the same texts.
+        QVERIFY(session().save());
+        QCOMPARE(semir::load_case_file(path).item->rows[1].remaining_qty, std::string("두 개"));
     }
 
     void the_recent_files_list_keeps_the_last_eight_and_drops_a_missing_one() {
@@ -341,7 +369,7 @@ private slots:
         QVERIFY(!next->session().file());
         next->findChild<QMenu*>("recent_menu")->actions().at(2)->trigger();
         QCOMPARE(next->session().file(), std::optional<fs::path>(saved[6]));
-        QCOMPARE(next->app().common_panel->project_name_var(), QStringLiteral("6"));
+        QCOMPARE(next->app().common_panel()->project_name_var(), QStringLiteral("6"));
     }
 
     // Written after a change (owner-only), offered at the next start, removed by a clean close.
@@ -349,7 +377,7 @@ private slots:
         const fs::path file = saved_case("자동.semir", QStringLiteral("자동 저장 공사"));
         QVERIFY(!session().autosave().exists());
         session().set_autosave_interval(std::chrono::milliseconds(20));
-        app().common_panel->set_reviewer_name_var(QStringLiteral("저장 전 입력"));
+        app().common_panel()->set_reviewer_name_var(QStringLiteral("저장 전 입력"));
         QTRY_VERIFY(session().autosave().exists());
         const fs::path autosave = session().autosave().document();
         QCOMPARE(autosave.parent_path(), settings->path());
@@ -364,7 +392,7 @@ private slots:
         QVERIFY(session().offer_recovery());
         QCOMPARE(prompts.last().kind, QStringLiteral("yes_no"));
         QVERIFY(prompts.last().text.contains(QStringLiteral("자동.semir")));
-        QCOMPARE(app().common_panel->reviewer_name_var(), QStringLiteral("저장 전 입력"));
+        QCOMPARE(app().common_panel()->reviewer_name_var(), QStringLiteral("저장 전 입력"));
         QCOMPARE(session().file(), std::optional<fs::path>(file));
         QVERIFY(session().has_unsaved_changes());  // restored work is not in the file yet
         QVERIFY(!fs::exists(autosave));
@@ -382,7 +410,7 @@ private slots:
 
     void an_autosave_older_than_its_file_is_not_offered() {
         saved_case("나중에 저장.semir", QStringLiteral("공사"));
-        app().common_panel->set_reviewer_name_var(QStringLiteral("변경"));
+        app().common_panel()->set_reviewer_name_var(QStringLiteral("변경"));
         session().write_autosave();
         QVERIFY(session().autosave().exists());
         const fs::path autosave = session().autosave().document();
@@ -396,10 +424,108 @@ private slots:
         QVERIFY(!fs::exists(autosave));
     }
 
+    // "semir 사례.semir": the named file opens at start; one that cannot be read is refused and the
+    // fresh case stays.
+    void a_file_named_at_start_opens_unless_it_cannot_be_read_data() {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("refusal");  // empty: the file opens
+        QTest::addRow("a case file") << R"({"format_version": 1, "context": {"project_name": "시작 공사"}})" << "";
+        QTest::addRow("not JSON") << "시작 공사" << "JSON";
+        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})" << "format_version";
+    }
+    void a_file_named_at_start_opens_unless_it_cannot_be_read() {
+        QFETCH(QString, content);
+        QFETCH(QString, refusal);
+        const fs::path named = folder->write_file("시작.semir", content.toStdString());
+        const QStringList fresh = screen_texts(*window);
+        const QString fresh_title = window->windowTitle();
+        window.reset();
+        prompts.clear();
+        window = open_window();
+        session().start(named);
+        if (refusal.isEmpty()) {
+            QVERIFY(prompts.recorded.empty());
+            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("시작 공사"));
+            QCOMPARE(session().file(), std::optional<fs::path>(named));
+            QCOMPARE(window->windowTitle(), QStringLiteral("시작.semir - ") + fresh_title);
+            return;
+        }
+        QCOMPARE(prompts.last().title, QStringLiteral("불러오기 오류"));
+        QVERIFY2(prompts.last().text.contains(refusal), qPrintable(prompts.last().text));
+        QCOMPARE(screen_texts(*window), fresh);
+        QCOMPARE(window->windowTitle(), fresh_title);
+        QVERIFY(!session().file() && !session().has_unsaved_changes());
+    }
+
+    // The edits of every day on the row tables change the case like a typed field: the title gets
+    // its "*", the autosave runs, and the method's result is marked.
+    void the_row_table_edits_mark_the_case_changed_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("method");
+        for (const char* edit : {"item paste", "item delete of two rows", "item undo"}) {
+            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::ui::Method::item);
+        }
+        for (const char* edit : {"job paste", "job delete"}) {
+            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::ui::Method::service);
+        }
+    }
+    void the_row_table_edits_mark_the_case_changed() {
+        QFETCH(QString, edit);
+        QFETCH(int, method);
+        semir::ui::testing::fill_every_tab(app());
+        click(app().item_tab(), "calculate_button");
+        click(app().service_tab(), "calculate_button");
+        auto* items = app().item_tab();
+        auto* jobs = app().service_tab();
+        if (edit == "item undo") {  // a paste to take back, saved with the case
+            QGuiApplication::clipboard()->setText(QStringLiteral("붙인 품목\t1\t90\t100\t110"));
+            click(items, "paste_rows_button");
+            click(items, "calculate_button");
+        }
+        saved_case("표 편집.semir", QStringLiteral("표 편집 공사"));
+        click(items, "calculate_button");
+        click(jobs, "calculate_button");
+        QVERIFY(!session().has_unsaved_changes() && !app().is_stale(semir::ui::Method::item));
+        session().set_autosave_interval(std::chrono::milliseconds(20));
+        prompts.clear();
+
+        if (edit == "item paste") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("붙인 품목\t1\t90\t100\t110"));
+            click(items, "paste_rows_button");
+        } else if (edit == "item delete of two rows") {
+            for (const int row : {1, 3}) {
+                items->tree()->selectionModel()->select(items->tree()->model()->index(row, 0),
+                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            }
+            prompts.yes_no_answers.push_back(true);
+            click(items, "delete_row_button");
+            QCOMPARE(items->rows().size(), std::size_t{998});
+        } else if (edit == "item undo") {
+            click(items, "undo_rows_button");
+            QCOMPARE(items->rows().size(), std::size_t{1000});
+        } else if (edit == "job paste") {
+            QGuiApplication::clipboard()->setText(QStringLiteral("감리원\t인월\t10\t100\t100\t110"));
+            click(jobs, "paste_personnel_button");
+            QCOMPARE(jobs->trackings.size(), std::size_t{2});
+        } else {
+            jobs->tree->setCurrentItem(jobs->tree->topLevelItem(0));
+            click(jobs, "delete_personnel_button");
+            QVERIFY(jobs->trackings.empty());
+        }
+
+        QVERIFY2(!prompts.recorded.empty() || edit != "item delete of two rows", "the deletion asks once");
+        QVERIFY(session().has_unsaved_changes());
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("표 편집.semir* - ")));
+        QVERIFY(app().is_stale(static_cast<semir::ui::Method>(method)));
+        QWidget* tab = method == static_cast<int>(semir::ui::Method::item) ? static_cast<QWidget*>(items) : jobs;
+        QVERIFY(tab->findChild<QLabel*>("stale_label")->isVisibleTo(tab));
+        QTRY_VERIFY(session().autosave().exists());
+    }
+
     void a_calculation_writes_the_autosave() {
         semir::ui::testing::fill_every_tab(app());
         QVERIFY(!session().autosave().exists());
-        click(app().item_tab, "calculate_button");
+        click(app().item_tab(), "calculate_button");
         QVERIFY(session().autosave().exists());
     }
 };

@@ -42,7 +42,7 @@ private:
     std::unique_ptr<QWidget> window_;
     App* app_ = nullptr;
 
-    CommonInputPanel& panel() const { return *app_->common_panel; }
+    CommonInputPanel& panel() const { return *app_->common_panel(); }
     template <class W>
     W* find(const char* name) const {
         auto* widget = panel().findChild<W*>(QString::fromLatin1(name));

@@ -30,6 +30,7 @@ using semir::CostCategory;
 using semir::CostCategoryEntry;
 using semir::Decimal;
 using semir::ItemRow;
+using semir::ItemRowTexts;
 using semir::ui::App;
 using semir::ui::ItemTableModel;
 using semir::ui::testing::RecordedPrompt;
@@ -71,8 +72,8 @@ CostCategoryEntry entry(CostCategory category, const char* amount, const char* b
     return {category, Decimal::parse(amount), Decimal::parse(base), Decimal::parse(compare)};
 }
 
-ItemRow item(const char* name, const char* qty, const char* a, const char* b, const char* c) {
-    return ItemRow{name, Decimal::parse(qty), Decimal::parse(a), Decimal::parse(b), Decimal::parse(c)};
+ItemRowTexts item(const char* name, const char* qty, const char* a, const char* b, const char* c) {
+    return ItemRowTexts{name, qty, a, b, c};
 }
 
 // The main screen in a shown window, with scripted prompts.
@@ -94,7 +95,7 @@ struct Screen {
     void import(const char* button, const std::optional<QString>& path) {
         prompts.clear();
         if (path) prompts.file_answers.push_back(*path);
-        auto* pressed = app->common_panel->findChild<QPushButton*>(QString::fromLatin1(button));
+        auto* pressed = app->common_panel()->findChild<QPushButton*>(QString::fromLatin1(button));
         QVERIFY2(pressed != nullptr, button);
         QTest::mouseClick(pressed, Qt::LeftButton);
     }
@@ -103,7 +104,7 @@ struct Screen {
 
     // Every panel field, as "name=text".
     [[nodiscard]] QStringList panel_fields() const {
-        const auto& panel = *app->common_panel;
+        const auto& panel = *app->common_panel();
         const auto* national = panel.findChild<QRadioButton*>("law_national_radio");
         const auto* local = panel.findChild<QRadioButton*>("law_local_radio");
         return {"project=" + panel.project_name_var(),
@@ -121,7 +122,7 @@ struct Screen {
 
     // The index tab's fields, entries (in their order) and table rows.
     [[nodiscard]] QStringList index_state() const {
-        const auto& tab = *app->index_tab;
+        const auto& tab = *app->index_tab();
         QStringList state{"net=" + tab.net_cost_var(), "base=" + tab.applicable_price_base_var()};
         for (const char* key : semir::ui::IndexAdjustmentTab::AUX_KEYS) {
             state << QString::fromLatin1(key) + "=" + tab.aux_var(QString::fromLatin1(key));
@@ -134,7 +135,7 @@ struct Screen {
 
     // The item tab's base amount, rows as the table shows them, and summary.
     [[nodiscard]] QStringList item_state() const {
-        const auto& tab = *app->item_tab;
+        const auto& tab = *app->item_tab();
         QStringList state{"base=" + tab.applicable_price_base_var()};
         state << item_table();
         state << "summary=" + tab.summary_var();
@@ -142,7 +143,7 @@ struct Screen {
     }
     [[nodiscard]] QStringList item_table() const {
         QStringList lines;
-        const ItemTableModel* model = app->item_tab->table_model();
+        const ItemTableModel* model = app->item_tab()->table_model();
         for (int r = 0; r < model->rowCount(); ++r) {
             QStringList cells{model->index(r, 0).data(ItemTableModel::RowIdRole).toString()};
             for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
@@ -153,7 +154,7 @@ struct Screen {
 
     // The category row `value` of the index table, its six columns joined by '|'.
     [[nodiscard]] QString index_row(const QString& value) const {
-        const QTreeWidget* tree = app->index_tab->tree();
+        const QTreeWidget* tree = app->index_tab()->tree();
         for (int i = 0; i < tree->topLevelItemCount(); ++i) {
             if (tree->topLevelItem(i)->data(0, Qt::UserRole).toString() == value) {
                 return row_text(tree->topLevelItem(i));
@@ -177,14 +178,14 @@ struct Screen {
         QStringList all = panel_fields() + index_state() + item_state();
         all << QStringLiteral("results=%1%2%3%4")
                    .arg(app->last_item_result() ? "I" : "-", app->last_index_result() ? "X" : "-",
-                        app->item_tab->last_result() ? "i" : "-", app->index_tab->last_result() ? "x" : "-");
+                        app->item_tab()->last_result() ? "i" : "-", app->index_tab()->last_result() ? "x" : "-");
         return all;
     }
 
     // A panel the user has filled by hand, with the national regime chosen.
     void fill_panel() const {
-        semir::ui::testing::fill_common_panel(*app->common_panel);
-        auto& panel = *app->common_panel;
+        semir::ui::testing::fill_common_panel(*app->common_panel());
+        auto& panel = *app->common_panel();
         panel.set_law_mode_var(QStringLiteral("국가계약법"));
         panel.set_last_adjustment_date_var(QStringLiteral("2023-07-01"));
         panel.set_disaster_exception_var(true);
@@ -194,15 +195,14 @@ struct Screen {
     // first), the item tab with one row of its own.
     void calculate_both_tabs() {
         fill_panel();
-        auto& index_tab = *app->index_tab;
+        auto& index_tab = *app->index_tab();
         index_tab.set_net_cost_var(QStringLiteral("1000"));
         index_tab.set_applicable_price_base_var(QStringLiteral("800"));
         index_tab.set_entry(entry(CostCategory::D, "200", "110", "113.7"));
         index_tab.set_entry(entry(CostCategory::A, "300", "100", "105"));
         index_tab._calculate();
-        auto& item_tab = *app->item_tab;
-        item_tab.rows = {item("손으로 넣은 품목", "10", "1000", "1000", "1039.5")};
-        item_tab._refresh_table();
+        auto& item_tab = *app->item_tab();
+        item_tab.set_rows({item("손으로 넣은 품목", "10", "1000", "1000", "1039.5")});
         item_tab.set_applicable_price_base_var(QStringLiteral("10000"));
         item_tab._calculate();
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
@@ -279,7 +279,7 @@ private slots:
         QCOMPARE(screen.panel_fields(), expected);
 
         // The filled texts are what the panel's own parsers take.
-        const semir::ContractContext context = screen.app->common_panel->to_context();
+        const semir::ContractContext context = screen.app->common_panel()->to_context();
         QCOMPARE(context.contract_date, semir::ui::testing::ymd(2024, 3, 15));
         QCOMPARE(context.contract_amount, Decimal(1234567000));
         QVERIFY(context.law_mode == semir::LawMode::LOCAL);
@@ -388,13 +388,13 @@ private slots:
         Screen screen;
         screen.calculate_both_tabs();
         const QStringList panel_before = screen.panel_fields();
-        const QString index_summary = screen.app->index_tab->summary_var();
-        const QString item_summary = screen.app->item_tab->summary_var();
+        const QString index_summary = screen.app->index_tab()->summary_var();
+        const QString item_summary = screen.app->item_tab()->summary_var();
         const QString weights_a = screen.index_row("A").section('|', 4);
         const QString weights_d = screen.index_row("D").section('|', 4);
         QVERIFY(!weights_a.startsWith('-') && !weights_d.startsWith('-'));
-        const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab->aux_var("direct_labor_cost"),
-                                       "labor_base_index=" + screen.app->index_tab->aux_var("labor_base_index")};
+        const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab()->aux_var("direct_labor_cost"),
+                                       "labor_base_index=" + screen.app->index_tab()->aux_var("labor_base_index")};
         const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result();
         const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result();
 
@@ -415,10 +415,10 @@ private slots:
                                   kMaterialNote + QStringLiteral("\n품목조정율 탭에 품목 %1").arg(rows.size()) +
                                   kItemsNote);
 
-        const auto& index_tab = *screen.app->index_tab;
+        const auto& index_tab = *screen.app->index_tab();
         QCOMPARE(index_tab.net_cost_var(), amounts[0]);
         QCOMPARE(index_tab.applicable_price_base_var(), amounts[0]);
-        QCOMPARE(screen.app->item_tab->applicable_price_base_var(), amounts[0]);
+        QCOMPARE(screen.app->item_tab()->applicable_price_base_var(), amounts[0]);
         QCOMPARE(index_tab.aux_var("labor_cost_amount"), amounts[1]);
         QCOMPARE(index_tab.aux_var("material_cost"), amounts[2]);
         QCOMPARE((QStringList{"direct_labor_cost=" + index_tab.aux_var("direct_labor_cost"),
@@ -431,27 +431,27 @@ private slots:
         QCOMPARE(screen.index_row("D"), "D 공산품|" + amounts[2] + "|100|100|" + weights_d);
 
         QCOMPARE(screen.item_table(), rows);
-        QCOMPARE(screen.app->item_tab->rows.size(), static_cast<std::size_t>(rows.size()));
+        QCOMPARE(screen.app->item_tab()->rows().size(), static_cast<std::size_t>(rows.size()));
 
         // No result, slot or summary moved; the panel was not touched.
         QCOMPARE(index_tab.summary_var(), index_summary);
-        QCOMPARE(screen.app->item_tab->summary_var(), item_summary);
+        QCOMPARE(screen.app->item_tab()->summary_var(), item_summary);
         QCOMPARE(index_tab.last_result()->adjustment_rate_k, index_result.adjustment_rate_k);
         QCOMPARE(screen.app->last_index_result()->adjustment_amount, index_result.adjustment_amount);
-        QCOMPARE(screen.app->item_tab->last_result()->adjustment_amount, item_result.adjustment_amount);
+        QCOMPARE(screen.app->item_tab()->last_result()->adjustment_amount, item_result.adjustment_amount);
         QCOMPARE(screen.app->last_item_result()->row_results.size(), item_result.row_results.size());
         QCOMPARE(screen.panel_fields(), panel_before);
 
         // Until the user enters surveyed prices every row moves by nothing.
         screen.prompts.clear();
-        screen.app->item_tab->_calculate();
+        screen.app->item_tab()->_calculate();
         QVERIFY2(screen.prompts.recorded.empty(),
                  screen.prompts.recorded.empty() ? "" : qPrintable(screen.prompts.last().text));
-        for (const auto& row_result : screen.app->item_tab->last_result()->row_results) {
+        for (const auto& row_result : screen.app->item_tab()->last_result()->row_results) {
             QVERIFY(row_result.fluctuation_rate_d.is_zero());
             QVERIFY(row_result.unit_price_change_e.is_zero());
         }
-        QVERIFY(screen.app->item_tab->last_result()->adjustment_amount.is_zero());
+        QVERIFY(screen.app->item_tab()->last_result()->adjustment_amount.is_zero());
     }
 
     // A lump-sum bill with totals but no priced line: the money fields and A and D are filled (on a
@@ -459,9 +459,8 @@ private slots:
     // the report. Half a won is kept in the fields and rounded half to even in the report.
     void a_bill_without_item_lines_keeps_the_item_rows() {
         Screen screen;
-        auto& item_tab = *screen.app->item_tab;
-        item_tab.rows = {item("손으로 넣은 품목", "3", "100", "100", "120")};
-        item_tab._refresh_table();
+        auto& item_tab = *screen.app->item_tab();
+        item_tab.set_rows({item("손으로 넣은 품목", "3", "100", "100", "120")});
         item_tab.set_applicable_price_base_var(QStringLiteral("777"));
         const QStringList table_before = screen.item_table();
 
@@ -475,7 +474,7 @@ private slots:
                      QStringLiteral("\n\n⚠ 품목 라인(리프 행)을 하나도 찾지 못했습니다 — 내역서 구조가 예상과 다를 수 "
                                     "있습니다."));
 
-        const auto& index_tab = *screen.app->index_tab;
+        const auto& index_tab = *screen.app->index_tab();
         QCOMPARE(index_tab.net_cost_var(), QStringLiteral("4000000.5"));
         QCOMPARE(index_tab.applicable_price_base_var(), QStringLiteral("4000000.5"));
         QCOMPARE(item_tab.applicable_price_base_var(), QStringLiteral("4000000.5"));
@@ -489,7 +488,7 @@ private slots:
         QCOMPARE(screen.index_row("C"), QStringLiteral("C 광산품|0|-|-|-|-"));
 
         QCOMPARE(screen.item_table(), table_before);
-        QCOMPARE(item_tab.rows.size(), std::size_t{1});
+        QCOMPARE(item_tab.rows().size(), std::size_t{1});
     }
 
     // Nothing changes when the user cancels, the file is no workbook of its format, or no bill is

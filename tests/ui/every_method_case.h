@@ -17,7 +17,7 @@ namespace semir::ui::testing {
 // amount, an empty previous adjustment date, 1,000 item rows, categories entered out of table order,
 // a job and two direct expenses.
 inline void fill_every_tab(App& app) {
-    CommonInputPanel& panel = *app.common_panel;
+    CommonInputPanel& panel = *app.common_panel();
     panel.set_project_name_var(QStringLiteral("한강대교 보수보강공사 (2차)"));
     panel.set_contractor_name_var(QStringLiteral("(주)세미르건설"));
     panel.set_law_mode_var(QStringLiteral("국가계약법"));
@@ -29,18 +29,20 @@ inline void fill_every_tab(App& app) {
     panel.set_disaster_exception_var(true);
     panel.set_reviewer_name_var(QStringLiteral("김검토"));
 
-    ItemAdjustmentTab& item = *app.item_tab;
+    ItemAdjustmentTab& item = *app.item_tab();
     item.set_applicable_price_base_var(QStringLiteral("1,000,000"));
     item.set_incidental_rate_var(QStringLiteral("0.05"));
-    item.rows.clear();
+    std::vector<semir::ItemRowTexts> rows;
     for (int i = 0; i < 1000; ++i) {
-        item.rows.push_back(semir::ItemRow{"품목 " + std::to_string(i) + " 규격 D" + std::to_string(i % 40),
-                                           Decimal::parse(std::to_string(1 + i % 7) + ".5"), Decimal(1000 + i),
-                                           Decimal(1000 + i % 13), Decimal(1040 + i % 29)});
+        rows.push_back({"품목 " + std::to_string(i) + " 규격 D" + std::to_string(i % 40),
+                        std::to_string(1 + i % 7) + ".5", std::to_string(1000 + i), std::to_string(1000 + i % 13),
+                        std::to_string(1040 + i % 29)});
     }
-    item._refresh_table();
+    // One row as a case file may hold it: thousands separators, blanks around a number.
+    rows[7].contract_unit_price = " 1,007 ";
+    item.set_rows(std::move(rows));
 
-    IndexAdjustmentTab& index = *app.index_tab;
+    IndexAdjustmentTab& index = *app.index_tab();
     index.set_net_cost_var(QStringLiteral("1000"));
     index.set_applicable_price_base_var(QStringLiteral("800"));
     const std::pair<const char*, const char*> aux[] = {
@@ -53,7 +55,7 @@ inline void fill_every_tab(App& app) {
     index.set_entry({semir::CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
     index.set_entry({semir::CostCategory::G3, Decimal(50), Decimal(100), Decimal::parse("99.5")});
 
-    ServiceContractTab& service = *app.service_tab;
+    ServiceContractTab& service = *app.service_tab();
     service.set_overhead_rate_var(QStringLiteral("0.7"));
     service.set_technical_fee_rate_var(QStringLiteral("0.15"));
     semir::PersonnelTracking job;

@@ -486,7 +486,7 @@ private slots:
         screen.fill_dates("2023-10-04", "", "2024-13-01");
         QString panel_message;
         try {
-            (void)screen.app->common_panel->to_context();
+            (void)screen.app->common_panel()->to_context();
         } catch (const semir::ui::InputError& e) {
             panel_message = QString::fromUtf8(e.what());
         }

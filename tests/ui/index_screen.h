@@ -21,10 +21,10 @@ struct IndexScreen {
     App* app;
     IndexAdjustmentTab* tab;
 
-    IndexScreen() : app(new App(&window, prompts)), tab(app->index_tab) {
+    IndexScreen() : app(new App(&window, prompts)), tab(app->index_tab()) {
         window.resize(1200, 800);
         app->resize(1200, 800);
-        app->notebook->setCurrentWidget(tab);
+        app->notebook()->setCurrentWidget(tab);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
     }
@@ -33,7 +33,7 @@ struct IndexScreen {
     // then the common panel's; nullptr when neither has one.
     [[nodiscard]] QLineEdit* field(const char* name) const {
         auto* found = tab->findChild<QLineEdit*>(QString::fromLatin1(name));
-        if (found == nullptr) found = app->common_panel->findChild<QLineEdit*>(QString::fromLatin1(name));
+        if (found == nullptr) found = app->common_panel()->findChild<QLineEdit*>(QString::fromLatin1(name));
         return found;
     }
 

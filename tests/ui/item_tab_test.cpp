@@ -25,6 +25,7 @@
 using semir::Decimal;
 using semir::ItemAdjustmentResult;
 using semir::ItemRow;
+using semir::ItemRowTexts;
 using semir::ui::RowDialog;
 using semir::ui::App;
 using semir::ui::ItemAdjustmentTab;
@@ -84,8 +85,8 @@ void click(QWidget* parent, const char* button_name) {
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
-ItemRow item(const char* name, const char* qty, const char* a, const char* b, const char* c) {
-    return ItemRow{name, Decimal::parse(qty), Decimal::parse(a), Decimal::parse(b), Decimal::parse(c)};
+ItemRowTexts item(const char* name, const char* qty, const char* a, const char* b, const char* c) {
+    return ItemRowTexts{name, qty, a, b, c};
 }
 
 // Everything a table shows, row by row, columns joined by '|'.
@@ -173,8 +174,7 @@ class ItemTabTest : public QObject {
     // The two rows of the worked example (b = 100, c = 110, one unit left; a = 90 and a = 105) on a
     // base of 400 with 5 % incidental expenses, entered the way the document import enters them.
     void enter_worked_rows() {
-        tab->rows = {item("철근 D13", "1", "90", "100", "110"), item("레미콘 25-24-150", "1", "105", "100", "110")};
-        tab->_refresh_table();
+        tab->set_rows({item("철근 D13", "1", "90", "100", "110"), item("레미콘 25-24-150", "1", "105", "100", "110")});
         tab->set_applicable_price_base_var(QStringLiteral("400"));
         type_into(entry("incidental_rate_entry"), QStringLiteral("0.05"));
     }
@@ -196,7 +196,7 @@ private slots:
         window->resize(1200, 800);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        tab = app->item_tab;
+        tab = app->item_tab();
         table = window->findChild<QTableView*>("item_table");
         QVERIFY(table != nullptr);
     }
@@ -204,7 +204,7 @@ private slots:
     void cleanup() { window.reset(); }
 
     void starts_empty_with_its_columns() {
-        QCOMPARE(tab->rows.size(), std::size_t{0});
+        QCOMPARE(tab->rows().size(), std::size_t{0});
         QCOMPARE(table->model()->rowCount(), 0);
         QCOMPARE(tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
         QCOMPARE(tab->applicable_price_base_var(), QString());
@@ -222,8 +222,7 @@ private slots:
         }
         QVERIFY(table->verticalHeader()->isHidden());
 
-        tab->rows = {item("철근", "1", "1", "1", "1")};
-        tab->_refresh_table();
+        tab->set_rows({item("철근", "1", "1", "1", "1")});
         const auto alignment = [this](int column) {
             return table->model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                    Qt::AlignHorizontal_Mask;
@@ -275,7 +274,7 @@ private slots:
         // A real double-click: the first click selects the row, the second one opens it.
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
         QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
-        QCOMPARE(tab->rows[0].remaining_qty, Decimal(5));
+        QCOMPARE(tab->rows()[0].remaining_qty, std::string("5"));
 
         // Delete with one row selected goes at once; the rest is renumbered from 0.
         table->selectRow(0);
@@ -320,7 +319,7 @@ private slots:
         });
         click(tab, "add_row_button");
         QVERIFY(checked);
-        QVERIFY(tab->rows.empty());
+        QVERIFY(tab->rows().empty());
         QCOMPARE(table->model()->rowCount(), 0);
     }
 
@@ -336,8 +335,7 @@ private slots:
     }
 
     void a_cancelled_or_closed_form_changes_nothing() {
-        tab->rows = {item("철근", "1", "90", "100", "110")};
-        tab->_refresh_table();
+        tab->set_rows({item("철근", "1", "90", "100", "110")});
         const QStringList before = table_texts(table);
 
         when_form_opens([](RowDialog& dialog) {
@@ -353,7 +351,7 @@ private slots:
         click(tab, "edit_row_button");
 
         QCOMPARE(table_texts(table), before);
-        QCOMPARE(tab->rows.size(), std::size_t{1});
+        QCOMPARE(tab->rows().size(), std::size_t{1});
         QVERIFY(prompts.recorded.empty());
     }
 
@@ -364,14 +362,13 @@ private slots:
     }
     void edit_and_delete_need_a_selected_row() {
         QFETCH(QByteArray, button);
-        tab->rows = {item("철근", "1", "90", "100", "110")};
-        tab->_refresh_table();
+        tab->set_rows({item("철근", "1", "90", "100", "110")});
         click(tab, button.constData());
         QCOMPARE(prompts.recorded.size(), std::size_t{1});
         QCOMPARE(prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts.last().title, QStringLiteral("안내"));
         QCOMPARE(prompts.last().text, QStringLiteral("먼저 표에서 행을 선택해주세요."));
-        QCOMPARE(tab->rows.size(), std::size_t{1});
+        QCOMPARE(tab->rows().size(), std::size_t{1});
     }
 
     // The row buttons sit 4 pixels apart; "계산하기" stands 20 pixels from its neighbours on each side.
@@ -439,8 +436,7 @@ private slots:
     void a_zero_adjustment_before_the_period_reads_decrease() {
         QVERIFY(fill_panel());
         type_into(entry("adjustment_base_date_entry"), "2024-01-05");
-        tab->rows = {item("철근", "10", "100", "100", "100")};
-        tab->_refresh_table();
+        tab->set_rows({item("철근", "10", "100", "100", "100")});
         tab->set_applicable_price_base_var("1000");
         click(tab, "calculate_button");
         QVERIFY(prompts.recorded.empty());
@@ -482,8 +478,9 @@ private slots:
         // The panel is read first, so its message wins over a bad base amount.
         QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01-15" << input
                                           << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
-        QTest::newRow("engine") << QByteArray("rows") << "" << QStringLiteral("계산 오류")
-                                << "입찰시단가(b)는 0이 될 수 없습니다 (등락율 계산 분모)";
+        // A row the form never checked (imported, or from a case file) is named by its place.
+        QTest::newRow("unchecked row") << QByteArray("rows") << "" << input
+                                       << "품목 3행 입찰시단가(b)는 0이 될 수 없습니다";
     }
     void a_failed_calculation_keeps_everything() {
         QFETCH(QByteArray, field);
@@ -495,8 +492,9 @@ private slots:
 
         if (field == "rows") {
             // An imported row can carry b = 0, which the form would have refused.
-            tab->rows.push_back(item("자갈", "1", "1", "0", "1"));
-            tab->_refresh_table();
+            std::vector<ItemRowTexts> rows = tab->rows();
+            rows.push_back(item("자갈", "1", "1", "0", "1"));
+            tab->set_rows(rows);
         } else {
             type_into(entry(field.constData()), text);
             if (field == "contract_date_entry") tab->set_applicable_price_base_var("abc");
@@ -539,8 +537,7 @@ private slots:
         const QString result = describe(tab->last_result());
 
         // What the document import does: replace every row, then the base amount.
-        tab->rows = {item("모래", "2", "50", "50", "60")};
-        tab->_refresh_table();
+        tab->set_rows({item("모래", "2", "50", "50", "60")});
         tab->set_applicable_price_base_var("7106594");
 
         QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});

@@ -128,7 +128,7 @@ private slots:
     }
 
     void a_date_typed_as_documents_write_it_reaches_the_context_and_bad_ones_keep_the_message() {
-        auto& panel = *app_->common_panel;
+        auto& panel = *app_->common_panel();
         panel.set_contract_date_var(QStringLiteral("2024. 1. 15."));   // set, never focused
         panel.set_adjustment_base_date_var(QStringLiteral("20240601"));
         const semir::ContractContext context = panel.to_context();
@@ -184,7 +184,7 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, reading);
         // The item tab's own entry: the index tab has one of the same name.
-        QObject* scope = app_->item_tab;
+        QObject* scope = app_->item_tab();
         if (!scope->findChild<QLineEdit*>(entry)) scope = app_;
         auto* field = scope->findChild<QLineEdit*>(entry);
         QVERIFY(field);
@@ -199,7 +199,7 @@ private slots:
     }
 
     void a_percentage_is_read_as_its_fraction_where_a_rate_is_asked_for() {
-        auto& panel = *app_->common_panel;
+        auto& panel = *app_->common_panel();
         panel.set_contract_date_var(QStringLiteral("2024-01-15"));
         panel.set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
         panel.set_advance_payment_rate_var(QStringLiteral("30%"));

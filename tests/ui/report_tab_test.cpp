@@ -82,9 +82,9 @@ private:
     App* app_ = nullptr;
     std::unique_ptr<QTemporaryDir> folder_;
 
-    QString summary() const { return app_->report_tab->summary_text()->toPlainText(); }
+    QString summary() const { return app_->report_tab()->summary_text()->toPlainText(); }
     void press(const char* button) const {
-        auto* widget = app_->report_tab->findChild<QPushButton*>(QString::fromLatin1(button));
+        auto* widget = app_->report_tab()->findChild<QPushButton*>(QString::fromLatin1(button));
         if (!widget) qFatal("no button named %s", button);
         QTest::mouseClick(widget, Qt::LeftButton);
     }
@@ -110,11 +110,11 @@ private slots:
     }
 
     void starts_with_the_status_row_and_asks_for_the_common_fields() {
-        auto* status = app_->report_tab->findChild<QLabel*>(QStringLiteral("law_status_label"));
+        auto* status = app_->report_tab()->findChild<QLabel*>(QStringLiteral("law_status_label"));
         QVERIFY(status);
         QCOMPARE(status->text(), QStringLiteral("수동확인필요"));
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(QStringLiteral("#c0392b")));
-        QVERIFY(app_->report_tab->summary_text()->isReadOnly());
+        QVERIFY(app_->report_tab()->summary_text()->isReadOnly());
         QCOMPARE(summary(), kEnterCommonData + "\n\n" + kNoResults);
 
         const struct {
@@ -125,15 +125,15 @@ private slots:
                        {"item_review_button", "품목조정 검토의견서(초안) 작성"},
                        {"index_review_button", "지수조정 검토의견서(초안) 작성"}};
         for (const auto& button : buttons) {
-            auto* widget = app_->report_tab->findChild<QPushButton*>(QString::fromLatin1(button.name));
+            auto* widget = app_->report_tab()->findChild<QPushButton*>(QString::fromLatin1(button.name));
             QVERIFY2(widget, button.name);
             QCOMPARE(widget->text(), QString::fromUtf8(button.text));
         }
     }
 
     void summary_shows_the_common_data_and_every_result_in_order() {
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
-        app_->common_panel->set_contractor_name_var(QStringLiteral("   "));
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
+        app_->common_panel()->set_contractor_name_var(QStringLiteral("   "));
         set_all_results();
         press("refresh_button");
         QCOMPARE(summary(),
@@ -144,26 +144,26 @@ private slots:
                      kServiceBlock + "\n" + kItemBlock + "\n" + kIndexBlock);
 
         // The regime's own citation follows the radio buttons.
-        app_->common_panel->set_law_mode_var(QStringLiteral("국가계약법"));
+        app_->common_panel()->set_law_mode_var(QStringLiteral("국가계약법"));
         press("refresh_button");
         QVERIFY(summary().contains(
             QStringLiteral("적용 법령: 국가계약법  (국가를 당사자로 하는 계약에 관한 법률 시행령 제64조)\n")));
     }
 
     void summary_keeps_the_results_when_the_common_data_is_invalid() {
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
-        app_->common_panel->set_adjustment_base_date_var(QStringLiteral("2024-02-30"));
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
+        app_->common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-02-30"));
         app_->store_service_result(semir::ui::testing::service_result_example());
-        app_->report_tab->_refresh_summary();
+        app_->report_tab()->_refresh_summary();
         QCOMPARE(summary(), kEnterCommonData + "\n\n" + kServiceBlock);
         QVERIFY(prompts_.recorded.empty());
     }
 
     void combined_workbook_takes_the_context_at_the_moment_of_export() {
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
         // Common data changed after the calculations: the workbook carries what the panel holds now.
-        app_->common_panel->set_project_name_var(QStringLiteral("  변경된 공사명 "));
+        app_->common_panel()->set_project_name_var(QStringLiteral("  변경된 공사명 "));
         const QString path = in_folder(QStringLiteral("통합.xlsx"));
         prompts_.choice_answers.push_back(1);  // the results are stale now: write them as they are
         prompts_.file_answers.push_back(path);
@@ -182,7 +182,7 @@ private slots:
     }
 
     void combined_workbook_holds_only_the_methods_calculated() {
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         app_->store_index_result(semir::ui::testing::index_result_example());
         const QString path = in_folder(QStringLiteral("지수만.xlsx"));
         prompts_.file_answers.push_back(path);
@@ -200,7 +200,7 @@ private slots:
     void review_opinion() {
         QFETCH(QString, button);
         QFETCH(QString, label);
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
         const QString path = in_folder(QStringLiteral("검토의견서.docx"));
         prompts_.file_answers.push_back(path);
@@ -240,7 +240,7 @@ private slots:
         QFETCH(bool, index);
         QFETCH(bool, service);
         QFETCH(QString, warning);
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         if (item) app_->store_item_result(semir::ui::testing::item_result_example());
         if (index) app_->store_index_result(semir::ui::testing::index_result_example());
         if (service) app_->store_service_result(semir::ui::testing::service_result_example());
@@ -262,7 +262,7 @@ private slots:
     }
     void cancelled_dialog_writes_and_shows_nothing() {
         QFETCH(QString, button);
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
         prompts_.file_answers.push_back(std::nullopt);
         press(button.toLatin1().constData());
@@ -282,9 +282,9 @@ private slots:
     void failed_export_shows_the_failure_and_changes_nothing() {
         QFETCH(QString, button);
         QFETCH(bool, clear_contract_date);
-        semir::ui::testing::fill_common_panel(*app_->common_panel);
+        semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
-        app_->report_tab->_refresh_summary();
+        app_->report_tab()->_refresh_summary();
         const QString summary_before = summary();
         const semir::Decimal item_k = app_->last_item_result()->adjustment_rate_k;
 
@@ -297,7 +297,7 @@ private slots:
         }
         QString path = in_folder(QStringLiteral("없는폴더/보고서.xlsx"));
         if (clear_contract_date) {
-            app_->common_panel->set_contract_date_var(QString());
+            app_->common_panel()->set_contract_date_var(QString());
             path = earlier;
             prompts_.choice_answers.push_back(1);  // stale after the change: the old results, as asked
         }

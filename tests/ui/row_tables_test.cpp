@@ -24,17 +24,18 @@
 
 using semir::Decimal;
 using semir::ItemRow;
+using semir::ItemRowTexts;
 using semir::ui::App;
 
 namespace {
 
-ItemRow item(const QString& name, int b) {
-    return ItemRow{name.toStdString(), Decimal(1), Decimal(90), Decimal(b), Decimal(110)};
+ItemRowTexts item(const QString& name, int b) {
+    return ItemRowTexts{name.toStdString(), "1", "90", std::to_string(b), "110"};
 }
 
-QStringList names(const std::vector<ItemRow>& rows) {
+QStringList names(const std::vector<ItemRowTexts>& rows) {
     QStringList out;
-    for (const ItemRow& row : rows) out << QString::fromStdString(row.name);
+    for (const ItemRowTexts& row : rows) out << QString::fromStdString(row.name);
     return out;
 }
 
@@ -59,8 +60,8 @@ class RowTablesTest : public QObject {
     std::unique_ptr<QWidget> window_;
     App* app_ = nullptr;
 
-    semir::ui::ItemAdjustmentTab& items() const { return *app_->item_tab; }
-    semir::ui::ServiceContractTab& jobs() const { return *app_->service_tab; }
+    semir::ui::ItemAdjustmentTab& items() const { return *app_->item_tab(); }
+    semir::ui::ServiceContractTab& jobs() const { return *app_->service_tab(); }
     QTableView* item_table() const { return items().tree(); }
 
     template <class W>
@@ -70,9 +71,9 @@ class RowTablesTest : public QObject {
         return widget;
     }
     void set_rows(int count) const {
-        items().rows.clear();
-        for (int i = 0; i < count; ++i) items().rows.push_back(item(QStringLiteral("품목%1").arg(i), 100));
-        items()._refresh_table();
+        std::vector<ItemRowTexts> rows;
+        for (int i = 0; i < count; ++i) rows.push_back(item(QStringLiteral("품목%1").arg(i), 100));
+        items().set_rows(rows);
     }
     // The key as the user presses it on the item table.
     void press_on_item_table(QKeySequence::StandardKey key) const {
@@ -110,9 +111,9 @@ private slots:
                                                          "레미콘 25-24-150\t3.5\t\"1,050\"\t1,000\t1,100\r\n");
         press_on_item_table(QKeySequence::Paste);
         QVERIFY(prompts_.recorded.empty());
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "철근 D13", "레미콘 25-24-150"}));
-        QCOMPARE(items().rows[1].remaining_qty, Decimal(1200));
-        QCOMPARE(items().rows[2].contract_unit_price, Decimal(1050));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "철근 D13", "레미콘 25-24-150"}));
+        QCOMPARE(items().rows()[1].remaining_qty, std::string("1200"));
+        QCOMPARE(items().rows()[2].contract_unit_price, std::string("1050"));
         QCOMPARE(item_table()->model()->rowCount(), 3);
         QCOMPARE(selected_item_rows(), (std::vector<int>{1, 2}));  // the new rows are selected
 
@@ -126,7 +127,7 @@ private slots:
         QCOMPARE(prompts_.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts_.last().title, QStringLiteral("입력 오류"));
         QCOMPARE(prompts_.last().text, QStringLiteral("7번째 줄: 입찰시단가(b)에는 숫자만 입력해주세요"));
-        QCOMPARE(items().rows.size(), std::size_t{3});
+        QCOMPARE(items().rows().size(), std::size_t{3});
 
         // Nothing to paste: a hint naming the columns, and no change.
         prompts_.clear();
@@ -134,7 +135,7 @@ private slots:
         find<QPushButton>(&items(), "paste_rows_button")->click();
         QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
         QVERIFY(prompts_.last().text.contains(QStringLiteral("품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가")));
-        QCOMPARE(items().rows.size(), std::size_t{3});
+        QCOMPARE(items().rows().size(), std::size_t{3});
 
         // Ctrl+V in an entry pastes into the entry, not into the table.
         QGuiApplication::clipboard()->setText(QStringLiteral("400"));
@@ -142,7 +143,7 @@ private slots:
         base->setFocus();
         QTest::keySequence(base, QKeySequence(QKeySequence::Paste));
         QCOMPARE(base->text(), QStringLiteral("400"));
-        QCOMPARE(items().rows.size(), std::size_t{3});
+        QCOMPARE(items().rows().size(), std::size_t{3});
     }
 
     void several_rows_go_after_one_question_and_undo_brings_them_back() {
@@ -157,15 +158,15 @@ private slots:
         remove->click();
         QCOMPARE(prompts_.last().kind, QStringLiteral("yes_no"));
         QCOMPARE(prompts_.last().text, QStringLiteral("선택한 2개 행을 삭제할까요?"));
-        QCOMPARE(items().rows.size(), std::size_t{4});
+        QCOMPARE(items().rows().size(), std::size_t{4});
 
         prompts_.yes_no_answers = {true};
         remove->click();
         QCOMPARE(prompts_.recorded.size(), std::size_t{2});  // one question per deletion
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목2"}));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목2"}));
 
         press_on_item_table(QKeySequence::Undo);
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1", "품목2", "품목3"}));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1", "품목2", "품목3"}));
         QCOMPARE(item_table()->model()->rowCount(), 4);
         QVERIFY(!items().can_undo());  // one step back, not further
     }
@@ -174,9 +175,9 @@ private slots:
         set_rows(2);
         QGuiApplication::clipboard()->setText(QStringLiteral("붙인 품목\t1\t90\t100\t110"));
         find<QPushButton>(&items(), "paste_rows_button")->click();
-        QCOMPARE(items().rows.size(), std::size_t{3});
+        QCOMPARE(items().rows().size(), std::size_t{3});
         find<QPushButton>(&items(), "undo_rows_button")->click();
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1"}));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1"}));
 
         item_table()->selectRow(1);
         bool seen = false;
@@ -186,18 +187,17 @@ private slots:
         });
         find<QPushButton>(&items(), "edit_row_button")->click();
         QVERIFY(seen);
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "고친 품목"}));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "고친 품목"}));
         press_on_item_table(QKeySequence::Undo);
-        QCOMPARE(names(items().rows), (QStringList{"품목0", "품목1"}));
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1"}));
 
         // A list replaced from outside (the workbook import) is nothing of the user's to take back.
         find<QPushButton>(&items(), "paste_rows_button")->click();
-        items().rows = {item(QStringLiteral("불러온 품목"), 100)};
-        items()._refresh_table();
+        items().set_rows({item(QStringLiteral("불러온 품목"), 100)});
         QVERIFY(!items().can_undo());
         QVERIFY(!find<QPushButton>(&items(), "undo_rows_button")->isEnabled());
         press_on_item_table(QKeySequence::Undo);
-        QCOMPARE(names(items().rows), QStringList{"불러온 품목"});
+        QCOMPARE(names(items().rows()), QStringList{"불러온 품목"});
     }
 
     void enter_confirms_the_item_row_form() {
@@ -214,7 +214,7 @@ private slots:
         });
         find<QPushButton>(&items(), "add_row_button")->click();
         QVERIFY(seen);
-        QCOMPARE(names(items().rows), QStringList{"철근"});
+        QCOMPARE(names(items().rows()), QStringList{"철근"});
     }
 
     void an_edit_keeps_the_selection_and_the_scroll_position() {
@@ -231,7 +231,7 @@ private slots:
         });
         find<QPushButton>(&items(), "edit_row_button")->click();
         QVERIFY(seen);
-        QCOMPARE(items().rows[205].adjustment_unit_price, Decimal(120));
+        QCOMPARE(items().rows()[205].adjustment_unit_price, std::string("120"));
         QCOMPARE(item_table()->verticalScrollBar()->value(), scroll);
         QCOMPARE(selected_item_rows(), std::vector<int>{205});
 
@@ -239,7 +239,7 @@ private slots:
         find<QPushButton>(&items(), "delete_row_button")->click();
         QCOMPARE(item_table()->verticalScrollBar()->value(), scroll);
         QCOMPARE(selected_item_rows(), std::vector<int>{205});
-        QCOMPARE(names(items().rows)[205], QStringLiteral("품목206"));
+        QCOMPARE(names(items().rows())[205], QStringLiteral("품목206"));
     }
 
     void the_job_table_takes_pasted_rows_and_deletes_several_after_one_question() {
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(jobs().trackings.empty());
 
         QGuiApplication::clipboard()->setText(QGuiApplication::clipboard()->text().section('\n', 0, 2));
-        app_->notebook->setCurrentWidget(&jobs());
+        app_->notebook()->setCurrentWidget(&jobs());
         jobs().tree->setFocus();
         QTest::keySequence(jobs().tree, QKeySequence(QKeySequence::Paste));
         QCOMPARE(jobs().trackings.size(), std::size_t{2});
@@ -270,7 +270,7 @@ private slots:
     }
 
     void the_direct_expense_table_scrolls_once_it_holds_more_than_it_shows() {
-        app_->notebook->setCurrentWidget(&jobs());
+        app_->notebook()->setCurrentWidget(&jobs());
         for (int i = 0; i < 6; ++i) {
             jobs().direct_expense_items.push_back(semir::DirectExpenseItem{"항목" + std::to_string(i), Decimal::parse("0.01")});
         }

@@ -20,6 +20,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -37,10 +40,8 @@ using semir::ui::IndexAdjustmentTab;
 // The two-item example worked by hand (b = 100, c = 110; a = 90 and 105; 5 % incidental expenses on a
 // base of 400), entered as the import enters rows and then calculated with the tab's own button.
 void fill_item_tab(App& app) {
-    semir::ui::ItemAdjustmentTab& tab = *app.item_tab;
-    tab.rows = {semir::ItemRow{"철근 D13", Decimal(1), Decimal(90), Decimal(100), Decimal(110)},
-                semir::ItemRow{"레미콘 25-24-150", Decimal(1), Decimal(105), Decimal(100), Decimal(110)}};
-    tab._refresh_table();
+    semir::ui::ItemAdjustmentTab& tab = *app.item_tab();
+    tab.set_rows({{"철근 D13", "1", "90", "100", "110"}, {"레미콘 25-24-150", "1", "105", "100", "110"}});
     tab.set_applicable_price_base_var(QStringLiteral("400"));
     tab.set_incidental_rate_var(QStringLiteral("0.05"));
     if (auto* calculate = tab.findChild<QPushButton*>("calculate_button")) QTest::mouseClick(calculate, Qt::LeftButton);
@@ -52,7 +53,7 @@ void fill_index_tab(App& app) {
     using semir::CostCategory;
     using semir::CostCategoryEntry;
     using semir::Decimal;
-    IndexAdjustmentTab& tab = *app.index_tab;
+    IndexAdjustmentTab& tab = *app.index_tab();
     tab.set_net_cost_var(QStringLiteral("1000"));
     tab.set_applicable_price_base_var(QStringLiteral("800"));
     const std::pair<const char*, const char*> aux[] = {
@@ -68,7 +69,7 @@ void fill_index_tab(App& app) {
 // page shows the row and the summary and the report tab finds the same result.
 void fill_service_tab(App& app) {
     const auto example = semir::ui::testing::service_result_example();
-    semir::ui::ServiceContractTab& tab = *app.service_tab;
+    semir::ui::ServiceContractTab& tab = *app.service_tab();
     for (const auto& job : example.tracking_results) tab.trackings.push_back(job.tracking);
     tab._refresh_personnel_table();
     tab._calculate();
@@ -107,7 +108,7 @@ int main(int argc, char** argv) {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     App& app = window.app();
-    semir::ui::testing::fill_common_panel(*app.common_panel);
+    semir::ui::testing::fill_common_panel(*app.common_panel());
 
     // In notebook order.
     const Page pages[] = {{"1_item.png", fill_item_tab},
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
 
     int index = 0;
     for (const Page& page : pages) {
-        app.notebook->setCurrentIndex(index++);
+        app.notebook()->setCurrentIndex(index++);
         QTest::qWait(200);  // let the page lay out and paint
         const QString path = output.filePath(QString::fromLatin1(page.file_name));
         if (!window.grab().save(path)) {
@@ -126,6 +127,18 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", qPrintable(path));
+    }
+    // The file menu open over the window: a menu is a window of its own, so the screen is taken.
+    if (auto* menu = window.findChild<QMenu*>("file_menu")) {
+        window.menu_bar()->setActiveAction(menu->menuAction());
+        QTest::qWait(300);
+        const QString path = output.filePath(QStringLiteral("5_file_menu.png"));
+        if (!window.screen()->grabWindow(0).save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
+        menu->close();
     }
     for (const auto& prompt : prompts.recorded) {
         std::fprintf(stderr, "unexpected %s box: %s\n", qPrintable(prompt.kind), qPrintable(prompt.title));

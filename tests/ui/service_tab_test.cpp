@@ -80,7 +80,7 @@ private:
     std::unique_ptr<QWidget> window_;
     App* app_ = nullptr;
 
-    ServiceContractTab& tab() const { return *app_->service_tab; }
+    ServiceContractTab& tab() const { return *app_->service_tab(); }
 
     template <class W>
     static W* child(const QObject* parent, const char* name) {
@@ -89,7 +89,7 @@ private:
         return widget;
     }
     void set_panel(const char* entry, const QString& text) const {
-        child<QLineEdit>(app_->common_panel, entry)->setText(text);
+        child<QLineEdit>(app_->common_panel(), entry)->setText(text);
     }
     void press(const char* button) const { child<QPushButton>(&tab(), button)->click(); }
 
@@ -136,7 +136,7 @@ private slots:
         window_ = std::make_unique<QWidget>();
         app_ = new App(window_.get(), prompts_);
         window_->show();
-        app_->notebook->setCurrentWidget(app_->service_tab);
+        app_->notebook()->setCurrentWidget(app_->service_tab());
         set_panel("project_name_entry", QStringLiteral("세미르 시험 건설사업관리용역"));
         set_panel("contractor_name_entry", QStringLiteral("(주)세미르엔지니어링"));
         set_panel("contract_date_entry", QStringLiteral("2024-01-15"));

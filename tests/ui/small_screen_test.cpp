@@ -37,8 +37,8 @@ private slots:
         App& app = main.app();
         auto* scroll = main.findChild<QScrollArea*>("main_scroll");
         QVERIFY(scroll);
-        for (int page = 0; page < app.notebook->count(); ++page) {
-            app.notebook->setCurrentIndex(page);
+        for (int page = 0; page < app.notebook()->count(); ++page) {
+            app.notebook()->setCurrentIndex(page);
             QTest::qWait(20);
             // Nothing is squeezed below the size it needs: the main screen scrolls instead.
             QVERIFY(app.width() >= app.minimumSizeHint().width());

@@ -45,12 +45,12 @@ class StaleResultsTest : public QObject {
     std::unique_ptr<QWidget> window;
     App* app = nullptr;
 
-    QString report() const { return app->report_tab->summary_text()->toPlainText(); }
+    QString report() const { return app->report_tab()->summary_text()->toPlainText(); }
 
     void calculate_all() {
-        click(app->item_tab, "calculate_button");
-        click(app->index_tab, "calculate_button");
-        click(app->service_tab, "calculate_button");
+        click(app->item_tab(), "calculate_button");
+        click(app->index_tab(), "calculate_button");
+        click(app->service_tab(), "calculate_button");
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
     }
 
@@ -71,15 +71,15 @@ private slots:
 
     void a_tab_input_marks_only_its_own_result() {
         calculate_all();
-        QVERIFY(!stale_mark_shown(app->item_tab) && !stale_mark_shown(app->index_tab));
-        app->notebook->setCurrentWidget(app->report_tab);
+        QVERIFY(!stale_mark_shown(app->item_tab()) && !stale_mark_shown(app->index_tab()));
+        app->notebook()->setCurrentWidget(app->report_tab());
         QVERIFY(!report().contains(QStringLiteral("입력값이 바뀌었습니다")));
 
-        app->index_tab->set_aux_var(QStringLiteral("labor_compare_index"), QStringLiteral("107"));
+        app->index_tab()->set_aux_var(QStringLiteral("labor_compare_index"), QStringLiteral("107"));
         QVERIFY(app->is_stale(Method::index));
         QVERIFY(!app->is_stale(Method::item) && !app->is_stale(Method::service));
-        QVERIFY(stale_mark_shown(app->index_tab));
-        QVERIFY(!stale_mark_shown(app->item_tab) && !stale_mark_shown(app->service_tab));
+        QVERIFY(stale_mark_shown(app->index_tab()));
+        QVERIFY(!stale_mark_shown(app->item_tab()) && !stale_mark_shown(app->service_tab()));
         // The report page, open at the moment, shows the mark under the index figures only.
         const QString summary = report();
         const auto index_part = summary.indexOf(QStringLiteral("[지수조정율 결과]"));
@@ -87,23 +87,23 @@ private slots:
         QCOMPARE(summary.count(QStringLiteral("입력값이 바뀌었습니다")), 1);
 
         // The next successful calculation makes it current again; the summary keeps its figures meanwhile.
-        app->notebook->setCurrentWidget(app->index_tab);
-        click(app->index_tab, "calculate_button");
-        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab));
+        app->notebook()->setCurrentWidget(app->index_tab());
+        click(app->index_tab(), "calculate_button");
+        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
     }
 
     void a_panel_input_marks_every_result_and_a_failed_calculation_keeps_the_mark() {
         // A method never calculated has nothing to mark.
-        click(app->item_tab, "calculate_button");
-        app->common_panel->set_advance_payment_rate_var(QStringLiteral("0.25"));
+        click(app->item_tab(), "calculate_button");
+        app->common_panel()->set_advance_payment_rate_var(QStringLiteral("0.25"));
         QVERIFY(app->is_stale(Method::item));
-        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab));
-        QVERIFY(stale_mark_shown(app->item_tab));
+        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
+        QVERIFY(stale_mark_shown(app->item_tab()));
 
-        app->item_tab->set_applicable_price_base_var(QStringLiteral("백만"));
-        click(app->item_tab, "calculate_button");
+        app->item_tab()->set_applicable_price_base_var(QStringLiteral("백만"));
+        click(app->item_tab(), "calculate_button");
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
-        QVERIFY(app->is_stale(Method::item) && stale_mark_shown(app->item_tab));
+        QVERIFY(app->is_stale(Method::item) && stale_mark_shown(app->item_tab()));
     }
 
     // "다시 계산 / 이전 결과로 저장 / 취소" before the tab's workbook, the combined workbook and the review
@@ -126,9 +126,12 @@ private slots:
         calculate_all();
         const Decimal old_k = app->last_item_result()->adjustment_rate_k;
         // Every bid price rises by one: a different K.
-        for (semir::ItemRow& row : app->item_tab->rows) row.bid_unit_price = row.bid_unit_price + Decimal(1);
-        app->item_tab->_refresh_table();
-        if (input_refused) app->item_tab->set_incidental_rate_var(QStringLiteral("오 퍼센트"));
+        std::vector<semir::ItemRowTexts> rows = app->item_tab()->rows();
+        for (semir::ItemRowTexts& row : rows) {
+            row.bid_unit_price = (Decimal::parse(row.bid_unit_price) + Decimal(1)).to_plain_string();
+        }
+        app->item_tab()->set_rows(rows);
+        if (input_refused) app->item_tab()->set_incidental_rate_var(QStringLiteral("오 퍼센트"));
         QVERIFY(app->is_stale(Method::item));
 
         const semir::test::TempDir folder("semir-stale-export");
@@ -137,7 +140,7 @@ private slots:
         prompts.choice_answers.push_back(answer);
         prompts.file_answers.push_back(QString::fromStdString(target.string()));
         const QStringList parts = export_button.split(':');
-        click(parts[0] == "item" ? static_cast<QWidget*>(app->item_tab) : app->report_tab, qPrintable(parts[1]));
+        click(parts[0] == "item" ? static_cast<QWidget*>(app->item_tab()) : app->report_tab(), qPrintable(parts[1]));
 
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QVERIFY(prompts.recorded.front().text.startsWith(QStringLiteral("품목조정율 결과를 계산한 뒤에 입력값이 바뀌었습니다.")));
@@ -155,7 +158,7 @@ private slots:
         calculate_all();
         const semir::test::TempDir folder("semir-stale-export");
         prompts.file_answers.push_back(QString::fromStdString((folder / "통합.xlsx").string()));
-        click(app->report_tab, "export_combined_button");
+        click(app->report_tab(), "export_combined_button");
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("save_file"));
         QCOMPARE(prompts.last().title, QStringLiteral("완료"));
     }
