@@ -232,10 +232,13 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     input.material_cost = aux(index.material_cost, "material_cost", "재료비 합");
     input.standard_market_price_total =
         aux(index.standard_market_price_total, "standard_market_price_total", "표준시장단가 합");
+    // The two rates are fractions, which may also be typed as percentages ("3.73%").
     input.industrial_accident_insurance_rate =
-        aux(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율");
-    input.industrial_safety_management_rate =
-        aux(index.industrial_safety_management_rate, "industrial_safety_management_rate", "산업안전보건관리비율");
+        in.rate(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율",
+                Empty::DEFAULT_WHEN_BLANK, "0");
+    input.industrial_safety_management_rate = in.rate(index.industrial_safety_management_rate,
+                                                      "industrial_safety_management_rate", "산업안전보건관리비율",
+                                                      Empty::DEFAULT_WHEN_BLANK, "0");
     input.labor_cost_amount = aux(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
     input.labor_base_index = aux(index.labor_base_index, "labor_base_index", "노무비 기준지수", "100");
     input.labor_compare_index = aux(index.labor_compare_index, "labor_compare_index", "노무비 비교지수", "100");

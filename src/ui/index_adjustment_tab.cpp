@@ -58,11 +58,13 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 
 constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
 
-// One auxiliary entry: its box label, default text, and the label its number errors name.
+// One auxiliary entry: its box label, default text, the label its number errors name, and whether
+// it holds a fraction (which may also be typed as a percentage, "3.73%").
 struct AuxField {
     const char* label;
     const char* default_text;
     const char* error_label;
+    bool rate = false;
 };
 
 // In the order of IndexAdjustmentTab::AUX_KEYS.
@@ -71,8 +73,8 @@ const std::array<AuxField, 8> kAuxFields = {{
     {"직접노무비", "0", "직접노무비"},
     {"재료비 합", "0", "재료비 합"},
     {"표준시장단가 합", "0", "표준시장단가 합"},
-    {"산재보험료율", "0", "산재보험료율"},
-    {"산업안전보건관리비율", "0", "산업안전보건관리비율"},
+    {"산재보험료율", "0", "산재보험료율", true},
+    {"산업안전보건관리비율", "0", "산업안전보건관리비율", true},
     {"노무비 기준지수", "100", "노무비 기준지수"},
     {"노무비 비교지수", "100", "노무비 비교지수"},
 }};
@@ -240,7 +242,8 @@ void IndexAdjustmentTab::build_layout() {
         auto* entry = new QLineEdit(QString::fromUtf8(kAuxFields.at(i).default_text), aux_box);
         entry->setObjectName(QStringLiteral("aux_%1_entry").arg(QString::fromLatin1(AUX_KEYS.at(i))));
         set_width_in_chars(entry, 12);
-        aux_grid->addWidget(entry, line, column + 1, Qt::AlignLeft);
+        aux_grid->addWidget(kAuxFields.at(i).rate ? with_rate_hint(entry, aux_box) : entry, line, column + 1,
+                            Qt::AlignLeft);
         aux_entries_.at(i) = entry;
     }
     aux_grid->setColumnStretch(8, 1);
@@ -426,8 +429,10 @@ IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& cont
         for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
             if (std::string_view(AUX_KEYS.at(i)) != key) continue;
             const AuxField& field = kAuxFields.at(i);
-            return _to_decimal(aux_entries_.at(i)->text(), QString::fromUtf8(field.error_label),
-                               QString::fromUtf8(field.default_text));
+            const QString label = QString::fromUtf8(field.error_label);
+            const QString default_text = QString::fromUtf8(field.default_text);
+            return field.rate ? _parse_rate(aux_entries_.at(i)->text(), label, default_text)
+                              : _to_decimal(aux_entries_.at(i)->text(), label, default_text);
         }
         throw std::logic_error("unknown auxiliary key");
     };

@@ -151,7 +151,7 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "CASE.json 항목 'index.entries[2].compare_index': 숫자가 아닙니다: '1.1.1'"},
         {"category base index zero", Method::INDEX, [](AdjustmentCase& c) { c.index->entries[0].base_index = "0"; },
          "비목군 A 기준시점지수는 0이 될 수 없습니다", ""},
-        {"auxiliary value", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%"; },
+        {"auxiliary value", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%%"; },
          "산업안전보건관리비율에는 숫자만 입력해주세요",
          "CASE.json 항목 'index.industrial_safety_management_rate': 숫자가 아닙니다: '2%'"},
         {"overhead rate empty", Method::SERVICE, [](AdjustmentCase& c) { c.service->overhead_rate = ""; },
@@ -186,6 +186,8 @@ TEST(EngineInput, PercentRatesAndDocumentDatesReadInBothReaders) {
     adjustment.context.advance_payment_rate = "30%";
     adjustment.service->overhead_rate = "74.9 %";
     adjustment.service->direct_expense_items[0].rate = "3%";
+    adjustment.index->industrial_accident_insurance_rate = "3.73%";
+    adjustment.index->industrial_safety_management_rate = " 2.03 % ";
     for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
         const ContractContext context = build_contract_context(adjustment.context, reading);
         EXPECT_EQ(context.contract_date, semir::test::ymd(2024, 1, 15));
@@ -195,6 +197,9 @@ TEST(EngineInput, PercentRatesAndDocumentDatesReadInBothReaders) {
         EXPECT_EQ(service.options.overhead_rate, Decimal::parse("0.749"));
         ASSERT_TRUE(service.options.direct_expense_items.has_value());
         EXPECT_EQ(service.options.direct_expense_items->at(0).rate, Decimal::parse("0.03"));
+        const IndexAdjustmentInput index = build_index_input(*adjustment.index, context, reading);
+        EXPECT_EQ(index.industrial_accident_insurance_rate, Decimal::parse("0.0373"));
+        EXPECT_EQ(index.industrial_safety_management_rate, Decimal::parse("0.0203"));
     }
 }
 

@@ -293,6 +293,15 @@ private slots:
         // A second calculation reuses the rows it appended.
         screen.click("calculate_button");
         QCOMPARE(screen.row_ids().size(), 20);
+
+        // The two rates typed as percentages are the same fractions.
+        screen.type("aux_accident_rate_entry", "3.73%");
+        screen.type("aux_safety_rate_entry", "2.03 %");
+        screen.click("calculate_button");
+        QVERIFY(screen.prompts.recorded.empty());
+        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
+        QCOMPARE(screen.row_texts("H"), (QStringList{"H", "-", "-", "-", "0.01119", "0.01175"}));
+        QCOMPARE(screen.row_texts("I"), (QStringList{"I", "-", "-", "-", "0.00914", "0.00959"}));
     }
 
     void form_opens_on_the_current_entry_and_reads_numbers_leniently() {
@@ -468,7 +477,7 @@ private slots:
             {"auxiliary values read in their calculation order",
              [](Screen& s) {
                  s.type("aux_labor_cost_amount_entry", "x");
-                 s.type("aux_safety_rate_entry", "2%");
+                 s.type("aux_safety_rate_entry", "2퍼센트");
              },
              "입력 오류", "산업안전보건관리비율에는 숫자만 입력해주세요"},
             {"labour amount", [](Screen& s) { s.type("aux_labor_cost_amount_entry", "x"); }, "입력 오류",
