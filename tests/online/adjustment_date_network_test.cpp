@@ -37,7 +37,7 @@ std::string ecos_path(int first_row, int last_row, const std::string& start, con
 std::string ecos_rows(int from, int to) {
     std::string rows;
     for (int i = from; i < to; ++i) {
-        char month[8];
+        char month[16];  // room for any int, so that the compiler sees no truncation
         std::snprintf(month, sizeof month, "%04d%02d", 2015 + i / 12, i % 12 + 1);
         if (!rows.empty()) rows += ",";
         rows += R"({"TIME": ")" + std::string(month) + R"(", "DATA_VALUE": ")" + (2015 + i / 12 >= 2024 ? "120" : "100") +
