@@ -138,11 +138,15 @@ bool CaseSession::show_case_from(const std::filesystem::path& path) {
                        QStringLiteral("사례 파일을 열 수 없습니다.\n%1").arg(message_of(failure)));
         return false;
     }
+    now_matches(path);
+    return true;
+}
+
+void CaseSession::now_matches(const std::filesystem::path& path) {
     set_file(std::filesystem::absolute(path));
     set_unsaved(false);
     autosave_.remove();
     remember(path);
-    return true;
 }
 
 bool CaseSession::save() {
@@ -166,10 +170,7 @@ bool CaseSession::write_to(const std::filesystem::path& path) {
         prompts_.error(&window_, kSaveFailedTitle, message_of(failure));
         return false;
     }
-    set_file(std::filesystem::absolute(path));
-    set_unsaved(false);
-    autosave_.remove();
-    remember(path);
+    now_matches(path);
     return true;
 }
 

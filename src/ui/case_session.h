@@ -85,6 +85,8 @@ private:
     // With unsaved changes: "저장 / 저장 안 함 / 취소". True when the caller may go on.
     bool settle_unsaved_changes();
     bool write_to(const std::filesystem::path& path);
+    // The case on screen is now the one in `path`: its file, nothing unsaved, no autosave, recent.
+    void now_matches(const std::filesystem::path& path);
     // Reads the case file at `path` and puts it on screen as a clean document; a file that cannot be
     // read is refused with "불러오기 오류" and changes nothing. True when shown.
     bool show_case_from(const std::filesystem::path& path);

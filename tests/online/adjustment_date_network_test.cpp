@@ -7,6 +7,7 @@
 
 #include "adjustment_date_cases.h"
 #include "case/engine_input.h"
+#include "ecos_answer_text.h"
 #include "online_test_environment.h"
 #include "support/dates.h"
 #include "support/loopback_server.h"
@@ -71,15 +72,7 @@ const std::string kWagePage2024 =
     "<tr><td>하반기</td><td>2024.7.1</td><td>1</td><td>210,000</td><td>1</td><td>1</td><td>1</td><td>1</td></tr>"
     "</table>";
 
-std::string ecos_answer(const std::map<std::string, std::string>& months) {
-    std::string rows;
-    for (const auto& [month, value] : months) {
-        if (!rows.empty()) rows += ",";
-        rows += R"({"TIME": ")" + month + R"(", "DATA_VALUE": ")" + value + R"("})";
-    }
-    return R"({"StatisticSearch": {"list_total_count": )" + std::to_string(months.size()) + R"(, "row": [)" + rows +
-           "]}}";
-}
+using semir::test::ecos_answer;
 
 // The worked contract as a case file holds it: texts, and no adjustment base date yet.
 semir::AdjustmentCase worked_case(bool force_majeure) {

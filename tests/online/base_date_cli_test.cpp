@@ -3,6 +3,7 @@
 
 #include "adjustment_date_cases.h"
 #include "calc_engine/ecos_client.h"
+#include "ecos_answer_text.h"
 #include "online_test_environment.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
@@ -49,15 +50,7 @@ std::string d_path() {
            "/3AA";
 }
 
-std::string ecos_answer(const std::map<std::string, std::string>& months) {
-    std::string rows;
-    for (const auto& [month, value] : months) {
-        if (!rows.empty()) rows += ",";
-        rows += R"({"TIME": ")" + month + R"(", "DATA_VALUE": ")" + value + R"("})";
-    }
-    return R"({"StatisticSearch": {"list_total_count": )" + std::to_string(months.size()) + R"(, "row": [)" + rows +
-           "]}}";
-}
+using semir::test::ecos_answer;
 
 using Months = std::map<std::string, std::string>;  // "202401" -> the index of D
 
