@@ -186,6 +186,8 @@ PY
   local flags="-O2 -Dinline=__inline__ -DFZ_ENABLE_ICC=0 -DFZ_ENABLE_JS=0 -DFZ_ENABLE_HTML=0 -DFZ_ENABLE_EPUB=0 -DFZ_ENABLE_XPS=0"
   flags+=" -DFZ_ENABLE_SVG=0 -DFZ_ENABLE_CBZ=0 -DFZ_ENABLE_IMG=0 -DFZ_ENABLE_FB2=0 -DFZ_ENABLE_MOBI=0"
   flags+=" -DFZ_ENABLE_OFFICE=0 -DFZ_ENABLE_DOCX_OUTPUT=0 -DFZ_ENABLE_ODT_OUTPUT=0 -DTOFU -DTOFU_CJK"
+  # The bundled text extractor (thirdparty/extract) includes zlib.h but is given no SYS_ZLIB_CFLAGS.
+  flags+=" $($pc --cflags zlib)"
   local make_args=(OS=mingw64-cross build=release HAVE_X11=no HAVE_GLUT=no HAVE_CURL=no
     HAVE_OBJCOPY=no USE_SYSTEM_LIBS=yes USE_SYSTEM_LCMS2=yes USE_SYSTEM_MUJS=yes SYS_LCMS2_LIBS=
     CC="ccache $SEMIR_MINGW-gcc-posix" CXX="ccache $SEMIR_MINGW-g++-posix" LD=$SEMIR_MINGW-ld
@@ -197,8 +199,8 @@ PY
   make -C "$source" -j"$SEMIR_WINDOWS_JOBS" "${make_args[@]}" libs
   mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
   cp -r "$source/include/mupdf" "$prefix/include/"
-  cp "$source"/build/release/libmupdf.a "$source"/build/release/libmupdf-third.a "$prefix/lib/" 2>/dev/null ||
-    cp "$source"/build/*/libmupdf.a "$prefix/lib/"
+  # MuPDF's make puts a cross build under build/OS/BUILD.
+  cp "$source"/build/mingw64-cross/release/libmupdf.a "$source"/build/mingw64-cross/release/libmupdf-third.a "$prefix/lib/"
   cat > "$prefix/lib/pkgconfig/mupdf.pc" <<PC
 prefix=$prefix
 Name: mupdf
@@ -206,7 +208,7 @@ Description: MuPDF (PDF only, no JavaScript)
 Version: 1.21.1
 Requires.private: harfbuzz freetype2 libjpeg libopenjp2 jbig2dec zlib
 Cflags: -I\${prefix}/include
-Libs: -L\${prefix}/lib -lmupdf
+Libs: -L\${prefix}/lib -lmupdf -lmupdf-third
 PC
 }
 

@@ -1,6 +1,7 @@
 ; Per-user installer of 세미르: no administrator rights, the program folder under the user's local
 ; programs folder (%LOCALAPPDATA%\Programs\세미르, where the program can replace itself when it
-; updates), a Start-menu entry and an uninstaller listed under the user's installed programs.
+; updates), a Start-menu entry, the .semir case-file association and an uninstaller listed under the
+; user's installed programs.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=0.5.0 -DSTAGE=<portable folder> -DOUTFILE=<setup.exe>
 
 ; A 64-bit installer for the 64-bit program (it also runs under a Wine without 32-bit support).
@@ -11,6 +12,9 @@ SetCompressor /SOLID lzma
 
 !define PRODUCT "세미르"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Semir"
+; Case files (.semir) open in the program; registered for this user only.
+!define CASE_CLASS "Semir.Case"
+!define CLASSES_KEY "Software\Classes"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -40,6 +44,12 @@ Section "Install"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  WriteRegStr HKCU "${CLASSES_KEY}\.semir" "" "${CASE_CLASS}"
+  WriteRegStr HKCU "${CLASSES_KEY}\${CASE_CLASS}" "" "세미르 물가변동 사례"
+  WriteRegStr HKCU "${CLASSES_KEY}\${CASE_CLASS}\DefaultIcon" "" '"$INSTDIR\${PRODUCT}.exe",0'
+  WriteRegStr HKCU "${CLASSES_KEY}\${CASE_CLASS}\shell\open\command" "" '"$INSTDIR\${PRODUCT}.exe" "%1"'
+  ; Explorer shows the new association without a new sign-in.
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
 Section "Uninstall"
@@ -55,4 +65,10 @@ Section "Uninstall"
   Delete "$INSTDIR\_update_apply.bat"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; The suffix is left alone if another program has taken it since.
+  ReadRegStr $0 HKCU "${CLASSES_KEY}\.semir" ""
+  StrCmp $0 "${CASE_CLASS}" 0 +2
+    DeleteRegKey HKCU "${CLASSES_KEY}\.semir"
+  DeleteRegKey HKCU "${CLASSES_KEY}\${CASE_CLASS}"
+  System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd

@@ -12,7 +12,7 @@ packages=(
   # fetching and unpacking source packages, and the dependencies' own build tools
   dpkg-dev autoconf automake libtool ccache
   # running and packaging: Wine, NSIS, zip; Qt's Korean translation (data, the same on every platform)
-  wine wine64 nsis zip unzip qt6-translations-l10n xvfb xauth x11-apps imagemagick
+  wine wine64 nsis zip unzip qt6-translations-l10n xvfb xauth x11-apps x11-utils imagemagick
 )
 
 sources=/etc/apt/sources.list.d/semir-debian-src.sources
