@@ -2,13 +2,23 @@
 # The Windows build's tests, under Wine (run by build.sh, and by .ci/run when the dependency cache is
 # there), in the cache's Wine prefix (scripts/windows/wine-run.sh):
 #   - the engine, decimal, reader, writer, atomic-file, settings and swap test programs (ctest);
-#   - semir-cli.exe against the Linux semir-cli on the CLI cases and the document fixtures.
+#   - semir-cli.exe against the Linux semir-cli on the CLI cases and the document fixtures;
+#   - the update hand-over end to end: the Linux build's loopback HTTPS server and signing key, the
+#     Windows stand-in program and new version (tests/update/update_end_to_end_test.cpp);
+#   - 세미르.exe started on a virtual display, its main window photographed (screenshot.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 
-# The Linux semir-cli, built as scripts/test.sh builds it, is the reference.
+# The Linux build, configured as scripts/test.sh configures it, is the reference and the test driver.
 [[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)" --target semir-cli
 bash scripts/windows/compare_cli.sh build/src/cli/semir-cli build-windows/src/cli/semir-cli.exe
+
+if [[ -f build-windows/src/세미르.exe ]]; then
+  cmake --build build -j"$(nproc)" --target update_end_to_end_tests
+  SEMIR_WINDOWS_BUILD_DIR=$PWD/build-windows build/tests/update/update_end_to_end_tests \
+    --gtest_filter='UpdateEndToEnd.UnderWine*'
+  bash scripts/windows/screenshot.sh
+fi

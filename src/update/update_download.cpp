@@ -133,6 +133,14 @@ std::string fetch_signature(const UpdateSource& source) {
 
 }  // namespace
 
+SystemSignatureCheck system_signature_check() {
+#ifdef _WIN32
+    return [](const std::filesystem::path& file) { verify_authenticode_signature(file); };
+#else
+    return {};
+#endif
+}
+
 UpdateSource update_source(const std::string& base_url, const std::string& public_key_hex,
                            const std::optional<std::filesystem::path>& ca_file) {
     // The path's non-ASCII name travels percent-encoded, as every client sends it.
@@ -140,16 +148,15 @@ UpdateSource update_source(const std::string& base_url, const std::string& publi
     const auto last_slash = path.rfind('/');
     const std::string program_url =
         base_url + std::string(path.substr(0, last_slash + 1)) + percent_encode_segment(path.substr(last_slash + 1));
-    return UpdateSource{program_url, program_url + ".sig", public_key_hex, ca_file, DOWNLOAD_TIMEOUT};
+    return UpdateSource{program_url, program_url + ".sig", public_key_hex, ca_file, DOWNLOAD_TIMEOUT,
+                        system_signature_check()};
 }
 
 void download_update(const UpdateSource& source, const std::filesystem::path& target) {
     fetch_program(source, target);
     // The system's verifier accepts any publisher with a code-signing certificate; the Ed25519
     // signature under the key built into this program accepts only ours.
-#ifdef _WIN32
-    verify_authenticode_signature(target);
-#endif
+    if (source.verify_system_signature) source.verify_system_signature(target);
     verify_detached_signature(target, fetch_signature(source), source.public_key_hex);
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -13,12 +14,19 @@ namespace semir::update {
 inline constexpr std::chrono::milliseconds DOWNLOAD_TIMEOUT{std::chrono::seconds(60)};
 inline constexpr std::size_t DOWNLOAD_CHUNK_BYTES = 262144;  // 256 KiB per write
 
+// The operating system's own check of a downloaded program, run before the publisher's signature:
+// Authenticode on Windows, none elsewhere. It throws CodeSignatureError when the system does not
+// trust the file.
+using SystemSignatureCheck = std::function<void(const std::filesystem::path&)>;
+[[nodiscard]] SystemSignatureCheck system_signature_check();
+
 struct UpdateSource {
     std::string program_url;    // the new executable
     std::string signature_url;  // its detached signature (not used where the system verifies it)
     std::string public_key_hex; // the publisher's key, built into the program
     std::optional<std::filesystem::path> ca_file;  // trust anchors instead of the system's (tests)
     std::chrono::milliseconds timeout = DOWNLOAD_TIMEOUT;
+    SystemSignatureCheck verify_system_signature = system_signature_check();
 };
 
 // The source of the published program on the server at `base_url`, for this platform.

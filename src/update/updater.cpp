@@ -163,6 +163,7 @@ void Updater::_apply_auto_update(const QString& latest_version) {
     UpdateSource source = update_source(settings_.base_url.value_or(std::string()), settings_.public_key_hex,
                                         settings_.ca_file);
     source.timeout = settings_.download_timeout;
+    source.verify_system_signature = settings_.verify_system_signature;
     try {
         run_in_background([source = std::move(source), target = new_file(), latest_version,
                            self = this](Handoff& handoff) {

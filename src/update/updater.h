@@ -6,6 +6,7 @@
 // through Prompts. Closing the window is never held up by either thread (see run_until_window_closes).
 
 #include "update/swap_launch.h"
+#include "update/update_download.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,6 +41,9 @@ struct UpdateSettings {
     // shutdown. Tests replace both.
     std::function<void(const SwapLaunch&)> start_script = start_swap_script;
     std::function<void()> end_process;
+    // The system's check of the downloaded program (Authenticode on Windows). Tests under Wine,
+    // which trusts no code-signing authority, observe it.
+    SystemSignatureCheck verify_system_signature = system_signature_check();
 };
 
 // The settings of this build: the host from SEMIR_UPDATE_BASE_URL or the build setting, the built-in

@@ -1,6 +1,7 @@
 // The whole update with real processes on loopback: a program in its own folder finds a newer signed
 // build, the user accepts, the program ends, the swap script puts the new build in place and starts
-// it, and removes itself. And: closing the window is not held up by a check whose server hangs.
+// it, and removes itself. And: closing the window is not held up by a check whose server hangs. And
+// the same hand-over by the Windows build under Wine, when scripts/windows/test.sh names that build.
 
 #include "support/loopback_server.h"
 #include "support/process.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,11 +43,12 @@ bool eventually(const std::function<bool()>& condition) {
 }
 
 // A copy of the stand-in program, installed in a folder of its own under a Korean name with a space.
-fs::path install_program(const semir::test::TempDir& root) {
+fs::path install_program(const semir::test::TempDir& root, const fs::path& stand_in = UPDATE_TEST_PROGRAM,
+                         const std::string& name = "세미르") {
     const fs::path folder = root / "설치 폴더";
     fs::create_directories(folder);
-    const fs::path program = folder / "세미르";
-    fs::copy_file(UPDATE_TEST_PROGRAM, program);
+    const fs::path program = folder / name;
+    fs::copy_file(stand_in, program);
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return program;
 }
@@ -92,6 +95,52 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
     EXPECT_EQ(read_file(marker), "cwd=" + folder.string() + "\nARGV0=(unset)\n");
     EXPECT_EQ(server.request_paths(),
               (std::vector<std::string>{"/versions.json", kProgramPath, kProgramPath + ".sig"}));
+}
+
+// The Windows build's stand-in and new version, run under Wine: the download over HTTPS (Schannel,
+// trusting the test authority), the batch file started by cmd without a console, the swap in a
+// folder with Korean and a space, the new version's start, and the batch file deleting itself.
+// Authenticode: Wine's WinVerifyTrust runs on the download but trusts no publisher, so the stand-in
+// records its answer instead of obeying it; that the check is reached, and what Wine says of an
+// unsigned file, is what this shows. A real signature is checked only on Windows itself.
+TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
+    const char* windows_build = std::getenv("SEMIR_WINDOWS_BUILD_DIR");
+    if (windows_build == nullptr) GTEST_SKIP() << "no Windows build named in SEMIR_WINDOWS_BUILD_DIR";
+    const fs::path tests = fs::path(windows_build) / "tests" / "update";
+    const semir::test::TempDir root("semir-update-wine");
+    const fs::path program = install_program(root, tests / "update_test_program.exe", "세미르.exe");
+    const fs::path folder = program.parent_path();
+    const std::string new_build = read_file(tests / "new_version_program.exe");
+    ASSERT_FALSE(new_build.empty());
+    const semir::test::PublisherKey publisher;
+    const std::string windows_path = kProgramPath + ".exe";
+    LoopbackServer server({{"/versions.json", {200, R"({"semir": {"version": "0.6.0", "notice": "새 기능"}})"}},
+                           {windows_path, {200, new_build}},
+                           {windows_path + ".sig", {200, publisher.sign(new_build)}}},
+                          semir::test::test_tls_identity());
+
+    semir::test::ProcessOptions options;
+    options.environment = program_environment(server, publisher);
+    options.environment.push_back("SEMIR_TEST_AUTHENTICODE_RECORD=" + (root / "authenticode.txt").string());
+    options.working_directory = folder.string();
+    options.timeout = std::chrono::seconds(180);  // a first run of Wine creates its prefix
+    const semir::test::ProcessResult run =
+        semir::test::run_process({"/bin/bash", std::string(SEMIR_SOURCE_DIR) + "/scripts/windows/wine-run.sh",
+                                  program.string()},
+                                 options);
+    ASSERT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_NE(run.out.find("information|업데이트 준비 완료|"), std::string::npos) << run.out;
+
+    const fs::path marker = folder / "new_version_started.marker";
+    ASSERT_TRUE(eventually([&] { return fs::exists(marker) && !read_file(marker).empty(); })) << run.out;
+    ASSERT_TRUE(eventually([&] { return !fs::exists(folder / "_update_apply.bat"); }));
+    EXPECT_TRUE(read_file(program) == new_build) << "the program was not replaced by the new build";
+    EXPECT_FALSE(fs::exists(folder / "_update_new.exe"));
+    EXPECT_EQ(read_file(marker).rfind("cwd=", 0), 0U) << read_file(marker);
+    EXPECT_EQ(read_file(root / "authenticode.txt"), "_update_new.exe|내려받은 파일에 서명이 없습니다.\n");
+    EXPECT_EQ(server.request_paths(),
+              (std::vector<std::string>{"/versions.json", windows_path, windows_path + ".sig"}));
 }
 
 TEST(UpdateEndToEnd, ClosingTheWindowDoesNotWaitForAHangingCheck) {

@@ -4,8 +4,12 @@
 //
 // Environment: SEMIR_UPDATE_BASE_URL (the loopback server), SEMIR_TEST_UPDATE_PUBLIC_KEY,
 // SEMIR_TEST_UPDATE_CA_FILE, SEMIR_TEST_CLOSE_WHEN (close the window once that file exists) and
-// SEMIR_TEST_MANIFEST_TIMEOUT_MS (a check that would wait far longer than the test runs).
+// SEMIR_TEST_MANIFEST_TIMEOUT_MS (a check that would wait far longer than the test runs). On Windows,
+// SEMIR_TEST_AUTHENTICODE_RECORD: the file where the outcome of the system's Authenticode check of
+// the download is written (see below).
 
+#include "platform/code_signature.h"
+#include "platform/path_text.h"
 #include "ui/prompts.h"
 #include "update/updater.h"
 
@@ -17,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -71,6 +76,23 @@ int main(int argc, char** argv) {
     if (const std::string timeout = environment("SEMIR_TEST_MANIFEST_TIMEOUT_MS"); !timeout.empty()) {
         settings.manifest_timeout = std::chrono::milliseconds(std::stoll(timeout));
     }
+#ifdef _WIN32
+    // A Wine prefix trusts no code-signing authority, so no download could pass Authenticode there.
+    // The system's real check still runs on the downloaded file; what it answered is written down
+    // for the test, and the publisher's Ed25519 signature alone decides.
+    if (const std::string record = environment("SEMIR_TEST_AUTHENTICODE_RECORD"); !record.empty()) {
+        settings.verify_system_signature = [record](const std::filesystem::path& file) {
+            std::string outcome = "trusted";
+            try {
+                semir::verify_authenticode_signature(file);
+            } catch (const std::exception& error) {
+                outcome = error.what();
+            }
+            std::ofstream(semir::path_from_utf8(record), std::ios::binary)
+                << semir::path_to_utf8(file.filename()) << "|" << outcome << "\n";
+        };
+    }
+#endif
 
     QTimer close_poll;
     const QString close_when = QString::fromStdString(environment("SEMIR_TEST_CLOSE_WHEN"));
