@@ -36,6 +36,8 @@ public:
     // The value of the attribute with this local name; `namespaced` asks for one with a namespace
     // (r:id) rather than one without (name).
     [[nodiscard]] std::optional<std::string_view> find(std::string_view local_name, bool namespaced = false) const;
+    [[nodiscard]] auto begin() const { return attributes_.begin(); }
+    [[nodiscard]] auto end() const { return attributes_.end(); }
 
 private:
     std::span<const XmlAttribute> attributes_;
