@@ -11,22 +11,30 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+std::string_view view(const char* begin, const char* end) {
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 // ---- names ----
 
-enum : unsigned char { NOT_IN_NAME = 0, IN_NAME = 1, STARTS_NAME = 3 };
+// What a byte may be in a name: one of its ASCII characters, one that may also start it, or part of
+// a longer UTF-8 character (any of which a name may hold here).
+enum : unsigned char { IN_NAME = 1, STARTS_NAME = 2, NON_ASCII = 4 };
 
 constexpr std::array<unsigned char, 256> name_bytes() {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
-        const bool other = (c >= '0' && c <= '9') || c == '-' || c == '.';
-        table[static_cast<std::size_t>(c)] = letter ? STARTS_NAME : other ? IN_NAME : NOT_IN_NAME;
+        unsigned char kind = 0;
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':') kind = IN_NAME | STARTS_NAME;
+        if ((c >= '0' && c <= '9') || c == '-' || c == '.') kind = IN_NAME;
+        if (c >= 0x80) kind = STARTS_NAME | NON_ASCII;
+        table[static_cast<std::size_t>(c)] = kind;
     }
     return table;
 }
 constexpr std::array<unsigned char, 256> NAME_BYTES = name_bytes();
 
-bool starts_name(char c) { return NAME_BYTES[static_cast<unsigned char>(c)] == STARTS_NAME; }
+bool starts_name(char c) { return (NAME_BYTES[static_cast<unsigned char>(c)] & STARTS_NAME) != 0; }
 
 // Length of the well-formed UTF-8 sequence at text[at] if it is an XML character, else 0. Besides
 // what UTF-8 itself forbids, XML leaves out U+FFFE and U+FFFF.
@@ -40,14 +48,10 @@ std::size_t xml_character_length(std::string_view text, std::size_t at) {
 // it is not UTF-8.
 std::optional<const char*> name_end(const char* at, const char* end) {
     const char* p = at;
-    while (p < end) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (NAME_BYTES[c] == NOT_IN_NAME) break;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
-        const std::size_t length = xml_character_length(std::string_view(p, static_cast<std::size_t>(end - p)), 0);
+    while (true) {
+        while (p < end && (NAME_BYTES[static_cast<unsigned char>(*p)] & IN_NAME) != 0) ++p;
+        if (p == end || (NAME_BYTES[static_cast<unsigned char>(*p)] & NON_ASCII) == 0) return p;
+        const std::size_t length = xml_character_length(view(p, end), 0);
         if (length == 0) {
             // A sequence cut by the end of the input may yet be whole: let the caller wait for more.
             if (end - p < 4) return end;
@@ -55,7 +59,6 @@ std::optional<const char*> name_end(const char* at, const char* end) {
         }
         p += length;
     }
-    return p;
 }
 
 std::string_view local_name_of(std::string_view qualified) {
@@ -173,10 +176,6 @@ bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
         const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
         return lower(x) == lower(y);
     });
-}
-
-std::string_view view(const char* begin, const char* end) {
-    return std::string_view(begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace

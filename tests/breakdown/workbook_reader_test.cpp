@@ -330,6 +330,16 @@ TEST(XlsxPackage, FindsTheWorkbookAndSheetsWhereTheRelationshipsPoint) {
     EXPECT_EQ(dump_sheet(workbook, 1), Lines{"0 w1: A=ta"});
 }
 
+// Attribute values come with their references decoded: a sheet named "자재&노무" is stored as
+// name="자재&amp;노무" (libxml2's SAX interface, which this reader once used, handed it over as
+// "자재&#38;노무").
+TEST(XlsxPackage, SheetNamesComeWithTheirReferencesDecoded) {
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "names.xlsx";
+    test::write_xlsx(path, {{"자재&amp;노무", ""}, {"&lt;갑&gt; &#xAC00;", ""}});
+    EXPECT_EQ(XlsxWorkbook(path).sheet_names(), (Lines{"자재&노무", "<갑> 가"}));
+}
+
 // The format lets a part be written in UTF-16 or name another encoding in its declaration; such a
 // part reads as its UTF-8 twin does.
 TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
