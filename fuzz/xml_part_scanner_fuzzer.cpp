@@ -2,6 +2,7 @@
 // chooses, and with libxml2's SAX2 parser. Any crash or leak is a finding, and so is a document that
 // libxml2 reads to its end as well-formed while the scanner calls it damaged or hands over other
 // events (the scanner may refuse more than libxml2, never less, never differently).
+// The first byte of an input is the block size; run with -dict=fuzz/xml_part_scanner.dict.
 
 #include "platform/xml_part_scanner.h"
 
