@@ -202,6 +202,11 @@ CostCategoryEntry build_category_entry(const CategoryTexts& entry, std::optional
     return built;
 }
 
+CategoryTexts category_texts(const CostCategoryEntry& entry) {
+    return {entry.category, entry.amount.to_plain_string(), entry.base_index.to_plain_string(),
+            entry.compare_index.to_plain_string()};
+}
+
 IndexAdjustmentInput build_index_input(const IndexSection& index, const ContractContext& context,
                                        const InputReading& reading) {
     const Place place{"index", {}, std::nullopt, {}, std::nullopt};
@@ -279,6 +284,18 @@ PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> posi
     return built;
 }
 
+JobTexts job_texts(const PersonnelTracking& job) {
+    return {job.name,
+            job.unit,
+            job.total_quantity.to_plain_string(),
+            job.contract_time_price.to_plain_string(),
+            job.contract_book_price.to_plain_string(),
+            job.adjustment_time_price.to_plain_string(),
+            job.planned_quantity.to_plain_string(),
+            job.actual_quantity.to_plain_string(),
+            job.completed_quantity.to_plain_string()};
+}
+
 DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item, std::optional<std::size_t> position,
                                        const InputReading& reading) {
     const Place place{"service", "direct_expense_items", position, "직접경비", std::nullopt};
@@ -287,6 +304,10 @@ DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item, std::opti
     built.name = in.name(item.name, "항목명을 입력해주세요");
     built.rate = in.rate(item.rate, "rate", "비율");  // no range: 3 is 300 % of the direct labour cost
     return built;
+}
+
+DirectExpenseTexts direct_expense_texts(const DirectExpenseItem& item) {
+    return {item.name, item.rate.to_plain_string()};
 }
 
 ServiceInput build_service_input(const ServiceSection& service, const ContractContext& context,

@@ -84,6 +84,9 @@ struct InputReading {
 [[nodiscard]] CostCategoryEntry build_category_entry(const CategoryTexts& entry, std::optional<std::size_t> position,
                                                      const InputReading& reading);
 
+// The texts that read back as `entry`, the numbers as plain decimal text.
+[[nodiscard]] CategoryTexts category_texts(const CostCategoryEntry& entry);
+
 // The index method: the net construction cost and the applicable price base (the desktop reads empty
 // as 0 and refuses 0 in either), the categories whose amount is not zero (a category without amount has
 // no share of the cost and takes no part; the desktop needs at least one), and the eight auxiliary
@@ -103,10 +106,16 @@ struct InputReading {
 [[nodiscard]] PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> position,
                                           const InputReading& reading);
 
+// The texts that read back as `job`, the numbers as plain decimal text.
+[[nodiscard]] JobTexts job_texts(const PersonnelTracking& job);
+
 // One direct-expense line: name and rate (required; no range, 3 is 300 %). The desktop requires a name.
 [[nodiscard]] DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item,
                                                      std::optional<std::size_t> position,
                                                      const InputReading& reading);
+
+// The texts that read back as `item`: the name and the rate as a plain fraction ("0.03").
+[[nodiscard]] DirectExpenseTexts direct_expense_texts(const DirectExpenseItem& item);
 
 // The service method's two arguments of calc_full_service_adjustment.
 struct ServiceInput {

@@ -212,7 +212,15 @@ struct XmlPartEvents {
     static void start_element(void* context, const xmlChar* local_name, const xmlChar*, const xmlChar*, int,
                               const xmlChar**, int attribute_count, int, const xmlChar** attributes) {
         XmlPartReader& part = reader(context);
-        const XmlAttributes view(attributes, static_cast<std::size_t>(std::max(attribute_count, 0)));
+        // Five pointers per attribute: local name, prefix, URI, value start, value end.
+        part.attributes_.clear();
+        for (int i = 0; i < attribute_count; ++i) {
+            const xmlChar* const* a = attributes + i * 5;
+            part.attributes_.push_back({text_of(a[0]),
+                                        std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
+                                        a[2] != nullptr && *a[2] != '\0'});
+        }
+        const XmlAttributes view(part.attributes_);
         deliver(part, [&](XmlPartHandler& handler) {
             if (!handler.on_element(text_of(local_name), view)) {
                 part.handler_stopped_ = true;
@@ -240,21 +248,9 @@ struct XmlPartEvents {
     static void ignore_error(void*, xmlErrorPtr) {}
 };
 
-std::optional<std::string_view> XmlAttributes::find(std::string_view local_name, bool namespaced) const {
-    // Five pointers per attribute: local name, prefix, URI, value start, value end.
-    for (std::size_t i = 0; i < count_; ++i) {
-        const xmlChar* const* a = attributes_ + i * 5;
-        const bool has_namespace = a[2] != nullptr && *a[2] != '\0';
-        if (has_namespace == namespaced && XmlPartEvents::text_of(a[0]) == local_name) {
-            return std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3]));
-        }
-    }
-    return std::nullopt;
-}
-
 namespace {
 
-constexpr std::size_t kBlockBytes = 64 * 1024;
+constexpr std::size_t kBlockBytes = 256 * 1024;
 
 xmlSAXHandler sax_handler() {
     xmlSAXHandler handler;
@@ -277,62 +273,79 @@ XmlPartReader::XmlPartReader(zip_file_t* file, std::string part_name, std::uint6
     : workbook_path_(std::move(workbook_path)),
       part_name_(std::move(part_name)),
       max_inflated_bytes_(max_inflated_bytes),
-      file_(file) {
-    xmlInitParser();
-    static xmlSAXHandler handler = sax_handler();
-    parser_ = xmlCreatePushParserCtxt(&handler, this, nullptr, 0, part_name_.c_str());
-    if (parser_ == nullptr) {
-        damaged_ = true;
-        input_ended_ = true;
-        return;
-    }
-    xmlCtxtUseOptions(parser_, kXmlOptions);
-}
+      file_(file) {}
 
 XmlPartReader::~XmlPartReader() {
     if (parser_ != nullptr) xmlFreeParserCtxt(parser_);
     if (file_ != nullptr) zip_fclose(file_);
 }
 
-bool XmlPartReader::feed() {
-    if (input_ended_) return false;
-    std::array<char, kBlockBytes> block;
-    const zip_int64_t count = zip_fread(file_, block.data(), block.size());
-    if (count < 0) {
-        damaged_ = true;  // inflate or CRC failure
-        input_ended_ = true;
-        return false;
-    }
+std::optional<std::size_t> XmlPartReader::inflate(std::span<char> into) {
+    const zip_int64_t count = zip_fread(file_, into.data(), into.size());
+    if (count < 0) return std::nullopt;  // inflate or CRC failure
     inflated_bytes_ += static_cast<std::uint64_t>(count);
     if (inflated_bytes_ > max_inflated_bytes_) {
-        input_ended_ = true;
         throw WorkbookError(workbook_failure(workbook_path_, "압축을 풀면 " + megabytes(max_inflated_bytes_) +
                                                                  "를 넘는 부분('" + part_name_ + "')이 있어 읽지 않았습니다."));
     }
-    const bool last = count == 0;
-    const int status = xmlParseChunk(parser_, block.data(), static_cast<int>(count), last ? 1 : 0);
-    if (handler_failure_) {
-        input_ended_ = true;
-        std::rethrow_exception(std::exchange(handler_failure_, nullptr));
-    }
-    if (handler_stopped_) {
-        input_ended_ = true;
-        return false;
-    }
-    if (status != XML_ERR_OK || parser_->disableSAX != 0 || parser_->wellFormed == 0 || damaged_) {
-        damaged_ = damaged_ || status != XML_ERR_OK || parser_->wellFormed == 0;
-        input_ended_ = true;
-    }
-    if (last) input_ended_ = true;
-    return true;
+    return static_cast<std::size_t>(count);
 }
 
 bool XmlPartReader::read_into(XmlPartHandler& handler) {
-    handler_ = &handler;
-    while (feed()) {
+    XmlPartScanner scanner;
+    const std::span<char> room = scanner.room(kBlockBytes);
+    const std::optional<std::size_t> first = inflate(room);
+    if (!first) return false;
+    const std::string_view head(room.data(), *first);
+    if (is_utf8_xml(head)) {
+        scanner.commit(*first);
+        return scan_utf8(scanner, handler);
     }
+    handler_ = &handler;
+    const bool complete = parse_with_libxml2(head);
     handler_ = nullptr;
-    return !damaged_;
+    return complete;
+}
+
+bool XmlPartReader::scan_utf8(XmlPartScanner& scanner, XmlPartHandler& handler) {
+    bool last = scanner.held() == 0;
+    while (true) {
+        switch (scanner.scan(handler, last)) {
+            case XmlPartScanner::Outcome::more:
+                break;
+            case XmlPartScanner::Outcome::finished:
+            case XmlPartScanner::Outcome::stopped:
+                return true;
+            case XmlPartScanner::Outcome::damaged:
+                return false;
+        }
+        const std::span<char> room = scanner.room(kBlockBytes);
+        const std::optional<std::size_t> count = inflate(room);
+        if (!count) return false;
+        scanner.commit(*count);
+        last = *count == 0;
+    }
+}
+
+bool XmlPartReader::parse_with_libxml2(std::string_view first_block) {
+    xmlInitParser();
+    static xmlSAXHandler sax = sax_handler();
+    parser_ = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, part_name_.c_str());
+    if (parser_ == nullptr) return false;
+    xmlCtxtUseOptions(parser_, kXmlOptions);
+    std::vector<char> block(first_block.begin(), first_block.end());
+    while (true) {
+        const bool last = block.empty();
+        const int status = xmlParseChunk(parser_, block.data(), static_cast<int>(block.size()), last ? 1 : 0);
+        if (handler_failure_) std::rethrow_exception(std::exchange(handler_failure_, nullptr));
+        if (handler_stopped_) return true;
+        if (status != XML_ERR_OK || parser_->wellFormed == 0 || damaged_) return false;
+        if (parser_->disableSAX != 0 || last) return true;
+        block.resize(kBlockBytes);
+        const std::optional<std::size_t> count = inflate(block);
+        if (!count) return false;
+        block.resize(*count);
+    }
 }
 
 }  // namespace semir

@@ -7,12 +7,14 @@
 // gigabytes (a zip bomb), and no bill of quantities comes near the limit.
 
 #include "platform/workbook_reader.h"
+#include "platform/xml_part_scanner.h"
 
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,38 +71,11 @@ private:
     ::zip* archive_ = nullptr;
 };
 
-// One element's attributes as the parser hands them to XmlPartHandler::on_element. Valid only
-// during that call: the names and values lie in the parser's own buffers.
-class XmlAttributes {
-public:
-    XmlAttributes(const unsigned char* const* attributes, std::size_t count) : attributes_(attributes), count_(count) {}
-    // The value of the attribute with this local name; `namespaced` asks for one with a namespace
-    // (r:id) rather than one without (name).
-    [[nodiscard]] std::optional<std::string_view> find(std::string_view local_name, bool namespaced = false) const;
-
-private:
-    const unsigned char* const* attributes_;  // five pointers per attribute, as libxml2's SAX2 gives them
-    std::size_t count_;
-};
-
-// What an XML part is read into. Element names are local names, so any namespace prefix is
-// accepted; an empty element (<x/>) gives on_element and then on_end_element.
-class XmlPartHandler {
-public:
-    virtual ~XmlPartHandler() = default;
-    // False stops the reading here; the part then counts as read to its end, not as damaged.
-    virtual bool on_element(std::string_view name, const XmlAttributes& attributes) = 0;
-    virtual void on_end_element(std::string_view /*name*/) {}
-    // Character data (text, white space and CDATA); one run of text may come in several pieces.
-    virtual void on_text(std::string_view /*text*/) {}
-};
-
-// Reads one XML part: libxml2's push parser is fed the inflating zip stream a block at a time and
-// calls the handler for each SAX2 event as it parses. No tree is built and nothing is queued or
-// copied on the way: names, texts and attributes reach the handler in the parser's own buffers,
-// so memory stays at a block's worth of XML whatever the size of the part. Reading a sheet is the
-// slowest thing the reader does; an earlier pull interface that copied every event spent a good
-// part of its time on those copies.
+// Reads one XML part as it inflates, a block at a time, calling the handler for each event as it
+// is read. No tree is built and nothing is queued: names, texts and attributes reach the handler
+// where they lie in the block, so memory stays at a block's worth of XML whatever the size of the
+// part. Parts in UTF-8 (all that spreadsheet programs write) go through XmlPartScanner; a part in
+// another encoding, which the format allows, through libxml2's SAX2 push parser, which converts it.
 class XmlPartReader {
 public:
     // Takes ownership of `file`, an entry opened for reading. `workbook_path` names the file in
@@ -120,22 +95,26 @@ public:
 
 private:
     friend struct XmlPartEvents;
-    // Feeds the parser the next block of the part; false once the part has ended.
-    bool feed();
+    // Inflates the next block of the part into `into`: its length (0 at the end of the part), or
+    // nothing when the zip data is broken.
+    std::optional<std::size_t> inflate(std::span<char> into);
+    bool scan_utf8(XmlPartScanner& scanner, XmlPartHandler& handler);
+    bool parse_with_libxml2(std::string_view first_block);
 
     std::filesystem::path workbook_path_;
     std::string part_name_;
     std::uint64_t max_inflated_bytes_;
     std::uint64_t inflated_bytes_ = 0;
     ::zip_file* file_ = nullptr;
-    _xmlParserCtxt* parser_ = nullptr;
     XmlPartHandler* handler_ = nullptr;
+    // libxml2's parser for a part not in UTF-8, and the attributes of its current element.
+    _xmlParserCtxt* parser_ = nullptr;
+    std::vector<XmlAttribute> attributes_;
     // What a handler threw inside libxml2's callback: it cannot unwind through the C parser, so it
     // stops the parser and is thrown again once xmlParseChunk has returned.
     std::exception_ptr handler_failure_;
     bool handler_stopped_ = false;
     bool damaged_ = false;
-    bool input_ended_ = false;
 };
 
 }  // namespace semir

@@ -90,8 +90,7 @@ void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDa
         const auto base = search.base_indices.find(category);
         const auto compare = month.compare_indices.find(category);
         if (base == search.base_indices.end() || compare == month.compare_indices.end()) continue;
-        const std::optional<CostCategoryEntry> current = tab.entry(category);
-        tab.set_entry(CostCategoryEntry{category, current ? current->amount : Decimal{}, base->second, compare->second});
+        tab.set_indices(category, base->second, compare->second);
     }
     app.common_panel()->set_adjustment_base_date_var(qtext(format_date(month.date)));
 }

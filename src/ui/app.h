@@ -71,10 +71,9 @@ public:
     // left out while it is as a fresh window shows it.
     [[nodiscard]] AdjustmentCase current_case() const;
     // Replaces every input by those of `adjustment` and empties the result slots, so that each tab
-    // shows its inputs and "아직 계산하지 않았습니다.". Rows, categories and jobs that are no numbers are
-    // refused first with CaseFileError naming the member (`document_label` names the file), and then
-    // nothing on screen has changed. Reports no input change.
-    void show_case(const AdjustmentCase& adjustment, const std::string& document_label);
+    // shows its inputs, as texts the way the case holds them, and "아직 계산하지 않았습니다.". A text
+    // that is no number is reported by the calculation that reads it. Reports no input change.
+    void show_case(const AdjustmentCase& adjustment);
     // After a document filled `before` into `after`: shows the item and index sections that
     // changed, as the user's own edits would, keeping every result (which so becomes stale).
     void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after);

@@ -1,9 +1,7 @@
 // The panel's and each tab's part of a case: what they hold, as texts, and putting a case's texts
-// back on screen. The item rows are kept as the case holds them and read by the calculation; the
-// category and job tables hold numbers their forms have checked, so a case's categories and jobs
-// are read before anything is shown (App::show_case), and written back as plain decimal text.
+// back on screen. The rows, categories, jobs and direct expenses are kept as the case holds them and
+// read only by a calculation, so a case file opens as it was written, whatever its texts say.
 
-#include "case/engine_input.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
@@ -23,8 +21,6 @@ namespace semir::ui {
 namespace {
 
 constexpr auto kNotCalculated = "아직 계산하지 않았습니다.";
-
-std::string plain(const Decimal& value) { return utf8(plain_number(value)); }
 
 }  // namespace
 
@@ -97,27 +93,17 @@ ServiceSection ServiceContractTab::case_section() const {
     section.overhead_rate = utf8(overhead_rate_var());
     section.technical_fee_rate = utf8(technical_fee_rate_var());
     section.vat_rate = utf8(vat_rate_var());
-    for (const PersonnelTracking& job : trackings) {
-        section.trackings.push_back({job.name, job.unit, plain(job.total_quantity), plain(job.contract_time_price),
-                                     plain(job.contract_book_price), plain(job.adjustment_time_price),
-                                     plain(job.planned_quantity), plain(job.actual_quantity),
-                                     plain(job.completed_quantity)});
-    }
-    for (const DirectExpenseItem& item : direct_expense_items) {
-        section.direct_expense_items.push_back({item.name, plain(item.rate)});
-    }
+    section.trackings = trackings_;
+    section.direct_expense_items = direct_expense_items_;
     return section;
 }
 
-void ServiceContractTab::show_case_section(const ServiceSection& section, std::vector<PersonnelTracking> jobs,
-                                           std::vector<DirectExpenseItem> expenses) {
+void ServiceContractTab::show_case_section(const ServiceSection& section) {
     set_overhead_rate_var(qtext(section.overhead_rate));
     set_technical_fee_rate_var(qtext(section.technical_fee_rate));
     set_vat_rate_var(qtext(section.vat_rate));
-    trackings = std::move(jobs);
-    direct_expense_items = std::move(expenses);
-    _refresh_personnel_table();
-    _refresh_de_table();
+    set_trackings(section.trackings);
+    set_direct_expense_items(section.direct_expense_items);
 }
 
 void ServiceContractTab::clear_result_display() { summary_label_->setText(QString::fromUtf8(kNotCalculated)); }
@@ -139,41 +125,16 @@ AdjustmentCase App::current_case() const {
 
 void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
     if (after.item && after.item != before.item) item_tab_->show_case_section(*after.item);
-    if (after.index && after.index != before.index) {
-        std::vector<CostCategoryEntry> entries;
-        const InputReading reading = InputReading::case_file({});
-        for (std::size_t i = 0; i < after.index->entries.size(); ++i) {
-            entries.push_back(build_category_entry(after.index->entries[i], i, reading));
-        }
-        index_tab_->show_case_section(*after.index, std::move(entries));
-    }
+    if (after.index && after.index != before.index) index_tab_->show_case_section(*after.index);
 }
 
-void App::show_case(const AdjustmentCase& adjustment, const std::string& document_label) {
-    const InputReading reading = InputReading::case_file(document_label);
-    // Every number of the tables first: a refused one leaves the screen as it was.
-    // The item rows are kept as the file holds them: the calculation reads them.
-    const ItemSection item = adjustment.item.value_or(ItemSection{});
-
-    const IndexSection index = adjustment.index.value_or(IndexSection{});
-    std::vector<CostCategoryEntry> entries;
-    for (std::size_t i = 0; i < index.entries.size(); ++i) {
-        entries.push_back(build_category_entry(index.entries[i], i, reading));
-    }
-
-    const ServiceSection service = adjustment.service.value_or(ServiceSection{});
-    std::vector<PersonnelTracking> jobs;
-    for (std::size_t i = 0; i < service.trackings.size(); ++i) jobs.push_back(build_job(service.trackings[i], i, reading));
-    std::vector<DirectExpenseItem> expenses;
-    for (std::size_t i = 0; i < service.direct_expense_items.size(); ++i) {
-        expenses.push_back(build_direct_expense(service.direct_expense_items[i], i, reading));
-    }
-
+void App::show_case(const AdjustmentCase& adjustment) {
     ++loading_case_;
     common_panel_->show_case_context(adjustment.context);
-    item_tab_->show_case_section(item);
-    index_tab_->show_case_section(index, std::move(entries));
-    service_tab_->show_case_section(service, std::move(jobs), std::move(expenses));
+    // A section the case leaves out shows as a fresh window does.
+    item_tab_->show_case_section(adjustment.item.value_or(ItemSection{}));
+    index_tab_->show_case_section(adjustment.index.value_or(IndexSection{}));
+    service_tab_->show_case_section(adjustment.service.value_or(ServiceSection{}));
     --loading_case_;
 
     clear_results();

@@ -97,7 +97,7 @@ bool CaseSession::settle_unsaved_changes() {
 
 void CaseSession::new_case() {
     if (!settle_unsaved_changes()) return;
-    app_.show_case(AdjustmentCase{}, {});
+    app_.show_case(AdjustmentCase{});
     set_file(std::nullopt);
     set_unsaved(false);
     autosave_.remove();
@@ -130,9 +130,8 @@ void CaseSession::open_recent(const std::filesystem::path& path) {
 bool CaseSession::show_case_from(const std::filesystem::path& path) {
     try {
         const BusyCursor busy;
-        const std::string label = utf8(file_name(path));
         // Read and checked whole before the screen changes: a refused file leaves the case as it was.
-        app_.show_case(load_case_file(path, label), label);
+        app_.show_case(load_case_file(path, utf8(file_name(path))));
     } catch (const std::exception& failure) {
         prompts_.error(&window_, kOpenFailedTitle,
                        QStringLiteral("사례 파일을 열 수 없습니다.\n%1").arg(message_of(failure)));
@@ -216,8 +215,7 @@ bool CaseSession::offer_recovery() {
             continue;
         }
         try {
-            const std::string label = utf8(file_name(leftover.document));
-            app_.show_case(load_case_file(leftover.document, label), label);
+            app_.show_case(load_case_file(leftover.document, utf8(file_name(leftover.document))));
         } catch (const std::exception& failure) {
             prompts_.error(&window_, kOpenFailedTitle,
                            QStringLiteral("자동 저장본을 열 수 없습니다.\n%1").arg(message_of(failure)));

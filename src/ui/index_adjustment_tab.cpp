@@ -1,5 +1,6 @@
 #include "ui/index_adjustment_tab.h"
 
+#include "case/engine_input.h"
 #include "report/excel_export.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
@@ -24,8 +25,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <iterator>
-#include <stdexcept>
 #include <utility>
 
 namespace semir::ui {
@@ -58,25 +57,24 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 
 constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
 
-// One auxiliary entry: its box label, default text, the label its number errors name, and whether
-// it holds a fraction (which may also be typed as a percentage, "3.73%").
+// One auxiliary entry: its box label, default text, and whether it holds a fraction (which may also
+// be typed as a percentage, "3.73%").
 struct AuxField {
     const char* label;
     const char* default_text;
-    const char* error_label;
     bool rate = false;
 };
 
 // In the order of IndexAdjustmentTab::AUX_KEYS.
 const std::array<AuxField, 8> kAuxFields = {{
-    {"노무비(A) 금액", "0", "노무비 금액"},
-    {"직접노무비", "0", "직접노무비"},
-    {"재료비 합", "0", "재료비 합"},
-    {"표준시장단가 합", "0", "표준시장단가 합"},
-    {"산재보험료율", "0", "산재보험료율", true},
-    {"산업안전보건관리비율", "0", "산업안전보건관리비율", true},
-    {"노무비 기준지수", "100", "노무비 기준지수"},
-    {"노무비 비교지수", "100", "노무비 비교지수"},
+    {"노무비(A) 금액", "0"},
+    {"직접노무비", "0"},
+    {"재료비 합", "0"},
+    {"표준시장단가 합", "0"},
+    {"산재보험료율", "0", true},
+    {"산업안전보건관리비율", "0", true},
+    {"노무비 기준지수", "100"},
+    {"노무비 비교지수", "100"},
 }};
 
 const QString kNoResult = QStringLiteral("-");
@@ -88,6 +86,13 @@ QString fixed(const Decimal& value, int decimals) { return QString::fromStdStrin
 bool is_editable(CostCategory category) {
     return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) !=
            EDITABLE_CATEGORIES.end();
+}
+
+// The amount and the two indices of a category's row, as its entry holds them.
+void show_entry(QTreeWidgetItem* row, const CategoryTexts& entry) {
+    row->setText(kAmount, qtext(entry.amount));
+    row->setText(kBaseIndex, qtext(entry.base_index));
+    row->setText(kCompareIndex, qtext(entry.compare_index));
 }
 
 // The category table: the double-click of the first mouse button anywhere on it, and a preferred
@@ -122,16 +127,11 @@ std::optional<QString> category_label(CostCategory category) {
 
 QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
 
-Decimal _to_decimal(const QString& text, const QString& label, const QString& default_text) {
-    // The same reading as the common panel's fields, so that a number typed anywhere means the same.
-    return _parse_decimal(text, label, default_text);
-}
-
 // ---------------------------------------------------------------------------------------------
 // CategoryDialog
 
 CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
-                                 const std::optional<CostCategoryEntry>& initial, Prompts& prompts)
+                                 const std::optional<CategoryTexts>& initial, Prompts& prompts)
     : QDialog(parent), category_(category), prompts_(prompts) {
     setObjectName("category_dialog");
     setWindowTitle(category_label(category).value_or(category_value(category)));
@@ -150,12 +150,12 @@ CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
         form->addWidget(entry, row, 1);
         return entry;
     };
-    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? plain_number(initial->amount) : QStringLiteral("0"),
+    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"),
                               "amount_entry");
     base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
-                                  initial ? plain_number(initial->base_index) : QStringLiteral("100"), "base_index_entry");
+                                  initial ? qtext(initial->base_index) : QStringLiteral("100"), "base_index_entry");
     compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
-                                     initial ? plain_number(initial->compare_index) : QStringLiteral("100"),
+                                     initial ? qtext(initial->compare_index) : QStringLiteral("100"),
                                      "compare_index_entry");
     layout->addLayout(form);
 
@@ -177,13 +177,10 @@ CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
 
 void CategoryDialog::confirm() {
     try {
-        const Decimal amount = _to_decimal(amount_entry_->text(), QStringLiteral("금액"));
-        const Decimal base_index =
-            _to_decimal(base_index_entry_->text(), QStringLiteral("기준시점지수"), QStringLiteral("100"));
-        const Decimal compare_index =
-            _to_decimal(compare_index_entry_->text(), QStringLiteral("비교시점지수"), QStringLiteral("100"));
-        if (base_index.is_zero()) throw InputError("기준시점지수는 0이 될 수 없습니다");
-        result_ = CostCategoryEntry{category_, amount, base_index, compare_index};
+        // The same reading as a calculation's, without a place to name: the form is the place.
+        const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
+                                  utf8(compare_index_entry_->text())};
+        result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
         accept();
     } catch (const semir::InputError& e) {
         // The form stays open with the texts as typed.
@@ -317,8 +314,8 @@ void IndexAdjustmentTab::build_layout() {
 
 // --- State ---
 
-std::optional<CostCategoryEntry> IndexAdjustmentTab::entry(CostCategory category) const {
-    for (const CostCategoryEntry& stored : entries_) {
+std::optional<CategoryTexts> IndexAdjustmentTab::entry(CostCategory category) const {
+    for (const CategoryTexts& stored : entries_) {
         if (stored.category == category) return stored;
     }
     return std::nullopt;
@@ -351,9 +348,9 @@ void IndexAdjustmentTab::set_aux_var(const QString& key, const QString& text) {
     if (QLineEdit* entry = aux_entry(key)) entry->setText(text);
 }
 
-void IndexAdjustmentTab::store_entry(const CostCategoryEntry& entry) {
+void IndexAdjustmentTab::store_entry(const CategoryTexts& entry) {
     const auto stored = std::find_if(entries_.begin(), entries_.end(),
-                                     [&](const CostCategoryEntry& e) { return e.category == entry.category; });
+                                     [&](const CategoryTexts& e) { return e.category == entry.category; });
     if (stored != entries_.end()) {
         *stored = entry;  // keeps its place in the order
     } else {
@@ -370,16 +367,20 @@ QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
     return nullptr;
 }
 
-void IndexAdjustmentTab::set_entry(const CostCategoryEntry& entry) {
+void IndexAdjustmentTab::set_entry(const CategoryTexts& entry) {
     QTreeWidgetItem* row = row_of(category_value(entry.category));
     if (!is_editable(entry.category) || row == nullptr) {
         Q_ASSERT_X(false, "IndexAdjustmentTab::set_entry", "H, I and Z are derived, never entered");
         return;
     }
     store_entry(entry);
-    row->setText(kAmount, plain_number(entry.amount));
-    row->setText(kBaseIndex, plain_number(entry.base_index));
-    row->setText(kCompareIndex, plain_number(entry.compare_index));
+    show_entry(row, entry);
+}
+
+void IndexAdjustmentTab::set_indices(CostCategory category, const Decimal& base_index, const Decimal& compare_index) {
+    const std::optional<CategoryTexts> current = entry(category);
+    set_entry(CategoryTexts{category, current ? current->amount : std::string("0"), base_index.to_plain_string(),
+                            compare_index.to_plain_string()});
 }
 
 // --- Actions ---
@@ -395,64 +396,21 @@ void IndexAdjustmentTab::_on_double_click() {
     dialog.exec();
     if (!dialog.result()) return;
 
-    const CostCategoryEntry& edited = *dialog.result();
+    const CategoryTexts& edited = *dialog.result();
     store_entry(edited);
     // The figures of the last calculation no longer describe this row.
     row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
-    row->setText(kAmount, plain_number(edited.amount));
-    row->setText(kBaseIndex, plain_number(edited.base_index));
-    row->setText(kCompareIndex, plain_number(edited.compare_index));
+    show_entry(row, edited);
     row->setText(kWeight, kNoResult);
     row->setText(kCoefficient, kNoResult);
-}
-
-IndexAdjustmentInput IndexAdjustmentTab::build_input(const ContractContext& context) const {
-    const Decimal net_cost = _to_decimal(net_cost_var(), QStringLiteral("순공사금액"));
-    const Decimal price_base = _to_decimal(applicable_price_base_var(), QStringLiteral("물가변동적용대가"));
-    if (net_cost.is_zero() || price_base.is_zero()) {
-        throw InputError("순공사금액과 물가변동적용대가를 입력해주세요");
-    }
-
-    IndexAdjustmentInput input;
-    // In the order the categories first received an entry, not the table's order.
-    std::copy_if(entries_.begin(), entries_.end(), std::back_inserter(input.entries),
-                 [](const CostCategoryEntry& e) { return !e.amount.is_zero(); });
-    if (input.entries.empty()) {
-        throw InputError("최소 1개 이상의 비목군에 금액을 입력해주세요 (표를 더블클릭)");
-    }
-
-    input.net_construction_cost = net_cost;
-    input.applicable_price_base = price_base;
-    copy_contract_terms(context, input);
-
-    const auto aux = [this](const char* key) {
-        for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
-            if (std::string_view(AUX_KEYS.at(i)) != key) continue;
-            const AuxField& field = kAuxFields.at(i);
-            const QString label = QString::fromUtf8(field.error_label);
-            const QString default_text = QString::fromUtf8(field.default_text);
-            return field.rate ? _parse_rate(aux_entries_.at(i)->text(), label, default_text)
-                              : _to_decimal(aux_entries_.at(i)->text(), label, default_text);
-        }
-        throw std::logic_error("unknown auxiliary key");
-    };
-    // Read in this order so that the first bad value reported is the one the user expects.
-    input.direct_labor_cost = aux("direct_labor_cost");
-    input.material_cost = aux("material_cost");
-    input.standard_market_price_total = aux("standard_market_price_total");
-    input.industrial_accident_insurance_rate = aux("accident_rate");
-    input.industrial_safety_management_rate = aux("safety_rate");
-    input.labor_cost_amount = aux("labor_cost_amount");
-    input.labor_base_index = aux("labor_base_index");
-    input.labor_compare_index = aux("labor_compare_index");
-    return input;
 }
 
 void IndexAdjustmentTab::_calculate() {
     IndexAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel()->to_context();
-        result = calc_index_adjustment(build_input(context));
+        // The case's own reading: a category of an opened file that is no number is named here.
+        result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
     });
     if (!calculated) return;
     app_.store_index_result(result);
@@ -502,15 +460,11 @@ IndexSection IndexAdjustmentTab::case_section() const {
     section.industrial_safety_management_rate = utf8(aux_var(QStringLiteral("safety_rate")));
     section.labor_base_index = utf8(aux_var(QStringLiteral("labor_base_index")));
     section.labor_compare_index = utf8(aux_var(QStringLiteral("labor_compare_index")));
-    for (const CostCategoryEntry& entry : entries_) {
-        section.entries.push_back(
-            {entry.category, utf8(plain_number(entry.amount)), utf8(plain_number(entry.base_index)),
-             utf8(plain_number(entry.compare_index))});
-    }
+    section.entries = entries_;
     return section;
 }
 
-void IndexAdjustmentTab::show_case_section(const IndexSection& section, std::vector<CostCategoryEntry> entries) {
+void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
     set_net_cost_var(qtext(section.net_construction_cost));
     set_applicable_price_base_var(qtext(section.applicable_price_base));
     set_aux_var(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
@@ -524,8 +478,8 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section, std::vec
 
     // Categories the new list leaves out go back to a fresh row; the others show their entry.
     for (const CostCategory category : EDITABLE_CATEGORIES) {
-        const bool kept = std::any_of(entries.begin(), entries.end(),
-                                      [&](const CostCategoryEntry& e) { return e.category == category; });
+        const bool kept = std::any_of(section.entries.begin(), section.entries.end(),
+                                      [&](const CategoryTexts& e) { return e.category == category; });
         if (kept) continue;
         if (QTreeWidgetItem* row = row_of(category_value(category))) {
             row->setText(kAmount, QStringLiteral("0"));
@@ -534,7 +488,7 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section, std::vec
         }
     }
     entries_.clear();
-    for (const CostCategoryEntry& entry : entries) set_entry(entry);
+    for (const CategoryTexts& entry : section.entries) set_entry(entry);
     app_.note_inputs_changed(InputScope::index);
 }
 

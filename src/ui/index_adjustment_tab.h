@@ -72,25 +72,19 @@ inline constexpr std::array<CostCategory, 17> EDITABLE_CATEGORIES = [] {
 // The category's code as the table's row identifier ("A", "B'", "B''", ..., "Z").
 [[nodiscard]] QString category_value(CostCategory category);
 
-// The tab's number reader: blanks around the text and every comma are dropped, an empty text reads
-// as `default_text`, the rest must be an exact decimal number. Otherwise InputError
-// "{label}에는 숫자만 입력해주세요". No range or sign check.
-[[nodiscard]] Decimal _to_decimal(const QString& text, const QString& label,
-                                  const QString& default_text = QStringLiteral("0"));
-
 // The modal form of one category: amount, base index and comparison index. Not resizable, titled with
 // the category's label, and it holds all input of the application until it closes.
 class CategoryDialog : public QDialog {
     Q_OBJECT
 public:
-    // Starts from `initial` when the category has an entry, else from "0", "100" and "100".
-    // Input errors are shown through `prompts`, owned by the form.
-    CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CostCategoryEntry>& initial,
+    // Starts from the texts of `initial` when the category has an entry, else from "0", "100" and
+    // "100". Input errors are shown through `prompts`, owned by the form.
+    CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CategoryTexts>& initial,
                     Prompts& prompts);
 
-    // The new entry after "확인"; nothing after "취소" or the close box. (Hides QDialog's result
-    // code, which nobody reads from this form.)
-    [[nodiscard]] const std::optional<CostCategoryEntry>& result() const { return result_; }
+    // The new entry after "확인", checked and written as plain decimal text; nothing after "취소" or
+    // the close box. (Hides QDialog's result code, which nobody reads from this form.)
+    [[nodiscard]] const std::optional<CategoryTexts>& result() const { return result_; }
 
 private slots:
     void confirm();
@@ -98,7 +92,7 @@ private slots:
 private:
     CostCategory category_;
     Prompts& prompts_;
-    std::optional<CostCategoryEntry> result_;
+    std::optional<CategoryTexts> result_;
     QLineEdit* amount_entry_ = nullptr;
     QLineEdit* base_index_entry_ = nullptr;
     QLineEdit* compare_index_entry_ = nullptr;
@@ -113,9 +107,11 @@ public:
     static const std::array<const char*, 8> AUX_KEYS;
 
     // --- State read by the report tab, the tests and the writes below ---
-    // The entered categories, in the order in which each first received an entry.
-    [[nodiscard]] const std::vector<CostCategoryEntry>& entries() const { return entries_; }
-    [[nodiscard]] std::optional<CostCategoryEntry> entry(CostCategory category) const;
+    // The entered categories as texts, in the order in which each first received an entry: an entry
+    // the form or a look-up made holds plain decimal text, one of an opened case file the text the
+    // file holds (checked by the calculation).
+    [[nodiscard]] const std::vector<CategoryTexts>& entries() const { return entries_; }
+    [[nodiscard]] std::optional<CategoryTexts> entry(CostCategory category) const;
     // The result of the last successful calculation: the main screen's index slot.
     [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const;
     [[nodiscard]] QString summary_var() const;
@@ -130,19 +126,22 @@ public:
     [[nodiscard]] QString aux_var(const QString& key) const;
     void set_aux_var(const QString& key, const QString& text);
 
-    // The tab's part of a case, and putting one on screen (case_sections.cpp): the texts, and the
-    // categories as `entries` already read from the section, each row showing its amount and indices
-    // (a category without entry shows 0 and "-"); the weights of the last calculation stay.
+    // The tab's part of a case, and putting one on screen (case_sections.cpp): the texts, each
+    // category's row showing its amount and indices as the section holds them (a category without
+    // entry shows 0 and "-"); the weights of the last calculation stay.
     [[nodiscard]] IndexSection case_section() const;
-    void show_case_section(const IndexSection& section, std::vector<CostCategoryEntry> entries);
+    void show_case_section(const IndexSection& section);
     // Back to "아직 계산하지 않았습니다.": no weights or coefficients, no rows for H, I and Z.
     void clear_result_display();
 
     // Stores the entry of an editable category (a category new to the tab goes to the end of the
     // order) and rewrites the amount and index columns of its row; the label and the weight and
     // coefficient of the last calculation stay. The last result and the summary are not touched.
-    // For the document import and the on-line look-ups.
-    void set_entry(const CostCategoryEntry& entry);
+    void set_entry(const CategoryTexts& entry);
+    // The on-line look-ups: the two indices of a category as plain decimal text, the amount typed for
+    // it kept (a category without entry gets one of amount 0, which takes no part in a calculation
+    // until an amount is entered).
+    void set_indices(CostCategory category, const Decimal& base_index, const Decimal& compare_index);
 
 public slots:
     // Double-click with the first mouse button: opens the form of the selected editable row.
@@ -169,14 +168,13 @@ public:
 private:
     void build_layout();
     // Replaces the entry of its category or appends it.
-    void store_entry(const CostCategoryEntry& entry);
+    void store_entry(const CategoryTexts& entry);
     [[nodiscard]] QTreeWidgetItem* row_of(const QString& value) const;
     [[nodiscard]] QLineEdit* aux_entry(const QString& key) const;
-    [[nodiscard]] IndexAdjustmentInput build_input(const ContractContext& context) const;
     void show_result(const IndexAdjustmentResult& result);
 
     App& app_;
-    std::vector<CostCategoryEntry> entries_;
+    std::vector<CategoryTexts> entries_;
     LookupTransports lookup_transports_;
 
     QLineEdit* net_cost_entry_ = nullptr;

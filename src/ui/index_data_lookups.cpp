@@ -60,13 +60,6 @@ void IndexAdjustmentTab::_fetch_indices() {
     const std::optional<LookupDates> dates = read_lookup_dates(app_, this);
     if (!dates) return;
 
-    // The amount typed for the category stays; a category without an entry gets one of amount 0,
-    // which takes no part in a calculation until an amount is entered.
-    const auto store_indices = [this](CostCategory category, const Decimal& base_index, const Decimal& compare_index) {
-        const std::optional<CostCategoryEntry> current = entry(category);
-        set_entry(CostCategoryEntry{category, current ? current->amount : Decimal{}, base_index, compare_index});
-    };
-
     QStringList results;
     QStringList errors;
     {
@@ -80,7 +73,7 @@ void IndexAdjustmentTab::_fetch_indices() {
             if (!base_wage || !compare_wage) {
                 errors << QStringLiteral("A: 해당 기간 노임 자료를 찾지 못했습니다.");
             } else {
-                store_indices(CostCategory::A, *base_wage, *compare_wage);
+                set_indices(CostCategory::A, *base_wage, *compare_wage);
                 results << QStringLiteral("A(노무비, 공사직종 평균): %1원 → %2원 (건설계약관리연구소)")
                                .arg(format_amount(*base_wage), format_amount(*compare_wage));
             }
@@ -112,7 +105,7 @@ void IndexAdjustmentTab::_fetch_indices() {
                 errors << QStringLiteral("%1: 해당 기간 자료를 찾지 못했습니다.").arg(letter);
                 continue;
             }
-            store_indices(ppi.category, *base_index, *compare_index);
+            set_indices(ppi.category, *base_index, *compare_index);
             results << QStringLiteral("%1(%2): %3 → %4")
                            .arg(letter, category_label(ppi.category).value_or(letter), plain_number(*base_index),
                                 plain_number(*compare_index));

@@ -139,39 +139,37 @@ void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-std::string trimmed_utf8(const QLineEdit* entry) { return utf8(entry->text().trimmed()); }
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Job form
 
 PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                                 const std::optional<PersonnelTracking>& initial)
+                                 const std::optional<JobTexts>& initial)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("personnel_dialog");
     auto* layout = new QVBoxLayout(this);
     make_fixed_modal(this, layout, title);
 
-    const auto number_text = [&](const Decimal PersonnelTracking::*field, const QString& when_adding) {
-        return initial ? plain_number((*initial).*field) : when_adding;
+    const auto number_text = [&](const std::string JobTexts::*field, const QString& when_adding) {
+        return initial ? qtext((*initial).*field) : when_adding;
     };
     name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
     unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
     total_quantity_entry_ =
-        named_entry(this, "total_quantity_entry", 24, number_text(&PersonnelTracking::total_quantity, {}));
+        named_entry(this, "total_quantity_entry", 24, number_text(&JobTexts::total_quantity, {}));
     contract_time_price_entry_ =
-        named_entry(this, "contract_time_price_entry", 24, number_text(&PersonnelTracking::contract_time_price, {}));
+        named_entry(this, "contract_time_price_entry", 24, number_text(&JobTexts::contract_time_price, {}));
     contract_book_price_entry_ =
-        named_entry(this, "contract_book_price_entry", 24, number_text(&PersonnelTracking::contract_book_price, {}));
+        named_entry(this, "contract_book_price_entry", 24, number_text(&JobTexts::contract_book_price, {}));
     adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
-                                               number_text(&PersonnelTracking::adjustment_time_price, {}));
+                                               number_text(&JobTexts::adjustment_time_price, {}));
     planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
-                                          number_text(&PersonnelTracking::planned_quantity, QStringLiteral("0")));
+                                          number_text(&JobTexts::planned_quantity, QStringLiteral("0")));
     actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
-                                         number_text(&PersonnelTracking::actual_quantity, QStringLiteral("0")));
+                                         number_text(&JobTexts::actual_quantity, QStringLiteral("0")));
     completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
-                                            number_text(&PersonnelTracking::completed_quantity, QStringLiteral("0")));
+                                            number_text(&JobTexts::completed_quantity, QStringLiteral("0")));
 
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
@@ -199,7 +197,7 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
 }
 
-PersonnelTracking PersonnelDialog::_read_entries() const {
+JobTexts PersonnelDialog::_read_entries() const {
     // The same reading as a job pasted from a spreadsheet or read from a case.
     const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
     const JobTexts job{text(name_entry_),
@@ -211,7 +209,7 @@ PersonnelTracking PersonnelDialog::_read_entries() const {
                        text(planned_quantity_entry_),
                        text(actual_quantity_entry_),
                        text(completed_quantity_entry_)};
-    return build_job(job, std::nullopt, InputReading::desktop());
+    return job_texts(build_job(job, std::nullopt, InputReading::desktop()));
 }
 
 void PersonnelDialog::_on_ok() {
@@ -228,14 +226,14 @@ void PersonnelDialog::_on_ok() {
 // Direct-expense form
 
 DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                                         const std::optional<DirectExpenseItem>& initial)
+                                         const std::optional<DirectExpenseTexts>& initial)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("direct_expense_dialog");
     auto* layout = new QVBoxLayout(this);
     make_fixed_modal(this, layout, title);
 
     name_entry_ = named_entry(this, "name_entry", 20, initial ? qtext(initial->name) : QString());
-    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? plain_number(initial->rate) : QString());
+    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? qtext(initial->rate) : QString());
     auto* grid = form_grid();
     grid->addRow(QStringLiteral("항목명"), name_entry_);
     grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
@@ -249,12 +247,9 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
 
 void DirectExpenseDialog::_on_ok() {
     try {
-        DirectExpenseItem item;
-        item.name = trimmed_utf8(name_entry_);
-        if (item.name.empty()) throw InputError(QStringLiteral("항목명을 입력해주세요"));
-        // No range: 3 means 300 % of the direct labour cost.
-        item.rate = _parse_rate(rate_entry_->text(), QStringLiteral("비율"), {});
-        result = std::move(item);
+        // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
+        const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
+        result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
     } catch (const semir::InputError& error) {
         prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
         return;
@@ -275,11 +270,6 @@ ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(p
 
 const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_result() const {
     return app_.last_service_result();
-}
-
-Decimal ServiceContractTab::_to_decimal(const QString& text, const QString& label) {
-    // The common panel's reading with no default, so that an empty text is refused.
-    return _parse_decimal(text, label, QString());
 }
 
 void ServiceContractTab::build_layout() {
@@ -318,11 +308,11 @@ void ServiceContractTab::build_layout() {
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
-    tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_ = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Nine columns may be wider than the page: the eight rows stay in view under a horizontal bar.
-    tree->setMinimumHeight(tree->minimumHeight() + tree->horizontalScrollBar()->sizeHint().height());
-    jobs_layout->addWidget(tree);
+    tree_->setMinimumHeight(tree_->minimumHeight() + tree_->horizontalScrollBar()->sizeHint().height());
+    jobs_layout->addWidget(tree_);
     layout->addWidget(jobs, 1);
 
     // 3. Job buttons.
@@ -339,8 +329,8 @@ void ServiceContractTab::build_layout() {
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
     connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
-    on_key(tree, QKeySequence::Paste, [this] { _paste_personnel(); });
-    on_key(tree, QKeySequence::Delete, [this] { _delete_personnel(); });
+    on_key(tree_, QKeySequence::Paste, [this] { _paste_personnel(); });
+    on_key(tree_, QKeySequence::Delete, [this] { _delete_personnel(); });
     connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
     connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
     connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
@@ -351,14 +341,14 @@ void ServiceContractTab::build_layout() {
     auto* expenses_row = new QHBoxLayout(expenses);
     expenses_row->setContentsMargins(8, 8, 8, 8);
     expenses_row->setSpacing(12);
-    de_tree = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
+    de_tree_ = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
     // Three rows show; more scroll.
-    de_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    on_key(de_tree, QKeySequence::Delete, [this] { _delete_direct_expense(); });
-    de_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    de_tree->setMaximumHeight(de_tree->minimumHeight());
-    de_tree->setMinimumWidth(160 + 140 + 2 * de_tree->frameWidth());
-    expenses_row->addWidget(de_tree);
+    de_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    on_key(de_tree_, QKeySequence::Delete, [this] { _delete_direct_expense(); });
+    de_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    de_tree_->setMaximumHeight(de_tree_->minimumHeight());
+    de_tree_->setMinimumWidth(160 + 140 + 2 * de_tree_->frameWidth());
+    expenses_row->addWidget(de_tree_);
     auto* expense_buttons = new QVBoxLayout;
     auto* add_expense = named_button(expenses, QStringLiteral("항목 추가"), "add_direct_expense_button");
     auto* edit_expense = named_button(expenses, QStringLiteral("항목 수정"), "edit_direct_expense_button");
@@ -375,8 +365,8 @@ void ServiceContractTab::build_layout() {
     connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
 
     // Double-clicking a row with the first mouse button edits it.
-    tree->viewport()->installEventFilter(this);
-    de_tree->viewport()->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    de_tree_->viewport()->installEventFilter(this);
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
@@ -406,11 +396,11 @@ bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
         if (mouse->button() == Qt::LeftButton) {
-            if (watched == tree->viewport()) {
+            if (watched == tree_->viewport()) {
                 _edit_personnel();
                 return true;
             }
-            if (watched == de_tree->viewport()) {
+            if (watched == de_tree_->viewport()) {
                 _edit_direct_expense();
                 return true;
             }
@@ -420,30 +410,39 @@ bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ServiceContractTab::_refresh_personnel_table() {
-    tree->clear();
-    for (std::size_t i = 0; i < trackings.size(); ++i) {
-        const PersonnelTracking& job = trackings[i];
-        add_row(tree, i,
-                {qtext(job.name), qtext(job.unit), plain_number(job.total_quantity), plain_number(job.contract_time_price),
-                 plain_number(job.contract_book_price), plain_number(job.adjustment_time_price),
-                 plain_number(job.planned_quantity), plain_number(job.actual_quantity),
-                 plain_number(job.completed_quantity)});
+    tree_->clear();
+    for (std::size_t i = 0; i < trackings_.size(); ++i) {
+        const JobTexts& job = trackings_[i];
+        add_row(tree_, i,
+                {qtext(job.name), qtext(job.unit), qtext(job.total_quantity), qtext(job.contract_time_price),
+                 qtext(job.contract_book_price), qtext(job.adjustment_time_price), qtext(job.planned_quantity),
+                 qtext(job.actual_quantity), qtext(job.completed_quantity)});
     }
     app_.note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::_refresh_de_table() {
-    de_tree->clear();
-    for (std::size_t i = 0; i < direct_expense_items.size(); ++i) {
-        const DirectExpenseItem& item = direct_expense_items[i];
-        add_row(de_tree, i, {qtext(item.name), plain_number(item.rate)});
+    de_tree_->clear();
+    for (std::size_t i = 0; i < direct_expense_items_.size(); ++i) {
+        const DirectExpenseTexts& item = direct_expense_items_[i];
+        add_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
     }
     app_.note_inputs_changed(InputScope::service);
 }
 
+void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
+    trackings_ = std::move(jobs);
+    _refresh_personnel_table();
+}
+
+void ServiceContractTab::set_direct_expense_items(std::vector<DirectExpenseTexts> items) {
+    direct_expense_items_ = std::move(items);
+    _refresh_de_table();
+}
+
 std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
-    const auto index = top_selected_index(tree);
-    if (!index || *index >= trackings.size()) {
+    const auto index = top_selected_index(tree_);
+    if (!index || *index >= trackings_.size()) {
         app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."));
         return std::nullopt;
     }
@@ -451,8 +450,8 @@ std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
 }
 
 std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
-    const auto index = top_selected_index(de_tree);
-    if (!index || *index >= direct_expense_items.size()) {
+    const auto index = top_selected_index(de_tree_);
+    if (!index || *index >= direct_expense_items_.size()) {
         app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."));
         return std::nullopt;
     }
@@ -463,17 +462,17 @@ void ServiceContractTab::_add_personnel() {
     PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
-    trackings.push_back(*dialog.result);
+    trackings_.push_back(*dialog.result);
     _refresh_personnel_table();
 }
 
 void ServiceContractTab::_edit_personnel() {
     const auto index = _selected_personnel_index();
     if (!index) return;
-    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings[*index]);
+    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings_[*index]);
     dialog.exec();
     if (!dialog.result) return;
-    trackings[*index] = *dialog.result;
+    trackings_[*index] = *dialog.result;
     _refresh_personnel_table();
 }
 
@@ -501,7 +500,7 @@ void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Pr
 
 void ServiceContractTab::_delete_personnel() {
     delete_selected(
-        tree, trackings, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
+        tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
         [this] { _refresh_personnel_table(); });
 }
 
@@ -517,18 +516,18 @@ void ServiceContractTab::_paste_personnel() {
         app_.prompts().information(this, kHintTitle, nothing_to_paste_message(personnel_paste_columns()));
         return;
     }
-    const std::size_t first = trackings.size();
-    trackings.insert(trackings.end(), pasted.begin(), pasted.end());
+    const std::size_t first = trackings_.size();
+    for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
     std::vector<std::size_t> added;
-    for (std::size_t i = first; i < trackings.size(); ++i) added.push_back(i);
-    redraw_keeping_place(tree, [this] { _refresh_personnel_table(); }, added);
+    for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
+    redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
 }
 
 void ServiceContractTab::_add_direct_expense() {
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
-    direct_expense_items.push_back(*dialog.result);
+    direct_expense_items_.push_back(*dialog.result);
     _refresh_de_table();
 }
 
@@ -536,21 +535,21 @@ void ServiceContractTab::_edit_direct_expense() {
     const auto index = _selected_de_index();
     if (!index) return;
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
-                               direct_expense_items[*index]);
+                               direct_expense_items_[*index]);
     dialog.exec();
     if (!dialog.result) return;
-    direct_expense_items[*index] = *dialog.result;
+    direct_expense_items_[*index] = *dialog.result;
     _refresh_de_table();
 }
 
 void ServiceContractTab::_delete_direct_expense() {
     delete_selected(
-        de_tree, direct_expense_items, this, app_.prompts(), [this] { (void)_selected_de_index(); },
+        de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
         [this] { _refresh_de_table(); });
 }
 
 void ServiceContractTab::_calculate() {
-    if (trackings.empty()) {
+    if (trackings_.empty()) {
         app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
         return;
     }
@@ -559,13 +558,9 @@ void ServiceContractTab::_calculate() {
     FullServiceAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel()->to_context();
-        ServiceAdjustmentOptions options;
-        options.overhead_rate = _parse_rate(overhead_rate_var(), QStringLiteral("제경비율"), {});
-        options.technical_fee_rate = _parse_rate(technical_fee_rate_var(), QStringLiteral("기술료율"), {});
-        options.vat_rate = _parse_rate(vat_rate_var(), QStringLiteral("부가세율"), {});
-        options.direct_expense_items = direct_expense_items;
-        copy_contract_terms(context, options);
-        result = calc_full_service_adjustment(trackings, options);
+        // The case's own reading: a job of an opened file that is no number is named by its place.
+        const ServiceInput input = build_service_input(case_section(), context, InputReading::desktop());
+        result = calc_full_service_adjustment(input.trackings, input.options);
     });
     if (!calculated) return;
     const QString summary = summary_text(result.service_result);

@@ -27,20 +27,20 @@ namespace semir::ui {
 class App;
 class Prompts;
 
-// The job form ("직종 추가" / "직종 수정"): modal, not resizable, owned by the main window. After
-// exec() returns, `result` holds the new job, or nothing when the user cancelled or closed it. A
-// refused "확인" shows "입력 오류" and keeps the form open with the entries as typed.
+// The job form ("직종 추가" / "직종 수정"): modal, not resizable, owned by the main window. It starts
+// from the texts of `initial` when editing. After exec() returns, `result` holds the new job, checked
+// and written as plain decimal text, or nothing when the user cancelled or closed it. A refused "확인"
+// shows "입력 오류" and keeps the form open with the entries as typed.
 class PersonnelDialog : public QDialog {
     Q_OBJECT
 public:
-    PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                    const std::optional<PersonnelTracking>& initial);
+    PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title, const std::optional<JobTexts>& initial);
 
-    std::optional<PersonnelTracking> result;
+    std::optional<JobTexts> result;
 
 private:
     void _on_ok();
-    [[nodiscard]] PersonnelTracking _read_entries() const;
+    [[nodiscard]] JobTexts _read_entries() const;
 
     Prompts& prompts_;
     QLineEdit* name_entry_ = nullptr;
@@ -59,9 +59,9 @@ class DirectExpenseDialog : public QDialog {
     Q_OBJECT
 public:
     DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                        const std::optional<DirectExpenseItem>& initial);
+                        const std::optional<DirectExpenseTexts>& initial);
 
-    std::optional<DirectExpenseItem> result;
+    std::optional<DirectExpenseTexts> result;
 
 private:
     void _on_ok();
@@ -76,22 +76,21 @@ class ServiceContractTab : public QWidget {
 public:
     ServiceContractTab(QTabWidget* parent, App& app);
 
-    // The tab's number reader: blanks at both ends and every comma dropped, then an exact decimal
-    // number (an empty text is not one); otherwise InputError "{label}에는 숫자만 입력해주세요".
-    [[nodiscard]] static Decimal _to_decimal(const QString& text, const QString& label);
-
-    // Row i of the job table shows trackings[i]; row i of the direct-expense table shows
-    // direct_expense_items[i]. The row identifier is that index.
-    std::vector<PersonnelTracking> trackings;
-    std::vector<DirectExpenseItem> direct_expense_items;
+    // The jobs and the direct-expense lines as texts, in display order: row i of the job table shows
+    // trackings()[i], row i of the direct-expense table direct_expense_items()[i], and the row
+    // identifier is that index. What the forms or a paste added holds plain decimal text, what an
+    // opened case file holds the file's text (checked by the calculation).
+    [[nodiscard]] const std::vector<JobTexts>& trackings() const { return trackings_; }
+    [[nodiscard]] const std::vector<DirectExpenseTexts>& direct_expense_items() const { return direct_expense_items_; }
+    // Replace a whole list, redraw its table and report the list as changed inputs.
+    void set_trackings(std::vector<JobTexts> jobs);
+    void set_direct_expense_items(std::vector<DirectExpenseTexts> items);
     // The result of the last successful calculation: the main screen's service slot.
     [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_full_result() const;
 
-    // The tab's part of a case, and putting one on screen with its jobs and direct expenses already
-    // read from the section (case_sections.cpp).
+    // The tab's part of a case, and putting one on screen as its texts (case_sections.cpp).
     [[nodiscard]] ServiceSection case_section() const;
-    void show_case_section(const ServiceSection& section, std::vector<PersonnelTracking> jobs,
-                           std::vector<DirectExpenseItem> expenses);
+    void show_case_section(const ServiceSection& section);
     // Back to "아직 계산하지 않았습니다.".
     void clear_result_display();
 
@@ -104,12 +103,9 @@ public:
     void set_technical_fee_rate_var(const QString& text);
     void set_vat_rate_var(const QString& text);
 
-    QTreeWidget* tree = nullptr;     // the job table
-    QTreeWidget* de_tree = nullptr;  // the direct-expense table
+    [[nodiscard]] QTreeWidget* tree() const { return tree_; }        // the job table
+    [[nodiscard]] QTreeWidget* de_tree() const { return de_tree_; }  // the direct-expense table
 
-    // Redraw a table from its list and report the list as changed inputs.
-    void _refresh_personnel_table();
-    void _refresh_de_table();
     // The index of the top-most selected row, or nothing after an "안내" box.
     [[nodiscard]] std::optional<std::size_t> _selected_personnel_index();
     [[nodiscard]] std::optional<std::size_t> _selected_de_index();
@@ -133,9 +129,16 @@ protected:
 
 private:
     void build_layout();
+    // Redraw a table from its list and report the list as changed inputs.
+    void _refresh_personnel_table();
+    void _refresh_de_table();
     [[nodiscard]] QString summary_text(const ServiceAdjustmentResult& result) const;
 
     App& app_;
+    std::vector<JobTexts> trackings_;
+    std::vector<DirectExpenseTexts> direct_expense_items_;
+    QTreeWidget* tree_ = nullptr;
+    QTreeWidget* de_tree_ = nullptr;
     QLineEdit* overhead_rate_entry_ = nullptr;
     QLineEdit* technical_fee_rate_entry_ = nullptr;
     QLineEdit* vat_rate_entry_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/xls_reader.h"
 #include "platform/xlsx_package.h"
 #include "platform/xlsx_reader.h"
+#include "platform/utf8_text.h"
 
 #include "compound_file_builder.h"
 #include "package_builder.h"
@@ -327,6 +328,48 @@ TEST(XlsxPackage, FindsTheWorkbookAndSheetsWhereTheRelationshipsPoint) {
     EXPECT_EQ(workbook.sheet_names(), (Lines{"둘째", "첫째"}));
     EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w1: A=tb"});
     EXPECT_EQ(dump_sheet(workbook, 1), Lines{"0 w1: A=ta"});
+}
+
+// Attribute values come with their references decoded: a sheet named "자재&노무" is stored as
+// name="자재&amp;노무" (libxml2's SAX interface, which this reader once used, handed it over as
+// "자재&#38;노무").
+TEST(XlsxPackage, SheetNamesComeWithTheirReferencesDecoded) {
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "names.xlsx";
+    test::write_xlsx(path, {{"자재&amp;노무", ""}, {"&lt;갑&gt; &#xAC00;", ""}});
+    EXPECT_EQ(XlsxWorkbook(path).sheet_names(), (Lines{"자재&노무", "<갑> 가"}));
+}
+
+// The format lets a part be written in UTF-16 or name another encoding in its declaration; such a
+// part reads as its UTF-8 twin does.
+TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
+    const std::string rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>공사</t></is></c></row>)";
+    std::string utf16 = "\xFF\xFE";  // little-endian, with its byte order mark
+    for (const char32_t unit : std::u32string(U"<?xml version=\"1.0\" encoding=\"UTF-16\"?>") ) {
+        utf16 += static_cast<char>(unit);
+        utf16 += '\0';
+    }
+    const std::string utf8_sheet = test::sheet_xml(rows).substr(test::sheet_xml(rows).find("?>") + 2);
+    for (std::size_t i = 0; i < utf8_sheet.size();) {
+        char32_t code_point = 0;
+        i += decode_utf8_at(utf8_sheet, i, &code_point);
+        utf16 += static_cast<char>(code_point & 0xFF);
+        utf16 += static_cast<char>(code_point >> 8);
+    }
+    const std::string euc_kr_strings = "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
+                                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                       "<si><t>\xB0\xF8\xBB\xE7</t></si></sst>";  // "공사"
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "encodings.xlsx";
+    test::write_zip(path, {
+        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
+        {"xl/worksheets/sheet1.xml", utf16},
+        {"xl/sharedStrings.xml", euc_kr_strings},
+    });
+    XlsxWorkbook workbook(path);
+    EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w2: A=t공사 B=t공사"});
+    EXPECT_TRUE(workbook.warnings().empty());
 }
 
 TEST(XlsxPackage, ASheetWithoutItsPartReadsEmptyWithAWarning) {

@@ -227,6 +227,19 @@ TEST(EngineInput, FormsAreCheckedWithoutAPlace) {
               "계약체결당시조사단가(A)는 0이 될 수 없습니다");
 }
 
+// What a form keeps after its check is the plain decimal text of what it read: separators and blanks
+// gone, a percentage as its fraction, an empty performed quantity as 0.
+TEST(EngineInput, CheckedEntriesAreKeptAsPlainDecimalText) {
+    const InputReading desktop = InputReading::desktop();
+    EXPECT_EQ(category_texts(build_category_entry({CostCategory::D, " 1,000 ", "", "1e2"}, std::nullopt, desktop)),
+              (CategoryTexts{CostCategory::D, "1000", "100", "100"}));
+    EXPECT_EQ(job_texts(build_job({" 감리원 ", " ", "143.50", "7,106,594", "1", "2", "", "1.5", "0"}, std::nullopt,
+                                  desktop)),
+              (JobTexts{"감리원", "개월", "143.50", "7106594", "1", "2", "0", "1.5", "0"}));
+    EXPECT_EQ(direct_expense_texts(build_direct_expense({" 여비 ", "3%"}, std::nullopt, desktop)),
+              (DirectExpenseTexts{"여비", "0.03"}));
+}
+
 // The search of the adjustment base date picks the date itself: an empty one is no refusal there,
 // while a missing contract date, from which the period runs, still is.
 TEST(EngineInput, TheDateSearchNeedsNoAdjustmentBaseDate) {

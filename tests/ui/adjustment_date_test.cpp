@@ -39,8 +39,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using semir::CostCategory;
-using semir::CostCategoryEntry;
-using semir::Decimal;
+using semir::CategoryTexts;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
 using semir::ui::AdjustmentDateWindow;
@@ -68,8 +67,8 @@ std::string d_path() {
            semir::_yyyymm(semir::local_today()) + "/3AA";
 }
 
-CostCategoryEntry entry(CostCategory category, const char* amount, const char* base, const char* compare) {
-    return {category, Decimal::parse(amount), Decimal::parse(base), Decimal::parse(compare)};
+CategoryTexts entry(CostCategory category, const char* amount, const char* base, const char* compare) {
+    return {category, amount, base, compare};
 }
 
 // The contract of 2024-01-15 under the national regime, no adjustment base date yet: A weighs 0.3,
@@ -87,8 +86,7 @@ struct Screen : semir::ui::testing::IndexScreen {
     }
     QString entry_text(CostCategory category) const {
         const auto stored = tab->entry(category);
-        return stored ? QString::fromStdString(stored->amount.to_string() + " " + stored->base_index.to_string() +
-                                               " " + stored->compare_index.to_string())
+        return stored ? QString::fromStdString(stored->amount + " " + stored->base_index + " " + stored->compare_index)
                       : QStringLiteral("(none)");
     }
 };

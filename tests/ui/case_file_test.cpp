@@ -319,27 +319,66 @@ private slots:
         QCOMPARE(session().file(), std::optional<fs::path>(kept));
     }
 
-    // An item row is kept as the file holds it, numbers or not; the calculation names the bad one.
-    void an_item_row_opens_as_written_and_the_calculation_names_a_bad_number() {
-        const fs::path path = folder->write_file("손으로 쓴.semir", R"({"format_version": 1,
-            "context": {"contract_date": "2024-01-15", "adjustment_base_date": "2024-06-01"},
-            "item": {"applicable_price_base": "1,000", "incidental_expense_rate": "0", "rows": [
-              {"name": "철근", "remaining_qty": "1", "contract_unit_price": "1,234,567,890,123,456,789,012,345,678,901,234",
-               "bid_unit_price": "100", "adjustment_unit_price": "110"},
-              {"name": "모래", "remaining_qty": "두 개", "contract_unit_price": "1", "bid_unit_price": "1",
-               "adjustment_unit_price": "1"}]}})");
+    // Item rows, index categories, jobs and direct expenses are kept as the file holds them, numbers
+    // or not: the file opens, the tables show its texts, saving writes them back unchanged, and only
+    // the calculation names the bad one.
+    void a_case_opens_as_written_and_the_calculation_names_a_bad_number_data() {
+        QTest::addColumn<QString>("section");  // the method's part of the file
+        QTest::addColumn<QString>("page");     // the method's tab
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("message");
+        QTest::addRow("item quantity")
+            << R"("item": {"applicable_price_base": "1,000", "incidental_expense_rate": "0", "rows": [
+                 {"name": "철근", "remaining_qty": "1", "contract_unit_price": "1,234,567,890,123,456,789,012,345,678,901,234",
+                  "bid_unit_price": "100", "adjustment_unit_price": "110"},
+                 {"name": "모래", "remaining_qty": "두 개", "contract_unit_price": "1", "bid_unit_price": "1",
+                  "adjustment_unit_price": "1"}]})"
+            << "item_adjustment_tab"
+            << QStringList{"item_table:철근|1|1,234,567,890,123,456,789,012,345,678,901,234|100|110|||||",
+                           "item_table:모래|두 개|1|1|1|||||"}
+            << "품목 2행 잔여수량에는 숫자만 입력해주세요";
+        QTest::addRow("index category amount")
+            << R"("index": {"net_construction_cost": "1000", "applicable_price_base": "800", "entries": [
+                 {"category": "A", "amount": "300", "base_index": "100", "compare_index": "105"},
+                 {"category": "D", "amount": "12a", "base_index": " 110 ", "compare_index": "113.70"}]})"
+            << "index_adjustment_tab"
+            << QStringList{"category_table:A 노무비|300|100|105|-|-", "category_table:D 공산품|12a| 110 |113.70|-|-"}
+            << "비목군 D 금액에는 숫자만 입력해주세요";
+        QTest::addRow("job quantity")
+            << R"("service": {"trackings": [
+                 {"name": "감리원", "unit": "인월", "total_quantity": "abc", "contract_time_price": "1,000",
+                  "contract_book_price": "990", "adjustment_time_price": "1050"}],
+                 "direct_expense_items": [{"name": "여비", "rate": "2%"}]})"
+            << "service_contract_tab"
+            << QStringList{"personnel_tree:감리원|인월|abc|1,000|990|1050|0|0|0", "de_tree:여비|2%"}
+            << "직종 1행 전체 투입수량(D)에는 숫자만 입력해주세요";
+    }
+    void a_case_opens_as_written_and_the_calculation_names_a_bad_number() {
+        QFETCH(QString, section);
+        QFETCH(QString, page);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, message);
+        const std::string written = R"({"format_version": 1,
+            "context": {"contract_date": "2024-01-15", "adjustment_base_date": "2024-06-01"}, )" +
+                                    section.toStdString() + "}";
+        const fs::path path = folder->write_file("손으로 쓴.semir", written);
         QVERIFY(session().open_file(path));
-        const QAbstractItemModel* table = app().item_tab()->tree()->model();
-        QCOMPARE(table->index(0, semir::ui::ItemTableModel::A).data().toString(),
-                 QStringLiteral("1,234,567,890,123,456,789,012,345,678,901,234"));
-        QCOMPARE(table->index(1, semir::ui::ItemTableModel::QTY).data().toString(), QStringLiteral("두 개"));
-        prompts.clear();
-        click(app().item_tab(), "calculate_button");
+        QCOMPARE(prompts.recorded.size(), std::size_t{0});
+        const QStringList texts = screen_texts(*window);
+        for (const QString& line : shown) QVERIFY2(texts.contains(line), qPrintable(line));
+
+        auto* tab = window->findChild<QWidget*>(page);
+        QVERIFY(tab != nullptr);
+        click(tab, "calculate_button");
+        QCOMPARE(prompts.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
-        QCOMPARE(prompts.last().text, QStringLiteral("품목 2행 잔여수량에는 숫자만 입력해주세요"));
-        // Saved again untouched, the file holds the same texts.
+        QCOMPARE(prompts.last().text, message);
+        QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
+
+        // Saved again untouched, the file holds the same case, every text as it was written.
         QVERIFY(session().save());
-        QCOMPARE(semir::load_case_file(path).item->rows[1].remaining_qty, std::string("두 개"));
+        QVERIFY(read_file(path) != written);  // the desktop's own layout
+        QVERIFY(semir::load_case_file(path) == semir::parse_case_text(written));
     }
 
     void the_recent_files_list_keeps_the_last_eight_and_drops_a_missing_one() {
@@ -506,11 +545,11 @@ private slots:
         } else if (edit == "job paste") {
             QGuiApplication::clipboard()->setText(QStringLiteral("감리원\t인월\t10\t100\t100\t110"));
             click(jobs, "paste_personnel_button");
-            QCOMPARE(jobs->trackings.size(), std::size_t{2});
+            QCOMPARE(jobs->trackings().size(), std::size_t{2});
         } else {
-            jobs->tree->setCurrentItem(jobs->tree->topLevelItem(0));
+            jobs->tree()->setCurrentItem(jobs->tree()->topLevelItem(0));
             click(jobs, "delete_personnel_button");
-            QVERIFY(jobs->trackings.empty());
+            QVERIFY(jobs->trackings().empty());
         }
 
         QVERIFY2(!prompts.recorded.empty() || edit != "item delete of two rows", "the deletion asks once");

@@ -27,7 +27,7 @@
 #include <string>
 
 using semir::CostCategory;
-using semir::CostCategoryEntry;
+using semir::CategoryTexts;
 using semir::Decimal;
 using semir::ItemRow;
 using semir::ItemRowTexts;
@@ -66,10 +66,8 @@ QString reader_failure(Read read) {
     return {};
 }
 
-QString plain(const Decimal& value) { return QString::fromStdString(value.to_plain_string()); }
-
-CostCategoryEntry entry(CostCategory category, const char* amount, const char* base, const char* compare) {
-    return {category, Decimal::parse(amount), Decimal::parse(base), Decimal::parse(compare)};
+CategoryTexts entry(CostCategory category, const char* amount, const char* base, const char* compare) {
+    return {category, amount, base, compare};
 }
 
 ItemRowTexts item(const char* name, const char* qty, const char* a, const char* b, const char* c) {
@@ -127,7 +125,7 @@ struct Screen {
         for (const char* key : semir::ui::IndexAdjustmentTab::AUX_KEYS) {
             state << QString::fromLatin1(key) + "=" + tab.aux_var(QString::fromLatin1(key));
         }
-        for (const CostCategoryEntry& stored : tab.entries()) state << entry_text(stored);
+        for (const CategoryTexts& stored : tab.entries()) state << entry_text(stored);
         for (int i = 0; i < tab.tree()->topLevelItemCount(); ++i) state << row_text(tab.tree()->topLevelItem(i));
         state << "summary=" + tab.summary_var();
         return state;
@@ -163,9 +161,9 @@ struct Screen {
         return {};
     }
 
-    static QString entry_text(const CostCategoryEntry& stored) {
-        return QString::fromStdString(std::string(semir::cost_category_value(stored.category))) + ":" +
-               plain(stored.amount) + "/" + plain(stored.base_index) + "/" + plain(stored.compare_index);
+    static QString entry_text(const CategoryTexts& stored) {
+        return QString::fromStdString(std::string(semir::cost_category_value(stored.category)) + ":" + stored.amount +
+                                      "/" + stored.base_index + "/" + stored.compare_index);
     }
     static QString row_text(const QTreeWidgetItem* row) {
         QStringList cells;

@@ -51,25 +51,23 @@ inline void fill_every_tab(App& app) {
         {"labor_base_index", "100"},  {"labor_compare_index", "105"}};
     for (const auto& [key, text] : aux) index.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
     // D before A: the order in which categories first got an entry is part of the case.
-    index.set_entry({semir::CostCategory::D, Decimal(200), Decimal(110), Decimal::parse("113.7")});
-    index.set_entry({semir::CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
-    index.set_entry({semir::CostCategory::G3, Decimal(50), Decimal(100), Decimal::parse("99.5")});
+    index.set_entry({semir::CostCategory::D, "200", "110", "113.7"});
+    index.set_entry({semir::CostCategory::A, "300", "100", "105"});
+    index.set_entry({semir::CostCategory::G3, "50", "100", "99.5"});
 
     ServiceContractTab& service = *app.service_tab();
     service.set_overhead_rate_var(QStringLiteral("0.7"));
     service.set_technical_fee_rate_var(QStringLiteral("0.15"));
-    semir::PersonnelTracking job;
+    semir::JobTexts job;
     job.name = "책임건설사업관리기술인(특급)";
     job.unit = "인월";
-    job.total_quantity = Decimal(40);
-    job.contract_time_price = Decimal(1000000);
-    job.contract_book_price = Decimal(990000);
-    job.adjustment_time_price = Decimal(1050000);
-    job.completed_quantity = Decimal(12);
-    service.trackings = {job};
-    service.direct_expense_items = {{"출장비", Decimal::parse("0.03")}, {"제출도서 인쇄비", Decimal::parse("0.01")}};
-    service._refresh_personnel_table();
-    service._refresh_de_table();
+    job.total_quantity = "40";
+    job.contract_time_price = "1000000";
+    job.contract_book_price = "990000";
+    job.adjustment_time_price = "1050000";
+    job.completed_quantity = "12";
+    service.set_trackings({job});
+    service.set_direct_expense_items({{"출장비", "0.03"}, {"제출도서 인쇄비", "0.01"}});
 }
 
 }  // namespace semir::ui::testing

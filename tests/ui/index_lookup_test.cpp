@@ -29,7 +29,7 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using semir::CostCategory;
-using semir::CostCategoryEntry;
+using semir::CategoryTexts;
 using semir::Decimal;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
@@ -161,18 +161,17 @@ struct Screen : semir::ui::testing::IndexScreen {
     QString entry_text(CostCategory category) const {
         const auto stored = tab->entry(category);
         if (!stored) return QStringLiteral("(none)");
-        return q(stored->amount.to_string() + " " + stored->base_index.to_string() + " " +
-                 stored->compare_index.to_string());
+        return q(stored->amount + " " + stored->base_index + " " + stored->compare_index);
     }
     std::vector<CostCategory> entry_order() const {
         std::vector<CostCategory> order;
-        for (const CostCategoryEntry& stored : tab->entries()) order.push_back(stored.category);
+        for (const CategoryTexts& stored : tab->entries()) order.push_back(stored.category);
         return order;
     }
 };
 
-CostCategoryEntry entry(CostCategory category, const char* amount, const char* base, const char* compare) {
-    return {category, Decimal::parse(amount), Decimal::parse(base), Decimal::parse(compare)};
+CategoryTexts entry(CostCategory category, const char* amount, const char* base, const char* compare) {
+    return {category, amount, base, compare};
 }
 
 // The two services on loopback, the hosts pointed at them and the tab's transports set to trust the

@@ -24,7 +24,7 @@
 #include <memory>
 
 using semir::CostCategory;
-using semir::CostCategoryEntry;
+using semir::CategoryTexts;
 using semir::Decimal;
 using semir::ui::CategoryDialog;
 using semir::ui::App;
@@ -36,8 +36,8 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-CostCategoryEntry entry(CostCategory category, const char* amount, const char* base, const char* compare) {
-    return {category, Decimal::parse(amount), Decimal::parse(base), Decimal::parse(compare)};
+CategoryTexts entry(CostCategory category, const char* amount, const char* base, const char* compare) {
+    return {category, amount, base, compare};
 }
 
 // What a visit to the category form saw and left behind.
@@ -180,7 +180,7 @@ std::vector<CostCategory> categories_of(const semir::IndexAdjustmentResult& resu
     return out;
 }
 
-std::vector<CostCategory> categories_of(const std::vector<CostCategoryEntry>& entries) {
+std::vector<CostCategory> categories_of(const std::vector<CategoryTexts>& entries) {
     std::vector<CostCategory> out;
     for (const auto& stored : entries) out.push_back(stored.category);
     return out;
@@ -376,7 +376,7 @@ private slots:
             const FormVisit visit = screen.double_click("A", way_out);
             QVERIFY(visit.opened && !visit.stayed_open);
             QCOMPARE(visit.initial, (QStringList{"300", "100", "105"}));
-            QCOMPARE(screen.tab->entry(CostCategory::A)->amount, Decimal(300));
+            QCOMPARE(screen.tab->entry(CostCategory::A)->amount, std::string("300"));
             QCOMPARE(screen.all_rows(), rows);
             QCOMPARE(screen.summary(), summary);
         }

@@ -250,40 +250,39 @@ private slots:
             "분야별\t개월\t12\t0\t4800000\t5100000\n"));
         find<QPushButton>(&jobs(), "paste_personnel_button")->click();
         QCOMPARE(prompts_.last().text, QStringLiteral("4번째 줄: 계약체결당시조사단가(A)는 0이 될 수 없습니다"));
-        QVERIFY(jobs().trackings.empty());
+        QVERIFY(jobs().trackings().empty());
 
         QGuiApplication::clipboard()->setText(QGuiApplication::clipboard()->text().section('\n', 0, 2));
         app_->notebook()->setCurrentWidget(&jobs());
-        jobs().tree->setFocus();
-        QTest::keySequence(jobs().tree, QKeySequence(QKeySequence::Paste));
-        QCOMPARE(jobs().trackings.size(), std::size_t{2});
-        QCOMPARE(jobs().tree->topLevelItemCount(), 2);
-        QCOMPARE(jobs().tree->topLevelItem(1)->text(1), QStringLiteral("개월"));
-        QCOMPARE(jobs().tree->topLevelItem(1)->text(8), QStringLiteral("0"));
+        jobs().tree()->setFocus();
+        QTest::keySequence(jobs().tree(), QKeySequence(QKeySequence::Paste));
+        QCOMPARE(jobs().trackings().size(), std::size_t{2});
+        QCOMPARE(jobs().tree()->topLevelItemCount(), 2);
+        QCOMPARE(jobs().tree()->topLevelItem(1)->text(1), QStringLiteral("개월"));
+        QCOMPARE(jobs().tree()->topLevelItem(1)->text(8), QStringLiteral("0"));
 
         prompts_.clear();
         prompts_.yes_no_answers = {true};
-        jobs().tree->selectAll();
+        jobs().tree()->selectAll();
         find<QPushButton>(&jobs(), "delete_personnel_button")->click();
         QCOMPARE(prompts_.last().text, QStringLiteral("선택한 2개 행을 삭제할까요?"));
-        QVERIFY(jobs().trackings.empty());
+        QVERIFY(jobs().trackings().empty());
     }
 
     void the_direct_expense_table_scrolls_once_it_holds_more_than_it_shows() {
         app_->notebook()->setCurrentWidget(&jobs());
-        for (int i = 0; i < 6; ++i) {
-            jobs().direct_expense_items.push_back(semir::DirectExpenseItem{"항목" + std::to_string(i), Decimal::parse("0.01")});
-        }
-        jobs()._refresh_de_table();
-        QScrollBar* bar = jobs().de_tree->verticalScrollBar();
+        std::vector<semir::DirectExpenseTexts> items;
+        for (int i = 0; i < 6; ++i) items.push_back({"항목" + std::to_string(i), "0.01"});
+        jobs().set_direct_expense_items(std::move(items));
+        QScrollBar* bar = jobs().de_tree()->verticalScrollBar();
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
-        jobs().de_tree->scrollToItem(jobs().de_tree->topLevelItem(5));
-        QVERIFY(jobs().de_tree->visualItemRect(jobs().de_tree->topLevelItem(5)).intersects(jobs().de_tree->viewport()->rect()));
+        jobs().de_tree()->scrollToItem(jobs().de_tree()->topLevelItem(5));
+        QVERIFY(jobs().de_tree()->visualItemRect(jobs().de_tree()->topLevelItem(5)).intersects(jobs().de_tree()->viewport()->rect()));
     }
 
     void job_headings_too_narrow_for_their_column_show_in_full_as_a_tooltip() {
-        const QTreeWidgetItem* header = jobs().tree->headerItem();
+        const QTreeWidgetItem* header = jobs().tree()->headerItem();
         // At 95 pixels, less the heading's margins, "조정기준일단가(C)" is cut; "단위" fits.
         QCOMPARE(header->toolTip(5), QStringLiteral("조정기준일단가(C)"));
         QCOMPARE(header->toolTip(4), QStringLiteral("계약내역서단가(B)"));

@@ -8,6 +8,7 @@
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
 
 #include "scripted_prompts.h"
+#include "case/engine_input.h"
 #include "support/temp_dir.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
@@ -51,8 +52,6 @@ void fill_item_tab(App& app) {
 // calculated, so that the table shows every result column and the H, I and Z rows.
 void fill_index_tab(App& app) {
     using semir::CostCategory;
-    using semir::CostCategoryEntry;
-    using semir::Decimal;
     IndexAdjustmentTab& tab = *app.index_tab();
     tab.set_net_cost_var(QStringLiteral("1000"));
     tab.set_applicable_price_base_var(QStringLiteral("800"));
@@ -60,8 +59,8 @@ void fill_index_tab(App& app) {
         {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"}, {"material_cost", "200"},
         {"accident_rate", "0.0373"},  {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
     for (const auto& [key, text] : aux) tab.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
-    tab.set_entry(CostCategoryEntry{CostCategory::A, Decimal(300), Decimal(100), Decimal(105)});
-    tab.set_entry(CostCategoryEntry{CostCategory::D, Decimal(200), Decimal(110), Decimal::parse("113.7")});
+    tab.set_entry({CostCategory::A, "300", "100", "105"});
+    tab.set_entry({CostCategory::D, "200", "110", "113.7"});
     tab._calculate();
 }
 
@@ -70,8 +69,9 @@ void fill_index_tab(App& app) {
 void fill_service_tab(App& app) {
     const auto example = semir::ui::testing::service_result_example();
     semir::ui::ServiceContractTab& tab = *app.service_tab();
-    for (const auto& job : example.tracking_results) tab.trackings.push_back(job.tracking);
-    tab._refresh_personnel_table();
+    std::vector<semir::JobTexts> jobs;
+    for (const auto& job : example.tracking_results) jobs.push_back(semir::job_texts(job.tracking));
+    tab.set_trackings(std::move(jobs));
     tab._calculate();
 }
 

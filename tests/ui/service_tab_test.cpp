@@ -26,8 +26,8 @@
 #include <vector>
 
 using semir::Decimal;
-using semir::DirectExpenseItem;
-using semir::PersonnelTracking;
+using semir::DirectExpenseTexts;
+using semir::JobTexts;
 using semir::ui::App;
 using semir::ui::ServiceContractTab;
 
@@ -53,8 +53,8 @@ const QString kWorkedSummary = QStringLiteral(
     "최종조정금액(10만원단위 절사) = 0원\n"
     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)");
 
-PersonnelTracking job(const char* name, long long total, long long a, long long b, long long c) {
-    return PersonnelTracking{name, "개월", Decimal(total), Decimal(a), Decimal(b), Decimal(c), Decimal(), Decimal(), Decimal()};
+JobTexts job(const char* name, const char* total, const char* a, const char* b, const char* c) {
+    return JobTexts{name, "개월", total, a, b, c, "0", "0", "0"};
 }
 
 QStringList row_texts(const QTreeWidget* table, int row) {
@@ -154,19 +154,19 @@ private slots:
         QCOMPARE(tab().technical_fee_rate_var(), QStringLiteral("0.145"));
         QCOMPARE(tab().vat_rate_var(), QStringLiteral("0.1"));
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty() && !tab().last_full_result());
+        QVERIFY(tab().trackings().empty() && tab().direct_expense_items().empty() && !tab().last_full_result());
         const QStringList job_headings = {"직종명", "단위", "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)",
                                           "조정기준일단가(C)", "계획투입", "실투입", "기성누계"};
-        QCOMPARE(tab().tree->topLevelItemCount(), 0);
-        QCOMPARE(tab().tree->columnCount(), job_headings.size());
+        QCOMPARE(tab().tree()->topLevelItemCount(), 0);
+        QCOMPARE(tab().tree()->columnCount(), job_headings.size());
         for (int i = 0; i < job_headings.size(); ++i) {
-            QCOMPARE(tab().tree->headerItem()->text(i), job_headings[i]);
-            QCOMPARE(tab().tree->columnWidth(i), i == 0 ? 130 : 95);
+            QCOMPARE(tab().tree()->headerItem()->text(i), job_headings[i]);
+            QCOMPARE(tab().tree()->columnWidth(i), i == 0 ? 130 : 95);
         }
-        QCOMPARE(tab().de_tree->headerItem()->text(0), QStringLiteral("항목명"));
-        QCOMPARE(tab().de_tree->headerItem()->text(1), QStringLiteral("비율(직접인건비 대비)"));
-        QCOMPARE(tab().de_tree->columnWidth(0), 160);
-        QCOMPARE(tab().de_tree->columnWidth(1), 140);
+        QCOMPARE(tab().de_tree()->headerItem()->text(0), QStringLiteral("항목명"));
+        QCOMPARE(tab().de_tree()->headerItem()->text(1), QStringLiteral("비율(직접인건비 대비)"));
+        QCOMPARE(tab().de_tree()->columnWidth(0), 160);
+        QCOMPARE(tab().de_tree()->columnWidth(1), 140);
     }
 
     // The forms start as documented, are modal, fixed in size and owned by the main window; what was
@@ -201,18 +201,18 @@ private slots:
         });
         QVERIFY(prompts_.recorded.empty());
 
-        QCOMPARE(tab().trackings.size(), std::size_t{2});
-        const PersonnelTracking& first = tab().trackings[0];
+        QCOMPARE(tab().trackings().size(), std::size_t{2});
+        const JobTexts& first = tab().trackings()[0];
         QCOMPARE(QString::fromStdString(first.name), QStringLiteral("상주기술자(건설)"));
         QCOMPARE(QString::fromStdString(first.unit), QStringLiteral("개월"));
-        QCOMPARE(first.contract_time_price, Decimal(7106594));
-        QCOMPARE(first.planned_quantity, Decimal());
-        QCOMPARE(row_texts(tab().tree, 0), (QStringList{"상주기술자(건설)", "개월", "143.50", "7106594", "7106594",
+        QCOMPARE(first.contract_time_price, std::string("7106594"));
+        QCOMPARE(first.planned_quantity, std::string("0"));
+        QCOMPARE(row_texts(tab().tree(), 0), (QStringList{"상주기술자(건설)", "개월", "143.50", "7106594", "7106594",
                                                         "7387736", "0", "1.5", "0"}));
-        QCOMPARE(identifiers(tab().tree), (QStringList{"0", "1"}));
+        QCOMPARE(identifiers(tab().tree()), (QStringList{"0", "1"}));
         // A rate of 3 is accepted as it stands: 300 % of the direct labour cost.
-        QCOMPARE(row_texts(tab().de_tree, 0), (QStringList{"현장체재비", "3"}));
-        QCOMPARE(tab().direct_expense_items[0].rate, Decimal(3));
+        QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"현장체재비", "3"}));
+        QCOMPARE(tab().direct_expense_items()[0].rate, std::string("3"));
     }
 
     void calculates_the_worked_example() {
@@ -252,9 +252,9 @@ private slots:
 
     // Several selected rows: edit acts on the top-most one; identifiers renumber from 0 after a delete.
     void edit_and_delete_act_on_the_top_most_selected_row() {
-        tab().trackings = {job("가", 10, 100, 100, 110), job("나", 20, 200, 200, 220), job("다", 30, 300, 300, 330)};
-        tab()._refresh_personnel_table();
-        select_rows(tab().tree, {2, 1});
+        tab().set_trackings({job("가", "10", "100", "100", "110"), job("나", "20", "200", "200", "220"),
+                             job("다", "30", "300", "300", "330")});
+        select_rows(tab().tree(), {2, 1});
         with_form("edit_personnel_button", [&](QDialog& dialog) {
             QCOMPARE(dialog.windowTitle(), QStringLiteral("직종 수정"));
             QCOMPARE(child<QLineEdit>(&dialog, "name_entry")->text(), QStringLiteral("나"));
@@ -263,19 +263,18 @@ private slots:
             fill(dialog, {{"name_entry", QStringLiteral("나2")}, {"adjustment_time_price_entry", QStringLiteral("230.5")}});
             press_ok(dialog);
         });
-        QCOMPARE(QString::fromStdString(tab().trackings[1].name), QStringLiteral("나2"));
-        QCOMPARE(row_texts(tab().tree, 1)[5], QStringLiteral("230.5"));
+        QCOMPARE(QString::fromStdString(tab().trackings()[1].name), QStringLiteral("나2"));
+        QCOMPARE(row_texts(tab().tree(), 1)[5], QStringLiteral("230.5"));
 
-        select_rows(tab().tree, {0});
+        select_rows(tab().tree(), {0});
         press("delete_personnel_button");
-        QCOMPARE(tab().trackings.size(), std::size_t{2});
-        QCOMPARE(row_texts(tab().tree, 0)[0], QStringLiteral("나2"));
-        QCOMPARE(identifiers(tab().tree), (QStringList{"0", "1"}));
+        QCOMPARE(tab().trackings().size(), std::size_t{2});
+        QCOMPARE(row_texts(tab().tree(), 0)[0], QStringLiteral("나2"));
+        QCOMPARE(identifiers(tab().tree()), (QStringList{"0", "1"}));
 
         // A double-click with the first button on a row edits that row.
-        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.0200")}};
-        tab()._refresh_de_table();
-        select_rows(tab().de_tree, {0});
+        tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.0200"}});
+        select_rows(tab().de_tree(), {0});
         bool seen = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -287,10 +286,10 @@ private slots:
             press_ok(*dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        const QRect cell = tab().de_tree->visualItemRect(tab().de_tree->topLevelItem(0));
-        QTest::mouseDClick(tab().de_tree->viewport(), Qt::LeftButton, {}, cell.center());
+        const QRect cell = tab().de_tree()->visualItemRect(tab().de_tree()->topLevelItem(0));
+        QTest::mouseDClick(tab().de_tree()->viewport(), Qt::LeftButton, {}, cell.center());
         QVERIFY(seen);
-        QCOMPARE(row_texts(tab().de_tree, 0), (QStringList{"여비", "0.025"}));
+        QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"여비", "0.025"}));
         QVERIFY(prompts_.recorded.empty());
     }
 
@@ -334,16 +333,14 @@ private slots:
             QCOMPARE(child<QLineEdit>(&dialog, "name_entry")->text(),
                      entry == QStringLiteral("name_entry") ? text : (is_job ? kWorkedJob[0].second : kWorkedExpense[0].second));
         });
-        QVERIFY(tab().trackings.empty() && tab().direct_expense_items.empty());
-        QCOMPARE(tab().tree->topLevelItemCount() + tab().de_tree->topLevelItemCount(), 0);
+        QVERIFY(tab().trackings().empty() && tab().direct_expense_items().empty());
+        QCOMPARE(tab().tree()->topLevelItemCount() + tab().de_tree()->topLevelItemCount(), 0);
     }
 
     // "취소" and the close box end a form with no result: nothing is added or replaced.
     void cancelled_forms_change_nothing() {
-        tab().trackings = {job("가", 10, 100, 100, 110)};
-        tab()._refresh_personnel_table();
-        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.02")}};
-        tab()._refresh_de_table();
+        tab().set_trackings({job("가", "10", "100", "100", "110")});
+        tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.02"}});
         const auto cancel = [](QDialog& dialog) {
             fill(dialog, dialog.objectName() == QStringLiteral("personnel_dialog") ? kWorkedJob : kWorkedExpense);
             child<QPushButton>(&dialog, "cancel_button")->click();
@@ -354,15 +351,15 @@ private slots:
         };
         with_form("add_personnel_button", cancel);
         with_form("add_direct_expense_button", cancel);
-        select_rows(tab().tree, {0});
+        select_rows(tab().tree(), {0});
         with_form("edit_personnel_button", close_box);
-        select_rows(tab().de_tree, {0});
+        select_rows(tab().de_tree(), {0});
         with_form("edit_direct_expense_button", cancel);
-        QCOMPARE(tab().trackings.size(), std::size_t{1});
-        QCOMPARE(QString::fromStdString(tab().trackings[0].name), QStringLiteral("가"));
-        QCOMPARE(tab().direct_expense_items.size(), std::size_t{1});
-        QCOMPARE(row_texts(tab().tree, 0)[0], QStringLiteral("가"));
-        QCOMPARE(row_texts(tab().de_tree, 0), (QStringList{"여비", "0.02"}));
+        QCOMPARE(tab().trackings().size(), std::size_t{1});
+        QCOMPARE(QString::fromStdString(tab().trackings()[0].name), QStringLiteral("가"));
+        QCOMPARE(tab().direct_expense_items().size(), std::size_t{1});
+        QCOMPARE(row_texts(tab().tree(), 0)[0], QStringLiteral("가"));
+        QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"여비", "0.02"}));
         QVERIFY(prompts_.recorded.empty());
     }
 
@@ -385,15 +382,14 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         // Rows exist in the other table but nothing is selected; direct expenses alone cannot be calculated.
-        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.02")}};
-        tab()._refresh_de_table();
+        tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.02"}});
         press(button.toLatin1().constData());
         QCOMPARE(prompts_.recorded.size(), std::size_t{1});
         QCOMPARE(prompts_.last().kind, kind);
         QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
         QCOMPARE(prompts_.last().text, message);
-        QCOMPARE(tab().direct_expense_items.size(), std::size_t{1});
-        QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
+        QCOMPARE(tab().direct_expense_items().size(), std::size_t{1});
+        QCOMPARE(tab().de_tree()->topLevelItemCount(), 1);
         QVERIFY(!tab().last_full_result());
         QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
     }
@@ -401,13 +397,11 @@ private slots:
     // A double-click on a table where nothing is selected (empty space below the rows) answers as
     // the edit button does.
     void double_click_with_nothing_selected_shows_the_edit_hint() {
-        tab().trackings = {job("가", 10, 100, 100, 110)};
-        tab()._refresh_personnel_table();
-        tab().direct_expense_items = {DirectExpenseItem{"여비", Decimal::parse("0.02")}};
-        tab()._refresh_de_table();
+        tab().set_trackings({job("가", "10", "100", "100", "110")});
+        tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.02"}});
         const std::vector<std::pair<QTreeWidget*, QString>> tables = {
-            {tab().tree, QStringLiteral("먼저 표에서 직종 행을 선택해주세요.")},
-            {tab().de_tree, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요.")}};
+            {tab().tree(), QStringLiteral("먼저 표에서 직종 행을 선택해주세요.")},
+            {tab().de_tree(), QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요.")}};
         for (const auto& [table, hint] : tables) {
             prompts_.clear();
             table->clearSelection();
@@ -418,17 +412,16 @@ private slots:
             QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
             QCOMPARE(prompts_.last().text, hint);
         }
-        QCOMPARE(tab().trackings.size(), std::size_t{1});
+        QCOMPARE(tab().trackings().size(), std::size_t{1});
     }
 
     // The job table shows eight rows without scrolling.
     void the_job_table_is_eight_rows_high() {
-        for (int i = 0; i < 9; ++i) tab().trackings.push_back(job("가", 10, 100, 100, 110));
-        tab()._refresh_personnel_table();
+        tab().set_trackings(std::vector<JobTexts>(9, job("가", "10", "100", "100", "110")));
         // A short window: the page scrolls and every frame gets only its least height.
         app_->resize(1200, 300);
-        QTRY_VERIFY(tab().tree->height() == tab().tree->minimumHeight());
-        QTreeWidget* table = tab().tree;
+        QTRY_VERIFY(tab().tree()->height() == tab().tree()->minimumHeight());
+        QTreeWidget* table = tab().tree();
         QVERIFY(table->visualItemRect(table->topLevelItem(7)).bottom() < table->viewport()->height());
     }
 
@@ -468,11 +461,10 @@ private slots:
         if (!rate_entry.isEmpty()) child<QLineEdit>(&tab(), rate_entry.toLatin1().constData())->setText(rate_text);
         if (zero_book_price) {
             // Both jobs priced at zero in the contract's breakdown: nothing to adjust against.
-            tab().trackings = {job("가", 10, 100, 0, 110), job("나", 5, 100, 0, 90)};
-            tab()._refresh_personnel_table();
+            tab().set_trackings({job("가", "10", "100", "0", "110"), job("나", "5", "100", "0", "90")});
         }
-        const auto rows_before = row_texts(tab().tree, 0);
-        const auto trackings_before = tab().trackings.size();
+        const auto rows_before = row_texts(tab().tree(), 0);
+        const auto trackings_before = tab().trackings().size();
         prompts_.clear();
 
         press("calculate_button");
@@ -485,9 +477,9 @@ private slots:
         QVERIFY(tab().last_full_result() && app_->last_service_result());
         QCOMPARE(tab().last_full_result()->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
         QCOMPARE(app_->last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
-        QCOMPARE(tab().trackings.size(), trackings_before);
-        QCOMPARE(row_texts(tab().tree, 0), rows_before);
-        QCOMPARE(tab().de_tree->topLevelItemCount(), 1);
+        QCOMPARE(tab().trackings().size(), trackings_before);
+        QCOMPARE(row_texts(tab().tree(), 0), rows_before);
+        QCOMPARE(tab().de_tree()->topLevelItemCount(), 1);
         if (!rate_entry.isEmpty())
             QCOMPARE(child<QLineEdit>(&tab(), rate_entry.toLatin1().constData())->text(), rate_text);
     }
@@ -499,8 +491,9 @@ private slots:
         const auto path = folder / "조정요구서.xlsx";
         calculate_worked_example();
         set_panel("project_name_entry", QStringLiteral("바뀐 용역명"));
-        tab().trackings[0].name = "바뀐 직종";
-        tab()._refresh_personnel_table();
+        std::vector<JobTexts> renamed = tab().trackings();
+        renamed[0].name = "바뀐 직종";
+        tab().set_trackings(std::move(renamed));
         tab().set_overhead_rate_var(QStringLiteral("0.8"));
         prompts_.clear();
         prompts_.choice_answers.push_back(1);  // the inputs changed: write the old result as asked
@@ -573,7 +566,7 @@ private slots:
         QVERIFY(!std::filesystem::exists(path));
         QVERIFY(tab().last_full_result() && app_->last_service_result());
         QCOMPARE(tab().summary_var(), kWorkedSummary);
-        QCOMPARE(tab().trackings.size(), std::size_t{1});
+        QCOMPARE(tab().trackings().size(), std::size_t{1});
     }
 };
 
