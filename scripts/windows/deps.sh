@@ -233,6 +233,8 @@ build_googletest() {
 }
 
 build_qt6-base() {
+  # Without Direct2D, Qt 6.4 leaves its DirectWrite font database out of QtGui while the windows
+  # plugin still refers to it; with directwrite3 off the plugin uses the GDI font database.
   cmake_cross "$@" -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
     -DFEATURE_system_zlib=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
@@ -240,7 +242,7 @@ build_qt6-base() {
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_zstd=OFF \
     -DFEATURE_opengl=OFF -DFEATURE_dbus=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_icu=OFF \
     -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF \
-    -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+    -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
     -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
 }
 
