@@ -13,6 +13,12 @@ semir_windows_use_prefixes "${prefixes[@]}"
 with_ui=OFF
 grep -q '/qt6-base-' "$SEMIR_WINDOWS_PREFIX_LIST" && with_ui=ON
 
+# CMake keeps what pkg-config found: after the cache has changed (a package rebuilt under a new key),
+# the build folder is configured afresh so that no stale package folder is linked.
+if [[ -f build-windows/CMakeCache.txt && $SEMIR_WINDOWS_PREFIX_LIST -nt build-windows/CMakeCache.txt ]]; then
+  rm build-windows/CMakeCache.txt
+fi
+
 cmake -S . -B build-windows -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$SEMIR_MINGW_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \

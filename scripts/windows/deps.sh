@@ -188,6 +188,8 @@ PY
   flags+=" -DFZ_ENABLE_OFFICE=0 -DFZ_ENABLE_DOCX_OUTPUT=0 -DFZ_ENABLE_ODT_OUTPUT=0 -DTOFU -DTOFU_CJK"
   # The bundled text extractor (thirdparty/extract) includes zlib.h but is given no SYS_ZLIB_CFLAGS.
   flags+=" $($pc --cflags zlib)"
+  # OpenJPEG is a static library here; without this its header declares every function a DLL import.
+  flags+=" -DOPJ_STATIC"
   local make_args=(OS=mingw64-cross build=release HAVE_X11=no HAVE_GLUT=no HAVE_CURL=no
     HAVE_OBJCOPY=no USE_SYSTEM_LIBS=yes USE_SYSTEM_LCMS2=yes USE_SYSTEM_MUJS=yes SYS_LCMS2_LIBS=
     CC="ccache $SEMIR_MINGW-gcc-posix" CXX="ccache $SEMIR_MINGW-g++-posix" LD=$SEMIR_MINGW-ld
@@ -196,6 +198,8 @@ PY
     SYS_LIBJPEG_CFLAGS="$($pc --cflags libjpeg)" SYS_OPENJPEG_CFLAGS="$($pc --cflags libopenjp2)"
     SYS_JBIG2DEC_CFLAGS="$($pc --cflags jbig2dec)"
     SYS_ZLIB_CFLAGS="$($pc --cflags zlib)")
+  # MuPDF builds inside its source tree and its make does not see changed flags: start clean.
+  rm -rf "$source/build/mingw64-cross"
   make -C "$source" -j"$SEMIR_WINDOWS_JOBS" "${make_args[@]}" libs
   mkdir -p "$prefix/lib/pkgconfig" "$prefix/include"
   cp -r "$source/include/mupdf" "$prefix/include/"
@@ -300,7 +304,13 @@ if (($#)); then
 else
   for name in "${semir_windows_packages[@]}"; do build_package "$name"; done
 fi
-printf '%s\n' "${built_prefixes[@]}" > "$SEMIR_WINDOWS_PREFIX_LIST"
+# Rewritten only when it changes: configure.sh starts afresh when the list is newer than its build.
+printf '%s\n' "${built_prefixes[@]}" > "$SEMIR_WINDOWS_PREFIX_LIST.new"
+if cmp -s "$SEMIR_WINDOWS_PREFIX_LIST.new" "$SEMIR_WINDOWS_PREFIX_LIST"; then
+  rm "$SEMIR_WINDOWS_PREFIX_LIST.new"
+else
+  mv "$SEMIR_WINDOWS_PREFIX_LIST.new" "$SEMIR_WINDOWS_PREFIX_LIST"
+fi
 # CI runs the Windows tests only on a complete set (a partial run leaves the marker away).
 if ((${#built_prefixes[@]} == ${#semir_windows_packages[@]})); then
   touch "$SEMIR_WINDOWS_COMPLETE_MARK"

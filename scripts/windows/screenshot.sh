@@ -17,10 +17,10 @@ xvfb-run --auto-servernum --server-args="-screen 0 1600x1000x24" bash -c '
   started=$!
   trap "kill $started 2>/dev/null || true" EXIT
   for ((second = 0; second < 120; second++)); do
-    # The main window, not a console or a splash: its title starts with the program name.
-    if xwininfo -root -tree | grep -q "\"세미르"; then
+    # The main window by its title (a crash box is titled otherwise, though its class names the program).
+    if xwininfo -root -tree | grep -qE "0x[0-9a-f]+ \"세미르"; then
       sleep 3  # let it finish drawing
-      xwininfo -root -tree | grep "\"세미르" | head -n 1
+      xwininfo -root -tree | grep -E "0x[0-9a-f]+ \"세미르" | head -n 1
       import -window root "$output"
       exit 0
     fi

@@ -1,5 +1,7 @@
 #include "cli/json_list_stream.h"
 
+#include "platform/path_text.h"
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -309,7 +311,7 @@ private:
 
 JsonListFile::JsonListFile(const std::filesystem::path& path) {
     std::error_code ignored;
-    if (!std::filesystem::is_directory(path, ignored)) file_ = std::fopen(path.c_str(), "rb");
+    if (!std::filesystem::is_directory(path, ignored)) file_ = open_c_file(path, "rb");
 }
 
 JsonListFile::JsonListFile(JsonListFile&& other) noexcept : file_(std::exchange(other.file_, nullptr)) {}

@@ -35,11 +35,7 @@ public:
     explicit ChunkedFileWriter(const std::filesystem::path& target) : target_(target) {
         std::error_code ignored;
         std::filesystem::remove(target, ignored);
-#ifdef _WIN32
-        file_.reset(_wfopen(target.c_str(), L"wb"));
-#else
-        file_.reset(std::fopen(target.c_str(), "wb"));
-#endif
+        file_.reset(open_c_file(target, "wb"));
         if (!file_) fail();
         pending_.reserve(DOWNLOAD_CHUNK_BYTES);
     }

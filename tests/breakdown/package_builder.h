@@ -2,6 +2,8 @@
 // Small workbook packages made inside a test, for the corners of the xlsx format that LibreOffice
 // never writes (inline strings, missing positions, odd relationship targets) and for hostile files.
 
+#include "support/temp_dir.h"
+
 #include <zlib.h>
 
 #include <cstdint>
@@ -15,26 +17,6 @@
 #include <vector>
 
 namespace semir::test {
-
-// A fresh folder removed with everything in it when the test ends.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "semir-breakdown-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
 
 namespace zip_detail {
 

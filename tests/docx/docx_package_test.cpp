@@ -3,7 +3,9 @@
 #include "platform/docx_package.h"
 
 #include "platform/docx_parts.h"
+#include "platform/path_text.h"
 #include "support/docx_read_back.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
@@ -17,7 +19,9 @@
 #include <set>
 #include <sstream>
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace semir::docx {
 namespace {
@@ -28,35 +32,19 @@ using test::ReadTable;
 // A fresh folder for one test, removed afterwards.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "semir-docx-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] const std::filesystem::path& path() const { return folder_.path(); }
     [[nodiscard]] std::vector<std::string> names() const {
         std::vector<std::string> found;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) found.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(path())) {
+            found.push_back(path_to_utf8(entry.path().filename()));
+        }
         std::sort(found.begin(), found.end());
         return found;
     }
 
 private:
-    std::filesystem::path path_;
+    test::TempDir folder_{"semir-docx"};
 };
-
-std::string read_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void write_file(const std::filesystem::path& file, const std::string& content) {
     std::ofstream(file, std::ios::binary) << content;
@@ -214,8 +202,16 @@ TEST(DocxPackage, FolderThatDoesNotExistFailsWithAKoreanMessage) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+#ifndef _WIN32
+std::string read_file(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 // A disk that fills up while the package is written: the file-size limit makes every write past it
-// fail as a full disk would.
+// fail as a full disk would (POSIX only; Windows has no per-process file-size limit).
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
@@ -257,6 +253,7 @@ TEST(DocxPackage, FailedWriteKeepsTheEarlierFileAndNamesTheReason) {
     EXPECT_EQ(read_file(file), "earlier content");
     EXPECT_EQ(folder.names(), std::vector<std::string>{"opinion.docx"});
 }
+#endif
 
 }  // namespace
 }  // namespace semir::docx

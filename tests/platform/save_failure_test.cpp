@@ -23,7 +23,9 @@ TEST(SaveFailureReason, CommonCausesAreKoreanSentences) {
         {EPERM, "이 위치에 저장할 권한이 없거나 파일이 읽기 전용입니다"},
         {EROFS, "읽기 전용 위치라 저장할 수 없습니다"},
         {ENOSPC, "디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요"},
+#ifdef EDQUOT
         {EDQUOT, "디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요"},
+#endif
         {EBUSY, "다른 프로그램이 파일을 사용하고 있습니다. 파일을 닫고 다시 저장해주세요"},
         {ETXTBSY, "다른 프로그램이 파일을 사용하고 있습니다. 파일을 닫고 다시 저장해주세요"},
         {EISDIR, "같은 이름의 폴더가 있어 파일로 저장할 수 없습니다"},

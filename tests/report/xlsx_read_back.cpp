@@ -1,5 +1,7 @@
 #include "report/xlsx_read_back.h"
 
+#include "platform/path_text.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zip.h>
@@ -22,7 +24,7 @@ using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
 Archive open_archive(const std::filesystem::path& file, int flags) {
     int error = 0;
-    Archive archive(zip_open(file.c_str(), flags, &error));
+    Archive archive(zip_open(semir::path_to_utf8(file).c_str(), flags, &error));
     if (!archive) throw std::runtime_error("cannot open the package " + file.string());
     return archive;
 }

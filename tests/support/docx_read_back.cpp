@@ -1,5 +1,7 @@
 #include "support/docx_read_back.h"
 
+#include "platform/path_text.h"
+
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <zip.h>
@@ -112,7 +114,7 @@ std::string ReadParagraph::text() const {
 
 std::vector<ZipEntry> read_zip_entries(const std::filesystem::path& file) {
     int error = 0;
-    zip_t* archive = zip_open(file.c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = zip_open(semir::path_to_utf8(file).c_str(), ZIP_RDONLY, &error);
     if (archive == nullptr) throw std::runtime_error("not a zip: " + file.string());
     std::vector<ZipEntry> entries;
     const zip_int64_t count = zip_get_num_entries(archive, 0);

@@ -1,5 +1,7 @@
 #include "support/office_document_xml.h"
 
+#include "platform/path_text.h"
+
 #include <libxml/parser.h>
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
@@ -35,7 +37,7 @@ struct FlatOdf::State {
 };
 
 FlatOdf::FlatOdf(const std::filesystem::path& file) : state_(std::make_unique<State>()) {
-    state_->document = xmlReadFile(file.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
+    state_->document = xmlReadFile(semir::path_to_utf8(file).c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_HUGE);
     if (state_->document == nullptr) throw std::runtime_error("not well-formed XML: " + file.string());
     state_->context = xmlXPathNewContext(state_->document);
     const std::pair<const char*, const char*> prefixes[] = {

@@ -25,7 +25,8 @@ std::filesystem::path own_executable() {
 }  // namespace
 
 int main() {
-    std::ofstream marker(own_executable().parent_path() / "new_version_started.marker");
+    // Binary: the test compares the lines as written, without Windows' carriage returns.
+    std::ofstream marker(own_executable().parent_path() / "new_version_started.marker", std::ios::binary);
     const std::u8string cwd = std::filesystem::current_path().u8string();
     marker << "cwd=" << std::string(cwd.begin(), cwd.end()) << "\n";
     marker << "ARGV0=" << (std::getenv("ARGV0") != nullptr ? std::getenv("ARGV0") : "(unset)") << "\n";
