@@ -122,13 +122,15 @@ TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
     semir::test::ProcessOptions options;
     options.environment = program_environment(server, publisher);
     options.environment.push_back("SEMIR_TEST_AUTHENTICODE_RECORD=" + (root / "authenticode.txt").string());
+    // The Windows build of Qt carries no offscreen platform; "minimal" draws nothing either.
+    options.environment.push_back("QT_QPA_PLATFORM=minimal");
     options.working_directory = folder.string();
     options.timeout = std::chrono::seconds(180);  // a first run of Wine creates its prefix
     const semir::test::ProcessResult run =
         semir::test::run_process({"/bin/bash", std::string(SEMIR_SOURCE_DIR) + "/scripts/windows/wine-run.sh",
                                   program.string()},
                                  options);
-    ASSERT_FALSE(run.timed_out);
+    ASSERT_FALSE(run.timed_out) << run.out << run.err;
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("information|업데이트 준비 완료|"), std::string::npos) << run.out;
 
