@@ -63,6 +63,15 @@ std::vector<std::string> program_environment(const LoopbackServer& server, const
             "ARGV0=launcher-set"};
 }
 
+// The update server publishing version 0.6.0: the program at `path` and its signature.
+LoopbackServer publishing_server(const std::string& path, const std::string& new_build,
+                                 const semir::test::PublisherKey& publisher) {
+    return LoopbackServer({{"/versions.json", {200, R"({"semir": {"version": "0.6.0", "notice": "새 기능"}})"}},
+                           {path, {200, new_build}},
+                           {path + ".sig", {200, publisher.sign(new_build)}}},
+                          semir::test::test_tls_identity());
+}
+
 TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) {
     const semir::test::TempDir root("semir-update-e2e");
     const fs::path program = install_program(root);
@@ -70,10 +79,7 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
     const std::string new_build = read_file(NEW_VERSION_PROGRAM);
     ASSERT_FALSE(new_build.empty());
     const semir::test::PublisherKey publisher;
-    LoopbackServer server({{"/versions.json", {200, R"({"semir": {"version": "0.6.0", "notice": "새 기능"}})"}},
-                           {kProgramPath, {200, new_build}},
-                           {kProgramPath + ".sig", {200, publisher.sign(new_build)}}},
-                          semir::test::test_tls_identity());
+    LoopbackServer server = publishing_server(kProgramPath, new_build, publisher);
 
     semir::test::ProcessOptions options;
     options.environment = program_environment(server, publisher);
@@ -114,10 +120,7 @@ TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
     ASSERT_FALSE(new_build.empty());
     const semir::test::PublisherKey publisher;
     const std::string windows_path = kProgramPath + ".exe";
-    LoopbackServer server({{"/versions.json", {200, R"({"semir": {"version": "0.6.0", "notice": "새 기능"}})"}},
-                           {windows_path, {200, new_build}},
-                           {windows_path + ".sig", {200, publisher.sign(new_build)}}},
-                          semir::test::test_tls_identity());
+    LoopbackServer server = publishing_server(windows_path, new_build, publisher);
 
     semir::test::ProcessOptions options;
     options.environment = program_environment(server, publisher);
