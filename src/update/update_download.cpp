@@ -144,8 +144,7 @@ UpdateSource update_source(const std::string& base_url, const std::string& publi
     const auto last_slash = path.rfind('/');
     const std::string program_url =
         base_url + std::string(path.substr(0, last_slash + 1)) + percent_encode_segment(path.substr(last_slash + 1));
-    return UpdateSource{program_url, program_url + ".sig", public_key_hex, ca_file, DOWNLOAD_TIMEOUT,
-                        system_signature_check()};
+    return UpdateSource{program_url, program_url + ".sig", public_key_hex, ca_file};
 }
 
 void download_update(const UpdateSource& source, const std::filesystem::path& target) {
