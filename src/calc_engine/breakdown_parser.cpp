@@ -23,6 +23,40 @@ constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
 // decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
 // a bill holds tens of thousands of numbers, and building the text from pieces took a quarter of the
 // time of reading a large .xls.
+//
+// Most numbers of a bill are whole won or carry a few decimal places. For those the shortest digits
+// are the digits of a small integer m with m / 10^k == value (division rounded as IEEE does, so the
+// text reads back as the value), k as small as it can be: with |m| below 2^52 one step of 10^-k is
+// wider than the value's rounding interval, so no other k-place decimal, and no shorter one, reads
+// back as the value. Such a value prints from m directly, without the general digit search.
+bool put_short_decimal(double value, std::array<char, 64>& out, std::size_t& n) {
+    constexpr std::array<double, 9> POWERS = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    constexpr double LARGEST_EXACT = 4503599627370496.0;  // 2^52
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4)) return false;  // smaller ones print in exponent form
+    for (std::size_t k = 0; k < POWERS.size(); ++k) {
+        const double scaled = magnitude * POWERS[k];
+        if (!(scaled < LARGEST_EXACT)) return false;
+        const double whole = std::nearbyint(scaled);
+        if (whole / POWERS[k] != magnitude) continue;
+        auto m = static_cast<std::uint64_t>(whole);
+        if (k > 0 && m % 10 == 0) return false;  // k was not the smallest: leave it to the general path
+        std::array<char, 24> digits{};
+        std::size_t count = 0;
+        for (; m != 0 || count <= k; m /= 10) digits[count++] = static_cast<char>('0' + m % 10);  // reversed
+        while (count > 0) {
+            if (count == k) out[n++] = '.';
+            out[n++] = digits[--count];
+        }
+        if (k == 0) {
+            out[n++] = '.';
+            out[n++] = '0';
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string float_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -33,6 +67,7 @@ std::string float_text(double value) {
         for (const char c : std::string_view("0.0")) out[n++] = c;
         return std::string(out.data(), n);
     }
+    if (put_short_decimal(value, out, n)) return std::string(out.data(), n);
     // The shortest digits, read from the scientific form "d.ddde+XX".
     std::array<char, 40> scientific{};
     const auto written =
