@@ -190,6 +190,17 @@ BreakdownCell cell_of(const SheetCell& cell) {
     return {};
 }
 
+// cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
+// text already has rather than into a fresh string.
+void read_cell(const SheetCell& cell, BreakdownCell& into) {
+    if (cell.kind == SheetCellKind::text) {
+        into.kind = BreakdownCell::Kind::text;
+        into.text.assign(cell.text);
+    } else {
+        into = cell_of(cell);
+    }
+}
+
 bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[COL_NAME]) == HEADER_LABEL; }
 
 // The parse, fed one row at a time in sheet order. Only the result is kept: the rows before the
@@ -203,6 +214,18 @@ public:
     void expect_rows(std::uint32_t rows) {
         constexpr std::uint32_t MOST_ROWS_RESERVED = 65536;
         result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
+    }
+
+    // Whether add() will look at `column` of row `index`: the first column until the header is found,
+    // the amounts in the grand-total row, and in the rows of items everything but the amounts and the
+    // remarks. A cell it will not look at need not be read (a bill's amounts are half its numbers).
+    [[nodiscard]] bool reads(std::size_t index, std::size_t column) const {
+        if (!header_) return column == COL_NAME;
+        const std::size_t grand_total_row = *header_ + 2;
+        const bool amount = column == COL_MATERIAL_AMOUNT || column == COL_LABOR_AMOUNT ||
+                            column == COL_EXPENSE_AMOUNT || column == COL_TOTAL_AMOUNT;
+        if (index == grand_total_row) return amount;
+        return index > grand_total_row && !amount && column < COL_REMARKS;
     }
 
     // `index` from 0, strictly increasing from call to call; rows not given are empty.
@@ -306,9 +329,10 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
     workbook.read_sheet(sheet, [&](const SheetRow& row) {
         if (first_row) parser.expect_rows(workbook.announced_rows());
         first_row = false;
+        // A cell the parser will not look at stays empty; the row keeps its width all the same.
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
+            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) read_cell(cell, cells[cell.column]);
         }
         parser.add(row.index, cells);
     });
