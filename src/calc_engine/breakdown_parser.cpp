@@ -37,7 +37,8 @@ bool put_short_decimal(double value, std::array<char, 64>& out, std::size_t& n) 
     for (std::size_t k = 0; k < POWERS.size(); ++k) {
         const double scaled = magnitude * POWERS[k];
         if (!(scaled < LARGEST_EXACT)) return false;
-        const double whole = std::nearbyint(scaled);
+        // Rounded to the nearest integer by the addition itself: below 2^52 the sum has no fraction bits.
+        const double whole = (scaled + LARGEST_EXACT) - LARGEST_EXACT;
         if (whole / POWERS[k] != magnitude) continue;
         auto m = static_cast<std::uint64_t>(whole);
         if (k > 0 && m % 10 == 0) return false;  // k was not the smallest: leave it to the general path
