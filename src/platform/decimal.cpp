@@ -265,6 +265,13 @@ ParseStatus parse_number(std::string_view text, Parsed& out) {
     out.exponent = exponent_field - static_cast<std::int64_t>(frac_end - frac_begin);
     const std::int64_t adjusted = out.exponent + std::max<std::int64_t>(1, static_cast<std::int64_t>(significant)) - 1;
     if (adjusted > kAdjustedLimit || adjusted < -kAdjustedLimit) return ParseStatus::out_of_range;
+    if (significant <= 19) {  // nearly every figure: 64-bit arithmetic is enough
+        std::uint64_t value = 0;
+        for (std::size_t k = first_int; k < int_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
+        for (std::size_t k = first_frac; k < frac_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
+        out.small_coefficient = value;
+        return ParseStatus::ok;
+    }
     if (significant <= 38) {
         u128 value = 0;
         for (std::size_t k = first_int; k < int_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
