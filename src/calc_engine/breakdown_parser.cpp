@@ -23,6 +23,41 @@ constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
 // decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
 // a bill holds tens of thousands of numbers, and building the text from pieces took a quarter of the
 // time of reading a large .xls.
+//
+// Most numbers of a bill are whole won or carry a few decimal places. For those the shortest digits
+// are the digits of a small integer m with m / 10^k == value (division rounded as IEEE does, so the
+// text reads back as the value), k as small as it can be: with |m| below 2^52 one step of 10^-k is
+// wider than the value's rounding interval, so no other k-place decimal, and no shorter one, reads
+// back as the value. Such a value prints from m directly, without the general digit search.
+bool put_short_decimal(double value, std::array<char, 64>& out, std::size_t& n) {
+    constexpr std::array<double, 9> POWERS = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    constexpr double LARGEST_EXACT = 4503599627370496.0;  // 2^52
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4)) return false;  // smaller ones print in exponent form
+    for (std::size_t k = 0; k < POWERS.size(); ++k) {
+        const double scaled = magnitude * POWERS[k];
+        if (!(scaled < LARGEST_EXACT)) return false;
+        // Rounded to the nearest integer by the addition itself: below 2^52 the sum has no fraction bits.
+        const double whole = (scaled + LARGEST_EXACT) - LARGEST_EXACT;
+        if (whole / POWERS[k] != magnitude) continue;
+        auto m = static_cast<std::uint64_t>(whole);
+        if (k > 0 && m % 10 == 0) return false;  // k was not the smallest: leave it to the general path
+        std::array<char, 24> digits{};
+        std::size_t count = 0;
+        for (; m != 0 || count <= k; m /= 10) digits[count++] = static_cast<char>('0' + m % 10);  // reversed
+        while (count > 0) {
+            if (count == k) out[n++] = '.';
+            out[n++] = digits[--count];
+        }
+        if (k == 0) {
+            out[n++] = '.';
+            out[n++] = '0';
+        }
+        return true;
+    }
+    return false;
+}
+
 std::string float_text(double value) {
     if (std::isnan(value)) return "nan";
     if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
@@ -33,6 +68,7 @@ std::string float_text(double value) {
         for (const char c : std::string_view("0.0")) out[n++] = c;
         return std::string(out.data(), n);
     }
+    if (put_short_decimal(value, out, n)) return std::string(out.data(), n);
     // The shortest digits, read from the scientific form "d.ddde+XX".
     std::array<char, 40> scientific{};
     const auto written =
@@ -155,6 +191,17 @@ BreakdownCell cell_of(const SheetCell& cell) {
     return {};
 }
 
+// cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
+// text already has rather than into a fresh string.
+void read_cell(const SheetCell& cell, BreakdownCell& into) {
+    if (cell.kind == SheetCellKind::text) {
+        into.kind = BreakdownCell::Kind::text;
+        into.text.assign(cell.text);
+    } else {
+        into = cell_of(cell);
+    }
+}
+
 bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[COL_NAME]) == HEADER_LABEL; }
 
 // The parse, fed one row at a time in sheet order. Only the result is kept: the rows before the
@@ -168,6 +215,18 @@ public:
     void expect_rows(std::uint32_t rows) {
         constexpr std::uint32_t MOST_ROWS_RESERVED = 65536;
         result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
+    }
+
+    // Whether add() will look at `column` of row `index`: the first column until the header is found,
+    // the amounts in the grand-total row, and in the rows of items everything but the amounts and the
+    // remarks. A cell it will not look at need not be read (a bill's amounts are half its numbers).
+    [[nodiscard]] bool reads(std::size_t index, std::size_t column) const {
+        if (!header_) return column == COL_NAME;
+        const std::size_t grand_total_row = *header_ + 2;
+        const bool amount = column == COL_MATERIAL_AMOUNT || column == COL_LABOR_AMOUNT ||
+                            column == COL_EXPENSE_AMOUNT || column == COL_TOTAL_AMOUNT;
+        if (index == grand_total_row) return amount;
+        return index > grand_total_row && !amount && column < COL_REMARKS;
     }
 
     // `index` from 0, strictly increasing from call to call; rows not given are empty.
@@ -271,9 +330,10 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
     workbook.read_sheet(sheet, [&](const SheetRow& row) {
         if (first_row) parser.expect_rows(workbook.announced_rows());
         first_row = false;
+        // A cell the parser will not look at stays empty; the row keeps its width all the same.
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size()) cells[cell.column] = cell_of(cell);
+            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) read_cell(cell, cells[cell.column]);
         }
         parser.add(row.index, cells);
     });

@@ -8,27 +8,66 @@
 namespace semir::cli {
 namespace {
 
-// Whether every byte is printable ASCII other than '"' and '\\', so that the text goes out as it is:
-// keys, numbers, dates, most names. Eight bytes at a time; a result has hundreds of thousands of them.
-bool is_plain_ascii(std::string_view text) {
-    constexpr std::uint64_t ONES = 0x0101010101010101u;
-    constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-    const auto has_zero_byte = [](std::uint64_t word) { return (word - ONES) & ~word; };
+constexpr std::uint64_t ONES = 0x0101010101010101u;
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+
+// The high bit of a byte of the result is set where a byte of `word` needs escaping (below 0x20, a
+// quote, a backslash); and possibly in other bytes after it, so only whether any is set counts.
+// Bytes above 0x7F set nothing here.
+std::uint64_t escaped_bytes(std::uint64_t word) {
+    const auto has_zero_byte = [](std::uint64_t w) { return (w - ONES) & ~w; };
+    return (((word - ONES * 0x20) & ~word) | has_zero_byte(word ^ (ONES * '"')) | has_zero_byte(word ^ (ONES * '\\'))) &
+           HIGH_BITS;
+}
+
+// Whether the UTF-8 characters of `text` are all well-formed. A Korean syllable (three bytes, led by
+// 0xEA to 0xED) is judged on the spot; anything else by the general rule.
+bool is_well_formed_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (lead >= 0xEA && lead <= 0xEC && i + 2 < text.size() && (bytes[i + 1] & 0xC0) == 0x80 &&
+                   (bytes[i + 2] & 0xC0) == 0x80) {
+            i += 3;  // 0xED is left to the general rule, which keeps out the surrogates it can lead
+        } else if (const std::size_t length = utf8_sequence_length(text, i)) {
+            i += length;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the text goes out between quotes as it is: nothing to escape and well-formed UTF-8, as keys,
+// numbers, dates and nearly every name are. Eight bytes at a time; a result has hundreds of thousands
+// of texts.
+bool is_plain_text(std::string_view text) {
     const char* at = text.data();
     std::size_t left = text.size();
+    std::uint64_t escaped = 0;
+    std::uint64_t high = 0;
     for (; left >= 8; at += 8, left -= 8) {
         std::uint64_t word;
         std::memcpy(&word, at, 8);
-        // A byte below 0x20, a quote, a backslash, or a byte with its high bit set (not ASCII).
-        const std::uint64_t special = ((word - ONES * 0x20) & ~word) | has_zero_byte(word ^ (ONES * '"')) |
-                                      has_zero_byte(word ^ (ONES * '\\')) | word;
-        if ((special & HIGH_BITS) != 0) return false;
+        escaped |= escaped_bytes(word);
+        high |= word;
     }
-    for (; left > 0; ++at, --left) {
-        const auto c = static_cast<unsigned char>(*at);
-        if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+    if (left > 0) {
+        std::uint64_t word = 0;
+        if (text.size() >= 8) {
+            std::memcpy(&word, text.data() + text.size() - 8, 8);  // the last eight bytes, some seen already
+        } else {
+            word = ONES * 'a';  // the bytes after the text are plain
+            std::memcpy(&word, at, left);
+        }
+        escaped |= escaped_bytes(word);
+        high |= word;
     }
-    return true;
+    if (escaped != 0) return false;
+    return (high & HIGH_BITS) == 0 || is_well_formed_utf8(text);
 }
 
 }  // namespace
@@ -109,7 +148,7 @@ void JsonWriter::raw_value(std::string_view json) {
 }
 
 void JsonWriter::append_escaped(std::string_view text) {
-    if (is_plain_ascii(text)) {
+    if (is_plain_text(text)) {
         const std::size_t at = out_.size();
         out_.resize(at + text.size() + 2);
         char* cursor = out_.data() + at;

@@ -66,32 +66,65 @@ double rk_value(std::uint32_t rk) {
     return (rk & 0x01) != 0 ? value / 100.0 : value;
 }
 
-// BIFF8 characters as UTF-8: UTF-16LE units, or single bytes (Latin-1) when "compressed".
+// BIFF8 characters as UTF-8: UTF-16LE units, or single bytes (Latin-1) when "compressed". A run of
+// characters is written straight into the text, with room made once for the longest it can become:
+// three bytes a unit (a surrogate pair, two units, takes four), and three more for what a high
+// surrogate left over from the run before becomes (the other four bytes of its pair, or U+FFFD).
 class Utf16Text {
 public:
-    void add(std::uint16_t unit) {
-        if (high_surrogate_ != 0) {
-            const std::uint32_t high = high_surrogate_;
-            high_surrogate_ = 0;
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                append_utf8(text_, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00u));
-                return;
-            }
-            append_utf8(text_, 0xFFFD);
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
-            high_surrogate_ = unit;
+    // Appends the `count` characters at data[at...], which must be there.
+    void add(std::span<const std::uint8_t> data, std::size_t at, std::size_t count, bool wide) {
+        const std::size_t start = text_.size();
+        text_.resize(start + count * 3 + 3);
+        char* out = text_.data() + start;
+        if (!wide) {
+            for (std::size_t i = 0; i < count; ++i) out = put_unit(out, data[at + i]);
         } else {
-            append_utf8(text_, (unit >= 0xDC00 && unit <= 0xDFFF) ? 0xFFFDu : unit);
+            for (std::size_t i = 0; i < count; ++i) out = put_unit(out, u16(data, at + i * 2));
         }
+        text_.resize(static_cast<std::size_t>(out - text_.data()));
     }
     std::string finish() {
-        if (high_surrogate_ != 0) append_utf8(text_, 0xFFFD);
+        if (high_surrogate_ != 0) text_ += UTF8_REPLACEMENT_CHARACTER;
         high_surrogate_ = 0;
         return std::move(text_);
     }
 
 private:
+    static char* put(char* out, char32_t code_point) {
+        if (code_point < 0x80) {
+            *out++ = static_cast<char>(code_point);
+        } else if (code_point < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (code_point >> 6));
+            *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+        } else if (code_point < 0x10000) {
+            *out++ = static_cast<char>(0xE0 | (code_point >> 12));
+            *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xF0 | (code_point >> 18));
+            *out++ = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+            *out++ = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (code_point & 0x3F));
+        }
+        return out;
+    }
+
+    // A lone surrogate, which no character is, becomes U+FFFD.
+    char* put_unit(char* out, std::uint16_t unit) {
+        if (high_surrogate_ != 0) {
+            const std::uint32_t high = high_surrogate_;
+            high_surrogate_ = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) return put(out, 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00u));
+            out = put(out, 0xFFFD);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            high_surrogate_ = unit;
+            return out;
+        }
+        return put(out, (unit >= 0xDC00 && unit <= 0xDFFF) ? 0xFFFDu : unit);
+    }
+
     std::string text_;
     std::uint16_t high_surrogate_ = 0;
 };
@@ -102,7 +135,7 @@ std::size_t read_characters(std::span<const std::uint8_t> data, std::size_t at, 
     const std::size_t width = wide ? 2 : 1;
     const std::size_t available = at <= data.size() ? (data.size() - at) / width : 0;
     const std::size_t n = std::min(count, available);
-    for (std::size_t i = 0; i < n; ++i) out.add(wide ? u16(data, at + i * 2) : data[at + i]);
+    out.add(data, at, n, wide);
     return n;
 }
 
@@ -312,11 +345,12 @@ bool RecordStream::fill(std::size_t count) {
 }
 
 std::optional<Record> RecordStream::next() {
-    if (!fill(4)) return std::nullopt;
+    // The buffer nearly always holds the whole record already; fill() only at its end.
+    if (end_ - begin_ < 4 && !fill(4)) return std::nullopt;
     const std::span<const std::uint8_t> buffer(buffer_);
     const std::uint16_t type = u16(buffer, begin_);
     const std::size_t length = u16(buffer, begin_ + 2);
-    if (!fill(4 + length)) return std::nullopt;
+    if (end_ - begin_ < 4 + length && !fill(4 + length)) return std::nullopt;
     const Record record{type, std::span<const std::uint8_t>(buffer_).subspan(begin_ + 4, length)};
     begin_ += 4 + length;
     return record;

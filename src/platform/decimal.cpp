@@ -265,6 +265,13 @@ ParseStatus parse_number(std::string_view text, Parsed& out) {
     out.exponent = exponent_field - static_cast<std::int64_t>(frac_end - frac_begin);
     const std::int64_t adjusted = out.exponent + std::max<std::int64_t>(1, static_cast<std::int64_t>(significant)) - 1;
     if (adjusted > kAdjustedLimit || adjusted < -kAdjustedLimit) return ParseStatus::out_of_range;
+    if (significant <= 19) {  // nearly every figure: 64-bit arithmetic is enough
+        std::uint64_t value = 0;
+        for (std::size_t k = first_int; k < int_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
+        for (std::size_t k = first_frac; k < frac_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
+        out.small_coefficient = value;
+        return ParseStatus::ok;
+    }
     if (significant <= 38) {
         u128 value = 0;
         for (std::size_t k = first_int; k < int_end; ++k) value = value * 10 + static_cast<unsigned>(s[k] - '0');
@@ -368,6 +375,16 @@ struct Decimal::Arithmetic {
     static std::string digits_text(const Decimal& d) {
         if (d.big_) return d.big_->str();
         return kernels::to_digits((static_cast<u128>(d.high_) << 64) | d.low_);
+    }
+
+    // The digits of the coefficient: in `buffer` when it fits 128 bits, else in `big_digits`.
+    static std::string_view digits_view(const Decimal& d, std::array<char, 40>& buffer, std::string& big_digits) {
+        if (d.big_) {
+            big_digits = d.big_->str();
+            return big_digits;
+        }
+        const char* start = kernels::write_digits((static_cast<u128>(d.high_) << 64) | d.low_, buffer);
+        return {start, static_cast<std::size_t>(buffer.data() + buffer.size() - start)};
     }
 
     static Decimal make(bool negative, u128 coefficient, std::int64_t exponent) {
@@ -785,30 +802,44 @@ std::optional<Decimal> Decimal::try_parse(std::string_view text) noexcept {
     }
 }
 
+// Composed in one piece: a result prints hundreds of thousands of figures.
 std::string Decimal::to_string() const {
-    const std::string digits = Arithmetic::digits_text(*this);
+    std::array<char, 40> buffer;
+    std::string big_digits;
+    const std::string_view digits = Arithmetic::digits_view(*this, buffer, big_digits);
     const auto len = static_cast<std::int64_t>(digits.size());
     const std::int64_t left_digits = exponent_ + len;
     const std::int64_t dotplace = (exponent_ <= 0 && left_digits > -6) ? left_digits : 1;
-    std::string out;
-    if (negative_) out += '-';
-    if (dotplace <= 0) {
-        out += "0.";
-        out.append(static_cast<std::size_t>(-dotplace), '0');
-        out += digits;
-    } else if (dotplace >= len) {
-        out += digits;
-        out.append(static_cast<std::size_t>(dotplace - len), '0');
-    } else {
-        out.append(digits, 0, static_cast<std::size_t>(dotplace));
-        out += '.';
-        out.append(digits, static_cast<std::size_t>(dotplace));
-    }
+
+    std::array<char, 24> exponent_text{};  // "E+5", "E-12"
+    std::size_t exponent_length = 0;
     if (left_digits != dotplace) {
         const std::int64_t shown = left_digits - dotplace;
-        out += shown < 0 ? "E-" : "E+";
-        out += std::to_string(shown < 0 ? -shown : shown);
+        exponent_text[0] = 'E';
+        exponent_text[1] = shown < 0 ? '-' : '+';
+        const std::uint64_t magnitude = shown < 0 ? 0 - static_cast<std::uint64_t>(shown) : static_cast<std::uint64_t>(shown);
+        exponent_length = static_cast<std::size_t>(
+            std::to_chars(exponent_text.data() + 2, exponent_text.data() + exponent_text.size(), magnitude).ptr -
+            exponent_text.data());
     }
+    const std::size_t body = dotplace <= 0   ? static_cast<std::size_t>(2 - dotplace + len)   // 0.000ddd
+                             : dotplace >= len ? static_cast<std::size_t>(dotplace)           // ddd000
+                                               : static_cast<std::size_t>(len + 1);           // dd.ddd
+    std::string out((negative_ ? 1 : 0) + body + exponent_length, '0');
+    char* at = out.data();
+    if (negative_) *at++ = '-';
+    if (dotplace <= 0) {
+        at[1] = '.';
+        at += 2 - dotplace;  // the zeros are there already
+        at = std::copy(digits.begin(), digits.end(), at);
+    } else if (dotplace >= len) {
+        at = std::copy(digits.begin(), digits.end(), at) + (dotplace - len);
+    } else {
+        at = std::copy(digits.begin(), digits.begin() + dotplace, at);
+        *at++ = '.';
+        at = std::copy(digits.begin() + dotplace, digits.end(), at);
+    }
+    std::copy(exponent_text.begin(), exponent_text.begin() + static_cast<std::ptrdiff_t>(exponent_length), at);
     return out;
 }
 

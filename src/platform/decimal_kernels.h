@@ -137,10 +137,9 @@ inline u128 divide_pow10(u128 v, int k, u128& remainder) {
     return q;
 }
 
-inline std::string to_digits(u128 v) {
-    char buffer[40];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
+// The decimal digits of v, written at the end of `buffer`; returns where they start.
+inline char* write_digits(u128 v, std::array<char, 40>& buffer) {
+    char* p = buffer.data() + buffer.size();
     while (v > UINT64_MAX) {
         u64 chunk = 0;
         v = divide_small_pow10(v, 19, chunk);
@@ -154,7 +153,13 @@ inline std::string to_digits(u128 v) {
         *--p = static_cast<char>('0' + rest % 10);
         rest /= 10;
     } while (rest != 0);
-    return std::string(p, end);
+    return p;
+}
+
+inline std::string to_digits(u128 v) {
+    std::array<char, 40> buffer;
+    char* start = write_digits(v, buffer);
+    return std::string(start, buffer.data() + buffer.size());
 }
 
 // ---- 256 bits, little-endian 64-bit words ------------------------------------------------------

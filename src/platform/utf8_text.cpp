@@ -68,19 +68,29 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* 
     }
 }
 
-// Only the ends are looked at, so a long text costs no more than its blanks; an ASCII character at
-// an end, by far the most common, is judged without decoding.
+// Only the ends are looked at, so a long text costs no more than its blanks. An end byte is judged
+// without decoding when it is ASCII, or when no white-space character can start or end with it:
+// above ASCII they start with 0xC2 (U+0085, U+00A0), 0xE1 (U+1680), 0xE2 (U+2000..U+205F) or 0xE3
+// (U+3000), and end with 0x80..0x8A, 0x9F, 0xA0, 0xA8, 0xA9 or 0xAF; a Korean syllable mostly not.
 std::string_view trim_unicode_space(std::string_view text) {
     const auto is_ascii_space = [](unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F); };
+    const auto may_start_space = [](unsigned char c) { return c == 0xC2 || (c >= 0xE1 && c <= 0xE3); };
+    const auto may_end_space = [](unsigned char c) {
+        return c <= 0x8A || c == 0x9F || c == 0xA0 || c == 0xA8 || c == 0xA9 || c == 0xAF;
+    };
     while (!text.empty()) {
         const auto first = static_cast<unsigned char>(text.front());
-        const std::size_t length = first < 0x80 ? (is_ascii_space(first) ? 1 : 0) : leading_space_length(text);
+        const std::size_t length = first < 0x80            ? (is_ascii_space(first) ? 1 : 0)
+                                   : may_start_space(first) ? leading_space_length(text)
+                                                            : 0;
         if (length == 0) break;
         text.remove_prefix(length);
     }
     while (!text.empty()) {
         const auto last = static_cast<unsigned char>(text.back());
-        const std::size_t length = last < 0x80 ? (is_ascii_space(last) ? 1 : 0) : trailing_space_length(text);
+        const std::size_t length = last < 0x80           ? (is_ascii_space(last) ? 1 : 0)
+                                   : may_end_space(last) ? trailing_space_length(text)
+                                                         : 0;
         if (length == 0) break;
         text.remove_suffix(length);
     }

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,47 @@ TEST(BreakdownCells, AFloatingPointNumberReadsThroughItsShortestText) {
     }
     EXPECT_EQ(N(std::numeric_limits<double>::quiet_NaN()).text, "nan");
     EXPECT_EQ(N(-std::numeric_limits<double>::infinity()).text, "-inf");
+}
+
+// The numbers a bill holds (whole won, prices and quantities of a few decimal places, products
+// that missed by one unit in the last place) print in plain notation with the shortest digits that
+// read back as the same double, whichever way the digits are found.
+TEST(BreakdownCells, EveryNumberPrintsItsShortestDigitsAndReadsBack) {
+    std::vector<double> values = {
+        1.0, 7106594.0, 4503599627370495.0, 4503599627370497.0, 9007199254740991.0, 9999999999999998.0,
+        0.0001, 0.00010000000000000002, 0.5, 0.05, 1234.56, 830.5 * 0.1, 0.1 + 0.2, 1.0 / 3.0,
+        450359962737.0497, 45035996273.70497, 123456789.12345679, 2.675, 1e-3 * 3,
+    };
+    std::mt19937_64 random(20261215);
+    for (int i = 0; i < 20000; ++i) {
+        const auto whole = static_cast<double>(random() % 10000000000ULL);
+        const double scale[] = {1.0, 10.0, 100.0, 1000.0, 1e4, 1e6, 1e8, 1e9};
+        values.push_back(whole / scale[random() % std::size(scale)]);
+        values.push_back(whole / scale[random() % std::size(scale)] * 1.1);  // a computed product
+    }
+    for (const double positive : values) {
+        for (const double value : {positive, -positive}) {
+            const std::string text = N(value).text;
+            double read_back = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), read_back);
+            EXPECT_EQ(read_back, value) << text;
+            std::array<char, 64> shortest{};
+            const auto end = std::to_chars(shortest.begin(), shortest.end(), value, std::chars_format::scientific).ptr;
+            const auto significant = [](std::string_view digits) {
+                digits = digits.substr(0, digits.find('e'));
+                std::string kept;
+                for (const char c : digits) {
+                    if (c >= '0' && c <= '9') kept += c;
+                }
+                kept.erase(0, kept.find_first_not_of('0'));
+                kept.erase(kept.find_last_not_of('0') + 1);
+                return kept;
+            };
+            EXPECT_EQ(significant(text), significant(std::string_view(shortest.data(), end))) << text;
+            EXPECT_EQ(text.find('e'), std::string::npos) << text;
+            EXPECT_NE(text.find('.'), std::string::npos) << text;
+        }
+    }
 }
 
 TEST(BreakdownCells, NumberReading) {

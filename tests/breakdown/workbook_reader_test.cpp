@@ -499,6 +499,59 @@ TEST(LegacyRecords, RowsAndWidthComeFromTheStoredCellsWhateverTheSizeRecordSaysA
     }
 }
 
+// The bytes of a literal, zero bytes included.
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+// An Excel 97-2003 workbook stream with one sheet "S" whose first column holds the shared strings
+// `strings` in order; `sst` is the shared-string table as stored: its record and its CONTINUE records.
+std::string biff8_workbook(const std::string& sst, std::size_t strings) {
+    const std::string bof_globals = record(0x0809, le16(0x0600) + le16(0x0005) + le32(0) + le32(0));
+    const auto boundsheet = [](std::size_t offset) {
+        return record(0x0085, le32(static_cast<std::uint32_t>(offset)) + le16(0) + bytes("\x01\x00S"));
+    };
+    const std::size_t sheet_offset = bof_globals.size() + boundsheet(0).size() + sst.size() + 4;  // + EOF
+    std::string sheet = record(0x0809, le16(0x0600) + le16(0x0010) + le32(0) + le32(0));
+    for (std::uint32_t i = 0; i < strings; ++i) sheet += record(0x00FD, cell(i, 0) + le32(i));  // LABELSST
+    sheet += record(0x000A, "");
+    return bof_globals + boundsheet(sheet_offset) + sst + record(0x000A, "") + sheet;
+}
+
+// Shared strings are UTF-16 or, "compressed", Latin-1, and a string may go on in the next CONTINUE
+// record with a width of its own, even between the two halves of a surrogate pair.
+TEST(LegacyRecords, SharedStringsReadAsUtf8WhereverTheirRecordsSplitThem) {
+    const auto wide = [](std::initializer_list<std::uint32_t> units) {
+        std::string out;
+        for (const std::uint32_t unit : units) out += le16(unit);
+        return out;
+    };
+    const std::string sst =
+        record(0x00FC, le32(6) + le32(6) +
+                           le16(2) + bytes("\x00" "A\xE9") +                        // "Aé", Latin-1
+                           le16(2) + bytes("\x01") + wide({0xAC00, 0xB098}) +       // "가나"
+                           le16(4) + bytes("\x00" "ab")) +                          // goes on in the next record...
+        record(0x003C, bytes("\x01") + wide({0xB2E4, 0xB77C}) +                    // ...wide: "다라"
+                           le16(3) + bytes("\x01") + wide({'x', 0xD83D})) +         // a pair cut in two...
+        record(0x003C, bytes("\x01") + wide({0xDCC4}) +                             // ...and joined again: "📄"
+                           le16(2) + bytes("\x01") + wide({0xD800, 'A'}) +          // a lone high surrogate
+                           le16(2) + bytes("\x01") + wide({'B', 0xDC00}));          // a lone low surrogate
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "strings.xls";
+    write_compound_file(path, "Workbook", biff8_workbook(sst, 6));
+    XlsWorkbook workbook(path);
+    EXPECT_EQ(dump_sheet(workbook, 0), (Lines{
+                                           "0 w1: A=tA\u00e9",
+                                           "1 w1: A=t가나",
+                                           "2 w1: A=tab다라",
+                                           "3 w1: A=tx\U0001F4C4",
+                                           "4 w1: A=t\uFFFDA",
+                                           "5 w1: A=tB\uFFFD",
+                                       }));
+    EXPECT_TRUE(workbook.warnings().empty());
+}
+
 TEST(LegacyRecords, AnEncryptedWorkbookIsRefused) {
     std::string stream = biff5_workbook();
     // FILEPASS right after the BOF of the globals.

@@ -59,8 +59,9 @@ TEST(JsonWriter, EscapesTextAndReplacesBytesThatAreNotUtf8) {
     }
 }
 
-// Plain ASCII text is checked eight bytes at a time: a character that needs escaping is found at every
-// place in a word, and in the bytes after the last whole word.
+// Text is checked eight bytes at a time: a character that needs escaping, or bytes that are not UTF-8,
+// are found at every place in a word and in the bytes after the last whole word, among ASCII letters
+// and among Korean syllables alike.
 TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
     struct Special {
         std::string text;
@@ -71,13 +72,25 @@ TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
         {"\x7f", "\x7f"},                    // DEL is printable for JSON
         {"\xFF", "\xEF\xBF\xBD"},             // not UTF-8
         {"\xEA\xB0\x80", "\xEA\xB0\x80"},     // a Korean syllable
+        {"\xED\x9E\xA3", "\xED\x9E\xA3"},     // the last one
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate
+        {"\xEB\xAC", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a syllable cut short: each byte replaced
     };
-    const std::string plain = "abcdefghijklmnopqrstu";  // 21 bytes: two words and five more
-    for (const Special& special : specials) {
-        for (std::size_t at = 0; at <= plain.size(); ++at) {
-            const std::string input = plain.substr(0, at) + special.text + plain.substr(at);
-            EXPECT_EQ(written_string(input), "\"" + plain.substr(0, at) + special.written + plain.substr(at) + "\"")
-                << "at " << at;
+    struct Plain {
+        std::string text;
+        std::size_t character_bytes;  // the special goes between whole characters
+    };
+    const std::vector<Plain> plains = {
+        {"abcdefghijklmnopqrstu", 1},  // 21 bytes: two words and five more
+        {"\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4\xEB\x9D\xBC\xEB\xA7\x88\xEB\xB0\x94\xEC\x82\xAC", 3},  // 가나다라마바사
+    };
+    for (const auto& [plain, step] : plains) {
+        for (const Special& special : specials) {
+            for (std::size_t at = 0; at <= plain.size(); at += step) {
+                const std::string input = plain.substr(0, at) + special.text + plain.substr(at);
+                EXPECT_EQ(written_string(input), "\"" + plain.substr(0, at) + special.written + plain.substr(at) + "\"")
+                    << "at " << at;
+            }
         }
     }
 }

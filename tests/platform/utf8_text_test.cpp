@@ -65,6 +65,16 @@ TEST(Utf8Text, TrimmingRemovesUnicodeWhiteSpaceAtTheEndsOnly) {
     for (const Case& c : cases) {
         EXPECT_EQ(semir::trim_unicode_space(c.text), c.trimmed) << testing::PrintToString(c.text);
     }
+    // Every white-space character goes, at either end, whatever its first and last bytes.
+    int spaces = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (!semir::is_unicode_space(c)) continue;
+        ++spaces;
+        std::string space;
+        semir::append_utf8(space, c);
+        EXPECT_EQ(semir::trim_unicode_space(space + "가" + space), "가") << testing::PrintToString(space);
+    }
+    EXPECT_EQ(spaces, 29);  // as Python's str.isspace() counts them
 }
 
 }  // namespace
