@@ -1,6 +1,7 @@
 #include "platform/xlsx_package.h"
 
 #include "platform/path_text.h"
+#include "platform/xml_korean_encodings.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -329,6 +330,7 @@ bool XmlPartReader::scan_utf8(XmlPartScanner& scanner, XmlPartHandler& handler) 
 
 bool XmlPartReader::parse_with_libxml2(std::string_view first_block) {
     xmlInitParser();
+    make_korean_xml_encodings_available();
     static xmlSAXHandler sax = sax_handler();
     parser_ = xmlCreatePushParserCtxt(&sax, this, nullptr, 0, part_name_.c_str());
     if (parser_ == nullptr) return false;

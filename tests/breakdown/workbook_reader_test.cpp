@@ -372,6 +372,28 @@ TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
     EXPECT_TRUE(workbook.warnings().empty());
 }
 
+// An EUC-KR part far longer than the blocks it is converted in, with texts of odd byte lengths, so
+// that two-byte characters fall across the blocks' ends: every text reads whole.
+TEST(XlsxPackage, ALongEucKrPartReadsWholeAcrossItsBlocks) {
+    constexpr int kStrings = 30000;
+    std::string strings = "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
+                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    for (int i = 0; i < kStrings; ++i) strings += "<si><t>\xB0\xF8\xBB\xE7 " + std::to_string(i) + "</t></si>";
+    strings += "</sst>";
+    const std::string rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>12345</v></c>)"
+                             R"(<c r="C1" t="s"><v>29999</v></c></row>)";
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "long-euc-kr.xlsx";
+    test::write_zip(path, {
+        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
+        {"xl/worksheets/sheet1.xml", test::sheet_xml(rows)},
+        {"xl/sharedStrings.xml", strings},
+    });
+    XlsxWorkbook workbook(path);
+    EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w3: A=t공사 0 B=t공사 12345 C=t공사 29999"});
+}
+
 TEST(XlsxPackage, ASheetWithoutItsPartReadsEmptyWithAWarning) {
     test::TempDir folder;
     const std::filesystem::path path = folder / "missing.xlsx";
