@@ -4,7 +4,9 @@
 #   2. cross-builds every dependency from its Debian source package into the cache (deps.sh);
 #   3. cross-builds 세미르.exe, semir-cli.exe and the test programs into build-windows/;
 #   4. runs the Windows tests under Wine (test.sh);
-#   5. writes dist/세미르-VERSION-windows-x64.zip and dist/세미르-VERSION-setup.exe (package.sh).
+#   5. writes dist/세미르-VERSION-windows-x64.zip and dist/세미르-VERSION-setup.exe (package.sh);
+#   6. installs the setup program under Wine into a fresh profile, runs what it installed and
+#      uninstalls it (installer_test.sh).
 # A second run reuses the cache and the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -14,3 +16,4 @@ bash scripts/windows/configure.sh
 cmake --build build-windows -j"$(nproc)"
 bash scripts/windows/test.sh
 bash scripts/windows/package.sh
+bash scripts/windows/installer_test.sh

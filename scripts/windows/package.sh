@@ -53,6 +53,12 @@ while ((${#pending[@]})); do
   done < <($SEMIR_MINGW-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p')
 done
 
+# The packaged copies without their symbols and debugging sections: the build folder keeps them for
+# backtraces, a user's download does not need them (about a third of the size).
+find "$stage" -name '*.exe' -o -name '*.dll' | while read -r binary; do
+  $SEMIR_MINGW-strip --strip-unneeded "$binary"
+done
+
 zip_file=dist/세미르-$version-windows-x64.zip
 rm -f "$zip_file"
 (cd "$build/stage" && zip -qr9 "$OLDPWD/$zip_file" 세미르)

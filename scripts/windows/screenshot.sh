@@ -2,11 +2,12 @@
 # Starts 세미르.exe of the Windows build under Wine on a virtual display (Xvfb), waits until its main
 # window is shown with the program's title, and saves a PNG of the screen. Fails when no such window
 # appears within two minutes (a program that does not start, or starts without its window).
-#   bash scripts/windows/screenshot.sh [OUTPUT.png]   (default: build-windows/screenshots/main-window.png)
+#   bash scripts/windows/screenshot.sh [OUTPUT.png [PROGRAM.exe]]
+#   (defaults: build-windows/screenshots/main-window.png, build-windows/src/세미르.exe)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 output=${1:-build-windows/screenshots/main-window.png}
-program=build-windows/src/세미르.exe
+program=${2:-build-windows/src/세미르.exe}
 [[ -f $program ]] || { echo "screenshot: $program is not built" >&2; exit 1; }
 mkdir -p "$(dirname "$output")"
 

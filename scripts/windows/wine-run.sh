@@ -37,8 +37,13 @@ fi
 export FONTCONFIG_FILE=$wine_fonts/fonts.conf
 # No Mono or Gecko installer on the first run: nothing of ours needs .NET or the HTML engine.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)
-if [[ -f $SEMIR_WINDOWS_PREFIX_LIST ]]; then
+# SEMIR_WINE_OWN_DLLS_ONLY=1 runs an installed or unpacked program with only the DLLs beside it, as
+# on a user's machine: a DLL missing from the package then fails the start.
+dll_folders=()
+if [[ ${SEMIR_WINE_OWN_DLLS_ONLY:-0} != 1 ]]; then
+  dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)
+fi
+if [[ ${SEMIR_WINE_OWN_DLLS_ONLY:-0} != 1 && -f $SEMIR_WINDOWS_PREFIX_LIST ]]; then
   while read -r prefix; do dll_folders+=("$prefix/bin"); done < "$SEMIR_WINDOWS_PREFIX_LIST"
 fi
 wine_path=
