@@ -6,9 +6,10 @@
 #   bash scripts/windows/compare_cli.sh LINUX_SEMIR_CLI WINDOWS_SEMIR_CLI_EXE
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-linux_cli=$1
-windows_cli=$2
-run_windows() { bash scripts/windows/wine-run.sh "$windows_cli" "$@"; }
+linux_cli=$(realpath "$1")
+windows_cli=$(realpath "$2")
+wine_run=$PWD/scripts/windows/wine-run.sh
+run_windows() { bash "$wine_run" "$windows_cli" "$@"; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
