@@ -124,6 +124,11 @@ TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
 
     semir::test::ProcessOptions options;
     options.environment = program_environment(server, publisher);
+    // curl's Schannel back end matches the server only against the DNS names of its certificate, not
+    // its IP addresses: the Windows program asks for the loopback server by the name "localhost".
+    std::string by_name = server.base_url();
+    by_name.replace(by_name.find("127.0.0.1"), std::string("127.0.0.1").size(), "localhost");
+    options.environment.push_back("SEMIR_UPDATE_BASE_URL=" + by_name);
     options.environment.push_back("SEMIR_TEST_AUTHENTICODE_RECORD=" + (root / "authenticode.txt").string());
     // The Windows build of Qt carries no offscreen platform; "minimal" draws nothing either.
     options.environment.push_back("QT_QPA_PLATFORM=minimal");
