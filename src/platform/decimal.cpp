@@ -1,6 +1,7 @@
 #include "platform/decimal.h"
 
 #include "platform/decimal_kernels.h"
+#include "platform/float_digits.h"
 
 #include <algorithm>
 #include <array>
@@ -868,6 +869,11 @@ std::string Decimal::format(int decimals, bool thousands_separators) const {
 Decimal Decimal::from_double(double value) {
     if (!std::isfinite(value)) {
         fail(quoted_text_message("숫자가 아닙니다", std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf")));
+    }
+    // A whole number keeps one decimal place, as Python writes it: 12.0.
+    if (const std::optional<FixedDigits> fixed = fixed_digits_of(value)) {
+        if (fixed->places == 0) return Decimal(std::signbit(value), 0, fixed->digits * 10, -1);
+        return Decimal(std::signbit(value), 0, fixed->digits, -fixed->places);
     }
     // Shortest digits that read back as the same double, as d.ddde±x.
     std::array<char, 64> buffer{};
