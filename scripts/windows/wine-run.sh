@@ -11,6 +11,30 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # Wine reads the command line and the current folder in the Unix locale's encoding: UTF-8, so that
 # Korean file names reach the program intact.
 export LC_ALL=C.UTF-8
+# The fonts Wine offers the program: those a Korean Windows has in kind (a sans-serif Korean UI font
+# and a Latin one), not every font of this machine. Left to itself Wine offers all of them, among
+# them the colour emoji font; Qt's GDI font engine falls back to it for the emoji on the toolbar
+# buttons and crashes reading it under Wine, so 세미르.exe would never show its window. Windows has
+# no such font (its emoji font is Segoe UI Emoji). The folder holds links only; it is rebuilt when
+# missing.
+wine_fonts=$SEMIR_WINDOWS_CACHE/wine-fonts
+if [[ ! -f $wine_fonts/fonts.conf ]]; then
+  mkdir -p "$wine_fonts/files"
+  for font in /usr/share/fonts/opentype/noto/NotoSansCJK-{Regular,Bold}.ttc \
+              /usr/share/fonts/truetype/dejavu/DejaVuSans{,-Bold}.ttf; do
+    [[ -f $font ]] && ln -sf "$font" "$wine_fonts/files/"
+  done
+  cat > "$wine_fonts/fonts.conf.new" <<CONF
+<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>$wine_fonts/files</dir>
+  <cachedir>$wine_fonts/cache</cachedir>
+</fontconfig>
+CONF
+  mv "$wine_fonts/fonts.conf.new" "$wine_fonts/fonts.conf"
+fi
+export FONTCONFIG_FILE=$wine_fonts/fonts.conf
 # No Mono or Gecko installer on the first run: nothing of ours needs .NET or the HTML engine.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)

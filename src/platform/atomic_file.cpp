@@ -12,6 +12,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -65,7 +69,34 @@ bool held_open_by_another_program(const std::filesystem::path& target) {
     return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
+// FileRenameInfoEx; mingw-w64 declares it only for a later _WIN32_WINNT than the one we build for.
+constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// Renames the written temporary over the target with POSIX semantics (Windows 10 1809 and later, on
+// NTFS): a target that another program holds open while allowing deletion, as most viewers do, is
+// replaced, and that program goes on reading the old content. MoveFileEx refuses any target that is
+// open at all. False, with nothing changed, where the system or the file system does not offer it.
+bool rename_over_with_posix_semantics(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const std::wstring name = std::filesystem::absolute(target).wstring();
+    const DWORD name_bytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t), 0);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = name_bytes;
+    std::memcpy(rename->FileName, name.data(), name_bytes);
+    // The content reaches the disk before the name points at it, as MOVEFILE_WRITE_THROUGH would do.
+    const bool renamed = FlushFileBuffers(file) &&
+                         SetFileInformationByHandle(file, rename_info_ex, rename, static_cast<DWORD>(buffer.size()));
+    CloseHandle(file);
+    return renamed;
+}
+
 void move_over(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    if (rename_over_with_posix_semantics(temporary, target)) return;
     if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = GetLastError();
     if (held_open_by_another_program(target)) {

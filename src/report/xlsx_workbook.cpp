@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -30,8 +31,20 @@ void check_position(int row, char column) {
 lxw_row_t lxw_row(int row) { return static_cast<lxw_row_t>(row - 1); }
 lxw_col_t lxw_col(char column) { return static_cast<lxw_col_t>(column - 'A'); }
 
+// Frees a workbook abandoned before workbook_close. In constant-memory mode each sheet holds an open
+// working file that only writing the package closes, and lxw_workbook_free leaves it open: the
+// handle would leak with every failed save, and on Windows, where the file is deleted only when
+// closed, it would stay in the user's folder until the program ends.
 struct WorkbookCloser {
-    void operator()(lxw_workbook* book) const { lxw_workbook_free(book); }
+    void operator()(lxw_workbook* book) const {
+        lxw_worksheet* sheet = nullptr;
+        LXW_FOREACH_WORKSHEET(sheet, book) {
+            if (sheet->optimize_tmpfile) std::fclose(sheet->optimize_tmpfile);
+            sheet->optimize_tmpfile = nullptr;
+            sheet->file = nullptr;
+        }
+        lxw_workbook_free(book);
+    }
 };
 
 // libxlsxwriter's reason for a failure, in Korean. Failures of the file itself leave the C library's

@@ -3,14 +3,16 @@
 namespace semir::update {
 
 std::string windows_swap_script() {
-    // "%~1" is the first argument without its quotes; "%~f0" the script's own full path. The ping
-    // waits about one second (the first echo request answers at once, the second one second later).
+    // "%~1" is the first argument without its quotes; "%~f0" the script's own full path. The move
+    // succeeded when the downloaded file is gone: its error level is not relied on, since some
+    // command interpreters (Wine's) report success for a move that failed. The ping waits about one
+    // second (the first echo request answers at once, the second one second later).
     return "@echo off\r\n"
            "setlocal\r\n"
            "set /a tries=0\r\n"
            ":retry\r\n"
            "move /y \"%~2\" \"%~1\" >nul 2>&1\r\n"
-           "if not errorlevel 1 goto restart\r\n"
+           "if not exist \"%~2\" goto restart\r\n"
            "set /a tries+=1\r\n"
            "if %tries% geq 30 goto cleanup\r\n"
            "ping -n 2 127.0.0.1 >nul\r\n"

@@ -2,6 +2,7 @@
 
 #include "platform/path_text.h"
 #include "support/temp_dir.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
 
@@ -76,13 +77,17 @@ TEST_F(AtomicFileTest, AFileHeldOpenByAnotherProgramIsKeptAndReportedAsInUse) {
 }
 
 // Opened for reading by a program that allows deletion (as most viewers do), the file can be replaced.
+// Windows 10 1809 and later replace it with POSIX semantics; Wine 8 offers no such rename and its
+// MoveFileEx, like Windows', refuses an open target, so only Windows itself can show this.
 TEST_F(AtomicFileTest, AFileOpenWithDeleteSharingIsReplaced) {
+    if (semir::test::running_under_wine()) GTEST_SKIP() << "Wine has no rename with POSIX semantics";
     const fs::path target = folder_ / semir::path_from_utf8("물가변동.xlsx");
     write_text(target, "old");
     const HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    semir::replace_file_atomically(target, [](const fs::path& temporary) { write_text(temporary, "new"); });
+    EXPECT_NO_THROW(
+        semir::replace_file_atomically(target, [](const fs::path& temporary) { write_text(temporary, "new"); }));
     CloseHandle(held);
     EXPECT_EQ(read_text(target), "new");
 }

@@ -1,6 +1,7 @@
 #include "report/excel_export.h"
 
 #include "platform/atomic_file.h"
+#include "platform/path_text.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
 #include "report/xlsx_read_back.h"
@@ -28,7 +29,7 @@ std::string read_text(const fs::path& file) {
 
 std::vector<std::string> folder_entries(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(path_to_utf8(entry.path().filename()));
     return names;
 }
 
@@ -40,7 +41,7 @@ double character_width(const XlsxSheet& sheet, const std::string& column) {
 
 TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
     const TempDir folder("semir-item");
-    const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
+    const fs::path path = folder / path_from_utf8("물가변동_품목조정_내역.xlsx");
     const ItemAdjustmentResult result = sample_item_result();
     export_item_adjustment(result, sample_context(), path);
 
@@ -209,7 +210,7 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
 
 TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategory) {
     const TempDir folder("semir-index");
-    const fs::path path = folder / "물가변동_지수조정_내역.xlsx";
+    const fs::path path = folder / path_from_utf8("물가변동_지수조정_내역.xlsx");
     const IndexAdjustmentResult result = sample_index_result();
     export_index_adjustment(result, sample_context(), path);
 
@@ -262,9 +263,9 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
             c.item ? std::optional(sample_item_result()) : std::nullopt;
         const std::optional<IndexAdjustmentResult> index =
             c.index ? std::optional(sample_index_result()) : std::nullopt;
-        export_combined(item, index, sample_context(), folder / "물가변동_조정내역_통합.xlsx");
+        export_combined(item, index, sample_context(), folder / path_from_utf8("물가변동_조정내역_통합.xlsx"));
 
-        const XlsxPackage book(folder / "물가변동_조정내역_통합.xlsx");
+        const XlsxPackage book(folder / path_from_utf8("물가변동_조정내역_통합.xlsx"));
         EXPECT_EQ(book.sheet_names(), c.sheets);
         EXPECT_EQ(book.active_sheet(), 0u);
         EXPECT_TRUE(book.sheet(c.sheets[0]).tab_selected);
@@ -318,7 +319,7 @@ TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
 
 TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
     const TempDir folder("semir-combined");
-    const fs::path path = folder / "통합.xlsx";
+    const fs::path path = folder / path_from_utf8("통합.xlsx");
     try {
         export_combined(std::nullopt, std::nullopt, sample_context(), path);
         FAIL() << "expected a failure";
@@ -333,7 +334,7 @@ TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
 // file behind, and say why in Korean.
 TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
     const TempDir folder("semir-replace");
-    const fs::path path = folder / "물가변동_품목조정_내역.xlsx";
+    const fs::path path = folder / path_from_utf8("물가변동_품목조정_내역.xlsx");
     std::ofstream(path) << "the user's earlier workbook";
 
     ContractContext context = sample_context();
@@ -343,14 +344,14 @@ TEST(WorkbookReplacement, AFailedWriteKeepsTheEarlierFile) {
         FAIL() << "expected a failure";
     } catch (const WorkbookWriteError& error) {
         const std::string message = error.what();
-        EXPECT_NE(message.find("엑셀 파일을 저장할 수 없습니다: " + path.string()), std::string::npos) << message;
+        EXPECT_NE(message.find("엑셀 파일을 저장할 수 없습니다: " + path_to_utf8(path)), std::string::npos) << message;
         EXPECT_NE(message.find("조정내역총괄표!B3"), std::string::npos) << message;
         EXPECT_NE(message.find("한 셀에 넣을 수 있는 글자 수(32,767자)를 넘는 텍스트가 있습니다"), std::string::npos)
             << message;
         EXPECT_EQ(message.find("exceeds"), std::string::npos) << message;  // not libxlsxwriter's English
     }
     EXPECT_EQ(read_text(path), "the user's earlier workbook");
-    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{path.filename().string()});
+    EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{path_to_utf8(path.filename())});
 
     // The same export with a valid name replaces the file.
     export_item_adjustment(sample_item_result(), sample_context(), path);
@@ -448,7 +449,7 @@ TEST(ItemWorkbook, AZeroCarriesNoSign) {
 
 TEST(WorkbookReplacement, ATargetThatCannotBeReplacedFailsAndStaysAsItWas) {
     const TempDir folder("semir-replace");
-    const fs::path path = folder / "폴더.xlsx";
+    const fs::path path = folder / path_from_utf8("폴더.xlsx");
     fs::create_directory(path);
     std::ofstream(path / "inside.txt") << "kept";
 

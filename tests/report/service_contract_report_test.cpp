@@ -1,5 +1,6 @@
 #include "report/service_contract_report_export.h"
 
+#include "platform/path_text.h"
 #include "report/report_fixtures.h"
 #include "report/xlsx_read_back.h"
 #include "support/temp_dir.h"
@@ -20,7 +21,7 @@ const std::vector<std::string> SHEETS{"1종합의견서",  "2조정내역총괄�
 
 struct Written {
     TempDir folder{"semir-service"};
-    fs::path path = folder / "용역_물가변동_조정요구서.xlsx";
+    fs::path path = folder / path_from_utf8("용역_물가변동_조정요구서.xlsx");
     std::unique_ptr<XlsxPackage> book;
 };
 

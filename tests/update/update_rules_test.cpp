@@ -86,7 +86,7 @@ TEST(SwapScript, WindowsBatchIsExactlyTheseAsciiBytesWithCrLf) {
         "set /a tries=0\r\n"
         ":retry\r\n"
         "move /y \"%~2\" \"%~1\" >nul 2>&1\r\n"
-        "if not errorlevel 1 goto restart\r\n"
+        "if not exist \"%~2\" goto restart\r\n"
         "set /a tries+=1\r\n"
         "if %tries% geq 30 goto cleanup\r\n"
         "ping -n 2 127.0.0.1 >nul\r\n"

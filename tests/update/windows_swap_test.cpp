@@ -7,6 +7,7 @@
 #include "update/swap_script.h"
 
 #include "support/temp_dir.h"
+#include "support/wine.h"
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,11 @@ TEST(WindowsSwap, TheBatchFileSwapsInTheNewProgramStartsItAndDeletesItself) {
 }
 
 // While the old program still runs, Windows holds its executable and the move fails: the batch file
-// waits about a second between tries and swaps once the executable is free.
+// waits about a second between tries and swaps once the executable is free. Wine's ping (Wine 8 on
+// Debian) returns at once without waiting, so there the 30 tries pass in a moment; only Windows
+// itself can show the wait.
 TEST(WindowsSwap, TheBatchFileWaitsWhileTheOldProgramIsStillHeld) {
+    if (semir::test::running_under_wine()) GTEST_SKIP() << "Wine's ping does not wait";
     const semir::test::TempDir root("semir-swap");
     const InstalledFolder installed(root);
     const HANDLE held = CreateFileW(installed.program.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
