@@ -1,5 +1,6 @@
 #include "calc_engine/breakdown_parser.h"
 
+#include "platform/float_digits.h"
 #include "platform/path_text.h"
 #include "platform/utf8_text.h"
 #include "platform/workbook_reader.h"
@@ -22,40 +23,26 @@ constexpr std::size_t KEPT_COLUMNS = COL_REMARKS + 1;
 // The text a double prints as: the shortest round-trip digits, in plain notation with at least one
 // decimal place when the exponent lies in [-4, 16), otherwise as d.ddde+XX. Composed in one buffer:
 // a bill holds tens of thousands of numbers, and building the text from pieces took a quarter of the
-// time of reading a large .xls.
-//
-// Most numbers of a bill are whole won or carry a few decimal places. For those the shortest digits
-// are the digits of a small integer m with m / 10^k == value (division rounded as IEEE does, so the
-// text reads back as the value), k as small as it can be: with |m| below 2^52 one step of 10^-k is
-// wider than the value's rounding interval, so no other k-place decimal, and no shorter one, reads
-// back as the value. Such a value prints from m directly, without the general digit search.
-bool put_short_decimal(double value, std::array<char, 64>& out, std::size_t& n) {
-    constexpr std::array<double, 9> POWERS = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-    constexpr double LARGEST_EXACT = 4503599627370496.0;  // 2^52
-    const double magnitude = std::fabs(value);
-    if (!(magnitude >= 1e-4)) return false;  // smaller ones print in exponent form
-    for (std::size_t k = 0; k < POWERS.size(); ++k) {
-        const double scaled = magnitude * POWERS[k];
-        if (!(scaled < LARGEST_EXACT)) return false;
-        // Rounded to the nearest integer by the addition itself: below 2^52 the sum has no fraction bits.
-        const double whole = (scaled + LARGEST_EXACT) - LARGEST_EXACT;
-        if (whole / POWERS[k] != magnitude) continue;
-        auto m = static_cast<std::uint64_t>(whole);
-        if (k > 0 && m % 10 == 0) return false;  // k was not the smallest: leave it to the general path
-        std::array<char, 24> digits{};
-        std::size_t count = 0;
-        for (; m != 0 || count <= k; m /= 10) digits[count++] = static_cast<char>('0' + m % 10);  // reversed
-        while (count > 0) {
-            if (count == k) out[n++] = '.';
-            out[n++] = digits[--count];
-        }
-        if (k == 0) {
-            out[n++] = '.';
-            out[n++] = '0';
-        }
-        return true;
+// time of reading a large .xls. Most of them have a few decimal places and print from their
+// fixed digits directly.
+bool put_fixed_digits(double value, std::array<char, 64>& out, std::size_t& n) {
+    const std::optional<FixedDigits> fixed = fixed_digits_of(value);
+    if (!fixed) return false;
+    const auto places = static_cast<std::size_t>(fixed->places);
+    std::array<char, 24> digits{};
+    std::size_t count = 0;
+    for (std::uint64_t m = fixed->digits; m != 0 || count <= places; m /= 10) {
+        digits[count++] = static_cast<char>('0' + m % 10);  // reversed
     }
-    return false;
+    while (count > 0) {
+        if (count == places) out[n++] = '.';
+        out[n++] = digits[--count];
+    }
+    if (places == 0) {
+        out[n++] = '.';
+        out[n++] = '0';
+    }
+    return true;
 }
 
 std::string float_text(double value) {
@@ -68,7 +55,7 @@ std::string float_text(double value) {
         for (const char c : std::string_view("0.0")) out[n++] = c;
         return std::string(out.data(), n);
     }
-    if (put_short_decimal(value, out, n)) return std::string(out.data(), n);
+    if (put_fixed_digits(value, out, n)) return std::string(out.data(), n);
     // The shortest digits, read from the scientific form "d.ddde+XX".
     std::array<char, 40> scientific{};
     const auto written =
@@ -197,6 +184,7 @@ void read_cell(const SheetCell& cell, BreakdownCell& into) {
     if (cell.kind == SheetCellKind::text) {
         into.kind = BreakdownCell::Kind::text;
         into.text.assign(cell.text);
+        into.binary.reset();
     } else {
         into = cell_of(cell);
     }
@@ -274,20 +262,25 @@ bool is_legacy_workbook_path(const std::filesystem::path& path) {
     return extension == ".xls";
 }
 
-BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text)}; }
+BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text), std::nullopt}; }
 
-BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value)}; }
+BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value), value}; }
 
 BreakdownCell BreakdownCell::of_whole_number(std::string_view digits) {
     const bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
     const std::size_t first = digits.find_first_not_of('0');
-    if (first == std::string_view::npos) return BreakdownCell{Kind::number, "0"};
-    return BreakdownCell{Kind::number, (negative ? "-" : "") + std::string(digits.substr(first))};
+    if (first == std::string_view::npos) return BreakdownCell{Kind::number, "0", std::nullopt};
+    return BreakdownCell{Kind::number, (negative ? "-" : "") + std::string(digits.substr(first)), std::nullopt};
 }
 
 std::optional<Decimal> _to_decimal(const BreakdownCell& cell) {
     if (cell.kind == BreakdownCell::Kind::absent) return std::nullopt;
+    if (cell.kind == BreakdownCell::Kind::number && cell.binary) {
+        // The same decimal its text reads as ("nan" and "inf" read as none).
+        if (!std::isfinite(*cell.binary)) return std::nullopt;
+        return Decimal::from_double(*cell.binary);
+    }
     const std::string_view text = trim_unicode_space(cell.text);
     if (text.empty()) return std::nullopt;
     return Decimal::try_parse(text);

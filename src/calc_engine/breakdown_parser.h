@@ -37,6 +37,9 @@ struct BreakdownCell {
 
     Kind kind = Kind::absent;
     std::string text;  // the text, or the number's text form
+    // A number that came as a double keeps it: it reads as a decimal faster than its text does,
+    // and to the same value.
+    std::optional<double> binary;
 
     [[nodiscard]] static BreakdownCell of_text(std::string text);
     [[nodiscard]] static BreakdownCell of_double(double value);

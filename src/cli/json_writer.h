@@ -30,6 +30,15 @@ public:
     void null();
     // A value given as finished JSON text (a list composed by another writer), written as it is.
     void raw_value(std::string_view json);
+    // A string whose text `append(std::string&)` appends straight to the output. The text must need
+    // no escaping: ASCII letters, digits, signs and points, as a decimal's text is.
+    template <typename Append>
+    void plain_string(Append&& append) {
+        before_value();
+        out_ += '"';
+        std::forward<Append>(append)(out_);
+        out_ += '"';
+    }
 
 private:
     void before_value();

@@ -63,7 +63,9 @@ void named_amounts_field(JsonWriter& out, std::string_view key, const std::vecto
 
 }  // namespace
 
-void write_json(JsonWriter& out, const Decimal& value) { out.string(value.to_string()); }
+void write_json(JsonWriter& out, const Decimal& value) {
+    out.plain_string([&](std::string& text) { value.append_text(text); });
+}
 
 void write_json(JsonWriter& out, const std::optional<Date>& value) {
     if (value) {

@@ -1,6 +1,7 @@
 #include "platform/decimal.h"
 
 #include "platform/decimal_kernels.h"
+#include "platform/float_digits.h"
 
 #include <algorithm>
 #include <array>
@@ -802,8 +803,14 @@ std::optional<Decimal> Decimal::try_parse(std::string_view text) noexcept {
     }
 }
 
-// Composed in one piece: a result prints hundreds of thousands of figures.
 std::string Decimal::to_string() const {
+    std::string out;
+    append_text(out);
+    return out;
+}
+
+// Composed in place in one piece: a result prints hundreds of thousands of figures.
+void Decimal::append_text(std::string& out) const {
     std::array<char, 40> buffer;
     std::string big_digits;
     const std::string_view digits = Arithmetic::digits_view(*this, buffer, big_digits);
@@ -825,22 +832,29 @@ std::string Decimal::to_string() const {
     const std::size_t body = dotplace <= 0   ? static_cast<std::size_t>(2 - dotplace + len)   // 0.000ddd
                              : dotplace >= len ? static_cast<std::size_t>(dotplace)           // ddd000
                                                : static_cast<std::size_t>(len + 1);           // dd.ddd
-    std::string out((negative_ ? 1 : 0) + body + exponent_length, '0');
-    char* at = out.data();
+    const std::size_t start = out.size();
+    out.resize(start + (negative_ ? 1 : 0) + body + exponent_length);
+    char* at = out.data() + start;
+    const auto put = [&at](std::string_view piece) {
+        for (const char c : piece) *at++ = c;
+    };
+    const auto put_zeros = [&at](std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) *at++ = '0';
+    };
     if (negative_) *at++ = '-';
     if (dotplace <= 0) {
-        at[1] = '.';
-        at += 2 - dotplace;  // the zeros are there already
-        at = std::copy(digits.begin(), digits.end(), at);
+        put("0.");
+        put_zeros(-dotplace);
+        put(digits);
     } else if (dotplace >= len) {
-        at = std::copy(digits.begin(), digits.end(), at) + (dotplace - len);
+        put(digits);
+        put_zeros(dotplace - len);
     } else {
-        at = std::copy(digits.begin(), digits.begin() + dotplace, at);
+        put(digits.substr(0, static_cast<std::size_t>(dotplace)));
         *at++ = '.';
-        at = std::copy(digits.begin() + dotplace, digits.end(), at);
+        put(digits.substr(static_cast<std::size_t>(dotplace)));
     }
-    std::copy(exponent_text.begin(), exponent_text.begin() + static_cast<std::ptrdiff_t>(exponent_length), at);
-    return out;
+    put(std::string_view(exponent_text.data(), exponent_length));
 }
 
 std::string Decimal::to_plain_string() const {
@@ -868,6 +882,11 @@ std::string Decimal::format(int decimals, bool thousands_separators) const {
 Decimal Decimal::from_double(double value) {
     if (!std::isfinite(value)) {
         fail(quoted_text_message("숫자가 아닙니다", std::isnan(value) ? "nan" : (value < 0 ? "-inf" : "inf")));
+    }
+    // A whole number keeps one decimal place, as Python writes it: 12.0.
+    if (const std::optional<FixedDigits> fixed = fixed_digits_of(value)) {
+        if (fixed->places == 0) return Decimal(std::signbit(value), 0, fixed->digits * 10, -1);
+        return Decimal(std::signbit(value), 0, fixed->digits, -fixed->places);
     }
     // Shortest digits that read back as the same double, as d.ddde±x.
     std::array<char, 64> buffer{};

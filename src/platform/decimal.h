@@ -69,6 +69,8 @@ public:
     // Python's str(): plain notation when the exponent is <= 0 and the adjusted exponent >= -6,
     // otherwise scientific ("1.234E+8", "1E-7", "0.0300", "-0").
     [[nodiscard]] std::string to_string() const;
+    // to_string()'s text appended to `out`, for writers that compose a long text.
+    void append_text(std::string& out) const;
     // Always fixed-point, never an exponent ("123400000", "0.0000001"); keeps the sign of zero.
     [[nodiscard]] std::string to_plain_string() const;
     // Python's format(value, ",.Nf") (or ".Nf" without separators): rounded half-even to `decimals`

@@ -68,7 +68,9 @@ namespace {
 
 // Gathers a sheet's cells row by row and hands each row out whole, with the sheet's width. Cells must
 // come in row order; within a row they may come in any order, and a later one for the same position
-// replaces an earlier one.
+// replaces an earlier one. They nearly always come in column order: each is written straight into
+// the row, whose cells and their texts keep their room from row to row, and only a row that came
+// otherwise is sorted.
 class RowAssembler {
 public:
     RowAssembler(std::uint32_t width, std::uint64_t max_text_bytes, const SheetRowHandler& handler)
@@ -80,16 +82,19 @@ public:
         // is left out rather than break the row order or the width.
         if (cell.row < next_row_ || cell.column >= width_) return;
         while (next_row_ < cell.row) flush();
-        Pending& pending = next_pending();
-        pending.column = cell.column;
-        pending.cell.kind = kind_of(cell.kind);
-        pending.cell.number = cell.kind == biff::CellKind::error ? 0.0 : cell.number;
+        if (count_ == cells_.size()) cells_.emplace_back();
+        SheetCell& out = cells_[count_];
+        if (count_ > 0 && cell.column <= cells_[count_ - 1].column) in_column_order_ = false;
+        ++count_;
+        out.column = cell.column;
+        out.kind = kind_of(cell.kind);
+        out.number = cell.kind == biff::CellKind::error ? 0.0 : cell.number;
         if (cell.kind == biff::CellKind::error) {
-            pending.cell.text = biff::error_text(static_cast<std::uint8_t>(cell.number));
+            out.text = biff::error_text(static_cast<std::uint8_t>(cell.number));
         } else {
-            pending.cell.text.assign(cell.text);
+            out.text.assign(cell.text);
         }
-        text_bytes_ += pending.cell.text.size();
+        text_bytes_ += out.text.size();
         if (text_bytes_ > max_text_bytes_) throw SheetTextLimit{};
     }
     // Hands out the rows up to `rows` (the rows that have not been handed out yet).
@@ -100,12 +105,6 @@ public:
     struct SheetTextLimit {};
 
 private:
-    struct Pending {
-        std::uint32_t column = 0;
-        std::size_t order = 0;
-        SheetCell cell;
-    };
-
     static SheetCellKind kind_of(biff::CellKind kind) {
         switch (kind) {
             case biff::CellKind::number: return SheetCellKind::number;
@@ -116,39 +115,36 @@ private:
         return SheetCellKind::text;
     }
 
-    Pending& next_pending() {
-        if (count_ == pending_.size()) pending_.emplace_back();
-        Pending& pending = pending_[count_];
-        pending.order = count_++;
-        return pending;
+    // Sorts the row's cells by column, keeping the last of several for one position; returns how many
+    // are kept.
+    std::size_t put_in_column_order() {
+        const auto first = cells_.begin();
+        const auto last = first + static_cast<std::ptrdiff_t>(count_);
+        // Stable: of two cells for one position, the later record stays behind the earlier.
+        std::stable_sort(first, last, [](const SheetCell& a, const SheetCell& b) { return a.column < b.column; });
+        std::size_t kept = 0;
+        for (std::size_t at = 0; at < count_; ++at) {
+            if (kept > 0 && cells_[kept - 1].column == cells_[at].column) --kept;  // the later record wins
+            if (kept != at) std::swap(cells_[kept], cells_[at]);
+            ++kept;
+        }
+        return kept;
     }
 
     void flush() {
-        const auto first = pending_.begin();
-        const auto last = first + static_cast<std::ptrdiff_t>(count_);
-        const auto by_position = [](const Pending& a, const Pending& b) {
-            return a.column != b.column ? a.column < b.column : a.order < b.order;
-        };
-        if (!std::is_sorted(first, last, by_position)) std::sort(first, last, by_position);
-        cells_.resize(std::max(cells_.size(), count_));
-        std::size_t kept = 0;
-        for (auto at = first; at != last; ++at) {
-            if (kept > 0 && cells_[kept - 1].column == at->column) --kept;  // the later record wins
-            SheetCell& cell = cells_[kept++];
-            std::swap(cell, at->cell);
-            cell.column = at->column;
-        }
+        const std::size_t kept = in_column_order_ ? count_ : put_in_column_order();
         handler_(SheetRow{next_row_, width_, std::span<const SheetCell>(cells_.data(), kept)});
         count_ = 0;
+        in_column_order_ = true;
         ++next_row_;
     }
 
     std::uint32_t width_;
     std::uint64_t max_text_bytes_;
     const SheetRowHandler& handler_;
-    std::vector<Pending> pending_;  // the current row's cells, reused from row to row
+    std::vector<SheetCell> cells_;  // the current row's first count_ cells, in the order they came
     std::size_t count_ = 0;
-    std::vector<SheetCell> cells_;
+    bool in_column_order_ = true;
     std::uint32_t next_row_ = 0;
     std::uint64_t text_bytes_ = 0;
 };

@@ -123,6 +123,8 @@ TEST(BreakdownCells, EveryNumberPrintsItsShortestDigitsAndReadsBack) {
             EXPECT_EQ(significant(text), significant(std::string_view(shortest.data(), end))) << text;
             EXPECT_EQ(text.find('e'), std::string::npos) << text;
             EXPECT_NE(text.find('.'), std::string::npos) << text;
+            // Read as a decimal, the same coefficient and exponent as its text.
+            EXPECT_EQ(_to_decimal(N(value))->to_string(), Decimal::parse(text).to_string()) << text;
         }
     }
 }
