@@ -146,7 +146,14 @@ build_openjpeg2() {
 }
 
 build_jbig2dec() {
-  local source=$1 build=$2 prefix=$3
+  local source=$1 build=$2 prefix=$3 major minor
+  # The source carries configure.ac.in: its autogen.sh writes configure.ac with jbig2.h's version in
+  # AC_INIT (and would then run a native configure), so that step is done here.
+  if [[ ! -f $source/configure.ac ]]; then
+    major=$(sed -n 's/^#define JBIG2_VERSION_MAJOR (\([0-9]*\)).*/\1/p' "$source/jbig2.h")
+    minor=$(sed -n 's/^#define JBIG2_VERSION_MINOR (\([0-9]*\)).*/\1/p' "$source/jbig2.h")
+    sed -e "s/^\(AC_INIT[^,]*,\)[^,]*\(,.*\)$/\1 [$major.$minor]\2/" "$source/configure.ac.in" > "$source/configure.ac"
+  fi
   [[ -x $source/configure ]] || (cd "$source" && autoreconf -fi)
   mkdir -p "$build"
   # jbig2.h defines `inline` away where it is not a macro, which turns the C runtime's inline
