@@ -3,6 +3,8 @@
 #include "calc_engine/breakdown_parser.h"
 
 #include "platform/workbook_reader.h"
+#include "platform/xls_reader.h"
+#include "platform/xlsx_reader.h"
 
 #include "package_builder.h"
 #include "support/test_paths.h"
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -339,6 +342,32 @@ TEST(BreakdownFiles, XlsxAndXlsOfTheSameBillReadAlike) {
         EXPECT_EQ(text_of(result.grand_total), c.totals[3]) << c.file;
         EXPECT_EQ(describe(result.line_items), c.items) << c.file;
         EXPECT_TRUE(result.parse_warnings.empty()) << c.file;
+    }
+}
+
+std::unique_ptr<WorkbookReader> open_workbook(const std::filesystem::path& path) {
+    if (is_legacy_workbook_path(path)) return std::make_unique<XlsWorkbook>(path);
+    return std::make_unique<XlsxWorkbook>(path);
+}
+
+// Items handed out as they are found are the items otherwise kept, in the same order; each comes
+// with the grand totals already read, and the rest of the result is the same.
+TEST(BreakdownFiles, ItemsHandedOutAsFoundAreTheItemsKept) {
+    for (const char* file : {"breakdown.xls", "breakdown.xlsx", "totals_only.xls", "no_breakdown_sheet.xlsx"}) {
+        const WorkbookFormat format =
+            is_legacy_workbook_path(fixture(file)) ? WorkbookFormat::legacy_xls : WorkbookFormat::xlsx;
+        const BreakdownParseResult kept = parse_breakdown_workbook(*open_workbook(fixture(file)), format);
+        std::vector<BreakdownLineItem> handed;
+        const BreakdownParseResult streamed = parse_breakdown_workbook(
+            *open_workbook(fixture(file)), format, [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
+                EXPECT_EQ(text_of(so_far.grand_total), text_of(kept.grand_total)) << file;
+                handed.push_back(item);
+            });
+        EXPECT_EQ(describe(handed), describe(kept.line_items)) << file;
+        EXPECT_TRUE(streamed.line_items.empty()) << file;
+        EXPECT_EQ(text_of(streamed.grand_material_cost), text_of(kept.grand_material_cost)) << file;
+        EXPECT_EQ(text_of(streamed.grand_total), text_of(kept.grand_total)) << file;
+        EXPECT_EQ(streamed.parse_warnings, kept.parse_warnings) << file;
     }
 }
 
