@@ -178,13 +178,22 @@ BreakdownCell cell_of(const SheetCell& cell) {
     return {};
 }
 
+// Whether the parser reads the text of a number in `column`: only where a text belongs (a number
+// there is taken as its text), never in the columns of quantities, prices and amounts.
+bool reads_number_text(std::size_t column) { return column == COL_NAME || column == COL_SPEC || column == COL_UNIT; }
+
 // cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
-// text already has rather than into a fresh string.
-void read_cell(const SheetCell& cell, BreakdownCell& into) {
+// text already has rather than into a fresh string, and a double whose text the parser will not read
+// is kept without one (a bill holds hundreds of thousands of them).
+void read_cell(const SheetCell& cell, std::size_t column, BreakdownCell& into) {
     if (cell.kind == SheetCellKind::text) {
         into.kind = BreakdownCell::Kind::text;
         into.text.assign(cell.text);
         into.binary.reset();
+    } else if (cell.kind == SheetCellKind::number && !reads_number_text(column) && !is_whole_number_text(cell.text)) {
+        into.kind = BreakdownCell::Kind::number;
+        into.text.clear();
+        into.binary = cell.number;
     } else {
         into = cell_of(cell);
     }
@@ -344,7 +353,9 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
         // A cell the parser will not look at stays empty; the row keeps its width all the same.
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) read_cell(cell, cells[cell.column]);
+            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) {
+                read_cell(cell, cell.column, cells[cell.column]);
+            }
         }
         parser.add(row.index, cells);
     });

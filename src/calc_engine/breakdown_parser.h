@@ -37,7 +37,9 @@ struct BreakdownCell {
     enum class Kind : std::uint8_t { absent, text, number };
 
     Kind kind = Kind::absent;
-    std::string text;  // the text, or the number's text form
+    // The text, or the number's text form. Reading a workbook, the parser leaves it empty for a
+    // number in a column it reads only as a number (see `binary`).
+    std::string text;
     // A number that came as a double keeps it: it reads as a decimal faster than its text does,
     // and to the same value.
     std::optional<double> binary;
