@@ -430,5 +430,23 @@ TEST(BreakdownFiles, RowsFarDownOrCellsFarRightCostNoMemoryForTheBlanksBetween) 
     EXPECT_TRUE(result.parse_warnings.empty());
 }
 
+// Numbers where texts belong (a name, a specification, a unit) read as their text; numbers in the
+// columns of quantities and prices read as the same numbers as ever.
+TEST(BreakdownFiles, NumbersReadAsTextWhereATextBelongs) {
+    const std::string header =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>공종명</t></is></c></row>)"
+        R"(<row r="3"><c r="L3"><v>60.5</v></c></row>)";
+    std::string leaf = R"(<row r="4"><c r="A4"><v>1.5</v></c><c r="B4"><v>0.25</v></c><c r="C4"><v>2.75</v></c>)"
+                       R"(<c r="D4"><v>7.5</v></c>)";
+    for (const char* column : {"E", "F", "G", "H", "I", "J", "K", "L"}) leaf += "<c r=\"" + std::string(column) + "4\"><v>0.1</v></c>";
+    leaf += "</row>";
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "numbers.xlsx";
+    test::write_xlsx(path, {{"내역서", header + leaf}});
+    const BreakdownParseResult result = parse_breakdown_file(path);
+    EXPECT_EQ(text_of(result.grand_total), "60.5");
+    EXPECT_EQ(describe(result.line_items), std::vector<std::string>{"1.5|0.25|2.75|7.5|0.1|0.1|0.1|0.1"});
+}
+
 }  // namespace
 }  // namespace semir
