@@ -178,13 +178,22 @@ BreakdownCell cell_of(const SheetCell& cell) {
     return {};
 }
 
+// Whether the parser reads the text of a number in `column`: only where a text belongs (a number
+// there is taken as its text), never in the columns of quantities, prices and amounts.
+bool reads_number_text(std::size_t column) { return column == COL_NAME || column == COL_SPEC || column == COL_UNIT; }
+
 // cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
-// text already has rather than into a fresh string.
-void read_cell(const SheetCell& cell, BreakdownCell& into) {
+// text already has rather than into a fresh string, and a double whose text the parser will not read
+// is kept without one (a bill holds hundreds of thousands of them).
+void read_cell(const SheetCell& cell, std::size_t column, BreakdownCell& into) {
     if (cell.kind == SheetCellKind::text) {
         into.kind = BreakdownCell::Kind::text;
         into.text.assign(cell.text);
         into.binary.reset();
+    } else if (cell.kind == SheetCellKind::number && !reads_number_text(column) && !is_whole_number_text(cell.text)) {
+        into.kind = BreakdownCell::Kind::number;
+        into.text.clear();
+        into.binary = cell.number;
     } else {
         into = cell_of(cell);
     }
@@ -198,11 +207,15 @@ bool is_header_row(const BreakdownRow& row) { return !row.empty() && _norm(row[C
 // its cells.
 class RowParser {
 public:
+    // With `on_item` (not empty), each item goes there as it is found instead of into the result.
+    explicit RowParser(const BreakdownItemHandler* on_item = nullptr)
+        : on_item_(on_item != nullptr && *on_item ? on_item : nullptr) {}
+
     // Room for the items of a sheet of `rows` rows, so that fifty thousand items are not moved to
     // fresh memory at every doubling of the list. A hint: at most the rows of a legacy sheet.
     void expect_rows(std::uint32_t rows) {
         constexpr std::uint32_t MOST_ROWS_RESERVED = 65536;
-        result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
+        if (on_item_ == nullptr) result_.line_items.reserve(std::min(rows, MOST_ROWS_RESERVED));
     }
 
     // Whether add() will look at `column` of row `index`: the first column until the header is found,
@@ -232,7 +245,14 @@ public:
             result_.grand_expense_cost = _to_decimal(cell_at(row, COL_EXPENSE_AMOUNT));
             result_.grand_total = _to_decimal(cell_at(row, COL_TOTAL_AMOUNT));
         } else if (index > grand_total_row) {
-            if (std::optional<BreakdownLineItem> item = leaf_item_of(row)) result_.line_items.push_back(std::move(*item));
+            if (std::optional<BreakdownLineItem> item = leaf_item_of(row)) {
+                ++items_;
+                if (on_item_ != nullptr) {
+                    (*on_item_)(result_, *item);
+                } else {
+                    result_.line_items.push_back(std::move(*item));
+                }
+            }
         }
     }
 
@@ -241,15 +261,17 @@ public:
             result_.parse_warnings.emplace_back(WARNING_NO_HEADER);
         } else if (*header_ + 2 >= row_count_) {
             result_.parse_warnings.emplace_back(WARNING_NO_DATA_ROW);
-        } else if (result_.line_items.empty()) {
+        } else if (items_ == 0) {
             result_.parse_warnings.emplace_back(WARNING_NO_LEAF_ROW);
         }
         return std::move(result_);
     }
 
 private:
+    const BreakdownItemHandler* on_item_;
     std::optional<std::size_t> header_;
     std::size_t row_count_ = 0;
+    std::size_t items_ = 0;
     BreakdownParseResult result_;
 };
 
@@ -310,6 +332,11 @@ BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows)
 }
 
 BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format) {
+    return parse_breakdown_workbook(workbook, format, {});
+}
+
+BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format,
+                                              const BreakdownItemHandler& on_item) {
     const std::vector<std::string>& names = workbook.sheet_names();
     const auto named = std::find(names.begin(), names.end(), BREAKDOWN_SHEET_NAME);
     const std::size_t sheet = named == names.end() ? 0 : static_cast<std::size_t>(named - names.begin());
@@ -317,7 +344,7 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
     // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
     // the cells it stores, an empty one as absent.
     const BreakdownCell empty_cell = format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
-    RowParser parser;
+    RowParser parser(&on_item);
     BreakdownRow cells;  // reused from row to row
     bool first_row = true;
     workbook.read_sheet(sheet, [&](const SheetRow& row) {
@@ -326,7 +353,9 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
         // A cell the parser will not look at stays empty; the row keeps its width all the same.
         cells.assign(std::min<std::size_t>(row.width, KEPT_COLUMNS), empty_cell);
         for (const SheetCell& cell : row.cells) {
-            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) read_cell(cell, cells[cell.column]);
+            if (cell.column < cells.size() && parser.reads(row.index, cell.column)) {
+                read_cell(cell, cell.column, cells[cell.column]);
+            }
         }
         parser.add(row.index, cells);
     });

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,9 @@ struct BreakdownCell {
     enum class Kind : std::uint8_t { absent, text, number };
 
     Kind kind = Kind::absent;
-    std::string text;  // the text, or the number's text form
+    // The text, or the number's text form. Reading a workbook, the parser leaves it empty for a
+    // number in a column it reads only as a number (see `binary`).
+    std::string text;
     // A number that came as a double keeps it: it reads as a decimal faster than its text does,
     // and to the same value.
     std::optional<double> binary;
@@ -113,6 +116,16 @@ enum class WorkbookFormat { legacy_xls, xlsx };
 // parse_breakdown_file on a workbook already opened (a program that reads only one of the formats
 // links only that reader).
 [[nodiscard]] BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format);
+
+// Receives each priced item as it is found, in sheet order, with the result so far: its grand totals
+// are final by the first item, since the grand-total row comes before the items.
+using BreakdownItemHandler = std::function<void(const BreakdownParseResult& so_far, const BreakdownLineItem& item)>;
+
+// parse_breakdown_workbook handing each item to `on_item` instead of keeping it (the result's
+// line_items stays empty), so that a program that writes the items out as they come holds none of
+// them. Without `on_item` the items are kept.
+[[nodiscard]] BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, WorkbookFormat format,
+                                                            const BreakdownItemHandler& on_item);
 
 // Parses rows of cells. Never fails; problems become warnings.
 [[nodiscard]] BreakdownParseResult parse_breakdown_rows(const std::vector<BreakdownRow>& rows);

@@ -18,5 +18,8 @@ inline constexpr Command BREAKDOWN_COMMAND{BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNT
 
 // The bill of quantities as JSON on stdout.
 void print_breakdown(const BreakdownParseResult& result);
+// Reads the bill from `workbook` and prints it as print_breakdown does, each item as soon as it is
+// found, so that no item is held. A failure part-way leaves the text printed before it on stdout.
+void print_breakdown(WorkbookReader& workbook, WorkbookFormat format);
 
 }  // namespace semir::cli

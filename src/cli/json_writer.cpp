@@ -59,9 +59,15 @@ bool is_plain_text(std::string_view text) {
         std::uint64_t word = 0;
         if (text.size() >= 8) {
             std::memcpy(&word, text.data() + text.size() - 8, 8);  // the last eight bytes, some seen already
-        } else {
-            word = ONES * 'a';  // the bytes after the text are plain
-            std::memcpy(&word, at, left);
+        } else if (left >= 4) {  // two four-byte loads, overlapping when fewer than eight
+            std::uint32_t first = 0;
+            std::uint32_t last = 0;
+            std::memcpy(&first, at, 4);
+            std::memcpy(&last, at + left - 4, 4);
+            word = first | (std::uint64_t{last} << 32);
+        } else {  // one to three bytes: the first, the middle and the last, and plain ones above
+            const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
+            word = (ONES * 'a' & ~std::uint64_t{0xFFFFFF}) | byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
         }
         escaped |= escaped_bytes(word);
         high |= word;

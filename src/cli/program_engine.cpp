@@ -43,7 +43,7 @@ int run_breakdown_of_legacy_workbook(Arguments arguments) {
     }
     return run_guarded(BREAKDOWN_SYNTAX.usage, [&] {
         XlsWorkbook workbook(path_from_utf8(parse_file_arguments(arguments, {}).input));
-        print_breakdown(parse_breakdown_workbook(workbook, WorkbookFormat::legacy_xls));
+        print_breakdown(workbook, WorkbookFormat::legacy_xls);
     });
 }
 

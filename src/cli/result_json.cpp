@@ -287,15 +287,26 @@ void write_json(JsonWriter& out, const BreakdownLineItem& value) {
     out.end_object();
 }
 
-void write_json(JsonWriter& out, const BreakdownParseResult& value) {
+void write_breakdown_head(JsonWriter& out, const BreakdownParseResult& value) {
     out.begin_object();
     field(out, "grand_material_cost", value.grand_material_cost);
     field(out, "grand_labor_cost", value.grand_labor_cost);
     field(out, "grand_expense_cost", value.grand_expense_cost);
     field(out, "grand_total", value.grand_total);
-    list_field(out, "line_items", value.line_items);
+    out.key("line_items");
+    out.begin_array();
+}
+
+void write_breakdown_tail(JsonWriter& out, const BreakdownParseResult& value) {
+    out.end_array();
     text_list_field(out, "parse_warnings", value.parse_warnings);
     out.end_object();
+}
+
+void write_json(JsonWriter& out, const BreakdownParseResult& value) {
+    write_breakdown_head(out, value);
+    for (const BreakdownLineItem& item : value.line_items) write_json(out, item);
+    write_breakdown_tail(out, value);
 }
 
 void write_json(JsonWriter& out, const ParsedContract& value) {

@@ -51,6 +51,10 @@ void write_service_rates(JsonWriter& out, const FullServiceAdjustmentResult& val
 void write_json(JsonWriter& out, const std::optional<Decimal>& value);
 void write_json(JsonWriter& out, const BreakdownLineItem& value);
 void write_json(JsonWriter& out, const BreakdownParseResult& value);
+// The object of a BreakdownParseResult in two pieces around its items, for items written as they
+// are found: up to the opening of "line_items" (the grand totals), and from its close.
+void write_breakdown_head(JsonWriter& out, const BreakdownParseResult& value);
+void write_breakdown_tail(JsonWriter& out, const BreakdownParseResult& value);
 // With `looks_like_scanned_pdf` as a last member.
 void write_json(JsonWriter& out, const ParsedContract& value);
 

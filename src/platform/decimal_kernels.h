@@ -137,23 +137,43 @@ inline u128 divide_pow10(u128 v, int k, u128& remainder) {
     return q;
 }
 
+// "00" to "99", so that digits are written two for each division.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// Writes the `count` lowest decimal digits of v before p (leading zeros included); returns the start.
+inline char* write_low_digits(u64 v, int count, char* p) {
+    for (; count >= 2; count -= 2) {
+        const u64 pair = v % 100;
+        v /= 100;
+        p -= 2;
+        p[0] = kDigitPairs[2 * pair];
+        p[1] = kDigitPairs[2 * pair + 1];
+    }
+    if (count == 1) *--p = static_cast<char>('0' + v % 10);
+    return p;
+}
+
 // The decimal digits of v, written at the end of `buffer`; returns where they start.
 inline char* write_digits(u128 v, std::array<char, 40>& buffer) {
     char* p = buffer.data() + buffer.size();
     while (v > UINT64_MAX) {
         u64 chunk = 0;
         v = divide_small_pow10(v, 19, chunk);
-        for (int i = 0; i < 19; ++i) {
-            *--p = static_cast<char>('0' + chunk % 10);
-            chunk /= 10;
-        }
+        p = write_low_digits(chunk, 19, p);
     }
     auto rest = static_cast<u64>(v);
-    do {
-        *--p = static_cast<char>('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    return p;
+    while (rest >= 100) {
+        p = write_low_digits(rest % 100, 2, p);
+        rest /= 100;
+    }
+    return write_low_digits(rest, rest >= 10 ? 2 : 1, p);
 }
 
 inline std::string to_digits(u128 v) {

@@ -62,6 +62,21 @@ TEST(BreakdownCommand, AbsentValuesAreNullAndWarningsAreListed) {
     ASSERT_EQ(result["parse_warnings"].size(), 1u);
 }
 
+// A bill without priced items: the totals come before the (empty) list of items and the warning
+// after it, whether the items are written as they are found (.xls) or after the whole sheet (.xlsx).
+TEST(BreakdownCommand, ABillWithoutItemsKeepsItsTotalsAndSaysWhy) {
+    for (const char* name : {"totals_only.xls", "totals_only.xlsx"}) {
+        const CliRun run = run_cli("breakdown " + fixture(name));
+        ASSERT_EQ(run.status, 0) << name;
+        const nlohmann::json result = nlohmann::json::parse(run.out);
+        EXPECT_EQ(result["grand_total"], "4000000.5") << name;
+        EXPECT_EQ(result["grand_labor_cost"], "2500000.5") << name;
+        EXPECT_EQ(result["line_items"], nlohmann::json::array()) << name;
+        ASSERT_EQ(result["parse_warnings"].size(), 1u) << name;
+        EXPECT_NE(result["parse_warnings"][0].get<std::string>().find("품목 라인"), std::string::npos) << name;
+    }
+}
+
 TEST(BreakdownCommand, AnUnreadableFileExitsWithTheKoreanMessage) {
     const CliRun run = run_cli("breakdown /nonexistent/내역서.xlsx", true);
     EXPECT_EQ(run.status, 2);

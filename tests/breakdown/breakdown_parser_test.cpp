@@ -3,6 +3,8 @@
 #include "calc_engine/breakdown_parser.h"
 
 #include "platform/workbook_reader.h"
+#include "platform/xls_reader.h"
+#include "platform/xlsx_reader.h"
 
 #include "package_builder.h"
 #include "support/test_paths.h"
@@ -13,6 +15,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -342,6 +345,32 @@ TEST(BreakdownFiles, XlsxAndXlsOfTheSameBillReadAlike) {
     }
 }
 
+std::unique_ptr<WorkbookReader> open_workbook(const std::filesystem::path& path) {
+    if (is_legacy_workbook_path(path)) return std::make_unique<XlsWorkbook>(path);
+    return std::make_unique<XlsxWorkbook>(path);
+}
+
+// Items handed out as they are found are the items otherwise kept, in the same order; each comes
+// with the grand totals already read, and the rest of the result is the same.
+TEST(BreakdownFiles, ItemsHandedOutAsFoundAreTheItemsKept) {
+    for (const char* file : {"breakdown.xls", "breakdown.xlsx", "totals_only.xls", "no_breakdown_sheet.xlsx"}) {
+        const WorkbookFormat format =
+            is_legacy_workbook_path(fixture(file)) ? WorkbookFormat::legacy_xls : WorkbookFormat::xlsx;
+        const BreakdownParseResult kept = parse_breakdown_workbook(*open_workbook(fixture(file)), format);
+        std::vector<BreakdownLineItem> handed;
+        const BreakdownParseResult streamed = parse_breakdown_workbook(
+            *open_workbook(fixture(file)), format, [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
+                EXPECT_EQ(text_of(so_far.grand_total), text_of(kept.grand_total)) << file;
+                handed.push_back(item);
+            });
+        EXPECT_EQ(describe(handed), describe(kept.line_items)) << file;
+        EXPECT_TRUE(streamed.line_items.empty()) << file;
+        EXPECT_EQ(text_of(streamed.grand_material_cost), text_of(kept.grand_material_cost)) << file;
+        EXPECT_EQ(text_of(streamed.grand_total), text_of(kept.grand_total)) << file;
+        EXPECT_EQ(streamed.parse_warnings, kept.parse_warnings) << file;
+    }
+}
+
 TEST(BreakdownFiles, WithoutABillSheetTheFirstSheetIsRead) {
     const BreakdownParseResult result = parse_breakdown_file(fixture("no_breakdown_sheet.xlsx"));
     EXPECT_FALSE(result.grand_total.has_value());
@@ -399,6 +428,24 @@ TEST(BreakdownFiles, RowsFarDownOrCellsFarRightCostNoMemoryForTheBlanksBetween) 
     EXPECT_EQ(text_of(result.grand_total), "60");
     EXPECT_EQ(describe(result.line_items), std::vector<std::string>{"터파기||2|㎥|3|3|3|3"});
     EXPECT_TRUE(result.parse_warnings.empty());
+}
+
+// Numbers where texts belong (a name, a specification, a unit) read as their text; numbers in the
+// columns of quantities and prices read as the same numbers as ever.
+TEST(BreakdownFiles, NumbersReadAsTextWhereATextBelongs) {
+    const std::string header =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>공종명</t></is></c></row>)"
+        R"(<row r="3"><c r="L3"><v>60.5</v></c></row>)";
+    std::string leaf = R"(<row r="4"><c r="A4"><v>1.5</v></c><c r="B4"><v>0.25</v></c><c r="C4"><v>2.75</v></c>)"
+                       R"(<c r="D4"><v>7.5</v></c>)";
+    for (const char* column : {"E", "F", "G", "H", "I", "J", "K", "L"}) leaf += "<c r=\"" + std::string(column) + "4\"><v>0.1</v></c>";
+    leaf += "</row>";
+    test::TempDir folder;
+    const std::filesystem::path path = folder / "numbers.xlsx";
+    test::write_xlsx(path, {{"내역서", header + leaf}});
+    const BreakdownParseResult result = parse_breakdown_file(path);
+    EXPECT_EQ(text_of(result.grand_total), "60.5");
+    EXPECT_EQ(describe(result.line_items), std::vector<std::string>{"1.5|0.25|2.75|7.5|0.1|0.1|0.1|0.1"});
 }
 
 }  // namespace

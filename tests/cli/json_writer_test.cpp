@@ -81,6 +81,9 @@ TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
         std::size_t character_bytes;  // the special goes between whole characters
     };
     const std::vector<Plain> plains = {
+        {"", 1},  // short texts, read in pieces smaller than a word
+        {"ab", 1},
+        {"abcdef", 1},
         {"abcdefghijklmnopqrstu", 1},  // 21 bytes: two words and five more
         {"\xEA\xB0\x80\xEB\x82\x98\xEB\x8B\xA4\xEB\x9D\xBC\xEB\xA7\x88\xEB\xB0\x94\xEC\x82\xAC", 3},  // 가나다라마바사
     };
