@@ -77,10 +77,12 @@ constexpr auto rename_info_ex = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 // replaced, and that program goes on reading the old content. MoveFileEx refuses any target that is
 // open at all. False, with nothing changed, where the system or the file system does not offer it.
 bool rename_over_with_posix_semantics(const std::filesystem::path& temporary, const std::filesystem::path& target) {
+    std::error_code error;
+    const std::wstring name = std::filesystem::absolute(target, error).wstring();
+    if (error) return false;
     const HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    const std::wstring name = std::filesystem::absolute(target).wstring();
     const DWORD name_bytes = static_cast<DWORD>(name.size() * sizeof(wchar_t));
     std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t), 0);
     auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
