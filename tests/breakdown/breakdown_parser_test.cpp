@@ -62,6 +62,23 @@ std::vector<std::string> describe(const std::vector<BreakdownLineItem>& lines) {
     return out;
 }
 
+// A one-sheet .xlsx named "내역서" holding `rows` (sheet XML), parsed as a bill of quantities.
+BreakdownParseResult parse_bill_sheet(const std::string& file_name, const std::string& rows) {
+    const test::TempDir folder;
+    const std::filesystem::path path = folder / file_name;
+    test::write_xlsx(path, {{"내역서", rows}});
+    return parse_breakdown_file(path);
+}
+
+// The cells E to L (the unit prices and amounts) of sheet row `row`, each holding `value`.
+std::string price_and_amount_cells(int row, const std::string& value) {
+    std::string cells;
+    for (const char* column : {"E", "F", "G", "H", "I", "J", "K", "L"}) {
+        cells += "<c r=\"" + std::string(column) + std::to_string(row) + "\"><v>" + value + "</v></c>";
+    }
+    return cells;
+}
+
 // ---- the cell readings ----
 
 TEST(BreakdownCells, AFloatingPointNumberReadsThroughItsShortestText) {
@@ -399,13 +416,10 @@ TEST(BreakdownFiles, TheExtensionChoosesTheReader) {
 }
 
 TEST(BreakdownFiles, ReaderWarningsComeBeforeTheParsers) {
-    test::TempDir folder;
-    const std::filesystem::path path = folder / "damaged.xlsx";
     std::string rows = R"(<row r="1"><c t="inlineStr"><is><t>공 종 명</t></is></c></row>)";
     for (int row = 2; row <= 3000; ++row) rows += "<row r=\"" + std::to_string(row) + "\"><c><v>1</v></c></row>";
     rows += "<row <";
-    test::write_xlsx(path, {{"내역서", rows}});
-    const BreakdownParseResult result = parse_breakdown_file(path);
+    const BreakdownParseResult result = parse_bill_sheet("damaged.xlsx", rows);
     ASSERT_EQ(result.parse_warnings.size(), 2u);
     EXPECT_NE(result.parse_warnings[0].find("시트 '내역서'의 XML이 손상되어"), std::string::npos);
     EXPECT_EQ(result.parse_warnings[1], std::string(WARNING_NO_LEAF_ROW));
@@ -419,31 +433,24 @@ TEST(BreakdownFiles, RowsFarDownOrCellsFarRightCostNoMemoryForTheBlanksBetween) 
         R"(<row r="3"><c r="F3"><v>10</v></c><c r="H3"><v>20</v></c><c r="J3"><v>30</v></c><c r="L3"><v>60</v></c></row>)";
     std::string leaf = R"(<row r="4"><c r="A4" t="inlineStr"><is><t>터파기</t></is></c><c r="C4"><v>2</v></c>)"
                        R"(<c r="D4" t="inlineStr"><is><t>㎥</t></is></c>)";
-    for (const char* column : {"E", "F", "G", "H", "I", "J", "K", "L"}) leaf += "<c r=\"" + std::string(column) + "4\"><v>3</v></c>";
+    leaf += price_and_amount_cells(4, "3");
     leaf += R"(<c r="XFD4"><v>9</v></c></row><row r="1048576"><c r="XFD1048576"><v>1</v></c></row>)";
-    test::TempDir folder;
-    const std::filesystem::path path = folder / "far.xlsx";
-    test::write_xlsx(path, {{"내역서", header + leaf}});
-    const BreakdownParseResult result = parse_breakdown_file(path);
+    const BreakdownParseResult result = parse_bill_sheet("far.xlsx", header + leaf);
     EXPECT_EQ(text_of(result.grand_total), "60");
     EXPECT_EQ(describe(result.line_items), std::vector<std::string>{"터파기||2|㎥|3|3|3|3"});
     EXPECT_TRUE(result.parse_warnings.empty());
 }
 
-// Numbers where texts belong (a name, a specification, a unit) read as their text; numbers in the
-// columns of quantities and prices read as the same numbers as ever.
+// Numbers where texts belong (the name, the size or grade (규격), the unit) read as their text;
+// numbers in the columns of quantities and prices read as the same numbers as ever.
 TEST(BreakdownFiles, NumbersReadAsTextWhereATextBelongs) {
     const std::string header =
         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>공종명</t></is></c></row>)"
         R"(<row r="3"><c r="L3"><v>60.5</v></c></row>)";
     std::string leaf = R"(<row r="4"><c r="A4"><v>1.5</v></c><c r="B4"><v>0.25</v></c><c r="C4"><v>2.75</v></c>)"
                        R"(<c r="D4"><v>7.5</v></c>)";
-    for (const char* column : {"E", "F", "G", "H", "I", "J", "K", "L"}) leaf += "<c r=\"" + std::string(column) + "4\"><v>0.1</v></c>";
-    leaf += "</row>";
-    test::TempDir folder;
-    const std::filesystem::path path = folder / "numbers.xlsx";
-    test::write_xlsx(path, {{"내역서", header + leaf}});
-    const BreakdownParseResult result = parse_breakdown_file(path);
+    leaf += price_and_amount_cells(4, "0.1") + "</row>";
+    const BreakdownParseResult result = parse_bill_sheet("numbers.xlsx", header + leaf);
     EXPECT_EQ(text_of(result.grand_total), "60.5");
     EXPECT_EQ(describe(result.line_items), std::vector<std::string>{"1.5|0.25|2.75|7.5|0.1|0.1|0.1|0.1"});
 }
