@@ -12,7 +12,9 @@ wine_run=$PWD/scripts/windows/wine-run.sh
 run_windows() { bash "$wine_run" "$windows_cli" "$@"; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source scripts/windows/environment.sh
+semir_wine_server_start
+trap 'semir_wine_server_stop; rm -rf "$work"' EXIT
 folder="$work/계약 서류 (2024)"
 mkdir -p "$folder/linux" "$folder/windows"
 failures=0

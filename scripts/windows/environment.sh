@@ -31,3 +31,38 @@ semir_windows_use_prefixes() {  # PREFIX...
   export PKG_CONFIG_PATH=
   export PKG_CONFIG_SYSROOT_DIR=
 }
+
+# Wine's server leaves the moment its last program ends, and a program started in that moment meets
+# the closing server and fails ("wine client error:0: recvmsg: Connection reset by peer"): about one
+# start in 150 here when programs run one after another, as the tests do. A script that starts many
+# programs keeps one server for its prefix (WINEPREFIX, as wine-run.sh chooses it) until it ends;
+# scripts it calls see SEMIR_WINE_SERVER_KEPT and leave that server alone.
+semir_wine_server_start() {
+  export WINEPREFIX=${WINEPREFIX:-$SEMIR_WINDOWS_CACHE/wine}
+  [[ ${SEMIR_WINE_SERVER_KEPT:-} == "$WINEPREFIX" ]] && return 0
+  # The server needs the prefix folder; the first program run in a prefix creates it.
+  [[ -d $WINEPREFIX ]] || bash "$SEMIR_WINDOWS_SCRIPTS/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
+  # A server already running for the prefix (a program still ending) cannot be told to stay: wait
+  # for it to leave, then start ours.
+  local try
+  for try in 1 2 3; do
+    if wineserver -p 2>/dev/null; then
+      # Wine's own services (services.exe, rpcss, ...) start with the first program and stay as long
+      # as the server; they keep that program's output open. Started here, they hold /dev/null, not
+      # the output of the first test, for which ctest would otherwise wait until the end.
+      bash "$SEMIR_WINDOWS_SCRIPTS/wine-run.sh" cmd /c exit </dev/null >/dev/null 2>&1 || true
+      export SEMIR_WINE_SERVER_KEPT=$WINEPREFIX
+      semir_wine_server_ours=1
+      return 0
+    fi
+    timeout 20 wineserver -w 2>/dev/null || true
+  done
+  echo "wine: could not keep a Wine server for $WINEPREFIX; programs may fail to start now and then" >&2
+}
+semir_wine_server_stop() {
+  if [[ ${semir_wine_server_ours:-0} == 1 ]]; then
+    wineserver -k 2>/dev/null || true
+    semir_wine_server_ours=0
+    unset SEMIR_WINE_SERVER_KEPT
+  fi
+}

@@ -14,8 +14,10 @@ screenshot=${1:-build-windows/screenshots/installed.png}
 [[ -f $setup ]] || { echo "installer_test: $setup is not built (scripts/windows/package.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 export WINEPREFIX=$work/prefix SEMIR_WINE_OWN_DLLS_ONLY=1
+source scripts/windows/environment.sh
+trap 'semir_wine_server_stop; rm -rf "$work"' EXIT
+semir_wine_server_start
 wine_run=$PWD/scripts/windows/wine-run.sh
 wine() { bash "$wine_run" "$@"; }
 failures=0
@@ -58,7 +60,11 @@ check ".semir files open in 세미르" has_line "$(registry_key 'HKCU\Software\C
 cp tests/fixtures/cli/item_two_rows.json "$work/case.json"
 check "the installed semir-cli.exe computes a case" \
   cmp -s <(build/src/cli/semir-cli item "$work/case.json") <(cd "$work" && wine "$installed/semir-cli.exe" item case.json)
+# Wine's desktop process draws on the display of the program that started it (the installer, with
+# none) and lives as long as the server: the window reaches the screenshot's display with a new server.
+semir_wine_server_stop
 check "the installed 세미르.exe shows its main window" bash scripts/windows/screenshot.sh "$screenshot" "$installed/세미르.exe"
+semir_wine_server_start
 
 wine "$installed/uninstall.exe" /S
 for ((second = 0; second < 60 && ${#installed} > 0; second++)); do

@@ -8,6 +8,9 @@
 #   - 세미르.exe started on a virtual display, its main window photographed (screenshot.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/windows/environment.sh
+semir_wine_server_start
+trap semir_wine_server_stop EXIT
 
 ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 
@@ -20,5 +23,6 @@ if [[ -f build-windows/src/세미르.exe ]]; then
   cmake --build build -j"$(nproc)" --target update_end_to_end_tests
   SEMIR_WINDOWS_BUILD_DIR=$PWD/build-windows build/tests/update/update_end_to_end_tests \
     --gtest_filter='UpdateEndToEnd.UnderWine*'
+  semir_wine_server_stop  # the window must reach the screenshot's display (see installer_test.sh)
   bash scripts/windows/screenshot.sh
 fi
