@@ -40,6 +40,8 @@ struct Layout {
     test::CompoundFileOptions options;
     std::vector<std::size_t> sizes;
 };
+// How ctest and a failure name the case (otherwise gtest prints the object's bytes).
+void PrintTo(const Layout& layout, std::ostream* out) { *out << layout.what; }
 
 class CompoundLayouts : public testing::TestWithParam<Layout> {};
 

@@ -17,6 +17,8 @@ struct DateCase {
     std::string text;
     std::optional<Date> expected;
 };
+// How ctest and a failure name the case (otherwise gtest prints the object's bytes).
+void PrintTo(const DateCase& c, std::ostream* out) { *out << '\'' << c.text << '\''; }
 
 class DocumentDate : public ::testing::TestWithParam<DateCase> {};
 

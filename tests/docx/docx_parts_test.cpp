@@ -148,6 +148,8 @@ struct RunTextCase {
     std::string text;
     std::string run_content;  // what comes between <w:r> and </w:r>
 };
+// How ctest and a failure name the case (otherwise gtest prints the object's bytes).
+void PrintTo(const RunTextCase& c, std::ostream* out) { *out << c.name; }
 
 class DocxRunText : public testing::TestWithParam<RunTextCase> {};
 

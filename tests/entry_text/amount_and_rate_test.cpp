@@ -15,6 +15,8 @@ struct ReadingCase {
     std::string amount;
     std::string expected;
 };
+// How ctest and a failure name the case (otherwise gtest prints the object's bytes).
+void PrintTo(const ReadingCase& c, std::ostream* out) { *out << c.amount; }
 
 class AmountReading : public ::testing::TestWithParam<ReadingCase> {};
 

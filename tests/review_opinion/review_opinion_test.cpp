@@ -106,6 +106,8 @@ struct VariantCase {
     std::optional<std::string> purpose;
     std::vector<std::string> expected;  // outline lines that must appear, in this order
 };
+// How ctest and a failure name the case (otherwise gtest prints the object's bytes).
+void PrintTo(const VariantCase& c, std::ostream* out) { *out << c.name; }
 
 class ReviewOpinionVariant : public testing::TestWithParam<VariantCase> {};
 
