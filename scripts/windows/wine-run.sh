@@ -42,9 +42,9 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 dll_folders=()
 if [[ ${SEMIR_WINE_OWN_DLLS_ONLY:-0} != 1 ]]; then
   dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)
-fi
-if [[ ${SEMIR_WINE_OWN_DLLS_ONLY:-0} != 1 && -f $SEMIR_WINDOWS_PREFIX_LIST ]]; then
-  while read -r prefix; do dll_folders+=("$prefix/bin"); done < "$SEMIR_WINDOWS_PREFIX_LIST"
+  if [[ -f $SEMIR_WINDOWS_PREFIX_LIST ]]; then
+    while read -r prefix; do dll_folders+=("$prefix/bin"); done < "$SEMIR_WINDOWS_PREFIX_LIST"
+  fi
 fi
 wine_path=
 for folder in "${dll_folders[@]}"; do wine_path+="Z:${folder//\//\\};"; done

@@ -340,6 +340,18 @@ TEST(XlsxPackage, SheetNamesComeWithTheirReferencesDecoded) {
     EXPECT_EQ(XlsxWorkbook(path).sheet_names(), (Lines{"자재&노무", "<갑> 가"}));
 }
 
+// A workbook of one sheet "내역서" whose sheet and shared-strings parts are stored as the bytes given,
+// in whatever encoding they declare.
+void write_sheet_and_strings_parts(const std::filesystem::path& path, const std::string& sheet_part,
+                                   const std::string& strings_part) {
+    test::write_zip(path, {
+        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
+        {"xl/worksheets/sheet1.xml", sheet_part},
+        {"xl/sharedStrings.xml", strings_part},
+    });
+}
+
 // The format lets a part be written in UTF-16 or name another encoding in its declaration; such a
 // part reads as its UTF-8 twin does.
 TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
@@ -361,12 +373,7 @@ TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
                                        "<si><t>\xB0\xF8\xBB\xE7</t></si></sst>";  // "공사"
     test::TempDir folder;
     const std::filesystem::path path = folder / "encodings.xlsx";
-    test::write_zip(path, {
-        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
-        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
-        {"xl/worksheets/sheet1.xml", utf16},
-        {"xl/sharedStrings.xml", euc_kr_strings},
-    });
+    write_sheet_and_strings_parts(path, utf16, euc_kr_strings);
     XlsxWorkbook workbook(path);
     EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w2: A=t공사 B=t공사"});
     EXPECT_TRUE(workbook.warnings().empty());
@@ -384,12 +391,7 @@ TEST(XlsxPackage, ALongEucKrPartReadsWholeAcrossItsBlocks) {
                              R"(<c r="C1" t="s"><v>29999</v></c></row>)";
     test::TempDir folder;
     const std::filesystem::path path = folder / "long-euc-kr.xlsx";
-    test::write_zip(path, {
-        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
-        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
-        {"xl/worksheets/sheet1.xml", test::sheet_xml(rows)},
-        {"xl/sharedStrings.xml", strings},
-    });
+    write_sheet_and_strings_parts(path, test::sheet_xml(rows), strings);
     XlsxWorkbook workbook(path);
     EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w3: A=t공사 0 B=t공사 12345 C=t공사 29999"});
 }
