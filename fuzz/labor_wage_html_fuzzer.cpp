@@ -10,10 +10,16 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view page(reinterpret_cast<const char*>(data), size);
-    const auto entries = semir::parse_labor_wage_html(page);
+    std::vector<semir::LaborWageEntry> entries;
+    try {
+        entries = semir::parse_labor_wage_html(page);
+    } catch (const semir::InstitutePageError&) {
+        return 0;  // a date that does not exist: reported, not read
+    }
     std::set<std::pair<int, std::string>> seen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& entry = entries[i];

@@ -12,7 +12,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view page(reinterpret_cast<const char*>(data), size);
-    const semir::MarketPriceSchedule schedule = semir::parse_standard_market_price_html(page);
+    semir::MarketPriceSchedule schedule;
+    try {
+        schedule = semir::parse_standard_market_price_html(page);
+    } catch (const semir::InstitutePageError&) {
+        return 0;  // a date that does not exist: reported, not read
+    }
     if (schedule.groups.size() != semir::MARKET_PRICE_GROUP_KEYWORDS.size()) std::abort();
     for (std::size_t g = 0; g < schedule.groups.size(); ++g) {
         const auto& group = schedule.groups[g];

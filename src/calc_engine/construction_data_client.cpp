@@ -112,14 +112,54 @@ std::string institute_address(std::string_view path) {
     return *base + std::string(path);
 }
 
-// The page text: the status is not examined, since an error page simply holds no table.
-std::string fetch_page(std::string_view path, const InstituteTransport& transport) {
+// A page as fetched: its text read as UTF-8 (bytes that are not become replacement characters) and
+// whether it was UTF-8 throughout.
+struct FetchedPage {
+    std::string address;
+    std::string text;
+    bool was_utf8 = true;
+};
+
+// An error status is a failure: an error page holds no table, and read as a page it would say that
+// nothing has been published yet.
+FetchedPage fetch_page(std::string_view path, const InstituteTransport& transport) {
     HttpOptions options;
     options.timeout = transport.timeout;
-    options.fail_on_error_status = false;
+    options.fail_on_error_status = true;
     options.max_body_bytes = INSTITUTE_MAX_PAGE_BYTES;
     options.cancelled = transport.cancelled;
-    return repair_utf8(http_get(institute_address(path), options).body);
+    FetchedPage page;
+    page.address = institute_address(path);
+    const std::string body = http_get(page.address, options).body;
+    page.text = repair_utf8(body);
+    page.was_utf8 = page.text == body;
+    return page;
+}
+
+// A stray byte outside the table does no harm (the site's pages have had some); a page in another
+// encoding altogether has no table we can read, and that is said, not taken for "nothing published".
+template <class Result>
+Result read_page(const FetchedPage& page, Result (*parse)(std::string_view), bool (*found_nothing)(const Result&)) {
+    Result result = parse(page.text);
+    if (!page.was_utf8 && found_nothing(result)) {
+        throw InstitutePageError("건설계약관리연구소 페이지가 UTF-8이 아니어서 읽을 수 없습니다: " + page.address);
+    }
+    return result;
+}
+
+// The announcement date of a row. A cell that holds no date drops the row (a heading, a note); one
+// that is written as a date but names a day that does not exist is the page's fault, reported.
+std::optional<Date> announcement_date(std::string_view cell, std::string_view table, int year, std::string_view half) {
+    const std::optional<Date> date = _parse_date(cell);
+    if (date) return date;
+    for (std::size_t at = 0; at < cell.size(); ++at) {
+        if (date_digits_at(cell, at)) {
+            throw InstitutePageError("건설계약관리연구소 " + std::string(table) + "의 " + std::to_string(year) + "년 " +
+                                     std::string(half) + " 발표일이 존재하지 않는 날짜입니다: '" + std::string(cell) +
+                                     "'");
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -213,7 +253,7 @@ std::vector<LaborWageEntry> parse_labor_wage_html(std::string_view page_text) {
         }
         const std::string half(trim_unicode_space(cells[first_field]));
         if (!is_half(half) || taken.count({year, half}) != 0) continue;
-        const std::optional<Date> announce_date = _parse_date(cells[first_field + 1]);
+        const std::optional<Date> announce_date = announcement_date(cells[first_field + 1], "노임 표", year, half);
         if (!announce_date) continue;
 
         LaborWageEntry entry{year, half, *announce_date, {}};
@@ -259,7 +299,8 @@ MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text)
             }
             const std::string half(trim_unicode_space(cells[first_field]));
             if (!is_half(half)) continue;
-            const std::optional<Date> announce_date = _parse_date(cells[first_field + 1]);
+            const std::optional<Date> announce_date =
+                announcement_date(cells[first_field + 1], "표준시장단가 공고 표", *remembered_year, half);
             if (!announce_date) continue;
             const std::string& notice_text = cells[first_field + 2];
             const std::optional<std::string_view> label = _classify_notice_group(notice_text);
@@ -282,11 +323,18 @@ MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text)
 }
 
 std::vector<LaborWageEntry> fetch_labor_wage_table(const InstituteTransport& transport) {
-    return parse_labor_wage_html(fetch_page(LABOR_WAGE_URL, transport));
+    return read_page<std::vector<LaborWageEntry>>(
+        fetch_page(LABOR_WAGE_URL, transport), parse_labor_wage_html,
+        [](const std::vector<LaborWageEntry>& entries) { return entries.empty(); });
 }
 
 MarketPriceSchedule fetch_standard_market_price_schedule(const InstituteTransport& transport) {
-    return parse_standard_market_price_html(fetch_page(STANDARD_MARKET_PRICE_URL, transport));
+    return read_page<MarketPriceSchedule>(
+        fetch_page(STANDARD_MARKET_PRICE_URL, transport), parse_standard_market_price_html,
+        [](const MarketPriceSchedule& schedule) {
+            return std::all_of(schedule.groups.begin(), schedule.groups.end(),
+                               [](const MarketPriceGroup& group) { return group.notices.empty(); });
+        });
 }
 
 std::optional<Decimal> get_labor_wage(Date date, std::string_view group, const std::vector<LaborWageEntry>& entries) {

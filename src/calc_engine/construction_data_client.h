@@ -16,6 +16,7 @@
 #include <functional>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -92,13 +93,23 @@ struct InstituteTransport {
     std::function<bool()> cancelled;
 };
 
-// Fetch the page and parse it. A page that is not as expected gives an empty result; only a failed
-// request (no connection, time-out, no host set, a body beyond INSTITUTE_MAX_PAGE_BYTES) throws
-// HttpError.
+// A page that answered but cannot be read: in another encoding than UTF-8 (so that no table can be
+// found in it), or with a table row whose announcement date does not exist (2024.02.30). Taken as it
+// came, such a page would quietly lose rows and a look-up would say that nothing had been published.
+class InstitutePageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fetch the page and parse it. A page that is not as expected (no table of the kind) gives an empty
+// result. A failed request (no connection, time-out, no host set, an error status such as HTTP 500, a
+// body beyond INSTITUTE_MAX_PAGE_BYTES) throws HttpError; a body that is not UTF-8 and holds no table
+// we can read, and what the parsers throw, InstitutePageError.
 [[nodiscard]] std::vector<LaborWageEntry> fetch_labor_wage_table(const InstituteTransport& transport = {});
 [[nodiscard]] MarketPriceSchedule fetch_standard_market_price_schedule(const InstituteTransport& transport = {});
 
-// The wage entries of the page, sorted by announcement date.
+// The wage entries of the page, sorted by announcement date. A row of the table whose date cell
+// holds a date that does not exist throws InstitutePageError; so does the notice parser.
 [[nodiscard]] std::vector<LaborWageEntry> parse_labor_wage_html(std::string_view page_text);
 [[nodiscard]] MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text);
 

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 namespace semir {
 namespace {
@@ -90,6 +91,40 @@ const std::string& text_member(const json& row, const char* name, std::size_t po
         throw JsonReadError(where + "의 \"" + name + "\" 항목의 형식이 올바르지 않습니다 (글자로 된 값이어야 합니다).");
     }
     return found->get_ref<const std::string&>();
+}
+
+// The month of a row's "TIME": six digits, a month that exists, and none beyond next month (an index
+// is published for a month after it ends; next month is as far as a clock a little off could take
+// an honest answer). Anything else is not the service's monthly series, and taken as it came it
+// could move an adjustment base date.
+void check_month(const std::string& time, std::size_t position, Date today) {
+    const std::string where = "ECOS 응답의 " + std::to_string(position) + "번째 자료";
+    const bool digits = time.size() == 6 && std::all_of(time.begin(), time.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const int month = digits ? std::stoi(time.substr(4, 2)) : 0;
+    if (!digits || month < 1 || month > 12) {
+        throw JsonReadError(where + "의 기간이 올바른 월(YYYYMM)이 아닙니다: '" + repair_utf8(time) + "'");
+    }
+    const int year = std::stoi(time.substr(0, 4));
+    const long long months = year * 12LL + month;
+    const long long next_month = static_cast<int>(today.year()) * 12LL + static_cast<unsigned>(today.month()) + 1;
+    if (months > next_month) {
+        throw JsonReadError(where + "의 기간 " + time.substr(0, 4) + "년 " + std::to_string(month) +
+                            "월은 아직 오지 않은 달입니다");
+    }
+}
+
+// A month given twice must give the same index; which of two different values is meant cannot be
+// told, and taking the last would quietly pick one.
+void check_months_agree(const std::vector<PpiIndexPoint>& points) {
+    std::map<std::string_view, const Decimal*> seen;
+    for (const PpiIndexPoint& point : points) {
+        const auto [found, added] = seen.emplace(point.year_month, &point.value);
+        if (!added && *found->second != point.value) {
+            throw JsonReadError("ECOS 응답에 " + point.year_month.substr(0, 4) + "년 " +
+                                std::to_string(std::stoi(point.year_month.substr(4, 2))) + "월 지수가 서로 다른 값으로 두 번 있습니다 (" +
+                                found->second->to_string() + ", " + point.value.to_string() + ")");
+        }
+    }
 }
 
 }  // namespace
@@ -175,10 +210,12 @@ PpiAnswerPage read_ppi_answer_page(std::string_view body) {
         }
     }
     page.points.reserve(rows->size());
+    const Date today = local_today();
     std::size_t position = 0;
     for (const json& row : *rows) {
         ++position;
         const std::string& time = text_member(row, "TIME", position);
+        check_month(time, position, today);
         const std::string& value = text_member(row, "DATA_VALUE", position);
         const std::optional<Decimal> index = Decimal::try_parse(value);
         if (!index) {
@@ -187,6 +224,7 @@ PpiAnswerPage read_ppi_answer_page(std::string_view body) {
         }
         page.points.push_back(PpiIndexPoint{time, *index});
     }
+    check_months_agree(page.points);
     return page;
 }
 
@@ -261,6 +299,7 @@ std::vector<PpiIndexPoint> fetch_ppi_months(std::string_view category, Date star
                       std::make_move_iterator(page.points.end()));
         if (received < ECOS_ROWS_PER_REQUEST || !page.total_count || *page.total_count <= points.size()) break;
     }
+    check_months_agree(points);  // across the pages too
     return points;
 }
 

@@ -115,7 +115,9 @@ void save_api_key(const std::string& key, const std::filesystem::path& settings_
 
 // The points of a StatisticSearch answer. An answer without "StatisticSearch" is an error result
 // (EcosApiError "ECOS API 오류: {code} {message}"); a body that is not JSON, a missing "row", "TIME"
-// or "DATA_VALUE", or a value that is not a decimal number throws JsonReadError.
+// or "DATA_VALUE", a value that is not a decimal number, a "TIME" that is no month (YYYYMM) or a
+// month after next month (by the computer's clock), or one month given twice with different values
+// throws JsonReadError.
 [[nodiscard]] std::vector<PpiIndexPoint> read_ppi_answer(std::string_view body);
 
 // Every published month of one category from the month of `start` to the month of `end`, in the

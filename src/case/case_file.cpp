@@ -1,5 +1,6 @@
 #include "case/case_file.h"
 
+#include "case/json_blank_squeezer.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_text.h"
 
@@ -9,11 +10,14 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace semir {
 namespace {
@@ -158,32 +162,108 @@ std::string path_text(const std::filesystem::path& path) {
     return {text.begin(), text.end()};
 }
 
-// The whole file, with the padding simdjson reads past the end; nothing when it cannot be read. The
-// stream takes the path in the system's own form, so that a Korean file name opens on Windows too.
-std::optional<simdjson::padded_string> read_whole_file(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.seekg(0, std::ios::end)) return std::nullopt;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || !in.seekg(0, std::ios::beg)) return std::nullopt;
-    simdjson::padded_string text(static_cast<std::size_t>(size));
-    if (!in.read(text.data(), size)) return std::nullopt;
-    return text;
+// A document's squeezed text (json_blank_squeezer.h) followed by the padding simdjson may read past
+// its end.
+struct SqueezedText {
+    std::string bytes;  // the text, then simdjson::SIMDJSON_PADDING zero bytes
+    [[nodiscard]] std::size_t size() const { return bytes.size() - simdjson::SIMDJSON_PADDING; }
+
+    void finish() { bytes.append(simdjson::SIMDJSON_PADDING, '\0'); }
+};
+
+SqueezedText squeezed(std::string_view text) {
+    SqueezedText result;
+    JsonBlankSqueezer().feed(text, result.bytes);
+    result.finish();
+    return result;
 }
 
-std::string line_and_column(std::string_view text, std::size_t byte) {
-    // nlohmann counts bytes from 1 and points at the offending character.
-    const std::size_t end = std::min(byte == 0 ? 0 : byte - 1, text.size());
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            line_start = i + 1;
+enum class FileReading { READ, UNREADABLE, TOO_LARGE };
+
+// The whole file squeezed; nothing when it cannot be read. The stream takes the path in the system's
+// own form, so that a Korean file name opens on Windows too. `size` gets the file's size.
+FileReading read_whole_file(const std::filesystem::path& path, SqueezedText& text, std::uintmax_t& size) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return FileReading::UNREADABLE;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.seekg(0, std::ios::end)) return FileReading::UNREADABLE;
+    const std::streamoff length = in.tellg();
+    if (length < 0 || !in.seekg(0, std::ios::beg)) return FileReading::UNREADABLE;
+    size = static_cast<std::uintmax_t>(length);
+    if (size > CASE_FILE_MAX_BYTES) return FileReading::TOO_LARGE;
+    JsonBlankSqueezer squeezer;
+    std::vector<char> block(1u << 20);
+    std::uintmax_t total = 0;
+    while (in) {
+        in.read(block.data(), static_cast<std::streamsize>(block.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        total += got;
+        if (total > CASE_FILE_MAX_BYTES) {  // it grew while being read
+            size = total;
+            return FileReading::TOO_LARGE;
         }
+        squeezer.feed(std::string_view(block.data(), got), text.bytes);
     }
-    return std::to_string(line) + "행 " + std::to_string(end - line_start + 1) + "열";
+    if (in.bad()) return FileReading::UNREADABLE;
+    text.finish();
+    return FileReading::READ;
+}
+
+// Counts nothing: only where the text stops being JSON matters (see json_error_byte).
+class JsonSyntaxProbe final : public nlohmann::json::json_sax_t {
+public:
+    std::optional<std::size_t> error_byte;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::json::exception& error) override {
+        // A syntax error has a place; a number beyond the binary range (1e999) is valid syntax.
+        if (dynamic_cast<const nlohmann::json::parse_error*>(&error) != nullptr) error_byte = position;
+        return false;
+    }
+};
+
+// Where the document stops being JSON (nlohmann counts bytes from 1 and points at the offending
+// character), or nothing when it is JSON. nlohmann's event reader keeps no tree and follows any
+// depth in constant stack, and is only asked after the fast parser has refused the text.
+template <class Input>
+std::optional<std::size_t> json_error_byte(Input&& input) {
+    JsonSyntaxProbe probe;
+    (void)nlohmann::json::sax_parse(std::forward<Input>(input), &probe);
+    return probe.error_byte;
+}
+
+// Line and column of byte `byte` (from 1, as nlohmann counts) of the text read from `in`.
+std::string line_and_column(std::istream& in, std::size_t byte) {
+    const std::size_t end = byte == 0 ? 0 : byte - 1;
+    std::size_t line = 1;
+    std::size_t column = 1;
+    std::vector<char> block(1u << 16);
+    std::size_t seen = 0;
+    while (seen < end && in) {
+        in.read(block.data(), static_cast<std::streamsize>(std::min<std::size_t>(block.size(), end - seen)));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < got; ++i) {
+            if (block[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        seen += got;
+    }
+    return std::to_string(line) + "행 " + std::to_string(column) + "열";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -364,20 +444,17 @@ AdjustmentCase read_root(const Document& document, Element root) {
     return adjustment;
 }
 
-AdjustmentCase read_document(const simdjson::padded_string& text, std::string_view label) {
+// The case from its squeezed text. `syntax_error_at` reads the original text again, only when the
+// fast parser refuses the squeezed one, and gives "2행 15열" where it stops being JSON, or nothing
+// when it is JSON the fast parser does not take.
+AdjustmentCase read_document(const SqueezedText& text, std::string_view label,
+                             const std::function<std::optional<std::string>()>& syntax_error_at) {
     const Document document{label};
     simdjson::dom::parser parser;
     Element root;
-    if (parser.parse(text).get(root) != simdjson::SUCCESS) {
-        // Only on failure: a second, slower parser that tells where the text goes wrong.
-        const std::string_view view(text);
-        try {
-            const auto ignored = nlohmann::json::parse(view.begin(), view.end());
-        } catch (const nlohmann::json::parse_error& error) {
-            throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
-                                ")");
-        } catch (const nlohmann::json::exception&) {
-            // A number beyond the binary range (1e999): reported below, never in the library's English.
+    if (parser.parse(text.bytes.data(), text.size(), false).get(root) != simdjson::SUCCESS) {
+        if (const auto where = syntax_error_at()) {
+            throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + *where + ")");
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
         throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
@@ -523,13 +600,39 @@ std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_
 }
 
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
-    return read_document(simdjson::padded_string(text.data(), text.size()), document_label);
+    if (text.size() > CASE_FILE_MAX_BYTES) throw CaseFileError(case_file_too_large_message(text.size(), document_label));
+    return read_document(squeezed(text), document_label, [&]() -> std::optional<std::string> {
+        const auto byte = json_error_byte(text);
+        if (!byte) return std::nullopt;
+        std::istringstream in{std::string(text.substr(0, *byte))};
+        return line_and_column(in, *byte);
+    });
+}
+
+std::string case_file_too_large_message(std::uintmax_t bytes, std::string_view document_label) {
+    constexpr std::uintmax_t MIB = 1u << 20;
+    return std::string(document_label) + " 파일이 너무 큽니다: " + std::to_string((bytes + MIB - 1) / MIB) +
+           " MiB (읽을 수 있는 크기는 " + std::to_string(CASE_FILE_MAX_BYTES / MIB) + " MiB까지입니다)";
 }
 
 AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_view document_label) {
-    const auto text = read_whole_file(path);
-    if (!text) throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
-    return read_document(*text, document_label);
+    SqueezedText text;
+    std::uintmax_t size = 0;
+    switch (read_whole_file(path, text, size)) {
+        case FileReading::READ:
+            break;
+        case FileReading::TOO_LARGE:
+            throw CaseFileError(case_file_too_large_message(size, document_label));
+        case FileReading::UNREADABLE:
+            throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
+    }
+    return read_document(text, document_label, [&]() -> std::optional<std::string> {
+        std::ifstream in(path, std::ios::binary);
+        const auto byte = json_error_byte(in);
+        if (!byte) return std::nullopt;
+        std::ifstream again(path, std::ios::binary);
+        return line_and_column(again, *byte);
+    });
 }
 
 std::string case_file_text(const AdjustmentCase& adjustment) {

@@ -28,6 +28,7 @@
 #include "case/engine_input.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -37,14 +38,22 @@
 namespace semir {
 
 inline constexpr int CASE_FORMAT_VERSION = 1;
+// The largest case file either program reads: a bill of a million rows is some 180 MiB. Reading
+// needs memory in proportion to what a file holds (white space aside), so a bound on the file is a
+// bound on the memory.
+inline constexpr std::uintmax_t CASE_FILE_MAX_BYTES = 512u << 20;
 inline constexpr std::string_view CASE_FILE_SUFFIX = ".semir";
 
 // Reads the case file at `path`. `document_label` names the file in messages ("CASE.json" for
 // semir-cli; the desktop may pass the file's name). A file that cannot be read at all:
-// CaseFileError "{label} 파일을 읽을 수 없습니다: '{path}'"; text that is not JSON:
-// "{label}이 올바른 JSON이 아닙니다 (2행 15열)".
+// CaseFileError "{label} 파일을 읽을 수 없습니다: '{path}'"; one larger than CASE_FILE_MAX_BYTES:
+// "{label} 파일이 너무 큽니다: 600 MiB (읽을 수 있는 크기는 512 MiB까지입니다)"; text that is not JSON:
+// "{label}이 올바른 JSON이 아닙니다 (2행 15열)". A UTF-8 byte order mark at the start is skipped.
 [[nodiscard]] AdjustmentCase load_case_file(const std::filesystem::path& path,
                                             std::string_view document_label = "CASE.json");
+
+// The message for a case file of `bytes` bytes, larger than CASE_FILE_MAX_BYTES.
+[[nodiscard]] std::string case_file_too_large_message(std::uintmax_t bytes, std::string_view document_label);
 
 // The same from the document's text.
 [[nodiscard]] AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label = "CASE.json");

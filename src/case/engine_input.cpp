@@ -15,6 +15,15 @@ enum class Empty {
     DEFAULT_WHEN_EMPTY,  // only exactly empty reads as the default; blanks alone are refused
 };
 
+// The values a number may take. The engine computes with any number; these are the ones no contract
+// can have, refused before they reach it (an advance-payment rate of "30" meant as 30 % turned a rise
+// into a negative final amount).
+enum class Range {
+    ANY,
+    NOT_NEGATIVE,  // a quantity still to be performed, a rate of costs added on top
+    FRACTION,      // a share of the contract amount: 0 to 1
+};
+
 // Where a group of texts sits, named only when a message needs it: a file of a hundred thousand rows
 // is read without building a name for every row.
 struct Place {
@@ -42,26 +51,37 @@ public:
     }
 
     [[nodiscard]] Decimal number(std::string_view text, std::string_view member, std::string_view label,
-                                 Empty empty = Empty::REFUSED, std::string_view default_text = {}) const {
+                                 Empty empty = Empty::REFUSED, std::string_view default_text = {},
+                                 Range range = Range::ANY) const {
         const std::string_view read = (empty == Empty::DEFAULT_WHEN_EMPTY && text.empty()) ? default_text : text;
         const std::string cleaned =
             cleaned_number_text(read, empty == Empty::DEFAULT_WHEN_BLANK ? default_text : std::string_view{});
-        if (auto value = Decimal::try_parse(cleaned)) return *std::move(value);
-        if (desktop()) refuse_on_desktop(std::string(label) + "에는 숫자만 입력해주세요");
+        if (auto value = Decimal::try_parse(cleaned)) {
+            check_range(*value, range, text, member, label);
+            return *std::move(value);
+        }
         try {
             (void)Decimal::parse(cleaned);
         } catch (const DecimalError& error) {
-            refuse_in_file(member, error.what());  // "숫자가 아닙니다: '...'", or why it is out of range
+            // A number too long or too large to compute with is still a number: the desktop says so
+            // rather than asking for digits only.
+            const std::string_view problem = error.what();
+            if (!desktop()) refuse_in_file(member, problem);  // "숫자가 아닙니다: '...'", or why it is out of range
+            if (!problem.starts_with(NOT_A_NUMBER)) refuse_on_desktop(std::string(label) + ": " + std::string(problem));
         }
+        if (desktop()) refuse_on_desktop(std::string(label) + "에는 숫자만 입력해주세요");
         refuse_in_file(member, "숫자가 아닙니다: '" + cleaned + "'");
     }
 
     // A fraction, which may also be typed as a percentage ("30%" is 0.3).
     [[nodiscard]] Decimal rate(std::string_view text, std::string_view member, std::string_view label,
-                               Empty empty = Empty::REFUSED, std::string_view default_text = {}) const {
+                               Empty empty = Empty::REFUSED, std::string_view default_text = {},
+                               Range range = Range::ANY) const {
         const TypedRate typed = split_percent_sign(text);
-        if (!typed.percent) return number(text, member, label, empty, default_text);
-        return number(typed.number, member, label) / Decimal(100);  // exact: a shift of the exponent
+        if (!typed.percent) return number(text, member, label, empty, default_text, range);
+        Decimal value = number(typed.number, member, label) / Decimal(100);  // exact: a shift of the exponent
+        check_range(value, range, text, member, label);
+        return value;
     }
 
     [[nodiscard]] std::optional<Date> date(std::string_view text, std::string_view member, std::string_view label,
@@ -95,6 +115,20 @@ public:
     }
 
 private:
+    static constexpr std::string_view NOT_A_NUMBER = "숫자가 아닙니다";
+
+    void check_range(const Decimal& value, Range range, std::string_view text, std::string_view member,
+                     std::string_view label) const {
+        if (range == Range::ANY || (!value.is_negative() && (range != Range::FRACTION || value <= Decimal(1)))) return;
+        const std::string typed(trim_unicode_space(text));
+        if (range == Range::NOT_NEGATIVE) {
+            if (desktop()) refuse_on_desktop(std::string(label) + "에는 0 이상의 값을 입력해주세요");
+            refuse_in_file(member, "0 이상이어야 합니다: '" + typed + "'");
+        }
+        if (desktop()) refuse_on_desktop(std::string(label) + "은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)");
+        refuse_in_file(member, "0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 \"30%\"): '" + typed + "'");
+    }
+
     [[nodiscard]] std::string desktop_prefix() const {
         if (place_.category) return "비목군 " + std::string(cost_category_value(*place_.category)) + " ";
         if (place_.position) return std::string(place_.row_label) + " " + std::to_string(*place_.position + 1) + "행 ";
@@ -141,8 +175,9 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
         in.refuse_in_file("law_mode", "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
     }
     context.contract_amount = in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
-    context.advance_payment_rate =
-        in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율", Empty::DEFAULT_WHEN_BLANK, "0");
+    // A share of the contract amount paid in advance: never more than all of it.
+    context.advance_payment_rate = in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율",
+                                           Empty::DEFAULT_WHEN_BLANK, "0", Range::FRACTION);
     context.advance_payment_amount =
         in.number(texts.advance_payment_amount, "advance_payment_amount", "선금액", Empty::DEFAULT_WHEN_BLANK, "0");
     context.is_disaster_exception = texts.is_disaster_exception;
@@ -156,7 +191,7 @@ ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> posit
     const Fields in(reading, place);
     ItemRow built;
     built.name = in.name(row.name, "품명을 입력해주세요");
-    built.remaining_qty = in.number(row.remaining_qty, "remaining_qty", "잔여수량");
+    built.remaining_qty = in.number(row.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     built.contract_unit_price = in.number(row.contract_unit_price, "contract_unit_price", "계약단가(a)");
     built.bid_unit_price = in.number(row.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
     built.adjustment_unit_price = in.number(row.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
@@ -178,8 +213,8 @@ ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractCont
     ItemAdjustmentInput input;
     input.applicable_price_base = in.number(item.applicable_price_base, "applicable_price_base", "물가변동적용대가");
     if (in.desktop() && input.applicable_price_base.is_zero()) in.refuse_on_desktop("물가변동적용대가를 입력해주세요");
-    input.incidental_expense_rate =
-        in.rate(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율", Empty::DEFAULT_WHEN_EMPTY, "0");
+    input.incidental_expense_rate = in.rate(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율",
+                                            Empty::DEFAULT_WHEN_EMPTY, "0", Range::NOT_NEGATIVE);
     input.rows.reserve(item.rows.size());
     for (std::size_t i = 0; i < item.rows.size(); ++i) input.rows.push_back(build_item_row(item.rows[i], i, reading));
     copy_contract_terms(context, input);
@@ -240,10 +275,10 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     // The two rates are fractions, which may also be typed as percentages ("3.73%").
     input.industrial_accident_insurance_rate =
         in.rate(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율",
-                Empty::DEFAULT_WHEN_BLANK, "0");
+                Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     input.industrial_safety_management_rate = in.rate(index.industrial_safety_management_rate,
                                                       "industrial_safety_management_rate", "산업안전보건관리비율",
-                                                      Empty::DEFAULT_WHEN_BLANK, "0");
+                                                      Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     input.labor_cost_amount = aux(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
     input.labor_base_index = aux(index.labor_base_index, "labor_base_index", "노무비 기준지수", "100");
     input.labor_compare_index = aux(index.labor_compare_index, "labor_compare_index", "노무비 비교지수", "100");
@@ -302,7 +337,8 @@ DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item, std::opti
     const Fields in(reading, place);
     DirectExpenseItem built;
     built.name = in.name(item.name, "항목명을 입력해주세요");
-    built.rate = in.rate(item.rate, "rate", "비율");  // no range: 3 is 300 % of the direct labour cost
+    // Not capped: 3 is 300 % of the direct labour cost.
+    built.rate = in.rate(item.rate, "rate", "비율", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     return built;
 }
 
@@ -316,9 +352,12 @@ ServiceInput build_service_input(const ServiceSection& service, const ContractCo
     const Fields in(reading, place);
     ServiceInput input;
     ServiceAdjustmentOptions& options = input.options;
-    options.overhead_rate = in.rate(service.overhead_rate, "overhead_rate", "제경비율");
-    options.technical_fee_rate = in.rate(service.technical_fee_rate, "technical_fee_rate", "기술료율");
-    options.vat_rate = in.rate(service.vat_rate, "vat_rate", "부가세율");
+    const auto cost_rate = [&](const std::string& text, std::string_view member, std::string_view label) {
+        return in.rate(text, member, label, Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    };
+    options.overhead_rate = cost_rate(service.overhead_rate, "overhead_rate", "제경비율");
+    options.technical_fee_rate = cost_rate(service.technical_fee_rate, "technical_fee_rate", "기술료율");
+    options.vat_rate = cost_rate(service.vat_rate, "vat_rate", "부가세율");
     input.trackings.reserve(service.trackings.size());
     for (std::size_t i = 0; i < service.trackings.size(); ++i) {
         input.trackings.push_back(build_job(service.trackings[i], i, reading));
@@ -331,6 +370,78 @@ ServiceInput build_service_input(const ServiceSection& service, const ContractCo
     options.direct_expense_items = std::move(expenses);
     copy_contract_terms(context, options);
     return input;
+}
+
+namespace {
+
+struct ListNames {
+    std::string_view section;    // "item"
+    std::string_view list;       // "rows"
+    std::string_view row_label;  // "품목"
+    std::string_view method;     // "품목조정률": the desktop's name of the totals
+};
+
+ListNames names_of(CaseList list) {
+    if (list == CaseList::ITEM_ROWS) return {"item", "rows", "품목", "품목조정률"};
+    return {"service", "trackings", "직종", "용역 조정"};
+}
+
+}  // namespace
+
+void refuse_uncomputable_row(CaseList list, std::size_t position, const DecimalError& error,
+                             const InputReading& reading) {
+    const ListNames names = names_of(list);
+    const Place place{names.section, names.list, position, names.row_label, std::nullopt};
+    const Fields in(reading, place);
+    if (in.desktop()) {
+        throw InputError(std::string(names.row_label) + " " + std::to_string(position + 1) + "행을 계산할 수 없습니다: " +
+                         error.what());
+    }
+    in.refuse_in_file({}, std::string("계산할 수 없습니다: ") + error.what());
+}
+
+void refuse_uncomputable_totals(CaseList list, const DecimalError& error, const InputReading& reading) {
+    const ListNames names = names_of(list);
+    const Place place{names.section, {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    if (in.desktop()) throw InputError(std::string(names.method) + " 합계를 계산할 수 없습니다: " + error.what());
+    in.refuse_in_file({}, std::string("합계를 계산할 수 없습니다: ") + error.what());
+}
+
+ItemAdjustmentResult calculate_item(const ItemAdjustmentInput& input, const InputReading& reading) {
+    std::vector<ItemRowResult> rows;
+    rows.reserve(input.rows.size());
+    Decimal base_amount_change;
+    for (std::size_t i = 0; i < input.rows.size(); ++i) {
+        computing_row(CaseList::ITEM_ROWS, i, reading, [&] {
+            rows.push_back(calc_item_row(input.rows[i]));
+            base_amount_change += rows.back().amount_change;
+        });
+    }
+    ItemAdjustmentResult result =
+        computing_totals(CaseList::ITEM_ROWS, reading, [&] { return calc_item_totals(base_amount_change, input); });
+    result.row_results = std::move(rows);
+    return result;
+}
+
+FullServiceAdjustmentResult calculate_service(const ServiceInput& input, const InputReading& reading) {
+    std::vector<ApplicablePriceResult> tracked;
+    std::vector<PersonnelItemResult> priced;
+    tracked.reserve(input.trackings.size());
+    priced.reserve(input.trackings.size());
+    DirectLaborCost labor;
+    for (std::size_t i = 0; i < input.trackings.size(); ++i) {
+        computing_row(CaseList::SERVICE_JOBS, i, reading, [&] {
+            const PersonnelTracking& job = input.trackings[i];
+            tracked.push_back(calc_applicable_price(job));
+            labor.add(priced.emplace_back(calc_personnel_item(personnel_item_of(job, tracked.back()))));
+        });
+    }
+    FullServiceAdjustmentResult full =
+        computing_totals(CaseList::SERVICE_JOBS, reading, [&] { return calc_full_service_totals(labor, input.options); });
+    full.tracking_results = std::move(tracked);
+    full.service_result.personnel_results = std::move(priced);
+    return full;
 }
 
 const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {

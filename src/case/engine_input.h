@@ -8,9 +8,12 @@
 // - the desktop names the field by its label and checks, before the engine does, what its forms
 //   check: "원계약금액에는 숫자만 입력해주세요", "물가변동적용대가를 입력해주세요", a required
 //   contract date, a row's name, a zero b (InputError);
-// - semir-cli names the member of the case file and leaves every impossible value to the engine:
+// - semir-cli names the member of the case file and leaves the engine's own checks to the engine:
 //   "CASE.json 항목 'item.rows[2].bid_unit_price': 숫자가 아닙니다: '5%'" (CaseFileError).
-// Either way the engine's own refusals (a zero denominator, no job) pass through unchanged.
+// Both refuse what no contract can hold: an advance-payment rate outside 0 to 1 ("30" meant as
+// 30 %), a negative remaining quantity, a negative rate of costs. Either way the engine's own refusals
+// (a zero denominator, no job) pass through unchanged; a number that grows beyond what can be
+// computed is reported naming the row or the total it grew in (calculate_item, calculate_service).
 
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
@@ -125,6 +128,44 @@ struct ServiceInput {
 // The three rates (required), every job and every direct-expense line, with the contract terms.
 [[nodiscard]] ServiceInput build_service_input(const ServiceSection& service, const ContractContext& context,
                                                const InputReading& reading);
+
+// The lists whose rows a calculation names when one of them cannot be computed.
+enum class CaseList { ITEM_ROWS, SERVICE_JOBS };
+
+// A row whose calculation failed because a number grew beyond what can be computed (DecimalError:
+// "계산 결과가 너무 큽니다", "자릿수가 너무 많아 계산할 수 없습니다"), named as `reading` names rows:
+// "품목 3행을 계산할 수 없습니다: ..." (InputError) or "CASE.json 항목 'item.rows[2]': 계산할 수 없습니다:
+// ..." (CaseFileError).
+[[noreturn]] void refuse_uncomputable_row(CaseList list, std::size_t position, const DecimalError& error,
+                                          const InputReading& reading);
+
+// The same for the totals of a method after its rows (K, the adjustment amount), naming the section.
+[[noreturn]] void refuse_uncomputable_totals(CaseList list, const DecimalError& error, const InputReading& reading);
+
+// Runs `step` for the row at `position`; a DecimalError becomes refuse_uncomputable_row. Other
+// failures (the engine's own refusals) pass unchanged.
+template <class Step>
+decltype(auto) computing_row(CaseList list, std::size_t position, const InputReading& reading, Step&& step) {
+    try {
+        return step();
+    } catch (const DecimalError& error) {
+        refuse_uncomputable_row(list, position, error, reading);
+    }
+}
+
+// Runs the totals `step` of the method of `list`; a DecimalError becomes refuse_uncomputable_totals.
+template <class Step>
+decltype(auto) computing_totals(CaseList list, const InputReading& reading, Step&& step) {
+    try {
+        return step();
+    } catch (const DecimalError& error) {
+        refuse_uncomputable_totals(list, error, reading);
+    }
+}
+
+// calc_item_adjustment and calc_full_service_adjustment with a failure to compute named as above.
+[[nodiscard]] ItemAdjustmentResult calculate_item(const ItemAdjustmentInput& input, const InputReading& reading);
+[[nodiscard]] FullServiceAdjustmentResult calculate_service(const ServiceInput& input, const InputReading& reading);
 
 // A method's section of the case. When the case has none: CaseFileError "CASE.json 항목 'item': 필수
 // 항목이 없습니다" for a case file, a fresh section (as a new window shows it) for the desktop.

@@ -48,9 +48,16 @@ struct FirstReading {
     }
 };
 
+// Whether the file may be streamed: one larger than a case file may be is refused by load_case_file.
+bool within_case_file_limit(const std::filesystem::path& path) {
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    return !unknown && size <= CASE_FILE_MAX_BYTES;
+}
+
 template <class Row, class Read>
 std::optional<FirstReading> read_first(const JsonListFile& file, const std::vector<std::string_view>& list_path,
-                                       Read read, const RowHandler<Row>& first_pass) {
+                                       CaseList list, Read read, const RowHandler<Row>& first_pass) {
     ListElementReader reader;
     std::string rest;
     std::size_t elements = 0;
@@ -80,7 +87,7 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
             }
             if (pass_fault) return;
             try {
-                first_pass(*row);
+                computing_row(list, position, kCaseFile, [&] { first_pass(*row); });
             } catch (...) {
                 pass_fault = std::current_exception();
             }
@@ -114,9 +121,10 @@ void read_again(const JsonListFile& file, const std::vector<std::string_view>& l
 
 std::optional<ItemCaseStream> ItemCaseStream::open(const std::filesystem::path& path,
                                                    const RowHandler<ItemRow>& first_pass) {
+    if (!within_case_file_limit(path)) return std::nullopt;
     ItemCaseStream stream;
     stream.file_ = JsonListFile(path);
-    auto first = read_first<ItemRow>(stream.file_, ITEM_ROWS, read_row, first_pass);
+    auto first = read_first<ItemRow>(stream.file_, ITEM_ROWS, CaseList::ITEM_ROWS, read_row, first_pass);
     if (!first) return std::nullopt;
     stream.context_ = build_contract_context(first->rest.context, kCaseFile);
     stream.input_ = build_item_input(item_section_of(first->rest, kCaseFile), stream.context_, kCaseFile);
@@ -131,9 +139,11 @@ void ItemCaseStream::for_each_row(const RowHandler<ItemRow>& on_row) const {
 
 std::optional<ServiceCaseStream> ServiceCaseStream::open(const std::filesystem::path& path,
                                                          const RowHandler<PersonnelTracking>& first_pass) {
+    if (!within_case_file_limit(path)) return std::nullopt;
     ServiceCaseStream stream;
     stream.file_ = JsonListFile(path);
-    auto first = read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, read_row_as_job, first_pass);
+    auto first = read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, CaseList::SERVICE_JOBS, read_row_as_job,
+                                                 first_pass);
     if (!first) return std::nullopt;
     stream.context_ = build_contract_context(first->rest.context, kCaseFile);
     stream.options_ =

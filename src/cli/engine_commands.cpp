@@ -5,6 +5,7 @@
 #include "cli/command_support.h"
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
+#include "cli/silenced_stderr.h"
 #include "platform/path_text.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
@@ -28,7 +29,8 @@ std::optional<std::filesystem::path> option(const FileArguments& parsed, std::st
 }  // namespace
 
 // Without files to write, the result is only printed (engine_printing.h). Otherwise the files are
-// written before anything goes to stdout, so a failed export leaves no JSON behind.
+// written before anything goes to stdout, so a failed export leaves no JSON behind, and the writing
+// libraries' own English lines never come before the Korean message (silenced_stderr.h).
 int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
@@ -36,9 +38,12 @@ int run_item(Arguments arguments) {
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ItemAdjustmentResult result = calculate_item(adjustment, context);
-        if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
-        if (const auto path = option(parsed, REVIEW_OPTION)) {
-            generate_review_opinion(result, context, "품목조정율", *path);
+        {
+            const SilencedStderr library_output;
+            if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
+            if (const auto path = option(parsed, REVIEW_OPTION)) {
+                generate_review_opinion(result, context, "품목조정율", *path);
+            }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
@@ -51,9 +56,12 @@ int run_index(Arguments arguments) {
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const IndexAdjustmentResult result = calculate_index(adjustment, context);
-        if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
-        if (const auto path = option(parsed, REVIEW_OPTION)) {
-            generate_review_opinion(result, context, "지수조정율", *path);
+        {
+            const SilencedStderr library_output;
+            if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
+            if (const auto path = option(parsed, REVIEW_OPTION)) {
+                generate_review_opinion(result, context, "지수조정율", *path);
+            }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
@@ -67,8 +75,11 @@ int run_service(Arguments arguments) {
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ServiceInput service =
             build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());
-        const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
-        if (const auto path = option(parsed, XLSX_OPTION)) export_service_contract_report(result, context, *path);
+        const FullServiceAdjustmentResult result = calculate_service(service, case_file_reading());
+        if (const auto path = option(parsed, XLSX_OPTION)) {
+            const SilencedStderr library_output;
+            export_service_contract_report(result, context, *path);
+        }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }
@@ -86,7 +97,10 @@ int run_combined(Arguments arguments) {
         std::optional<IndexAdjustmentResult> index;
         if (adjustment.item) item = calculate_item(adjustment, context);
         if (adjustment.index) index = calculate_index(adjustment, context);
-        export_combined(item, index, context, *path);
+        {
+            const SilencedStderr library_output;
+            export_combined(item, index, context, *path);
+        }
         write_json_to_stdout([&](JsonWriter& out) {
             out.begin_object();
             out.key("item");

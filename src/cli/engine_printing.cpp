@@ -23,7 +23,9 @@ bool print_item_streamed(const std::filesystem::path& path) {
     const auto stream = ItemCaseStream::open(
         path, [&](const ItemRow& row) { base_amount_change += calc_item_row(row).amount_change; });
     if (!stream) return false;
-    const ItemAdjustmentResult totals = calc_item_totals(base_amount_change, stream->input());
+    const ItemAdjustmentResult totals = computing_totals(CaseList::ITEM_ROWS, case_file_reading(), [&] {
+        return calc_item_totals(base_amount_change, stream->input());
+    });
     write_json_to_stdout([&](JsonWriter& out) {
         out.begin_object();
         out.key("row_results");
@@ -100,7 +102,8 @@ bool print_service_streamed(const std::filesystem::path& path) {
     });
     if (!stream) return false;
     lists.finish();
-    const FullServiceAdjustmentResult totals = calc_full_service_totals(labor, stream->options());
+    const FullServiceAdjustmentResult totals = computing_totals(
+        CaseList::SERVICE_JOBS, case_file_reading(), [&] { return calc_full_service_totals(labor, stream->options()); });
     write_json_to_stdout([&](JsonWriter& out) {
         out.begin_object();
         out.key("tracking_results");
@@ -138,7 +141,7 @@ const InputReading& case_file_reading() {
 
 ItemAdjustmentResult calculate_item(const AdjustmentCase& adjustment, const ContractContext& context) {
     const InputReading& reading = case_file_reading();
-    return calc_item_adjustment(build_item_input(item_section_of(adjustment, reading), context, reading));
+    return semir::calculate_item(build_item_input(item_section_of(adjustment, reading), context, reading), reading);
 }
 
 IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const ContractContext& context) {
@@ -167,7 +170,7 @@ void print_service(const std::filesystem::path& input) {
     const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
     const ServiceInput service =
         build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());
-    const FullServiceAdjustmentResult result = calc_full_service_adjustment(service.trackings, service.options);
+    const FullServiceAdjustmentResult result = calculate_service(service, case_file_reading());
     write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
 }
 

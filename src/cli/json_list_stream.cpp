@@ -1,5 +1,6 @@
 #include "cli/json_list_stream.h"
 
+#include "case/json_blank_squeezer.h"
 #include "platform/path_text.h"
 
 #include <cstdio>
@@ -79,8 +80,11 @@ private:
         return true;
     }
 
+    // The rest is kept squeezed: white space around the list, however much, costs no memory.
     void keep_rest(std::size_t up_to) {
-        if (rest_ != nullptr && up_to > rest_from_) rest_->append(buffer_.data() + rest_from_, up_to - rest_from_);
+        if (rest_ != nullptr && up_to > rest_from_) {
+            rest_squeezer_.feed(std::string_view(buffer_.data() + rest_from_, up_to - rest_from_), *rest_);
+        }
         rest_from_ = up_to;
     }
 
@@ -286,6 +290,7 @@ private:
     const std::vector<std::string_view>& path_;
     const JsonElementHandler& on_element_;
     std::string* rest_;
+    JsonBlankSqueezer rest_squeezer_;
 
     std::vector<char> buffer_;
     std::size_t end_ = 0;          // bytes read into the buffer

@@ -6,7 +6,8 @@
 // brackets just far enough to find the list named by a path of member names (e.g. "item", "rows":
 // the member "rows" of the top-level member "item"). Each element of that list is handed to the
 // caller as its own piece of text; everything else of the document is kept, with the list written
-// as an empty list [], as a small "rest" document. Each piece is then parsed on its own.
+// as an empty list [], as a small "rest" document (its white space squeezed, a leading byte order mark
+// dropped: case/json_blank_squeezer.h). Each piece is then parsed on its own.
 //
 // The stream does not judge the JSON: it only cuts. Parsing the rest and every element, and finding
 // nothing but commas and white space between the elements, is the same as parsing the document.

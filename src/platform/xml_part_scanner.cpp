@@ -333,9 +333,11 @@ XmlPartScanner::Step XmlPartScanner::start_tag(const char*& at, const char* end,
     root_seen_ = true;
     at = p;
     if (!empty) {
+        if (open_ends_.size() >= MAX_DEPTH) return Step::damaged;
         open_names_.append(name);
         open_ends_.push_back(open_names_.size());
     }
+    text_run_bytes_ = 0;
     const std::string_view local_name = local_name_of(name);
     if (!handler.on_element(local_name, XmlAttributes(attributes_))) return Step::stopped;
     if (empty) handler.on_end_element(local_name);
@@ -353,12 +355,15 @@ XmlPartScanner::Step XmlPartScanner::end_tag(const char*& at, const char* end, X
     open_names_.resize(open_start);
     open_ends_.pop_back();
     at = close + 1;
+    text_run_bytes_ = 0;
     handler.on_end_element(local_name_of(name));
     return Step::done;
 }
 
 bool XmlPartScanner::text(const char* begin, const char* end, bool cdata, XmlPartHandler& handler) {
     if (open_ends_.empty()) return std::all_of(begin, end, is_blank);  // outside the root: white space only
+    text_run_bytes_ += static_cast<std::size_t>(end - begin);
+    if (text_run_bytes_ > MAX_TOKEN_BYTES) return false;
     decoded_.clear();
     const std::optional<std::string_view> data = character_data(view(begin, end), cdata ? Context::cdata : Context::text, decoded_);
     if (!data) return false;

@@ -9,7 +9,8 @@
 // where it starts: tags that do not nest, a second root, unknown entities, bytes that are not UTF-8
 // or not XML characters, and any document type declaration (a package part has none, and entity
 // expansion is how a few bytes become gigabytes). It never builds a tree: memory is one block of
-// input plus the longest single tag or run of text.
+// input plus the longest single tag or run of text, each bounded below, and the names of the open
+// elements, whose depth is bounded too.
 
 #include <cstddef>
 #include <cstdint>
@@ -78,8 +79,13 @@ public:
     // when no more input follows. Passes on whatever the handler throws.
     [[nodiscard]] Outcome scan(XmlPartHandler& handler, bool last);
 
-    // A single tag or run of text longer than this is taken as damage rather than held.
+    // A single tag or run of text longer than this is taken as damage rather than held. A run of text
+    // counts whole, however many pieces it is handed over in: a cell's text is at most 32,767
+    // characters in any spreadsheet program.
     static constexpr std::size_t MAX_TOKEN_BYTES = 16 * 1024 * 1024;
+    // Elements nested deeper than this are taken as damage. A sheet nests six deep, a drawing part
+    // some twenty; a reader that keeps something per open element (every handler may) stays small.
+    static constexpr std::size_t MAX_DEPTH = 256;
 
 private:
     enum class Step { done, need_more, stopped, damaged };
@@ -98,6 +104,7 @@ private:
     std::vector<std::size_t> open_ends_;  // where each of them ends in open_names_
     std::vector<XmlAttribute> attributes_;
     std::string decoded_;  // decoded text and attribute values of the current event
+    std::size_t text_run_bytes_ = 0;  // input bytes of the run of text under way, since the last tag
 };
 
 }  // namespace semir

@@ -467,7 +467,7 @@ void ItemAdjustmentTab::_calculate() {
         const ItemAdjustmentInput input = build_item_input(case_section(), context, InputReading::desktop());
 
         const BusyCursor busy;
-        result = calc_item_adjustment(input);
+        result = calculate_item(input, InputReading::desktop());
     });
     if (!calculated) return;
 

@@ -560,7 +560,7 @@ void ServiceContractTab::_calculate() {
         const ContractContext context = app_.common_panel()->to_context();
         // The case's own reading: a job of an opened file that is no number is named by its place.
         const ServiceInput input = build_service_input(case_section(), context, InputReading::desktop());
-        result = calc_full_service_adjustment(input.trackings, input.options);
+        result = calculate_service(input, InputReading::desktop());
     });
     if (!calculated) return;
     const QString summary = summary_text(result.service_result);

@@ -158,6 +158,43 @@ TEST(XmlPartScanner, ARunOfTextLongerThanItHoldsIsDamage) {
     EXPECT_EQ(recorder.events, Events{"<a>"});
 }
 
+// A run of text handed over in pieces (CDATA sections, comments between them) counts whole: a part
+// cannot pass more text in one run than the scanner would hold at once.
+TEST(XmlPartScanner, ARunOfTextInPiecesCountsWhole) {
+    const std::string piece(1024 * 1024, 'a');
+    std::string run;
+    std::string cdata_run;
+    for (std::size_t i = 0; i < XmlPartScanner::MAX_TOKEN_BYTES / piece.size() + 1; ++i) {
+        run += piece + "<!---->";
+        cdata_run += "<![CDATA[" + piece + "]]>";
+    }
+    for (const std::string& body : {run, cdata_run}) {
+        const Scanned scanned = scan_in_pieces("<a>" + body + "</a>", 256 * 1024);
+        EXPECT_EQ(scanned.outcome, XmlPartScanner::Outcome::damaged);
+    }
+    // The limit is per run: a tag between two long runs starts the count again.
+    const std::string half(XmlPartScanner::MAX_TOKEN_BYTES / 2 + 1, 'b');
+    const Scanned joined = scan_in_pieces("<a>" + half + "<!---->" + half + "<b/>" + half + "</a>", 256 * 1024);
+    EXPECT_EQ(joined.outcome, XmlPartScanner::Outcome::damaged) << "two halves and one more make more than a run";
+    const Scanned split = scan_in_pieces("<a>" + half + "<b/>" + half + "<b/>" + half + "</a>", 256 * 1024);
+    EXPECT_EQ(split.outcome, XmlPartScanner::Outcome::finished);
+}
+
+// Nesting deeper than MAX_DEPTH is damage, reported at the first element too deep; up to it, read.
+TEST(XmlPartScanner, NestingIsBounded) {
+    const auto nested = [](std::size_t depth) {
+        std::string xml;
+        for (std::size_t i = 0; i < depth; ++i) xml += "<x>";
+        for (std::size_t i = 0; i < depth; ++i) xml += "</x>";
+        return xml;
+    };
+    const Scanned deepest = scan_in_pieces(nested(XmlPartScanner::MAX_DEPTH), 4096);
+    EXPECT_EQ(deepest.outcome, XmlPartScanner::Outcome::finished);
+    const Scanned too_deep = scan_in_pieces(nested(40000), 4096);
+    EXPECT_EQ(too_deep.outcome, XmlPartScanner::Outcome::damaged);
+    EXPECT_EQ(too_deep.events.size(), XmlPartScanner::MAX_DEPTH);
+}
+
 TEST(XmlPartScanner, TellsUtf8PartsFromPartsInOtherEncodings) {
     struct Case {
         std::string head;

@@ -146,6 +146,44 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
     }
 }
 
+// The same case reads the same wherever its white space sits and with a byte order mark; a syntax
+// error is still placed in the file as written.
+TEST(CaseFile, ByteOrderMarkAndWhiteSpaceChangeNothing) {
+    const test::TempDir folder("semir-case-test");
+    const AdjustmentCase expected = full_case();
+    const std::string written = case_file_text(expected);
+    std::string between_rows = written;
+    between_rows.insert(between_rows.find("\"rows\": [") + 9, std::string(1u << 20, '\n'));
+    for (const std::string& text :
+         {"\xEF\xBB\xBF" + written, std::string(1u << 20, ' ') + written, written + std::string(1u << 20, '\t'),
+          between_rows}) {
+        EXPECT_EQ(case_file_text(parse_case_text(text)), written);
+        EXPECT_EQ(case_file_text(load_case_file(folder.write_file("공사.semir", text))), written);
+    }
+    // White space only separates: "t rue" is no flag, "1 0" no version.
+    for (const char* text : {R"({"context": {"is_disaster_exception": t rue}})", R"({"format_version": 1 0})"}) {
+        EXPECT_THROW((void)parse_case_text(text), CaseFileError) << text;
+    }
+    try {
+        (void)load_case_file(folder.write_file("공사.semir", std::string(5000, ' ') + "\n\n\n  {x"), "공사.semir");
+        ADD_FAILURE() << "accepted";
+    } catch (const CaseFileError& error) {
+        EXPECT_STREQ(error.what(), "공사.semir이 올바른 JSON이 아닙니다 (4행 4열)");
+    }
+}
+
+TEST(CaseFile, AFileBeyondTheLimitIsRefusedNamingIt) {
+    const test::TempDir folder("semir-case-test");
+    const std::filesystem::path path = folder.write_file("공사.semir", case_file_text(full_case()));
+    std::filesystem::resize_file(path, CASE_FILE_MAX_BYTES + 1);  // sparse: nothing is written
+    try {
+        (void)load_case_file(path, "공사.semir");
+        ADD_FAILURE() << "accepted";
+    } catch (const CaseFileError& error) {
+        EXPECT_STREQ(error.what(), "공사.semir 파일이 너무 큽니다: 513 MiB (읽을 수 있는 크기는 512 MiB까지입니다)");
+    }
+}
+
 TEST(CaseFile, AFileThatCannotBeReadIsNamed) {
     const test::TempDir folder("semir-case-test");
     const auto missing = folder / "없는파일.semir";

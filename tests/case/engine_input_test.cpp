@@ -125,6 +125,22 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "CASE.json 항목 'context.contract_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
         {"amount not a number", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = "1억"; },
          "원계약금액에는 숫자만 입력해주세요", "CASE.json 항목 'context.contract_amount': 숫자가 아닙니다: '1억'"},
+        // An advance-payment rate is a share of the contract: "30" meant as 30 % once gave a negative
+        // final amount for a rise.
+        {"advance rate 30", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = "30"; },
+         "선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)",
+         "CASE.json 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
+         "\"30%\"): '30'"},
+        {"advance rate negative", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = "-0.5"; },
+         "선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)",
+         "CASE.json 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
+         "\"30%\"): '-0.5'"},
+        {"advance rate 150%", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = " 150% "; },
+         "선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)",
+         "CASE.json 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
+         "\"30%\"): '150%'"},
+        {"advance rate 100%", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = "100%"; }, "",
+         ""},
         {"unknown regime", Method::CONTEXT, [](AdjustmentCase& c) { c.context.law_mode = "국가법"; }, "",
          "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 \"지방계약법\")"},
         {"item base zero", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = "0"; },
@@ -135,6 +151,15 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "제잡비율에는 숫자만 입력해주세요", "CASE.json 항목 'item.incidental_expense_rate': 숫자가 아닙니다: ''"},
         {"row number", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "5%"; },
          "품목 2행 잔여수량에는 숫자만 입력해주세요", "CASE.json 항목 'item.rows[1].remaining_qty': 숫자가 아닙니다: '5%'"},
+        {"row quantity negative", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "-1"; },
+         "품목 2행 잔여수량에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-1'"},
+        {"row quantity zero", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "-0"; }, "", ""},
+        {"incidental rate negative", Method::ITEM, [](AdjustmentCase& c) { c.item->incidental_expense_rate = "-5%"; },
+         "제잡비율에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'item.incidental_expense_rate': 0 이상이어야 합니다: '-5%'"},
+        {"row too many digits", Method::ITEM,
+         [](AdjustmentCase& c) { c.item->rows[0].contract_unit_price = std::string(100001, '7'); },
+         "품목 1행 계약단가(a): 숫자의 자릿수가 너무 많습니다 (최대 100000자리)",
+         "CASE.json 항목 'item.rows[0].contract_unit_price': 숫자의 자릿수가 너무 많습니다 (최대 100000자리)"},
         {"row without name", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[0].name = " "; },
          "품목 1행 품명을 입력해주세요", ""},
         {"row b zero", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].bid_unit_price = "0.0"; },
@@ -154,6 +179,14 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         {"auxiliary value", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%%"; },
          "산업안전보건관리비율에는 숫자만 입력해주세요",
          "CASE.json 항목 'index.industrial_safety_management_rate': 숫자가 아닙니다: '2%'"},
+        {"safety rate negative", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "-1"; },
+         "산업안전보건관리비율에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'index.industrial_safety_management_rate': 0 이상이어야 합니다: '-1'"},
+        {"vat rate negative", Method::SERVICE, [](AdjustmentCase& c) { c.service->vat_rate = "-0.1"; },
+         "부가세율에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'service.vat_rate': 0 이상이어야 합니다: '-0.1'"},
+        {"expense rate negative", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "-3%"; },
+         "직접경비 1행 비율에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'service.direct_expense_items[0].rate': 0 이상이어야 합니다: '-3%'"},
         {"overhead rate empty", Method::SERVICE, [](AdjustmentCase& c) { c.service->overhead_rate = ""; },
          "제경비율에는 숫자만 입력해주세요", "CASE.json 항목 'service.overhead_rate': 숫자가 아닙니다: ''"},
         {"blank planned quantity", Method::SERVICE, [](AdjustmentCase& c) { c.service->trackings[0].planned_quantity = " "; },
@@ -257,6 +290,60 @@ TEST(EngineInput, TheDateSearchNeedsNoAdjustmentBaseDate) {
                  InputError);
     adjustment.context.contract_date = "";
     EXPECT_THROW((void)build_adjustment_date_input(adjustment, InputReading::desktop()), InputError);
+}
+
+// A number that grows beyond what can be computed is named by the row it grew in, or by the section
+// when it is the totals: a row's amount change of 10^999999 overflows, a base of 1e-30 makes K too
+// long to truncate.
+TEST(EngineInput, AResultTooLargeNamesItsRowOrItsSection) {
+    struct Case {
+        const char* label;
+        std::function<void(AdjustmentCase&)> change;
+        bool service;
+        const char* desktop;
+        const char* case_file;
+    };
+    const Case cases[] = {
+        {"item row", [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "9e999999"; }, false,
+         "품목 2행을 계산할 수 없습니다: 계산 결과가 너무 큽니다",
+         "CASE.json 항목 'item.rows[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
+        {"item totals", [](AdjustmentCase& c) { c.item->applicable_price_base = "1e-30"; }, false,
+         "품목조정률 합계를 계산할 수 없습니다: 자릿수가 너무 많아 계산할 수 없습니다",
+         "CASE.json 항목 'item': 합계를 계산할 수 없습니다: 자릿수가 너무 많아 계산할 수 없습니다"},
+        {"service job", [](AdjustmentCase& c) { c.service->trackings[0].total_quantity = "9e999999"; }, true,
+         "직종 1행을 계산할 수 없습니다: 계산 결과가 너무 큽니다",
+         "CASE.json 항목 'service.trackings[0]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        AdjustmentCase adjustment = typed_case();
+        c.change(adjustment);
+        for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+            const ContractContext context = build_contract_context(adjustment.context, reading);
+            std::string message;
+            try {
+                if (c.service) {
+                    (void)calculate_service(build_service_input(*adjustment.service, context, reading), reading);
+                } else {
+                    (void)calculate_item(build_item_input(*adjustment.item, context, reading), reading);
+                }
+            } catch (const std::exception& error) {  // InputError on the desktop, CaseFileError for a file
+                message = error.what();
+            }
+            EXPECT_EQ(message, reading.is_desktop() ? c.desktop : c.case_file);
+        }
+    }
+    // The engine's own refusals pass unchanged.
+    AdjustmentCase zero_b = typed_case();
+    zero_b.item->rows[0].bid_unit_price = "0";
+    const InputReading file = InputReading::case_file();
+    const ContractContext context = build_contract_context(zero_b.context, file);
+    try {
+        (void)calculate_item(build_item_input(*zero_b.item, context, file), file);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), "입찰시단가(b)는 0이 될 수 없습니다 (등락율 계산 분모)");
+    }
 }
 
 }  // namespace

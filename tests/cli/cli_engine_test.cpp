@@ -273,6 +273,24 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
         {"flag given as text", "service", "service_one_job.json",
          [](json& j) { j["context"]["is_disaster_exception"] = "true"; }, nullptr,
          "CASE.json 항목 'context.is_disaster_exception': true 또는 false여야 합니다"},
+        // Impossible values, refused as the desktop refuses them; a result beyond what can be computed
+        // names its row, also where the rows are read one at a time.
+        {"advance-payment rate meant as a percentage", "item", "item_two_rows.json",
+         [](json& j) { j["context"]["advance_payment_rate"] = "30"; }, nullptr,
+         "CASE.json 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
+         "\"30%\"): '30'"},
+        {"negative remaining quantity", "item", "item_two_rows.json",
+         [](json& j) { j["item"]["rows"][1]["remaining_qty"] = "-2"; }, nullptr,
+         "CASE.json 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-2'"},
+        {"row result too large", "item", "item_two_rows.json",
+         [](json& j) { j["item"]["rows"][1]["remaining_qty"] = "9e999999"; }, nullptr,
+         "CASE.json 항목 'item.rows[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
+        {"K too long to truncate", "item", "item_two_rows.json",
+         [](json& j) { j["item"]["applicable_price_base"] = "1e-30"; }, nullptr,
+         "CASE.json 항목 'item': 합계를 계산할 수 없습니다: 자릿수가 너무 많아 계산할 수 없습니다"},
+        {"job result too large", "service", "service_two_jobs.json",
+         [](json& j) { j["service"]["trackings"][1]["total_quantity"] = "9e999999"; }, nullptr,
+         "CASE.json 항목 'service.trackings[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
         // The engine's own refusals pass through unchanged.
         {"b equal to zero", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1]["bid_unit_price"] = "0.00"; }, nullptr,
@@ -311,6 +329,37 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
         const ProcessResult run = run_cli({c.command, folder.write_file("case.json", text).string()});
         EXPECT_EQ(run.exit_code, 2);
         EXPECT_EQ(run.err, std::string(c.message) + "\n");
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+// Where a case's bytes sit changes nothing: a byte order mark, white space before the case and
+// between the rows read as the plain file does, in the streamed reading and the whole one (--xlsx).
+// A file beyond the stated limit is refused naming it, before anything is read.
+TEST(CliCaseFile, ByteOrderMarkAndWhiteSpaceReadAsThePlainFile) {
+    const semir::test::TempDir folder("semir-cli-test");
+    const std::string plain = read_fixture("item_two_rows.json").dump();
+    const std::string blanks(3u << 20, ' ');
+    std::string spaced = read_fixture("item_two_rows.json").dump(1);
+    const std::size_t rows = spaced.find("\"rows\"");
+    spaced.insert(spaced.find('{', rows), blanks);
+    const ProcessResult expected = run_cli({"item", folder.write_file("plain.json", plain).string()});
+    ASSERT_EQ(expected.exit_code, 0) << expected.err;
+    for (const std::string& text : {"\xEF\xBB\xBF" + plain, blanks + "\n" + plain, "\xEF\xBB\xBF" + spaced}) {
+        const ProcessResult run = run_cli({"item", folder.write_file("case.json", text).string()});
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+    }
+}
+
+TEST(CliCaseFile, AFileBeyondTheLimitIsRefusedNamingIt) {
+    const semir::test::TempDir folder("semir-cli-test");
+    const std::filesystem::path path = folder.write_file("case.json", read_fixture("item_two_rows.json").dump());
+    std::filesystem::resize_file(path, (512u << 20) + 1);  // sparse: nothing is written
+    for (const char* command : {"item", "service", "index"}) {
+        const ProcessResult run = run_cli({command, path.string()});
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, "CASE.json 파일이 너무 큽니다: 513 MiB (읽을 수 있는 크기는 512 MiB까지입니다)\n");
         EXPECT_EQ(run.out, "");
     }
 }

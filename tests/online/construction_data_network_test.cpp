@@ -49,14 +49,42 @@ TEST(InstituteClient, FetchesAndReadsBothPages) {
                                                                 "/infomation18.htm", "/infomation18.htm"}));
 }
 
-TEST(InstituteClient, TheStatusIsNotExaminedAnErrorPageSimplyHoldsNoTable) {
+// A page that cannot be read is said to be so, never taken for a page on which nothing has been
+// published yet (which the look-up would report as "no wage for that period").
+TEST(InstituteClient, AnErrorStatusAForeignEncodingOrAnImpossibleDateIsThatFailure) {
+    std::string impossible_date = fixture("market_notices.html");
+    impossible_date.replace(impossible_date.find("2024.1.1"), 8, "2024.2.30");
+    std::string euc_kr_table = fixture("labor_wages.html");
+    for (const char* heading : {"년도", "분기", "발표일"}) {
+        euc_kr_table.replace(euc_kr_table.find(heading), std::string_view(heading).size(), "\xB3\xE2\xB5\xB5");
+    }
     LoopbackServer server({{"/infomation04.htm", {500, fixture("labor_wages.html")}},
-                           {"/infomation18.htm", {404, "<html><body><h1>Not Found</h1></body></html>"}}});
+                           {"/infomation18.htm", {200, impossible_date}}});
     semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
-    EXPECT_EQ(semir::fetch_labor_wage_table().size(), 3u);
-    const auto schedule = semir::fetch_standard_market_price_schedule();
-    ASSERT_EQ(schedule.groups.size(), 4u);
-    for (const auto& group : schedule.groups) EXPECT_TRUE(group.notices.empty());
+    try {
+        (void)semir::fetch_labor_wage_table();
+        ADD_FAILURE() << "accepted";
+    } catch (const semir::HttpStatusError& error) {
+        EXPECT_EQ(error.status(), 500);
+        EXPECT_EQ(std::string(error.what()), "서버가 오류로 응답했습니다 (HTTP 500): " + server.base_url() + "/infomation04.htm");
+    }
+    try {
+        (void)semir::fetch_standard_market_price_schedule();
+        ADD_FAILURE() << "accepted";
+    } catch (const semir::InstitutePageError& error) {
+        EXPECT_STREQ(error.what(),
+                     "건설계약관리연구소 표준시장단가 공고 표의 2024년 상반기 발표일이 존재하지 않는 날짜입니다: '2024.2.30'");
+    }
+
+    LoopbackServer foreign({{"/infomation04.htm", {200, euc_kr_table, kEucKrHeaders}}});
+    semir::test::ScopedEnvironment foreign_host("SEMIR_INSTITUTE_BASE_URL", foreign.base_url());
+    try {
+        (void)semir::fetch_labor_wage_table();
+        ADD_FAILURE() << "accepted";
+    } catch (const semir::InstitutePageError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "건설계약관리연구소 페이지가 UTF-8이 아니어서 읽을 수 없습니다: " + foreign.base_url() + "/infomation04.htm");
+    }
 }
 
 TEST(InstituteClient, NoServerOrASlowOneIsAFailureOfTheRequest) {

@@ -188,6 +188,20 @@ TEST(EcosAnswer, AnUnrecognisedAnswerIsQuotedOnlyUpToAReadableLength) {
     }
 }
 
+// Next month is as far as an answer may reach (a clock a little off); a month repeated with the same
+// value is harmless and kept as the service sent it.
+TEST(EcosAnswer, NextMonthAndARepeatedEqualMonthAreRead) {
+    const semir::Date today = semir::local_today();
+    const semir::Date next =
+        (std::chrono::year_month{today.year(), today.month()} + std::chrono::months{1}) / std::chrono::day{1};
+    const std::string month = semir::_yyyymm(next);
+    const std::string body = R"({"StatisticSearch": {"row": [{"TIME": ")" + month + R"(", "DATA_VALUE": "120.1"},
+        {"TIME": ")" + month + R"(", "DATA_VALUE": "120.10"}]}})";
+    const auto points = semir::read_ppi_answer(body);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_EQ(points[1].year_month, month);
+}
+
 TEST(EcosAnswer, MalformedAnswersFailWithAReaderMessage) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"<html>점검 중</html>", "ECOS 응답의 형식이 JSON이 아닙니다"},
@@ -206,6 +220,17 @@ TEST(EcosAnswer, MalformedAnswersFailWithAReaderMessage) {
          "1번째 자료 값이 숫자가 아닙니다: '-'"},
         {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": "NaN"}]}})",
          "1번째 자료 값이 숫자가 아닙니다: 'NaN'"},
+        // A month that is no month, or one that has not come: not the service's series.
+        {R"({"StatisticSearch": {"row": [{"TIME": "2024-1", "DATA_VALUE": "1"}]}})",
+         "1번째 자료의 기간이 올바른 월(YYYYMM)이 아닙니다: '2024-1'"},
+        {R"({"StatisticSearch": {"row": [{"TIME": "202401", "DATA_VALUE": "1"}, {"TIME": "202413", "DATA_VALUE": "1"}]}})",
+         "2번째 자료의 기간이 올바른 월(YYYYMM)이 아닙니다: '202413'"},
+        {R"({"StatisticSearch": {"row": [{"TIME": "209912", "DATA_VALUE": "1"}]}})",
+         "1번째 자료의 기간 2099년 12월은 아직 오지 않은 달입니다"},
+        // One month twice with different values: which is meant cannot be told.
+        {R"({"StatisticSearch": {"row": [{"TIME": "202403", "DATA_VALUE": "118.3"}, {"TIME": "202404", "DATA_VALUE": "1"},
+                                         {"TIME": "202403", "DATA_VALUE": "121.0"}]}})",
+         "ECOS 응답에 2024년 3월 지수가 서로 다른 값으로 두 번 있습니다 (118.3, 121.0)"},
     };
     for (const auto& [body, part] : cases) {
         try {
