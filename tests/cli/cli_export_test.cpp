@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +76,30 @@ TEST(CliExport, AFailedExportPrintsNoResultAndLeavesNoFile) {
     EXPECT_EQ(run.err.find("No such file"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(target));
+}
+
+// The writing library's own English ("[ERROR] workbook_close(): ...") never comes before the Korean
+// message: a workbook too large for the folder's file system ends with that message alone.
+TEST(CliExport, AFailedWorkbookSaysOnlyTheKoreanMessage) {
+    semir::test::TempDir folder("semir-cli-export");
+    const fs::path small = folder / "small";
+    fs::create_directory(small);
+    const std::string mount = "mount -t tmpfs -o size=64k tmpfs '" + small.string() + "' 2>/dev/null";
+    if (std::system(mount.c_str()) != 0) GTEST_SKIP() << "mounting a small tmpfs needs root";
+    nlohmann::json case_json;
+    std::ifstream(kFixtures / "item_two_rows.json") >> case_json;
+    for (int i = 0; i < 3000; ++i) case_json["item"]["rows"].push_back(case_json["item"]["rows"][0]);
+    std::ofstream(folder / "case.json") << case_json.dump();
+    semir::test::ProcessOptions options;
+    options.environment = {"TMPDIR=" + small.string()};  // the library's working files fill up too
+    const ProcessResult run = semir::test::run_process(
+        {semir::test_paths::cli_path, "item", (folder / "case.json").string(), "--xlsx", (small / "o.xlsx").string()},
+        options);
+    (void)std::system(("umount '" + small.string() + "'").c_str());
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "엑셀 파일을 저장할 수 없습니다: " + (small / "o.xlsx").string() +
+                           " (디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요)\n");
+    EXPECT_EQ(run.out, "");
 }
 
 // A contract amount beyond any spreadsheet number would be written as INF: refused before writing.
