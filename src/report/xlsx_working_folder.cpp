@@ -10,11 +10,7 @@
 
 #include <random>
 #else
-#include <charconv>
 #include <cstdlib>
-#include <vector>
-
-#include <unistd.h>
 #endif
 
 namespace semir {
@@ -73,29 +69,9 @@ std::filesystem::path make_private_folder() {
     if (::mkdtemp(pattern.data()) == nullptr) {
         throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
     }
-    // The name the system shows for files open in it (/proc/self/fd) has every link resolved.
-    return std::filesystem::canonical(pattern);
+    return pattern;
 }
 
-#endif
-
-#ifdef __linux__
-// Closes every file descriptor of this process that refers to a file in `folder`. Nothing else in
-// the program opens files there, and libxlsxwriter no longer uses the ones it left open.
-void close_files_left_open_in(const std::filesystem::path& folder) {
-    const std::string prefix = folder.native() + "/";
-    std::vector<int> left_open;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-        std::error_code unreadable;
-        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
-        if (unreadable || target.native().rfind(prefix, 0) != 0) continue;
-        const std::string number = entry.path().filename().native();
-        int fd = -1;
-        if (std::from_chars(number.data(), number.data() + number.size(), fd).ec == std::errc()) left_open.push_back(fd);
-    }
-    for (const int fd : left_open) ::close(fd);
-}
 #endif
 
 }  // namespace
@@ -109,9 +85,6 @@ XlsxWorkingFolder::XlsxWorkingFolder() : path_(make_private_folder()) {
 }
 
 XlsxWorkingFolder::~XlsxWorkingFolder() {
-#ifdef __linux__
-    close_files_left_open_in(path_);
-#endif
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }

@@ -1,12 +1,8 @@
 #pragma once
 // Where libxlsxwriter keeps its working files while it writes one workbook: a fresh folder of this
 // program's own under the system's temp folder, for the user alone, removed with everything in it
-// when the save ends, however it ends.
-//
-// libxlsxwriter creates its working files with the C library and closes them only on its path of
-// success: a failed workbook_close leaves some of them open, and on Linux an open file holds its
-// disk space although its name is gone. Files still open in the folder are closed here, so that a
-// save that failed on a full disk does not keep the space it took until the program ends.
+// when the save ends, however it ends. (On Linux libxlsxwriter removes each file's name as soon as it
+// has opened it; on Windows a file goes when it is closed.)
 
 #include <filesystem>
 #include <string>
