@@ -658,12 +658,7 @@ void save_case_file(const AdjustmentCase& adjustment, const std::filesystem::pat
                                          std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::replace);
         }
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            throw FileWriteError("파일을 저장할 수 없습니다: " + path_text(path) + " (쓰기에 실패했습니다)");
-        }
+        write_file_contents(temporary, text, path);
     });
 }
 

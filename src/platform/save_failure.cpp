@@ -45,6 +45,9 @@ std::optional<std::string> known_reason(const std::error_code& error) {
     if (condition == std::errc::file_too_large) return "파일이 이 위치에 저장할 수 있는 크기를 넘습니다";
     if (condition == std::errc::is_a_directory) return "같은 이름의 폴더가 있어 파일로 저장할 수 없습니다";
     if (condition == std::errc::filename_too_long) return "파일 경로가 너무 깁니다";
+    if (condition == std::errc::too_many_symbolic_link_levels) {
+        return "바로 가기(링크)가 너무 많이 이어져 있거나 서로를 가리킵니다. 링크를 확인해주세요";
+    }
     if (condition == std::errc::not_enough_memory) return save_failure_reason(SaveFailureCause::out_of_memory);
     if (condition == std::errc::io_error) return "디스크에 쓰는 중 입출력 오류가 발생했습니다";
     return std::nullopt;
@@ -58,6 +61,12 @@ std::string save_failure_reason(SaveFailureCause cause) {
             return "한 셀에 넣을 수 있는 글자 수(32,767자)를 넘는 텍스트가 있습니다";
         case SaveFailureCause::out_of_memory:
             return "메모리가 부족합니다";
+        case SaveFailureCause::written_short:
+            return save_failure_reason(std::make_error_code(std::errc::no_space_on_device));
+        case SaveFailureCause::not_a_regular_file:
+            return "장치, 파이프(FIFO), 소켓 같은 특수 파일이라 그 자리에 저장하지 않았습니다. 다른 파일 이름을 골라주세요";
+        case SaveFailureCause::broken_link:
+            return "바로 가기(링크)가 가리키는 파일이 없습니다. 링크를 확인하거나 다른 파일 이름을 골라주세요";
     }
     return unmapped_save_failure_reason({});
 }

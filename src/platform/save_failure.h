@@ -14,6 +14,13 @@ namespace semir {
 enum class SaveFailureCause {
     text_too_long_for_cell,  // a spreadsheet cell holds at most 32,767 characters
     out_of_memory,
+    // A writer library's working file came out shorter than what was written to it: the library
+    // does not check its own writes, and in practice the disk had filled up under it.
+    written_short,
+    // The chosen name is a device, a pipe (FIFO) or a socket, which a save must not replace.
+    not_a_regular_file,
+    // The chosen name is a link whose target is missing, and the system cannot say where it points.
+    broken_link,
 };
 
 [[nodiscard]] std::string save_failure_reason(SaveFailureCause cause);

@@ -5,6 +5,8 @@
 #include "platform/save_failure.h"
 #include "platform/utf8_text.h"
 #include "report/print_layout.h"
+#include "report/written_workbook_check.h"
+#include "report/xlsx_working_folder.h"
 
 #include <xlsxwriter.h>
 
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace semir {
@@ -87,6 +90,34 @@ public:
 private:
     const std::filesystem::path& target_;
 };
+
+// In constant-memory mode libxlsxwriter writes the rows of each sheet to a working file as it goes
+// and never checks those writes: on a full disk rows went missing from a workbook saved as a success.
+// The last row is written out here, and each working file flushed and checked, before the package is
+// made. What each file holds is how long that sheet's rows must be in the package, in sheet order.
+std::vector<std::uint64_t> finish_row_files(lxw_workbook* book, const ErrorReporter& errors) {
+    std::vector<std::uint64_t> sizes;
+    lxw_worksheet* sheet = nullptr;
+    LXW_FOREACH_WORKSHEET(sheet, book) {
+        // Writing a row out resets it, so the one libxlsxwriter writes again on closing is empty.
+        lxw_worksheet_write_single_row(sheet);
+        // A failure is not the sheet's own: any of them may be the one that met the full disk.
+        std::FILE* rows = sheet->optimize_tmpfile;
+        if (rows == nullptr) errors.fail({}, save_failure_reason(SaveFailureCause::written_short));
+        errno = 0;
+        const bool flushed = std::fflush(rows) == 0;
+        const int error_number = errno;
+        // The error mark stays set when an earlier write failed, even if the disk has room again.
+        if (!flushed || std::ferror(rows) != 0) {
+            errors.fail({}, !flushed && error_number != 0 ? save_failure_reason_from_errno(error_number)
+                                                          : save_failure_reason(SaveFailureCause::written_short));
+        }
+        const long size = std::ftell(rows);
+        if (size < 0) errors.fail({}, save_failure_reason_from_errno(errno));
+        sizes.push_back(static_cast<std::uint64_t>(size));
+    }
+    return sizes;
+}
 
 void apply_style(lxw_format* format, const CellStyle& style) {
     if (style.bold) format_set_bold(format);
@@ -464,10 +495,16 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     // Constant memory: libxlsxwriter writes each row out when the next one begins instead of keeping
     // every cell, which also makes large sheets markedly faster. Rows therefore go out strictly in
     // order, each with its height, and texts are stored in their cells rather than in a shared table.
-    // Its working files go beside the file being written, a folder known to be writable.
+    // Its working files go to a folder of our own that outlives the workbook and is then removed.
+    std::optional<XlsxWorkingFolder> working;
+    try {
+        working.emplace();
+    } catch (const std::filesystem::filesystem_error& error) {
+        errors.fail("임시 작업 폴더", save_failure_reason(error.code()));
+    }
+    std::string working_folder = working->name_for_c_library();
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    std::string working_folder = file.has_parent_path() ? path_to_utf8(file.parent_path()) : std::string(".");
     options.tmpdir = working_folder.data();
     std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(path_to_utf8(file).c_str(), &options));
     if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
@@ -517,10 +554,14 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         }
     }
 
+    const std::vector<std::uint64_t> rows_bytes = finish_row_files(book.get(), errors);
     // workbook_close writes the package and frees the workbook, whatever the outcome.
     errno = 0;
     const lxw_error closed = workbook_close(book.release());
     errors.check(closed, {}, errno);
+    // Its success does not cover the working files it assembled each part in (see
+    // written_workbook_check.h): a part cut short there means the disk ran full.
+    if (incomplete_workbook_part(file, rows_bytes)) errors.fail({}, save_failure_reason(SaveFailureCause::written_short));
 }
 
 }  // namespace semir

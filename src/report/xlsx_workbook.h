@@ -2,8 +2,9 @@
 // A small layer over libxlsxwriter for the report writers. A worksheet is first filled in memory,
 // value and style of each cell kept apart, so that a writer can lay a border over a row whose cells
 // it has already written (the boxed rows of the request forms); `save_as` then writes the whole
-// workbook through libxlsxwriter into a temporary file beside the target and only then replaces the
-// user's file, so a failed write never destroys an earlier workbook.
+// workbook through libxlsxwriter into a temporary file beside the target, reads it back to make sure
+// it is whole, and only then replaces the user's file, so a failed write never destroys an earlier
+// workbook.
 //
 // Rows and columns are named as the spreadsheet shows them: rows from 1, columns by letter 'A'..'Z'.
 //
@@ -148,7 +149,8 @@ public:
     void activate(const Worksheet& sheet);
     [[nodiscard]] std::size_t sheet_count() const { return sheets_.size(); }
 
-    // Writes the workbook to `target`, replacing any file there only once the new one is complete.
+    // Writes the workbook to `target`, replacing any file there only once the new one is complete: a
+    // write that came out short (a full disk) fails with the full-disk message and changes nothing.
     // A number that a spreadsheet cannot hold (infinite, or beyond about 1E+308) stops the save before
     // anything is written. Each sheet gets its page setup: A4, portrait unless its columns would have
     // to shrink below 90 % of their size on a portrait page, fitted to one page wide with the height

@@ -15,8 +15,15 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <functional>
 #endif
 
 namespace fs = std::filesystem;
@@ -106,6 +113,103 @@ TEST_F(AtomicFileTest, TheReplacementKeepsTheModeOfTheFileItReplaces) {
     semir::replace_file_atomically(fresh, [](const fs::path& temporary) { write_text(temporary, "x"); });
     ::umask(mask);
     EXPECT_EQ(fs::status(fresh).permissions(), static_cast<fs::perms>(0644));
+}
+
+// Renaming over a device, a FIFO or a socket would put a plain file in its place (as root, over
+// /dev/full itself). Each is refused before anything is written, and stays what it was.
+TEST_F(AtomicFileTest, ADeviceAFifoOrASocketIsRefusedAndLeftAsItWas) {
+    const auto make_fifo = [](const fs::path& path) { return ::mkfifo(path.c_str(), 0644) == 0; };
+    const auto make_socket = [](const fs::path& path) {
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        const bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(listener);
+        return bound;
+    };
+    // The device /dev/full is, made afresh here (only root may make one).
+    const auto make_device = [](const fs::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; };
+    const auto link_to_fifo = [&](const fs::path& path) {
+        return make_fifo(path.parent_path() / "pipe-behind-link") &&
+               ::symlink("pipe-behind-link", path.c_str()) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"fifo", make_fifo, fs::file_type::fifo},
+        {"socket", make_socket, fs::file_type::socket},
+        {"device", make_device, fs::file_type::character},
+        {"link to a fifo", link_to_fifo, fs::file_type::fifo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        const fs::path target = folder_ / semir::path_from_utf8("물가변동 내역.xlsx");
+        if (!c.make(target)) {
+            EXPECT_EQ(errno, EPERM) << "could not make the " << c.name;  // a device without the right to make one
+            continue;
+        }
+        const std::size_t before = entries();
+        bool written = false;
+        try {
+            semir::replace_file_atomically(target, [&](const fs::path&) { written = true; });
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const semir::FileWriteError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "파일을 저장할 수 없습니다: " + semir::path_to_utf8(target) +
+                          " (장치, 파이프(FIFO), 소켓 같은 특수 파일이라 그 자리에 저장하지 않았습니다. 다른 파일 "
+                          "이름을 골라주세요)");
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(fs::status(target).type(), c.type);
+        EXPECT_EQ(entries(), before);
+    }
+}
+
+// A link (here a relative one to an absolute one to the file) stays a link: the file at its end is
+// replaced, by a temporary made in that file's folder, and the folder holding the link is untouched.
+TEST_F(AtomicFileTest, ALinkIsFollowedAndTheFileItNamesIsReplacedInItsOwnFolder) {
+    const fs::path elsewhere = folder_ / "다른 폴더";
+    fs::create_directories(elsewhere);
+    const fs::path real = elsewhere / "내역.xlsx";
+    write_text(real, "old");
+    fs::permissions(real, static_cast<fs::perms>(0640));
+    const fs::path links = folder_ / "바로 가기";
+    fs::create_directories(links);
+    fs::create_symlink(real, links / "absolute.xlsx");
+    fs::create_symlink("absolute.xlsx", links / "relative.xlsx");
+
+    semir::replace_file_atomically(links / "relative.xlsx", [](const fs::path& temporary) {
+        EXPECT_EQ(temporary.parent_path().filename(), "다른 폴더");
+        write_text(temporary, "new");
+    });
+
+    EXPECT_EQ(read_text(real), "new");
+    EXPECT_EQ(fs::status(real).permissions(), static_cast<fs::perms>(0640));
+    EXPECT_TRUE(fs::is_symlink(links / "relative.xlsx"));
+    EXPECT_EQ(fs::read_symlink(links / "relative.xlsx"), "absolute.xlsx");
+    EXPECT_EQ(fs::read_symlink(links / "absolute.xlsx"), real);
+    EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator{}), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(links), fs::directory_iterator{}), 2);
+
+    // A link whose file is missing leads to where that file is made; a loop of links is refused.
+    fs::create_symlink("아직 없는.xlsx", links / "dangling.xlsx");
+    semir::replace_file_atomically(links / "dangling.xlsx", [](const fs::path& temporary) { write_text(temporary, "x"); });
+    EXPECT_TRUE(fs::is_symlink(links / "dangling.xlsx"));
+    EXPECT_EQ(read_text(links / "아직 없는.xlsx"), "x");
+    fs::create_symlink("loop-b", links / "loop-a");
+    fs::create_symlink("loop-a", links / "loop-b");
+    try {
+        semir::replace_file_atomically(links / "loop-a", [](const fs::path&) {});
+        ADD_FAILURE() << "expected a refusal";
+    } catch (const semir::FileWriteError& error) {
+        EXPECT_NE(std::string(error.what()).find("링크)가 너무 많이 이어져"), std::string::npos) << error.what();
+    }
 }
 
 #endif
