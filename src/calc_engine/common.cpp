@@ -1,6 +1,7 @@
 #include "calc_engine/common.h"
 
 #include "calc_engine/law_rules.h"
+#include "platform/number_text.h"
 
 #include <stdexcept>
 
@@ -10,11 +11,6 @@ namespace {
 
 constexpr std::string_view NATIONAL_VALUE = "국가계약법";
 constexpr std::string_view LOCAL_VALUE = "지방계약법";
-
-// A rate as the percentage the messages show: x 100, half-even to two places, plain notation.
-std::string percent_text(const Decimal& rate) {
-    return (rate * Decimal(100)).format(2, false);
-}
 
 }  // namespace
 
@@ -65,9 +61,9 @@ RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::o
     // "이상": a rate exactly at the threshold qualifies, and a fall counts like a rise.
     check.meets_fluctuation_requirement = adjustment_rate.abs() >= law_rule.fluctuation_requirement_rate;
     if (!check.meets_fluctuation_requirement) {
-        check.warnings.push_back("변동요건 미충족: 산출된 조정율 " + percent_text(adjustment_rate) + "%가 요건 " +
-                                 percent_text(law_rule.fluctuation_requirement_rate) +
-                                 "% 미만이라 계약금액 조정 불가");
+        // K reads with every place its method keeps, as on the screen and in the documents.
+        check.warnings.push_back("변동요건 미충족: 산출된 조정율 " + cut_rate_text(adjustment_rate) + "가 요건 " +
+                                 cut_rate_text(law_rule.fluctuation_requirement_rate) + " 미만이라 계약금액 조정 불가");
     }
     return check;
 }

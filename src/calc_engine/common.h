@@ -18,6 +18,12 @@ namespace semir {
 enum class LawMode { NATIONAL, LOCAL };
 inline constexpr LawMode DEFAULT_LAW_MODE = LawMode::LOCAL;
 
+// The decimal places the adjustment rate K is cut to, toward zero: four in the item and service
+// methods, five in the index method. The screen and the documents show K with exactly these places.
+inline constexpr int ITEM_K_PLACES = 4;
+inline constexpr int SERVICE_K_PLACES = 4;
+inline constexpr int INDEX_K_PLACES = 5;
+
 // "국가계약법" / "지방계약법".
 [[nodiscard]] std::string_view law_mode_value(LawMode mode);
 // The member whose value text this is, or nothing.

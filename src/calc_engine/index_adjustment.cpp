@@ -75,6 +75,9 @@ CostCategoryResult category_result(CostCategory category, const Decimal& amount,
     result.weight = calc_category_weight(amount, net_construction_cost);
     result.index_change_rate = calc_index_change_rate(base_index, compare_index);
     result.base_date_coefficient = calc_base_date_coefficient(result.weight, result.index_change_rate);
+    result.amount = amount;
+    result.base_index = base_index;
+    result.compare_index = compare_index;
     return result;
 }
 
@@ -107,12 +110,15 @@ IndexAdjustmentResult calc_index_adjustment(const IndexAdjustmentInput& data) {
 
     // Z takes the share left over and is treated as unchanged (rate exactly 1).
     Decimal weight_sum;
+    Decimal amount_sum;
     for (const CostCategoryResult& category : categories) {
         weight_sum += category.weight;
+        amount_sum += category.amount;
     }
     CostCategoryResult residual;
     residual.category = RESIDUAL_CATEGORY;
     residual.weight = Decimal(1) - weight_sum;
+    residual.amount = data.net_construction_cost - amount_sum;
     residual.index_change_rate = Decimal(1);
     residual.base_date_coefficient = residual.weight;
     categories.push_back(std::move(residual));
@@ -122,9 +128,11 @@ IndexAdjustmentResult calc_index_adjustment(const IndexAdjustmentInput& data) {
         coefficient_sum += category.base_date_coefficient;
     }
     // Five places for the index method (four in the item method), toward zero.
-    store_outcome(conclude_adjustment(coefficient_sum - Decimal(1), 5, data.applicable_price_base,
+    store_outcome(conclude_adjustment(coefficient_sum - Decimal(1), INDEX_K_PLACES, data.applicable_price_base,
                                       contract_terms_of(data)),
                   result);
+    result.net_construction_cost = data.net_construction_cost;
+    result.applicable_price_base = data.applicable_price_base;
     return result;
 }
 

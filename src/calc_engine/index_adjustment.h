@@ -48,6 +48,12 @@ struct CostCategoryResult {
     Decimal weight;               // amount / net construction cost
     Decimal index_change_rate;    // compare / base
     Decimal base_date_coefficient;  // weight x rate
+    // What the weight and the rate were computed from, for the reports: the entered or derived amount
+    // (for Z the net construction cost the other categories leave), and the two indices (absent for Z,
+    // which is treated as unchanged).
+    Decimal amount;
+    std::optional<Decimal> base_index;
+    std::optional<Decimal> compare_index;
 };
 
 struct IndexAdjustmentInput {
@@ -78,6 +84,9 @@ struct IndexAdjustmentResult {
     Decimal final_adjustment_amount;
     bool is_increase = false;
     RequirementCheck requirement_check;
+    // The two amounts of the input the figures above rest on, for the reports.
+    Decimal net_construction_cost;
+    Decimal applicable_price_base;
 };
 
 [[nodiscard]] Decimal calc_category_weight(const Decimal& amount, const Decimal& net_construction_cost);

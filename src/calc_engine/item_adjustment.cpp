@@ -75,9 +75,11 @@ ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const I
         throw std::invalid_argument("물가변동적용대가는 0이 될 수 없습니다");
     }
     // K is truncated toward zero to four places; the amounts stay exact (no whole-won rounding).
-    store_outcome(conclude_adjustment(result.total_amount_change / data.applicable_price_base, 4,
+    store_outcome(conclude_adjustment(result.total_amount_change / data.applicable_price_base, ITEM_K_PLACES,
                                       data.applicable_price_base, contract_terms_of(data)),
                   result);
+    result.incidental_expense_rate = data.incidental_expense_rate;
+    result.applicable_price_base = data.applicable_price_base;
     return result;
 }
 

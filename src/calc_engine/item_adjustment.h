@@ -50,6 +50,9 @@ struct ItemAdjustmentResult {
     Decimal final_adjustment_amount;
     bool is_increase = false;
     RequirementCheck requirement_check;
+    // The two figures of the input the totals rest on, for the reports.
+    Decimal incidental_expense_rate;
+    Decimal applicable_price_base;
 };
 
 // (e, label) by the four-case rule. Throws std::invalid_argument when b is 0.

@@ -117,7 +117,7 @@ ServiceAdjustmentResult calc_service_totals(const DirectLaborCost& labor, const 
         throw std::invalid_argument(
             "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요");
     }
-    store_outcome(conclude_adjustment(result.total_amount_change / result.applicable_price_base, 4,
+    store_outcome(conclude_adjustment(result.total_amount_change / result.applicable_price_base, SERVICE_K_PLACES,
                                       result.applicable_price_base, contract_terms_of(data),
                                       cut_to_hundred_thousand_won),
                   result);

@@ -34,7 +34,9 @@ struct Paragraph {
     bool keep_with_next = false;  // printed on the same page as the paragraph that follows
 };
 
-// A table's rows are never split across two pages.
+// A table's rows are never split across two pages and stay on one page together, so that its first
+// row never stands alone at the foot of a page; a heading row is repeated should a table be longer
+// than a page.
 struct Table {
     std::string style_id = STYLE_LIGHT_GRID_ACCENT_1;
     bool header_row = false;    // the style's emphasis of the first row

@@ -131,25 +131,37 @@ void write_table_grid(XmlEmitter& out, std::size_t columns, const std::string& c
 }
 
 // Every cell holds one paragraph, as Word requires, even when it is empty.
-void write_table_cell(XmlEmitter& out, const std::string& text, const std::string& column_width) {
+void write_table_cell(XmlEmitter& out, const std::string& text, const std::string& column_width,
+                      bool keep_with_next) {
     out.start("w:tc");
     out.start("w:tcPr");
     out.empty("w:tcW", {{"w:w", column_width}, {"w:type", "dxa"}});
     out.end();
     Paragraph paragraph;
+    paragraph.keep_with_next = keep_with_next;
     if (!text.empty()) paragraph.runs.emplace_back().text = text;
     write_paragraph(out, paragraph);
     out.end();
 }
 
+// A row is never split across pages; a heading row is repeated on the next page; a row that keeps
+// with the next one is printed on the same page as it.
+struct RowLayout {
+    bool heading = false;
+    bool keep_with_next = false;
+};
+
 void write_table_row(XmlEmitter& out, const std::vector<std::string>& cells, std::size_t columns,
-                     const std::string& column_width) {
+                     const std::string& column_width, RowLayout layout) {
     static const std::string no_text;
     out.start("w:tr");
     out.start("w:trPr");
     out.empty("w:cantSplit");
+    if (layout.heading) out.empty("w:tblHeader");
     out.end();
-    for (std::size_t c = 0; c < columns; ++c) write_table_cell(out, c < cells.size() ? cells[c] : no_text, column_width);
+    for (std::size_t c = 0; c < columns; ++c) {
+        write_table_cell(out, c < cells.size() ? cells[c] : no_text, column_width, layout.keep_with_next);
+    }
     out.end();
 }
 
@@ -165,7 +177,12 @@ void write_table(XmlEmitter& out, const Table& table, int text_width) {
     out.start("w:tbl");
     write_table_properties(out, table);
     write_table_grid(out, columns, column_width);
-    for (const auto& row : table.rows) write_table_row(out, row, columns, column_width);
+    // Every row but the last keeps with the next: the table's rows stay on one page, so that a
+    // heading row never stands alone at the foot of a page.
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        write_table_row(out, table.rows[r], columns, column_width,
+                        {.heading = r == 0 && table.header_row, .keep_with_next = r + 1 < table.rows.size()});
+    }
     out.end();
 }
 

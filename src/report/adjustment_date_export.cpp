@@ -1,5 +1,6 @@
 #include "report/adjustment_date_export.h"
 
+#include "platform/number_text.h"
 #include "report/xlsx_workbook.h"
 
 #include <cstdio>
@@ -24,13 +25,8 @@ constexpr char kUpperColumn = 'I';
 constexpr char kLowerColumn = 'J';
 constexpr char kVerdictColumn = 'K';
 
-// 0.03 -> "3%", 0.025 -> "2.5%".
-std::string percent_text(const Decimal& rate) {
-    std::string text = (rate * Decimal(100)).format(2, false);
-    while (text.back() == '0') text.pop_back();
-    if (text.back() == '.') text.pop_back();
-    return text + "%";
-}
+// The threshold of a band's label in its shortest form: 0.03 -> "3%", 0.025 -> "2.5%".
+std::string band_percent(const Decimal& rate) { return decimal_text(rate * Decimal(100)) + "%"; }
 
 }  // namespace
 
@@ -58,8 +54,8 @@ void export_adjustment_date_review(const AdjustmentDateSearch& search, const std
     sheet.text(2, 'G', "제안 조정기준일");
     sheet.text(2, 'I', search.suggested ? format_date(search.months[*search.suggested].date) : "아직 없음");
 
-    const std::string upper = "+" + percent_text(search.fluctuation_rate);
-    const std::string lower = "-" + percent_text(search.fluctuation_rate);
+    const std::string upper = "+" + band_percent(search.fluctuation_rate);
+    const std::string lower = "-" + band_percent(search.fluctuation_rate);
     sheet.table_heading_row(kHeadingRow);
     sheet.text(kHeadingRow, kMonthColumn, "월", HEADING);
     sheet.text(kHeadingRow, kDateColumn, "조정기준일", HEADING);

@@ -1,8 +1,12 @@
 #include "report/excel_export.h"
 
 #include "platform/date.h"
+#include "platform/number_text.h"
+#include "platform/utf8_text.h"
+#include "report/shown_outcome.h"
 #include "report/xlsx_workbook.h"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <string>
@@ -13,14 +17,26 @@ namespace {
 
 const CellStyle HEADER_FONT{.bold = true};
 const CellStyle TITLE_FONT{.bold = true, .font_size = 14};
-const CellStyle MONEY_FORMAT{.number_format = "#,##0"};
-const CellStyle PERCENT_FORMAT{.number_format = "0.00%"};
-const CellStyle RATIO_FORMAT{.number_format = "0.0000"};
-const CellStyle COEFFICIENT_FORMAT{.number_format = "0.00000"};
-const CellStyle CENTERED_HEADER = HEADER_FONT | CellStyle{.horizontal = HorizontalAlign::center};
+// Headings wrap inside their column rather than run into the next one.
+const CellStyle CENTERED_HEADER =
+    HEADER_FONT | CellStyle{.horizontal = HorizontalAlign::center, .vertical = VerticalAlign::center, .wrap = true};
+const CellStyle WRAPPED{.vertical = VerticalAlign::center, .wrap = true};
+const CellStyle CENTERED{.horizontal = HorizontalAlign::center};
+const CellStyle PERCENT_FORMAT{.number_format = percent_cell_format(2)};
+const CellStyle RATIO_FORMAT{.number_format = fixed_cell_format(4)};
+const CellStyle COLUMN_FIGURE_FORMAT{.number_format = fixed_cell_format(INDEX_COLUMN_PLACES)};
 
 constexpr std::string_view ITEM_METHOD_LABEL = "품목조정율";
 constexpr std::string_view INDEX_METHOD_LABEL = "지수조정율";
+
+// The style under which a cell shows an amount as the screen and the review opinion show it: the
+// decimals the value holds (number_text).
+CellStyle money(const Decimal& amount, const CellStyle& base = {}) {
+    return base | CellStyle{.number_format = amount_cell_format(amount)};
+}
+
+// A number as entered (a quantity, an index), grouped, with the decimals it holds.
+CellStyle given(const Decimal& value) { return CellStyle{.number_format = decimal_cell_format(value)}; }
 
 std::string date_text(const std::optional<Date>& date, std::string_view when_absent = {}) {
     return date ? format_date(*date) : std::string(when_absent);
@@ -28,8 +44,35 @@ std::string date_text(const std::optional<Date>& date, std::string_view when_abs
 
 std::string_view met_text(bool met) { return met ? "충족" : "미충족"; }
 
-// The summary sheet of either method: contract data, K and the amounts, the advisory verdict, and
-// the warnings of the eligibility check below it.
+// Character widths of a text in a column: a Korean syllable takes about two.
+double text_width(std::string_view text) {
+    double width = 0;
+    for (std::size_t offset = 0; offset < text.size();) {
+        char32_t code_point = 0;
+        offset += decode_utf8_at(text, offset, &code_point);
+        width += code_point >= 0x1100 ? 2 : 1;
+    }
+    return width;
+}
+
+// The amounts the method's K rests on, shown below the verdict.
+void write_basis_rows(Worksheet& sheet, const ItemAdjustmentResult& result) {
+    sheet.text(18, 'A', "물가변동적용대가", HEADER_FONT);
+    sheet.number(18, 'B', result.applicable_price_base, money(result.applicable_price_base));
+    sheet.text(19, 'A', "제잡비율", HEADER_FONT);
+    sheet.number(19, 'B', result.incidental_expense_rate, PERCENT_FORMAT);
+}
+
+void write_basis_rows(Worksheet& sheet, const IndexAdjustmentResult& result) {
+    sheet.text(18, 'A', "물가변동적용대가", HEADER_FONT);
+    sheet.number(18, 'B', result.applicable_price_base, money(result.applicable_price_base));
+    sheet.text(19, 'A', "순공사금액", HEADER_FONT);
+    sheet.number(19, 'B', result.net_construction_cost, money(result.net_construction_cost));
+}
+
+// The summary sheet of either method: contract data, K and the amounts, the advisory verdict, the
+// amounts K rests on, and the warnings of the eligibility check below them. K and the amounts read
+// as on the screen and in the review opinion (shown_outcome).
 template <class Result>
 void _write_summary_block(Worksheet& sheet, const ContractContext& context, std::string_view method_label,
                           const Result& result) {
@@ -37,7 +80,12 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, std:
                TITLE_FONT);
 
     const RequirementCheck& check = result.requirement_check;
+    const ShownOutcome shown = shown_outcome(result);
     const auto label = [&](int row, std::string_view text) { sheet.text(row, 'A', text, HEADER_FONT); };
+    const auto amount = [&](int row, std::string_view text, const Decimal& value) {
+        label(row, text);
+        sheet.number(row, 'B', value, money(value));
+    };
     label(3, "공사(용역)명");
     sheet.text(3, 'B', context.project_name);
     label(4, "시공사/수행사");
@@ -50,16 +98,12 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, std:
     sheet.text(7, 'B', date_text(context.last_adjustment_date, "(없음)"));
     label(8, "조정기준일");
     sheet.text(8, 'B', date_text(context.adjustment_base_date));
-    label(9, "원계약금액");
-    sheet.number(9, 'B', context.contract_amount, MONEY_FORMAT);
+    amount(9, "원계약금액", context.contract_amount);
     label(10, "조정율(K)");
-    sheet.number(10, 'B', result.adjustment_rate_k, PERCENT_FORMAT);
-    label(11, "조정금액");
-    sheet.number(11, 'B', result.adjustment_amount, MONEY_FORMAT);
-    label(12, "선금공제금액");
-    sheet.number(12, 'B', result.advance_payment_deduction, MONEY_FORMAT);
-    label(13, "최종조정금액");
-    sheet.number(13, 'B', result.final_adjustment_amount, MONEY_FORMAT);
+    sheet.number(10, 'B', shown.adjustment_rate_k, CellStyle{.number_format = shown.rate_k_cell_format()});
+    amount(11, "조정금액", shown.adjustment_amount);
+    amount(12, "선금공제금액", shown.advance_payment_deduction);
+    amount(13, "최종조정금액", shown.final_adjustment_amount);
     label(14, "증액/감액");
     sheet.text(14, 'B', result.is_increase ? "증액" : "감액");
     label(15, "변동요건(3%) 충족");
@@ -68,10 +112,11 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, std:
     sheet.text(16, 'B', met_text(check.meets_period_requirement));
     label(17, "경과일수");
     sheet.number(17, 'B', static_cast<double>(check.elapsed_days));
+    write_basis_rows(sheet, result);
 
     if (!check.warnings.empty()) {
-        label(19, "주의사항");
-        int row = 20;
+        label(21, "주의사항");
+        int row = 22;
         for (const std::string& warning : check.warnings) sheet.text(row++, 'A', warning);
     }
 
@@ -79,68 +124,92 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, std:
     sheet.column_width('B', 40);
 }
 
-// The detail sheets come in two looks: the single-method workbooks centre the headings, format the
-// numbers and set the column widths; the combined workbook keeps bold headings and General cells.
-enum class DetailLook { formatted, plain };
+// A detail sheet: its title in row 1, the headings in row 3 (printed on every page), the rows from 4.
+constexpr int DETAIL_HEADING_ROW = 3;
+constexpr int DETAIL_FIRST_ROW = 4;
 
-void write_headings(Worksheet& sheet, const auto& headings, DetailLook look) {
-    const CellStyle& style = look == DetailLook::formatted ? CENTERED_HEADER : HEADER_FONT;
-    sheet.table_heading_row(1);
+void write_detail_head(Worksheet& sheet, std::string_view title, const auto& headings, const auto& widths) {
+    sheet.text(1, 'A', title, TITLE_FONT);
+    sheet.table_heading_row(DETAIL_HEADING_ROW);
     char column = 'A';
-    for (std::string_view heading : headings) sheet.text(1, column++, heading, style);
+    for (std::string_view heading : headings) sheet.text(DETAIL_HEADING_ROW, column++, heading, CENTERED_HEADER);
+    column = 'A';
+    for (double width : widths) sheet.column_width(column++, width);
 }
 
-void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result, DetailLook look) {
+void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result) {
     static constexpr std::array<std::string_view, 10> headings{
         "품명",         "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
         "등락율(d)",    "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
-    write_headings(sheet, headings, look);
+    // The name column is as wide as the longest name, within reason; a longer one wraps, never cut.
+    double name_width = 24;
+    for (const ItemRowResult& line : result.row_results) name_width = std::max(name_width, text_width(line.row.name) + 2);
+    const std::array<double, 10> widths{std::min(name_width, 60.0), 10, 14, 14, 16, 10, 12, 14, 14, 16};
+    write_detail_head(sheet, "품목별 조정 상세 - 품목조정율", headings, widths);
 
-    const bool formatted = look == DetailLook::formatted;
-    const CellStyle& money = formatted ? MONEY_FORMAT : CellStyle{};
-    const CellStyle& percent = formatted ? PERCENT_FORMAT : CellStyle{};
-    int row = 2;
+    int row = DETAIL_FIRST_ROW;
     for (const ItemRowResult& line : result.row_results) {
-        sheet.text(row, 'A', line.row.name);
-        sheet.number(row, 'B', line.row.remaining_qty);
-        sheet.number(row, 'C', line.row.contract_unit_price, money);
-        sheet.number(row, 'D', line.row.bid_unit_price, money);
-        sheet.number(row, 'E', line.row.adjustment_unit_price, money);
-        sheet.number(row, 'F', line.fluctuation_rate_d, percent);
-        sheet.text(row, 'G', line.rule_applied);
-        sheet.number(row, 'H', line.unit_price_change_e, money);
-        sheet.number(row, 'I', line.adjusted_unit_price_f, money);
-        sheet.number(row, 'J', line.amount_change, money);
+        sheet.text(row, 'A', line.row.name, WRAPPED);
+        sheet.number(row, 'B', line.row.remaining_qty, given(line.row.remaining_qty));
+        sheet.number(row, 'C', line.row.contract_unit_price, money(line.row.contract_unit_price));
+        sheet.number(row, 'D', line.row.bid_unit_price, money(line.row.bid_unit_price));
+        sheet.number(row, 'E', line.row.adjustment_unit_price, money(line.row.adjustment_unit_price));
+        sheet.number(row, 'F', line.fluctuation_rate_d, PERCENT_FORMAT);
+        sheet.text(row, 'G', line.rule_applied, CENTERED);
+        sheet.number(row, 'H', line.unit_price_change_e, money(line.unit_price_change_e));
+        sheet.number(row, 'I', line.adjusted_unit_price_f, money(line.adjusted_unit_price_f));
+        sheet.number(row, 'J', line.amount_change, money(line.amount_change));
         ++row;
     }
 
-    if (formatted) {
-        static constexpr std::array<double, 10> widths{24, 10, 14, 14, 14, 10, 10, 14, 14, 14};
-        char column = 'A';
-        for (double width : widths) sheet.column_width(column++, width);
-    }
+    // The sum of the rows, and with the incidental expenses the change that K divides.
+    sheet.text(row, 'A', "합계", HEADER_FONT);
+    sheet.number(row, 'J', result.base_amount_change, money(result.base_amount_change, HEADER_FONT));
+    ++row;
+    sheet.text(row, 'A', "제잡비 포함 합계 (합계 × (1 + 제잡비율 " +
+                             percent_text(result.incidental_expense_rate, 2) + "))", HEADER_FONT);
+    sheet.number(row, 'J', result.total_amount_change, money(result.total_amount_change, HEADER_FONT));
 }
 
-void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result, DetailLook look) {
-    static constexpr std::array<std::string_view, 4> headings{"비목군", "계수(가중치)", "지수변동율",
-                                                              "조정기준일계수"};
-    write_headings(sheet, headings, look);
+void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) {
+    static constexpr std::array<std::string_view, 7> headings{
+        "비목군", "금액", "기준시점지수", "비교시점지수", "계수(가중치)", "지수변동율", "조정기준일계수"};
+    static constexpr std::array<double, 7> widths{12, 18, 14, 14, 14, 12, 16};
+    write_detail_head(sheet, "비목군별 조정 상세 - 지수조정율", headings, widths);
 
-    const bool formatted = look == DetailLook::formatted;
-    int row = 2;
-    for (const CostCategoryResult& category : result.category_results) {
+    // The weights and coefficients as the index tab shows them: they add up to 1 and to 1 + K.
+    const ShownIndexColumns shown = shown_index_columns(result);
+    int row = DETAIL_FIRST_ROW;
+    for (std::size_t i = 0; i < result.category_results.size(); ++i) {
+        const CostCategoryResult& category = result.category_results[i];
         sheet.text(row, 'A', cost_category_value(category.category));
-        sheet.number(row, 'B', category.weight, formatted ? PERCENT_FORMAT : CellStyle{});
-        sheet.number(row, 'C', category.index_change_rate, formatted ? RATIO_FORMAT : CellStyle{});
-        sheet.number(row, 'D', category.base_date_coefficient, formatted ? COEFFICIENT_FORMAT : CellStyle{});
+        sheet.number(row, 'B', category.amount, money(category.amount));
+        // Z is treated as unchanged and has no index.
+        if (category.base_index) sheet.number(row, 'C', *category.base_index, given(*category.base_index));
+        else sheet.text(row, 'C', "-", CENTERED);
+        if (category.compare_index) sheet.number(row, 'D', *category.compare_index, given(*category.compare_index));
+        else sheet.text(row, 'D', "-", CENTERED);
+        sheet.number(row, 'E', shown.weights[i], COLUMN_FIGURE_FORMAT);
+        sheet.number(row, 'F', category.index_change_rate, RATIO_FORMAT);
+        sheet.number(row, 'G', shown.coefficients[i], COLUMN_FIGURE_FORMAT);
         ++row;
     }
 
-    if (formatted) {
-        static constexpr std::array<double, 4> widths{12, 16, 14, 16};
-        char column = 'A';
-        for (double width : widths) sheet.column_width(column++, width);
+    Decimal weight_sum;
+    Decimal coefficient_sum;
+    for (std::size_t i = 0; i < shown.weights.size(); ++i) {
+        weight_sum += shown.weights[i];
+        coefficient_sum += shown.coefficients[i];
     }
+    sheet.text(row, 'A', "합계", HEADER_FONT);
+    sheet.number(row, 'B', result.net_construction_cost, money(result.net_construction_cost, HEADER_FONT));
+    sheet.number(row, 'E', weight_sum, HEADER_FONT | COLUMN_FIGURE_FORMAT);
+    sheet.number(row, 'G', coefficient_sum, HEADER_FONT | COLUMN_FIGURE_FORMAT);
+    ++row;
+    sheet.text(row, 'A', "조정율(K) = 조정기준일계수 합계 − 1 (소수점 다섯째 자리 미만 절사)", HEADER_FONT);
+    const ShownOutcome outcome = shown_outcome(result);
+    sheet.number(row, 'G', outcome.adjustment_rate_k,
+                 HEADER_FONT | CellStyle{.number_format = outcome.rate_k_cell_format()});
 }
 
 }  // namespace
@@ -149,7 +218,7 @@ void export_item_adjustment(const ItemAdjustmentResult& result, const ContractCo
                             const std::filesystem::path& path) {
     Workbook book;
     _write_summary_block(book.add_sheet("조정내역총괄표"), context, ITEM_METHOD_LABEL, result);
-    write_item_details(book.add_sheet("품목별 상세"), result, DetailLook::formatted);
+    write_item_details(book.add_sheet("품목별 상세"), result);
     book.save_as(path);
 }
 
@@ -157,10 +226,12 @@ void export_index_adjustment(const IndexAdjustmentResult& result, const Contract
                              const std::filesystem::path& path) {
     Workbook book;
     _write_summary_block(book.add_sheet("조정내역총괄표"), context, INDEX_METHOD_LABEL, result);
-    write_index_details(book.add_sheet("비목군별 상세"), result, DetailLook::formatted);
+    write_index_details(book.add_sheet("비목군별 상세"), result);
     book.save_as(path);
 }
 
+// The detail sheets look as in the single-method workbooks, so that names are not cut, headings do
+// not run into each other and rates read as percentages.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
                      const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
                      const std::filesystem::path& path) {
@@ -170,11 +241,11 @@ void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
     Workbook book;
     if (item_result) {
         _write_summary_block(book.add_sheet("조정내역총괄표(품목)"), context, ITEM_METHOD_LABEL, *item_result);
-        write_item_details(book.add_sheet("품목별 상세"), *item_result, DetailLook::plain);
+        write_item_details(book.add_sheet("품목별 상세"), *item_result);
     }
     if (index_result) {
         _write_summary_block(book.add_sheet("조정내역총괄표(지수)"), context, INDEX_METHOD_LABEL, *index_result);
-        write_index_details(book.add_sheet("비목군별 상세"), *index_result, DetailLook::plain);
+        write_index_details(book.add_sheet("비목군별 상세"), *index_result);
     }
     book.save_as(path);  // the first sheet is the active one
 }

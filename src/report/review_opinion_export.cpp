@@ -3,6 +3,7 @@
 #include "calc_engine/law_rules.h"
 #include "platform/date.h"
 #include "platform/docx_package.h"
+#include "platform/number_text.h"
 #include "report/print_layout.h"
 
 #include <string>
@@ -16,10 +17,7 @@ namespace {
 // The item and index results carry the same outcome under the same names.
 template <class Result>
 void take_outcome(const Result& result, ReviewedAdjustment& into) {
-    into.adjustment_rate_k = result.adjustment_rate_k;
-    into.adjustment_amount = result.adjustment_amount;
-    into.advance_payment_deduction = result.advance_payment_deduction;
-    into.final_adjustment_amount = result.final_adjustment_amount;
+    into.shown = shown_outcome(result);
     into.is_increase = result.is_increase;
     into.requirement_check = result.requirement_check;
 }
@@ -41,6 +39,9 @@ std::string text_or_dash(const std::string& text) { return text.empty() ? "-" : 
 std::string date_or(const std::optional<Date>& date, std::string_view absent) {
     return date ? format_date(*date) : std::string(absent);
 }
+
+// The paragraph just written introduces the table that follows: it is printed on the table's page.
+void keep_with_table(docx::Document& document) { std::get<docx::Paragraph>(document.body.back()).keep_with_next = true; }
 
 std::string mark(bool met) { return met ? "적정" : "미충족"; }
 
@@ -91,10 +92,10 @@ void add_method_description(docx::Document& document, std::string_view method_la
 void add_rate_table(docx::Document& document, const ReviewedAdjustment& result) {
     docx::Table& table = document.add_table({
         {"항목", "금액/비율"},
-        {"조정율(K)", _fmt_percent(result.adjustment_rate_k)},
-        {"조정금액", _fmt_money(result.adjustment_amount)},
-        {"선금공제금액", _fmt_money(result.advance_payment_deduction)},
-        {"최종조정금액", _fmt_money(result.final_adjustment_amount)},
+        {"조정율(K)", result.shown.rate_k_text()},
+        {"조정금액", _fmt_money(result.shown.adjustment_amount)},
+        {"선금공제금액", _fmt_money(result.shown.advance_payment_deduction)},
+        {"최종조정금액", _fmt_money(result.shown.final_adjustment_amount)},
     });
     table.header_row = true;
 }
@@ -128,9 +129,7 @@ std::string signature(const ContractContext& context) {
 
 }  // namespace
 
-std::string _fmt_money(const Decimal& amount) { return amount.format(0) + "원"; }
-
-std::string _fmt_percent(const Decimal& rate) { return (rate * Decimal(100)).format(2, false) + "%"; }
+std::string _fmt_money(const Decimal& amount) { return won_text(amount); }
 
 void _add_section_heading(docx::Document& document, std::string_view text) {
     docx::Run& run = document.add_paragraph().runs.emplace_back();
@@ -144,7 +143,7 @@ void _add_body(docx::Document& document, std::string_view text) { document.add_p
 void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result,
                                std::string_view method_label) {
     const RequirementCheck& check = result.requirement_check;
-    const std::string rate = _fmt_percent(result.adjustment_rate_k);
+    const std::string rate = result.shown.rate_k_text();
 
     _add_section_heading(document, "검토내용");
     _add_body(document, "1. 물가변동 조정요건 검토");
@@ -161,11 +160,12 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
     for (const std::string& warning : check.warnings) _add_body(document, "※ " + warning);
 
     _add_body(document, "4. 물가변동 적용대가 산출 및 선금급 공제");
-    _add_body(document, "- 조정금액 (물가변동적용대가 × 조정율) : " + _fmt_money(result.adjustment_amount));
-    _add_body(document, "- 선금급 공제금액 : " + _fmt_money(result.advance_payment_deduction));
-    _add_body(document, "- 최종 조정금액 (조정금액 - 선금공제) : " + _fmt_money(result.final_adjustment_amount));
+    _add_body(document, "- 조정금액 (물가변동적용대가 × 조정율) : " + _fmt_money(result.shown.adjustment_amount));
+    _add_body(document, "- 선금급 공제금액 : " + _fmt_money(result.shown.advance_payment_deduction));
+    _add_body(document, "- 최종 조정금액 (조정금액 - 선금공제) : " + _fmt_money(result.shown.final_adjustment_amount));
 
     _add_body(document, "5. 물가변동 조정율(" + std::string(method_label) + ") 검토");
+    keep_with_table(document);
     add_rate_table(document, result);
 
     _add_body(document, "6. 조정요청보고서 검토사항");
@@ -196,6 +196,7 @@ void generate_review_opinion(const ReviewedAdjustment& result, const ContractCon
     add_review_standards(document, context);
 
     _add_section_heading(document, "공사(용역) 개요");
+    keep_with_table(document);
     add_overview_table(document, context);
 
     _method_specific_sections(document, result, method_label);

@@ -9,6 +9,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "platform/docx_document.h"
+#include "report/shown_outcome.h"
 
 #include <filesystem>
 #include <optional>
@@ -23,10 +24,8 @@ struct ReviewedAdjustment {
     ReviewedAdjustment(const ItemAdjustmentResult& result);
     ReviewedAdjustment(const IndexAdjustmentResult& result);
 
-    Decimal adjustment_rate_k;
-    Decimal adjustment_amount;
-    Decimal advance_payment_deduction;
-    Decimal final_adjustment_amount;
+    // K and the three amounts as the screen and the workbook show them.
+    ShownOutcome shown;
     bool is_increase = false;
     RequirementCheck requirement_check;
 };
@@ -46,12 +45,9 @@ namespace review_opinion_export {
 inline constexpr std::string_view DRAFT_NOTICE =
     "※ 본 문서는 세미르 프로그램이 자동 생성한 초안입니다. 제출 전 담당 기술인의 검토·보완이 반드시 필요합니다.";
 
-// Won with thousands separators, rounded half to even to a whole won: 7106594 -> "7,106,594원",
-// 12.5 -> "12원", 13.5 -> "14원"; a negative amount keeps its minus sign.
+// Won as every figure of the program reads (won_text): 7106594 -> "7,106,594원", 14.6800 -> "14.68원";
+// a negative amount keeps its minus sign.
 [[nodiscard]] std::string _fmt_money(const Decimal& amount);
-// The fraction as a percentage with two decimals, rounded half to even: 0.0395 -> "3.95%",
-// 0.03455 -> "3.46%".
-[[nodiscard]] std::string _fmt_percent(const Decimal& rate);
 
 // "□ {text}" in one bold 12-point run.
 void _add_section_heading(docx::Document& document, std::string_view text);

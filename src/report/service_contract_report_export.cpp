@@ -2,6 +2,7 @@
 
 #include "calc_engine/law_rules.h"
 #include "platform/date.h"
+#include "platform/number_text.h"
 #include "report/xlsx_workbook.h"
 
 #include <initializer_list>
@@ -136,9 +137,12 @@ private:
     int amount_places_ = MIN_PLACES;
 };
 
-// A rate inside a label: the percentage rounded half to even to `decimals` places (0.749 -> 74.9%).
-std::string label_rate(const Decimal& rate, int decimals) {
-    return (rate * Decimal(100)).format(decimals, false) + "%";
+// A rate inside a label: the percentage to `decimals` places (0.749 -> 74.9%), as the screen shows it.
+std::string label_rate(const Decimal& rate, int decimals) { return percent_text(rate, decimals); }
+
+// The style of a cell that shows the applicable price D (물가변동적용대가).
+CellStyle applicable_price_format(const FullServiceAdjustmentResult& full) {
+    return CellStyle{.number_format = amount_cell_format(full.service_result.applicable_price_base)};
 }
 
 std::string date_text(const std::optional<Date>& date) { return date ? format_date(*date) : std::string(); }
@@ -419,8 +423,8 @@ void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
 
 // ---- Sheet 2: the statutory summary table ① to ⑦ -------------------------------------------------
 
-Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, const ExactFigures& exact,
-                           const Sheet5RowMap& s5) {
+Sheet2RowMap _write_sheet2(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ContractContext& context,
+                           const ExactFigures& exact, const Sheet5RowMap& s5) {
     constexpr int b_row = 7;
     constexpr int d_row = 8;
     constexpr int c_row = 9;
@@ -443,12 +447,15 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
     sheet.number(b_row, 'B', context.contract_amount, MONEY_FMT);
     sheet.text(b_row, 'C', "도급(용역)계약서 참조");
 
-    // ③ stands above ② on the form.
-    sheet.text(d_row, 'A', "③ 물가변동 적용대가(D)");
-    sheet.formula(d_row, 'B', "=" + ref(S5, 'F', s5.total_row), MONEY_FMT);
+    // The circled numbers run down the sheet in order: the applicable price D (②) before the part
+    // excluded from the adjustment (③), which is computed from it.
+    sheet.text(d_row, 'A', "② 물가변동 적용대가(D)");
+    // D shows the decimals the engine's applicable price holds, as the screen does (quantities of
+    // part months can give it some).
+    sheet.formula(d_row, 'B', "=" + ref(S5, 'F', s5.total_row), applicable_price_format(full));
     sheet.text(d_row, 'C', "조정율산출표 합계(H22 상당) 참조");
 
-    sheet.text(c_row, 'A', "② 물가변동 적용제외 계약금액(C=B-D)");
+    sheet.text(c_row, 'A', "③ 물가변동 적용제외 계약금액(C=B-D)");
     sheet.formula(c_row, 'B', "=" + exact.amount(B(b_row) + "-" + B(d_row)), MONEY_FMT);
     sheet.text(c_row, 'C', "참고: 3/4번 시트는 전체 인월수 기준 상세 내역");
 
@@ -470,8 +477,8 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const ContractContext& context, con
                   "=IF(" + B(g_row) + ">0," + truncate_amount(B(d_row) + "*" + B(a_row) + "*" + B(rate_input_row), 0) + ",0)",
                   MONEY_FMT);
 
-    // Toward zero to a multiple of 100,000 won (만원단위 절사 on the form).
-    sheet.text(final_row, 'A', "⑦ 물가변동 조정 적용금액(만원단위 절사)", HEADER_FONT);
+    // Toward zero to a multiple of 100,000 won: the form says so (10만원단위 절사).
+    sheet.text(final_row, 'A', "⑦ 물가변동 조정 적용금액(10만원단위 절사)", HEADER_FONT);
     sheet.formula(final_row, 'B', "=" + truncate_amount(B(g_row) + "-" + B(f_row), -5), MONEY_FMT | KEY_RESULT_FONT);
 
     for (int row = b_row; row <= final_row; ++row) _box_row(sheet, row, 'A', 'C');
@@ -522,7 +529,7 @@ void _write_sheet1(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
 
     sheet.formula(10, 'B', "=" + ref(S2, 'B', s2.rate_row_ref), PERCENT_FMT);
     labelled(10, "물가변동 조정율");
-    sheet.formula(11, 'B', "=" + ref(S2, 'B', s2.d_row), MONEY_FMT);
+    sheet.formula(11, 'B', "=" + ref(S2, 'B', s2.d_row), applicable_price_format(full));
     labelled(11, "물가변동 적용대가");
     sheet.formula(12, 'B', "=" + ref(S2, 'B', s2.final_row), MONEY_FMT | KEY_RESULT_FONT);
     labelled(12, "최종 조정금액");
@@ -577,7 +584,7 @@ void export_service_contract_report(const FullServiceAdjustmentResult& full_resu
     const Sheet5RowMap s5 = _write_sheet5(sheet5, full_result, exact);
     const Sheet4RowMap s4 = _write_sheet4(sheet4, full_result, exact);
     _write_sheet3(sheet3, full_result, exact, s4);
-    const Sheet2RowMap s2 = _write_sheet2(sheet2, context, exact, s5);
+    const Sheet2RowMap s2 = _write_sheet2(sheet2, full_result, context, exact, s5);
     _write_sheet1(sheet1, full_result, context, s2);
 
     book.activate(sheet1);

@@ -4,6 +4,7 @@
 
 #include "calc_engine/common.h"
 #include "platform/decimal.h"
+#include "report/shown_outcome.h"
 #include "ui/app.h"
 #include "ui/display_format.h"
 
@@ -35,18 +36,18 @@ class Prompts;
 [[nodiscard]] QStringList requirement_lines(const RequirementCheck& check);
 
 // The summary lines every method shows alike, from K with its direction to the warnings. `Result` is
-// one of the methods' results, which name these figures the same; K is shown with `k_decimals`
-// decimals, and the final amount under `final_label`.
+// one of the methods' results, which name these figures the same; K and the amounts read as in the
+// method's workbook and review opinion (shown_outcome), the final amount under `final_label`.
 template <class Result>
-[[nodiscard]] QStringList adjustment_summary_lines(const Result& result, int k_decimals,
+[[nodiscard]] QStringList adjustment_summary_lines(const Result& result,
                                                    const QString& final_label = QStringLiteral("최종조정금액")) {
+    const ShownOutcome shown = shown_outcome(result);
     QStringList lines;
     lines << QStringLiteral("조정율(K) = %1  (%2)")
-                 .arg(format_percent(result.adjustment_rate_k, k_decimals),
-                      result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
-    lines << QStringLiteral("조정금액 = %1").arg(format_won(result.adjustment_amount));
-    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(result.advance_payment_deduction));
-    lines << QStringLiteral("%1 = %2").arg(final_label, format_won(result.final_adjustment_amount));
+                 .arg(qtext(shown.rate_k_text()), result.is_increase ? QStringLiteral("증액") : QStringLiteral("감액"));
+    lines << QStringLiteral("조정금액 = %1").arg(format_won(shown.adjustment_amount));
+    lines << QStringLiteral("선금공제금액 = %1").arg(format_won(shown.advance_payment_deduction));
+    lines << QStringLiteral("%1 = %2").arg(final_label, format_won(shown.final_adjustment_amount));
     lines << requirement_lines(result.requirement_check);
     return lines;
 }

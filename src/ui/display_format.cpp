@@ -1,18 +1,16 @@
 #include "ui/display_format.h"
 
+#include "platform/number_text.h"
+
 #include <QFile>
 
 namespace semir::ui {
 
-QString format_amount(const Decimal& amount, int decimals) { return qtext(amount.format(decimals, true)); }
+QString format_amount(const Decimal& amount) { return qtext(amount_text(amount)); }
 
-QString format_won(const Decimal& amount) { return format_amount(amount) + QStringLiteral("원"); }
+QString format_won(const Decimal& amount) { return qtext(won_text(amount)); }
 
-QString percent_number(const Decimal& rate, int decimals) {
-    return qtext((rate * Decimal(100)).format(decimals, false));
-}
-
-QString format_percent(const Decimal& rate, int decimals) { return percent_number(rate, decimals) + '%'; }
+QString format_percent(const Decimal& rate, int decimals) { return qtext(percent_text(rate, decimals)); }
 
 QString plain_number(const Decimal& value) { return qtext(value.to_plain_string()); }
 

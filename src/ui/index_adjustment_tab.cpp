@@ -1,7 +1,9 @@
 #include "ui/index_adjustment_tab.h"
 
 #include "case/engine_input.h"
+#include "platform/number_text.h"
 #include "report/excel_export.h"
+#include "report/shown_outcome.h"
 #include "ui/adjustment_page.h"
 #include "ui/app.h"
 #include "ui/common_input_frame.h"
@@ -80,8 +82,8 @@ const std::array<AuxField, 8> kAuxFields = {{
 const QString kNoResult = QStringLiteral("-");
 const QString kInputErrorTitle = QStringLiteral("입력 오류");
 
-// Half-even rounding at the last shown digit, no thousands separators.
-QString fixed(const Decimal& value, int decimals) { return QString::fromStdString(value.format(decimals, false)); }
+// A weight or coefficient as shown: already at its places (shown_index_columns), no separators.
+QString column_figure(const Decimal& value) { return qtext(fixed_text(value, INDEX_COLUMN_PLACES)); }
 
 bool is_editable(CostCategory category) {
     return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) !=
@@ -418,7 +420,10 @@ void IndexAdjustmentTab::_calculate() {
 }
 
 void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
-    for (const CostCategoryResult& computed : result.category_results) {
+    // The columns add up as shown, to 1 and to 1 + K, and read as in the workbook.
+    const ShownIndexColumns shown = shown_index_columns(result);
+    for (std::size_t i = 0; i < result.category_results.size(); ++i) {
+        const CostCategoryResult& computed = result.category_results[i];
         const QString value = category_value(computed.category);
         QTreeWidgetItem* row = row_of(value);
         if (row == nullptr) {
@@ -430,12 +435,11 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
                 row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
             }
         }
-        row->setText(kWeight, fixed(computed.weight, 5));
-        row->setText(kCoefficient, fixed(computed.base_date_coefficient, 5));
+        row->setText(kWeight, column_figure(shown.weights[i]));
+        row->setText(kCoefficient, column_figure(shown.coefficients[i]));
     }
 
-    // The index method's K is shown with three decimals.
-    summary_label_->setText(adjustment_summary_lines(result, 3).join(QLatin1Char('\n')));
+    summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
 }
 
 void IndexAdjustmentTab::_export_excel() {

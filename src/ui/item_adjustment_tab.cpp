@@ -133,8 +133,8 @@ QString ItemTableModel::cell_text(int row, int column) const {
     switch (column) {
         case D: return format_percent(result.fluctuation_rate_d);
         case RULE: return qtext(result.rule_applied);
-        case E: return format_amount(result.unit_price_change_e, 2);
-        case F: return format_amount(result.adjusted_unit_price_f, 2);
+        case E: return format_amount(result.unit_price_change_e);
+        case F: return format_amount(result.adjusted_unit_price_f);
         case AMOUNT: return format_amount(result.amount_change);
         default: return {};
     }
@@ -478,7 +478,7 @@ void ItemAdjustmentTab::_calculate() {
 }
 
 void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
-    summary_label_->setText(adjustment_summary_lines(result, 2).join(QLatin1Char('\n')));
+    summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
 }
 
 void ItemAdjustmentTab::_export_excel() {

@@ -3,6 +3,7 @@
 #include "calc_engine/law_rules.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
+#include "report/shown_outcome.h"
 #include "ui/app.h"
 #include "ui/busy_cursor.h"
 #include "ui/common_input_frame.h"
@@ -39,13 +40,13 @@ private:
     int lines_;
 };
 
-// "  조정율(K) = …%", then the three amounts, each line indented by two spaces.
-void append_value_lines(QStringList& lines, const Decimal& rate_k, int rate_decimals, const Decimal& amount,
-                        const Decimal& deduction, const Decimal& final_amount) {
-    lines << QStringLiteral("  조정율(K) = %1%").arg(percent_number(rate_k, rate_decimals))
-          << QStringLiteral("  조정금액 = %1").arg(format_won(amount))
-          << QStringLiteral("  선금공제금액 = %1").arg(format_won(deduction))
-          << QStringLiteral("  최종조정금액 = %1").arg(format_won(final_amount));
+// "  조정율(K) = …%", then the three amounts, each line indented by two spaces; the figures read as on
+// the method's tab and in its documents.
+void append_value_lines(QStringList& lines, const ShownOutcome& shown) {
+    lines << QStringLiteral("  조정율(K) = %1").arg(qtext(shown.rate_k_text()))
+          << QStringLiteral("  조정금액 = %1").arg(format_won(shown.adjustment_amount))
+          << QStringLiteral("  선금공제금액 = %1").arg(format_won(shown.advance_payment_deduction))
+          << QStringLiteral("  최종조정금액 = %1").arg(format_won(shown.final_adjustment_amount));
 }
 
 QString message_of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
@@ -142,8 +143,7 @@ void ReportTab::_refresh_summary() {
     if (app_.last_service_result()) {
         const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
         lines << QStringLiteral("[용역 조정요구서 결과]");
-        append_value_lines(lines, service.adjustment_rate_k, 2, service.adjustment_amount,
-                           service.advance_payment_deduction, service.final_adjustment_amount);
+        append_value_lines(lines, shown_outcome(service));
         append_stale_mark(lines, Method::service);
         lines << QStringLiteral(
                      "  → '용역 조정요구서' 탭에서 실제 제출 서식(1~5,10번 시트) 엑셀로 내보낼 수 있습니다.")
@@ -152,17 +152,14 @@ void ReportTab::_refresh_summary() {
     if (app_.last_item_result()) {
         const ItemAdjustmentResult& item = *app_.last_item_result();
         lines << QStringLiteral("[품목조정율 결과]");
-        append_value_lines(lines, item.adjustment_rate_k, 2, item.adjustment_amount, item.advance_payment_deduction,
-                           item.final_adjustment_amount);
+        append_value_lines(lines, shown_outcome(item));
         append_stale_mark(lines, Method::item);
         lines << QString();
     }
     if (app_.last_index_result()) {
         const IndexAdjustmentResult& index = *app_.last_index_result();
         lines << QStringLiteral("[지수조정율 결과]");
-        // The index method's K has five decimals, so the percentage shows three.
-        append_value_lines(lines, index.adjustment_rate_k, 3, index.adjustment_amount,
-                           index.advance_payment_deduction, index.final_adjustment_amount);
+        append_value_lines(lines, shown_outcome(index));
         append_stale_mark(lines, Method::index);
     }
     summary_text_->setPlainText(lines.join('\n'));

@@ -573,7 +573,7 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
         QStringLiteral("직접인건비 등락폭 합계 = %1").arg(format_won(result.direct_labor_cost_amount_change)),
         QStringLiteral("물가변동적용대가(계약내역서 기준) = %1").arg(format_won(result.applicable_price_base)),
     };
-    lines << adjustment_summary_lines(result, 2, QStringLiteral("최종조정금액(10만원단위 절사)"));
+    lines << adjustment_summary_lines(result, QStringLiteral("최종조정금액(10만원단위 절사)"));
     return lines.join(QLatin1Char('\n'));
 }
 

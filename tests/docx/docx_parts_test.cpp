@@ -103,6 +103,9 @@ TEST(DocxParts, DocumentPartWritesHeadingRunsAlignmentAndTable) {
 
     const std::string cell_open = "<w:tc><w:tcPr><w:tcW w:w=\"4513\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>";
     const std::string cell_close = "</w:t></w:r></w:p></w:tc>";
+    // The heading row repeats on a following page and keeps with the row below it.
+    const std::string kept_cell_open = "<w:tc><w:tcPr><w:tcW w:w=\"4513\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr>"
+                                       "<w:keepNext/><w:keepLines/></w:pPr><w:r><w:t>";
     EXPECT_EQ(document_xml(document),
               DECLARATION + "<w:document xmlns:w=\"" + W_NS + "\"><w:body>" +
                   "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"center\"/></w:pPr>"
@@ -115,7 +118,8 @@ TEST(DocxParts, DocumentPartWritesHeadingRunsAlignmentAndTable) {
                   "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" "
                   "w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr>"
                   "<w:tblGrid><w:gridCol w:w=\"4513\"/><w:gridCol w:w=\"4513\"/></w:tblGrid>"
-                  "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell_open + "항목" + cell_close + cell_open + "금액" + cell_close + "</w:tr>"
+                  "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" + kept_cell_open + "항목" + cell_close +
+                  kept_cell_open + "금액" + cell_close + "</w:tr>"
                   "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell_open + "K" + cell_close + cell_open + "3.95%" + cell_close + "</w:tr>"
                   "</w:tbl>"
                   "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1701\" w:right=\"1440\" "

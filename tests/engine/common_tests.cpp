@@ -134,18 +134,18 @@ TEST(CheckRequirements, JudgesPeriodAndFluctuation) {
     }
 }
 
-TEST(CheckRequirements, PercentagesAreRoundedHalfEvenToTwoPlaces) {
+// K comes cut to the places of its method; the message shows every one of them, so that it reads as
+// the screen and the documents show K (2.274% for the index method, never 2.27%).
+TEST(CheckRequirements, PercentagesShowEveryPlaceTheRateHolds) {
     struct Case {
         const char* rate;
         const char* percent;
     };
     const Case cases[] = {
-        {"0.00125", "0.12"},   // exactly half: to the even digit
-        {"0.00135", "0.14"},
-        {"0.00145", "0.14"},
-        {"0.012355", "1.24"},  // above half
-        {"0.012345", "1.23"},  // below half
-        {"-0.00125", "-0.12"},
+        {"0.0299", "2.99"},    // item and service methods: four places
+        {"0.02274", "2.274"},  // index method: five places
+        {"0.02000", "2.000"},
+        {"-0.012", "-1.20"},   // at least two decimals
         {"0", "0.00"},
     };
     const LawRule& rule = get_law_rule(LawMode::NATIONAL);

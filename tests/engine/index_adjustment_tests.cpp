@@ -109,7 +109,7 @@ TEST(IndexAdjustment, WorkedCaseWithDerivedCategories) {
     EXPECT_FALSE(result.requirement_check.meets_fluctuation_requirement);
     EXPECT_EQ(result.requirement_check.warnings,
               (std::vector<std::string>{
-                  "변동요건 미충족: 산출된 조정율 2.27%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
+                  "변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
 }
 
 TEST(IndexAdjustment, WhenHAndIAreDerived) {

@@ -86,59 +86,70 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
                                                             {11, "조정금액", 3950000, "#,##0"},
                                                             {12, "선금공제금액", 1185000, "#,##0"},
                                                             {13, "최종조정금액", 2765000, "#,##0"},
-                                                            {17, "경과일수", 180, "General"}}) {
+                                                            {17, "경과일수", 180, "General"},
+                                                            {18, "물가변동적용대가", 100000000, "#,##0"},
+                                                            {19, "제잡비율", 0, "0.00%"}}) {
         const std::string r = std::to_string(expected.row);
         EXPECT_EQ(summary.text("A" + r), expected.label) << r;
         EXPECT_EQ(summary.number("B" + r), expected.value) << r;
         EXPECT_EQ(book.format(summary, "B" + r).number_format, expected.format) << r;
     }
-    EXPECT_EQ(summary.last_row(), 17);  // no warnings: nothing below the day count
+    EXPECT_EQ(summary.last_row(), 19);  // no warnings: nothing below the amounts K rests on
     EXPECT_EQ(character_width(summary, "A"), 20);
     EXPECT_EQ(character_width(summary, "B"), 40);
 
     const XlsxSheet& details = book.sheet("품목별 상세");
+    EXPECT_EQ(details.text("A1"), "품목별 조정 상세 - 품목조정율");
     const std::vector<std::string> headings{"품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
                                             "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
-    const std::vector<double> widths{24, 10, 14, 14, 14, 10, 10, 14, 14, 14};
+    const std::vector<double> widths{24, 10, 14, 14, 16, 10, 12, 14, 14, 16};
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const std::string column(1, static_cast<char>('A' + i));
-        EXPECT_EQ(details.text(column + "1"), headings[i]);
-        const CellFormat heading = book.format(details, column + "1");
+        EXPECT_EQ(details.text(column + "3"), headings[i]);
+        const CellFormat heading = book.format(details, column + "3");
         EXPECT_TRUE(heading.bold);
         EXPECT_EQ(heading.horizontal, "center");
         EXPECT_EQ(character_width(details, column), widths[i]) << column;
     }
 
     const ItemRowResult& line = result.row_results[1];
-    EXPECT_EQ(details.text("A3"), "레미콘 25-24-150");
-    EXPECT_EQ(details.number("B3"), 3);
-    EXPECT_EQ(details.number("C3"), 2900);
-    EXPECT_EQ(details.number("D3"), 3000);
-    EXPECT_EQ(details.number("E3"), 4000);
+    EXPECT_EQ(details.text("A5"), "레미콘 25-24-150");
+    EXPECT_EQ(details.number("B5"), 3);
+    EXPECT_EQ(details.number("C5"), 2900);
+    EXPECT_EQ(details.number("D5"), 3000);
+    EXPECT_EQ(details.number("E5"), 4000);
     // The value itself, not the 33.33% shown; libxlsxwriter stores 16 significant digits.
-    EXPECT_DOUBLE_EQ(details.number("F3"), line.fluctuation_rate_d.to_double());
-    EXPECT_EQ(details.text("G3"), "기준1");
-    EXPECT_DOUBLE_EQ(details.number("H3"), line.unit_price_change_e.to_double());
-    EXPECT_DOUBLE_EQ(details.number("I3"), line.adjusted_unit_price_f.to_double());
-    EXPECT_EQ(details.number("J3"), 2900);
-    const std::vector<std::string> formats{"General", "General", "#,##0", "#,##0", "#,##0",
-                                           "0.00%",   "General", "#,##0", "#,##0", "#,##0"};
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        const std::string cell = std::string(1, static_cast<char>('A' + i)) + "2";
-        EXPECT_EQ(book.format(details, cell).number_format, formats[i]) << cell;
+    EXPECT_DOUBLE_EQ(details.number("F5"), line.fluctuation_rate_d.to_double());
+    EXPECT_EQ(details.text("G5"), "기준1");
+    EXPECT_DOUBLE_EQ(details.number("H5"), line.unit_price_change_e.to_double());
+    EXPECT_DOUBLE_EQ(details.number("I5"), line.adjusted_unit_price_f.to_double());
+    EXPECT_EQ(details.number("J5"), 2900);
+    // Each amount's format shows the decimals it holds, so that e × quantity reads as the amount.
+    const std::vector<std::string> steel_formats{"General", "#,##0.0", "#,##0", "#,##0", "#,##0",
+                                                 "0.00%",   "General", "#,##0", "#,##0", "#,##0"};
+    for (std::size_t i = 0; i < steel_formats.size(); ++i) {
+        const std::string cell = std::string(1, static_cast<char>('A' + i)) + "4";
+        EXPECT_EQ(book.format(details, cell).number_format, steel_formats[i]) << cell;
     }
-    EXPECT_EQ(details.last_row(), 3);
+    EXPECT_EQ(book.format(details, "H5").number_format, "#,##0.000000");
+    // The total of the rows, and with the incidental expenses the change K divides.
+    EXPECT_EQ(details.text("A6"), "합계");
+    EXPECT_EQ(details.number("J6"), 4025);
+    EXPECT_EQ(details.text("A7"), "제잡비 포함 합계 (합계 × (1 + 제잡비율 0.00%))");
+    EXPECT_EQ(details.number("J7"), 4025);
+    EXPECT_EQ(details.last_row(), 7);
 }
 
-TEST(ItemWorkbook, WithoutRowsHasOnlyTheHeadingRow) {
+TEST(ItemWorkbook, WithoutRowsHasTheHeadingsAndTheTotals) {
     const TempDir folder("semir-item");
     ItemAdjustmentResult result = sample_item_result();
     result.row_results.clear();
     export_item_adjustment(result, sample_context(), folder / "empty.xlsx");
 
     const XlsxPackage book(folder / "empty.xlsx");
-    EXPECT_EQ(book.sheet("품목별 상세").last_row(), 1);
-    EXPECT_EQ(book.sheet("품목별 상세").text("J1"), "금액등락폭");
+    EXPECT_EQ(book.sheet("품목별 상세").text("J3"), "금액등락폭");
+    EXPECT_EQ(book.sheet("품목별 상세").text("A4"), "합계");
+    EXPECT_EQ(book.sheet("품목별 상세").last_row(), 5);
 }
 
 // The summary block's rows 6 to 8, 14 to 16 and the warnings under it, for the situations that
@@ -160,7 +171,7 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
     const std::string fluctuation_warning =
         "변동요건 미충족: 산출된 조정율 -1.20%가 요건 3.00% 미만이라 계약금액 조정 불가";
     const std::vector<Case> cases{
-        {"absent dates", false, false, false, true, {}, {{"B6", ""}, {"B7", "(없음)"}, {"B8", ""}}, 17},
+        {"absent dates", false, false, false, true, {}, {{"B6", ""}, {"B7", "(없음)"}, {"B8", ""}}, 19},
         {"previous adjustment, decrease, two warnings",
          true,
          true,
@@ -171,10 +182,11 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
           {"B14", "감액"},
           {"B15", "미충족"},
           {"B16", "미충족"},
-          {"A19", "주의사항"},
-          {"A20", period_warning},
-          {"A21", fluctuation_warning}},
-         21},
+          {"A18", "물가변동적용대가"},
+          {"A21", "주의사항"},
+          {"A22", period_warning},
+          {"A23", fluctuation_warning}},
+         23},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,17 +213,20 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
         if (!c.increase) {
             EXPECT_EQ(summary.number("B10"), -0.012);
             EXPECT_EQ(summary.number("B13"), -1200000);  // keeps its sign
-            EXPECT_TRUE(book.format(summary, "A19").bold);
-            EXPECT_FALSE(book.format(summary, "A20").bold);
-            EXPECT_EQ(summary.find("A18"), nullptr);
+            EXPECT_TRUE(book.format(summary, "A21").bold);
+            EXPECT_FALSE(book.format(summary, "A22").bold);
+            EXPECT_EQ(summary.find("A20"), nullptr);
         }
     }
 }
 
-TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategory) {
+// The worked case of the index method, computed by the engine: each category's amount and indices,
+// and weight and coefficient columns that add up as shown, to 1 and to 1 + K (rounded one by one,
+// the coefficients would add up to 1.02275 where K is 0.02274).
+TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategoryThatAddUp) {
     const TempDir folder("semir-index");
     const fs::path path = folder / path_from_utf8("물가변동_지수조정_내역.xlsx");
-    const IndexAdjustmentResult result = sample_index_result();
+    const IndexAdjustmentResult result = worked_index_result();
     export_index_adjustment(result, sample_context(), path);
 
     const XlsxPackage book(path);
@@ -219,31 +234,68 @@ TEST(IndexWorkbook, HoldsTheSummaryAndOneRowPerCostCategory) {
     const XlsxSheet& summary = book.sheet("조정내역총괄표");
     EXPECT_EQ(summary.text("A1"), "물가변동으로 인한 계약금액 조정 - 지수조정율 (조정내역총괄표)");
     EXPECT_EQ(summary.number("B10"), 0.02274);
+    EXPECT_EQ(book.format(summary, "B10").number_format, "0.000%");  // K keeps its five places
     EXPECT_EQ(summary.number("B11"), 18.192);
+    EXPECT_EQ(book.format(summary, "B11").number_format, "#,##0.000");
+    EXPECT_EQ(book.format(summary, "B12").number_format, "#,##0.0000");  // 5.4576
     EXPECT_EQ(summary.text("B15"), "미충족");
-    EXPECT_EQ(summary.text("A19"), "주의사항");
-    EXPECT_EQ(summary.text("A20"), result.requirement_check.warnings[0]);
+    EXPECT_EQ(summary.text("A18"), "물가변동적용대가");
+    EXPECT_EQ(summary.number("B18"), 800);
+    EXPECT_EQ(summary.text("A19"), "순공사금액");
+    EXPECT_EQ(summary.number("B19"), 1000);
+    EXPECT_EQ(summary.text("A21"), "주의사항");
+    EXPECT_EQ(summary.text("A22"), result.requirement_check.warnings[0]);
 
     const XlsxSheet& details = book.sheet("비목군별 상세");
-    const std::vector<std::string> headings{"비목군", "계수(가중치)", "지수변동율", "조정기준일계수"};
-    const std::vector<std::string> formats{"General", "0.00%", "0.0000", "0.00000"};
-    const std::vector<double> widths{12, 16, 14, 16};
+    EXPECT_EQ(details.text("A1"), "비목군별 조정 상세 - 지수조정율");
+    const std::vector<std::string> headings{"비목군",       "금액",       "기준시점지수",  "비교시점지수",
+                                            "계수(가중치)", "지수변동율", "조정기준일계수"};
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const std::string column(1, static_cast<char>('A' + i));
-        EXPECT_EQ(details.text(column + "1"), headings[i]);
-        EXPECT_EQ(book.format(details, column + "1").horizontal, "center");
-        EXPECT_EQ(book.format(details, column + "3").number_format, formats[i]);
-        EXPECT_EQ(character_width(details, column), widths[i]);
+        EXPECT_EQ(details.text(column + "3"), headings[i]);
+        EXPECT_EQ(book.format(details, column + "3").horizontal, "center");
     }
-    const std::vector<std::string> codes{"A", "B'", "H", "Z"};
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-        const std::string r = std::to_string(i + 2);
-        const CostCategoryResult& category = result.category_results[i];
-        EXPECT_EQ(details.text("A" + r), codes[i]);
-        EXPECT_DOUBLE_EQ(details.number("B" + r), category.weight.to_double());
-        EXPECT_DOUBLE_EQ(details.number("C" + r), category.index_change_rate.to_double());
-        EXPECT_DOUBLE_EQ(details.number("D" + r), category.base_date_coefficient.to_double());
+    struct Row {
+        const char* code;
+        double amount;
+        const char* amount_format;
+        double base;
+        double compare;
+        double weight;
+        double coefficient;
+    };
+    const std::vector<Row> rows{{"A", 300, "#,##0", 100, 105, 0.3, 0.315},
+                                {"D", 200, "#,##0", 110, 113.7, 0.2, 0.20673},
+                                {"H", 11.19, "#,##0.00", 100, 105, 0.01119, 0.01175},
+                                {"I", 9.135, "#,##0.000", 100, 105, 0.00914, 0.00959},
+                                {"Z", 479.675, "#,##0.000", 0, 0, 0.47967, 0.47967}};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const std::string r = std::to_string(i + 4);
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(details.text("A" + r), row.code);
+        EXPECT_DOUBLE_EQ(details.number("B" + r), row.amount);
+        EXPECT_EQ(book.format(details, "B" + r).number_format, row.amount_format);
+        if (row.base == 0) {
+            EXPECT_EQ(details.text("C" + r), "-");  // Z is treated as unchanged: no index
+            EXPECT_EQ(details.text("D" + r), "-");
+        } else {
+            EXPECT_DOUBLE_EQ(details.number("C" + r), row.base);
+            EXPECT_DOUBLE_EQ(details.number("D" + r), row.compare);
+        }
+        EXPECT_DOUBLE_EQ(details.number("E" + r), row.weight);
+        EXPECT_EQ(book.format(details, "E" + r).number_format, "0.00000");
+        EXPECT_DOUBLE_EQ(details.number("F" + r), result.category_results[i].index_change_rate.to_double());
+        EXPECT_EQ(book.format(details, "F" + r).number_format, "0.0000");
+        EXPECT_DOUBLE_EQ(details.number("G" + r), row.coefficient);
+        EXPECT_EQ(book.format(details, "G" + r).number_format, "0.00000");
     }
+    EXPECT_EQ(details.text("A9"), "합계");
+    EXPECT_EQ(details.number("B9"), 1000);
+    EXPECT_DOUBLE_EQ(details.number("E9"), 1);
+    EXPECT_DOUBLE_EQ(details.number("G9"), 1.02274);
+    EXPECT_DOUBLE_EQ(details.number("G10"), 0.02274);
+    EXPECT_EQ(book.format(details, "G10").number_format, "0.000%");
 }
 
 TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
@@ -272,20 +324,20 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
     }
 }
 
-// The summary sheets of the combined workbook are those of the single-method workbooks; its detail
-// sheets keep the values but drop the centring, the number formats and the widths.
-TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
+// Every sheet of the combined workbook is that of its single-method workbook: the detail sheets too,
+// so that names are not cut, headings do not run into each other and rates read as percentages.
+TEST(CombinedWorkbook, EverySheetMatchesItsSingleMethodWorkbook) {
     const TempDir folder("semir-combined");
     const ContractContext context = sample_context();
     export_item_adjustment(sample_item_result(), context, folder / "item.xlsx");
-    export_index_adjustment(sample_index_result(), context, folder / "index.xlsx");
-    export_combined(sample_item_result(), sample_index_result(), context, folder / "combined.xlsx");
+    export_index_adjustment(worked_index_result(), context, folder / "index.xlsx");
+    export_combined(sample_item_result(), worked_index_result(), context, folder / "combined.xlsx");
     const XlsxPackage item(folder / "item.xlsx");
     const XlsxPackage index(folder / "index.xlsx");
     const XlsxPackage combined(folder / "combined.xlsx");
 
     const auto same_sheet = [&](const XlsxPackage& single, const std::string& single_name,
-                                const std::string& combined_name, bool same_look) {
+                                const std::string& combined_name) {
         SCOPED_TRACE(combined_name);
         const XlsxSheet& expected = single.sheet(single_name);
         const XlsxSheet& actual = combined.sheet(combined_name);
@@ -297,24 +349,16 @@ TEST(CombinedWorkbook, SummariesMatchTheSingleWorkbooksAndDetailsArePlain) {
             const CellFormat a = combined.format(actual, reference);
             const CellFormat e = single.format(expected, reference);
             EXPECT_EQ(a.bold, e.bold) << reference;
-            if (same_look) {
-                EXPECT_EQ(a.number_format, e.number_format) << reference;
-                EXPECT_EQ(a.font_size, e.font_size) << reference;
-            } else {
-                EXPECT_EQ(a.number_format, "General") << reference;
-                EXPECT_EQ(a.horizontal, "") << reference;
-            }
+            EXPECT_EQ(a.number_format, e.number_format) << reference;
+            EXPECT_EQ(a.font_size, e.font_size) << reference;
+            EXPECT_EQ(a.horizontal, e.horizontal) << reference;
         }
-        if (same_look) {
-            EXPECT_EQ(actual.column_widths, expected.column_widths);
-        } else {
-            EXPECT_TRUE(actual.column_widths.empty());
-        }
+        EXPECT_EQ(actual.column_widths, expected.column_widths);
     };
-    same_sheet(item, "조정내역총괄표", "조정내역총괄표(품목)", true);
-    same_sheet(item, "품목별 상세", "품목별 상세", false);
-    same_sheet(index, "조정내역총괄표", "조정내역총괄표(지수)", true);
-    same_sheet(index, "비목군별 상세", "비목군별 상세", false);
+    same_sheet(item, "조정내역총괄표", "조정내역총괄표(품목)");
+    same_sheet(item, "품목별 상세", "품목별 상세");
+    same_sheet(index, "조정내역총괄표", "조정내역총괄표(지수)");
+    same_sheet(index, "비목군별 상세", "비목군별 상세");
 }
 
 TEST(CombinedWorkbook, RefusesToWriteWithoutAnyResult) {
@@ -386,7 +430,7 @@ TEST(WorkbookReplacement, ANumberNoSpreadsheetCanHoldStopsTheExportAndKeepsTheEa
              result.row_results[1].row.remaining_qty = -beyond_range;
              export_item_adjustment(result, sample_context(), path);
          },
-         "'레미콘 25-24-150의 잔여수량'(품목별 상세!B3)"},
+         "'레미콘 25-24-150의 잔여수량'(품목별 상세!B5)"},
         {"index adjustment amount",
          [&](const fs::path& path) {
              IndexAdjustmentResult result = sample_index_result();

@@ -57,16 +57,19 @@ inline ItemAdjustmentResult sample_item_result() {
     result.final_adjustment_amount = D("2765000.00000");
     result.is_increase = true;
     result.requirement_check = {true, true, 180, {}};
+    result.incidental_expense_rate = D("0");
+    result.applicable_price_base = D("100000000");
     return result;
 }
 
 inline IndexAdjustmentResult sample_index_result() {
     IndexAdjustmentResult result;
     result.category_results = {
-        {CostCategory::A, D("0.3"), D("1.05"), D("0.315")},
-        {CostCategory::B1, D("0.2"), D("1.033636363636363636363636364"), D("0.2067272727272727272727272728")},
-        {CostCategory::H, D("0.01119"), D("1.05"), D("0.0117495")},
-        {CostCategory::Z, D("0.48881"), D("1"), D("0.48881")},
+        {CostCategory::A, D("0.3"), D("1.05"), D("0.315"), D("300"), D("100"), D("105")},
+        {CostCategory::B1, D("0.2"), D("1.033636363636363636363636364"), D("0.2067272727272727272727272728"), D("200"),
+         D("110"), D("113.7")},
+        {CostCategory::H, D("0.01119"), D("1.05"), D("0.0117495"), D("11.19"), D("100"), D("105")},
+        {CostCategory::Z, D("0.48881"), D("1"), D("0.48881"), D("488.81"), std::nullopt, std::nullopt},
     };
     result.adjustment_rate_k = D("0.02274");
     result.adjustment_amount = D("18.19200");
@@ -74,8 +77,30 @@ inline IndexAdjustmentResult sample_index_result() {
     result.final_adjustment_amount = D("12.734400");
     result.is_increase = true;
     result.requirement_check = {false, true, 180,
-                                {"변동요건 미충족: 산출된 조정율 2.27%가 요건 3.00% 미만이라 계약금액 조정 불가"}};
+                                {"변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}};
+    result.net_construction_cost = D("1000");
+    result.applicable_price_base = D("800");
     return result;
+}
+
+// The worked case of the index method (A, D, H, I and Z), as the engine computes it.
+inline IndexAdjustmentResult worked_index_result() {
+    IndexAdjustmentInput input;
+    input.entries = {{CostCategory::A, D("300"), D("100"), D("105")}, {CostCategory::D, D("200"), D("110"), D("113.7")}};
+    input.net_construction_cost = D("1000");
+    input.applicable_price_base = D("800");
+    input.advance_payment_rate = D("0.3");
+    input.law_mode = LawMode::NATIONAL;
+    input.contract_date = ymd(2024, 1, 2);
+    input.adjustment_base_date = ymd(2024, 6, 30);
+    input.labor_cost_amount = D("300");
+    input.industrial_accident_insurance_rate = D("0.0373");
+    input.direct_labor_cost = D("250");
+    input.material_cost = D("200");
+    input.industrial_safety_management_rate = D("0.0203");
+    input.labor_base_index = D("100");
+    input.labor_compare_index = D("105");
+    return calc_index_adjustment(input);
 }
 
 inline PersonnelTracking job(const char* name, const char* total, const char* a, const char* b, const char* c,

@@ -6,6 +6,7 @@
 #include "report/excel_export.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
+#include "report/shown_outcome.h"
 #include "report/xlsx_read_back.h"
 #include "support/libreoffice.h"
 #include "support/temp_dir.h"
@@ -389,14 +390,14 @@ void expect_summary(EvaluatedWorkbook& book, const std::string& sheet, const Con
     EXPECT_EQ(book.text(sheet, "B15"), result.requirement_check.meets_fluctuation_requirement ? "충족" : "미충족");
     EXPECT_EQ(book.text(sheet, "B17"), std::to_string(result.requirement_check.elapsed_days));
     for (std::size_t i = 0; i < result.requirement_check.warnings.size(); ++i) {
-        EXPECT_EQ(book.text(sheet, "A" + std::to_string(20 + i)), result.requirement_check.warnings[i]);
+        EXPECT_EQ(book.text(sheet, "A" + std::to_string(22 + i)), result.requirement_check.warnings[i]);
     }
 }
 
 void expect_item_details(EvaluatedWorkbook& book, const std::string& sheet, const ItemAdjustmentResult& result) {
     for (std::size_t i = 0; i < result.row_results.size(); ++i) {
         const ItemRowResult& line = result.row_results[i];
-        const int r = static_cast<int>(i) + 2;
+        const int r = static_cast<int>(i) + 4;
         EXPECT_EQ(book.text(sheet, at('A', r)), line.row.name);
         book.expect_close(sheet, at('B', r), line.row.remaining_qty);
         book.expect_close(sheet, at('C', r), line.row.contract_unit_price);
@@ -408,19 +409,27 @@ void expect_item_details(EvaluatedWorkbook& book, const std::string& sheet, cons
         book.expect_close(sheet, at('I', r), line.adjusted_unit_price_f);
         book.expect_close(sheet, at('J', r), line.amount_change);
     }
-    EXPECT_EQ(book.sheet(sheet).size(), result.row_results.size() + 1);
+    book.expect_close(sheet, at('J', static_cast<int>(result.row_results.size()) + 4), result.base_amount_change);
+    book.expect_close(sheet, at('J', static_cast<int>(result.row_results.size()) + 5), result.total_amount_change);
+    EXPECT_EQ(book.sheet(sheet).size(), result.row_results.size() + 5);
 }
 
 void expect_index_details(EvaluatedWorkbook& book, const std::string& sheet, const IndexAdjustmentResult& result) {
+    const ShownIndexColumns shown = shown_index_columns(result);
     for (std::size_t i = 0; i < result.category_results.size(); ++i) {
         const CostCategoryResult& category = result.category_results[i];
-        const int r = static_cast<int>(i) + 2;
+        const int r = static_cast<int>(i) + 4;
         EXPECT_EQ(book.text(sheet, at('A', r)), cost_category_value(category.category));
-        book.expect_close(sheet, at('B', r), category.weight);
-        book.expect_close(sheet, at('C', r), category.index_change_rate);
-        book.expect_close(sheet, at('D', r), category.base_date_coefficient);
+        book.expect_close(sheet, at('B', r), category.amount);
+        // Weights and coefficients as the index tab shows them, five places that add up.
+        book.expect_close(sheet, at('E', r), shown.weights[i]);
+        book.expect_close(sheet, at('F', r), category.index_change_rate);
+        book.expect_close(sheet, at('G', r), shown.coefficients[i]);
     }
-    EXPECT_EQ(book.sheet(sheet).size(), result.category_results.size() + 1);
+    const int total_row = static_cast<int>(result.category_results.size()) + 4;
+    book.expect_close(sheet, at('E', total_row), D("1"));
+    book.expect_close(sheet, at('G', total_row), D("1") + result.adjustment_rate_k);
+    EXPECT_EQ(book.sheet(sheet).size(), result.category_results.size() + 5);
 }
 
 TEST(AdjustmentWorkbooksInLibreOffice, ShowTheValuesOfTheResultRecords) {

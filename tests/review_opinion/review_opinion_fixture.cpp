@@ -26,7 +26,7 @@ ContractContext sample_context() {
 ItemAdjustmentResult sample_item_result() {
     ItemAdjustmentResult result;
     result.adjustment_rate_k = Decimal::parse("0.0395");
-    result.adjustment_amount = Decimal::parse("7106594.5");        // a tie: half-even keeps ...594
+    result.adjustment_amount = Decimal::parse("7106594.5");        // shown as held, not rounded to whole won
     result.advance_payment_deduction = Decimal::parse("2131978.35");
     result.final_adjustment_amount = Decimal::parse("4974616.15");
     result.is_increase = true;
@@ -45,9 +45,9 @@ const std::vector<std::vector<std::string>> OVERVIEW_ROWS = {
 
 const std::vector<std::vector<std::string>> RATE_ROWS = {{"항목", "금액/비율"},
                                                          {"조정율(K)", "3.95%"},
-                                                         {"조정금액", "7,106,594원"},
-                                                         {"선금공제금액", "2,131,978원"},
-                                                         {"최종조정금액", "4,974,616원"}};
+                                                         {"조정금액", "7,106,594.5원"},
+                                                         {"선금공제금액", "2,131,978.35원"},
+                                                         {"최종조정금액", "4,974,616.15원"}};
 
 // The body with a placeholder for each table.
 const std::vector<std::string> PARAGRAPHS = {
@@ -72,9 +72,9 @@ const std::vector<std::string> PARAGRAPHS = {
     "3. 물가변동 기간 및 등락요건 검토",
     "- 조정율(K) = 3.95% (증액조정)",
     "4. 물가변동 적용대가 산출 및 선금급 공제",
-    "- 조정금액 (물가변동적용대가 × 조정율) : 7,106,594원",
-    "- 선금급 공제금액 : 2,131,978원",
-    "- 최종 조정금액 (조정금액 - 선금공제) : 4,974,616원",
+    "- 조정금액 (물가변동적용대가 × 조정율) : 7,106,594.5원",
+    "- 선금급 공제금액 : 2,131,978.35원",
+    "- 최종 조정금액 (조정금액 - 선금공제) : 4,974,616.15원",
     "5. 물가변동 조정율(품목조정율) 검토",
     "<rates>",
     "6. 조정요청보고서 검토사항",

@@ -3,6 +3,7 @@
 #include "report/review_opinion_export.h"
 
 #include "platform/docx_package.h"
+#include "platform/number_text.h"
 #include "review_opinion_fixture.h"
 #include "support/docx_read_back.h"
 
@@ -15,7 +16,6 @@ namespace {
 
 using namespace review_opinion_test;
 using review_opinion_export::_fmt_money;
-using review_opinion_export::_fmt_percent;
 using test::ReadBlock;
 using test::ReadParagraph;
 using test::ReadTable;
@@ -187,8 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     std::nullopt,
                     {"- 물가변동 조정률이 3% 이상 발생 여부 《 -4.12% (적정)", "- 조정율(K) = -4.12% (감액조정)",
-                     "- 조정금액 (물가변동적용대가 × 조정율) : -7,412,346원", "- 선금급 공제금액 : 0원",
-                     "최종조정금액 | -7,412,346원",
+                     "- 조정금액 (물가변동적용대가 × 조정율) : -7,412,345.5원", "- 선금급 공제금액 : 0원",
+                     "최종조정금액 | -7,412,345.5원",
                      "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, 감액 조정함이 타당한 것으로 판단됨."}},
         VariantCase{"national_regime_cites_the_national_statutes",
                     [](ContractContext& c, ItemAdjustmentResult&) { c.law_mode = LawMode::NATIONAL; },
@@ -206,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"공사감독관  홍길동  (인)"}}),
     [](const testing::TestParamInfo<VariantCase>& case_info) { return case_info.param.name; });
 
-TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndRoundsKHalfEven) {
+// The index method's K keeps five places, so its percentage shows three decimals, never rounded.
+TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndShowsKWithItsFivePlaces) {
     IndexAdjustmentResult result;
     result.adjustment_rate_k = Decimal::parse("0.03455");
     result.adjustment_amount = Decimal::parse("41460000.00");
@@ -218,18 +219,18 @@ TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndRoundsKHalfEven) {
                                 .elapsed_days = 120,
                                 .warnings = {}};
     const auto lines = outline(write_and_read(result, sample_context(), "지수조정율"));
-    EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 《 3.46% (적정)",
+    EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 《 3.455% (적정)",
                                           "2. 조정방법",
                                           "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함",
                                           "- 각 비목군 금액에 대해 순공사금액에 대한 가중치(계수)를 산정함",
                                           "- 각 비목군별 지수 변동률을 대입하여 지수조정율(K)을 산출함",
                                           "3. 물가변동 기간 및 등락요건 검토",
-                                          "- 조정율(K) = 3.46% (증액조정)",
+                                          "- 조정율(K) = 3.455% (증액조정)",
                                           "- 조정금액 (물가변동적용대가 × 조정율) : 41,460,000원",
                                           "5. 물가변동 조정율(지수조정율) 검토",
                                           "[표]",
                                           "항목 | 금액/비율",
-                                          "조정율(K) | 3.46%",
+                                          "조정율(K) | 3.455%",
                                           "조정금액 | 41,460,000원",
                                           "선금공제금액 | 12,438,000원",
                                           "최종조정금액 | 29,022,000원"}));
@@ -256,7 +257,7 @@ TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
     context.contract_date = input.contract_date;
     context.adjustment_base_date = input.adjustment_base_date;
     std::vector<std::string> expected = {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 85일 (미충족)",
-                                         "- 조정율(K) = " + _fmt_percent(result.adjustment_rate_k) + " (증액조정)"};
+                                         "- 조정율(K) = " + rate_k_text(result.adjustment_rate_k, ITEM_K_PLACES) + " (증액조정)"};
     for (const std::string& warning : result.requirement_check.warnings) expected.push_back("※ " + warning);
     expected.push_back("4. 물가변동 적용대가 산출 및 선금급 공제");
     expected.push_back(NOT_ELIGIBLE);
@@ -275,20 +276,13 @@ struct FormatCase {
     const char* expected;
 };
 
-TEST(ReviewOpinion, MoneyIsWholeWonWithSeparatorsRoundedHalfEven) {
-    for (const FormatCase& c : {FormatCase{"7106594", "7,106,594원"}, FormatCase{"12.5", "12원"},
-                                FormatCase{"13.5", "14원"}, FormatCase{"0", "0원"}, FormatCase{"999.5", "1,000원"},
-                                FormatCase{"-1234567.5", "-1,234,568원"}, FormatCase{"1E+3", "1,000원"},
-                                FormatCase{"1234567890.49", "1,234,567,890원"}}) {
+// Amounts read as on the screen and in the workbook: the decimals the engine holds, never rounded to
+// whole won on their own (14.68 − 4.404 = 10.276, not 15 − 4 = 10).
+TEST(ReviewOpinion, MoneyShowsTheDecimalsTheAmountHolds) {
+    for (const FormatCase& c : {FormatCase{"7106594", "7,106,594원"}, FormatCase{"14.6800", "14.68원"},
+                                FormatCase{"4.40400", "4.404원"}, FormatCase{"0", "0원"},
+                                FormatCase{"-1234567.5", "-1,234,567.5원"}, FormatCase{"1E+3", "1,000원"}}) {
         EXPECT_EQ(_fmt_money(Decimal::parse(c.value)), c.expected) << c.value;
-    }
-}
-
-TEST(ReviewOpinion, PercentIsTheRateTimesHundredWithTwoDecimalsRoundedHalfEven) {
-    for (const FormatCase& c : {FormatCase{"0.0395", "3.95%"}, FormatCase{"0.03455", "3.46%"},
-                                FormatCase{"0.03465", "3.46%"}, FormatCase{"-0.0120", "-1.20%"},
-                                FormatCase{"0.03", "3.00%"}, FormatCase{"0", "0.00%"}, FormatCase{"12.5", "1250.00%"}}) {
-        EXPECT_EQ(_fmt_percent(Decimal::parse(c.value)), c.expected) << c.value;
     }
 }
 

@@ -276,17 +276,19 @@ private slots:
         QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "300", "100", "105", "0.30000", "0.31500"}));
         QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "200", "110", "113.7", "0.20000", "0.20673"}));
         QCOMPARE(screen.row_texts("H"), (QStringList{"H", "-", "-", "-", "0.01119", "0.01175"}));
-        // 0.009135 and 0.479675 lie exactly halfway: the fifth decimal goes to the even digit.
+        // Each column adds up as shown, the weights to 1 and the coefficients to 1 + K = 1.02274:
+        // 0.009135 and 0.479675 lie exactly halfway, and of the two the earlier row takes the unit
+        // that the weights lack; Z's coefficient takes none, since 1 + K is cut, not rounded.
         QCOMPARE(screen.row_texts("I"), (QStringList{"I", "-", "-", "-", "0.00914", "0.00959"}));
-        QCOMPARE(screen.row_texts("Z"), (QStringList{"Z", "-", "-", "-", "0.47968", "0.47968"}));
+        QCOMPARE(screen.row_texts("Z"), (QStringList{"Z", "-", "-", "-", "0.47967", "0.47967"}));
         QCOMPARE(screen.row_texts("C"), (QStringList{"C 광산품", "0", "-", "-", "-", "-"}));
 
         const auto& warnings = screen.tab->last_result()->requirement_check.warnings;
         QCOMPARE(warnings.size(), std::size_t{1});
         QCOMPARE(screen.summary(), QStringLiteral("조정율(K) = 2.274%  (증액)\n"
-                                                  "조정금액 = 18원\n"
-                                                  "선금공제금액 = 5원\n"
-                                                  "최종조정금액 = 13원\n"
+                                                  "조정금액 = 18.192원\n"
+                                                  "선금공제금액 = 5.4576원\n"
+                                                  "최종조정금액 = 12.7344원\n"
                                                   "변동요건(3%): 미충족   기간요건(90일): 충족 (경과 138일)\n"
                                                   "⚠ ") + q(warnings.front()));
 
@@ -394,7 +396,7 @@ private slots:
         screen.enter("A", "400", "100", "110");
         QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "400", "100", "110", "-", "-"}));
         QCOMPARE(screen.row_texts("D"), d_before);
-        QCOMPARE(screen.row_texts("Z").mid(4), (QStringList{"0.47968", "0.47968"}));
+        QCOMPARE(screen.row_texts("Z").mid(4), (QStringList{"0.47967", "0.47967"}));
         QCOMPARE(screen.summary(), summary);
         QCOMPARE(screen.tab->last_result()->adjustment_rate_k, k);
         QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k);
@@ -563,7 +565,7 @@ private slots:
             QCOMPARE(lines.value(0), QString::fromUtf8(c.first_line));
             QCOMPARE(lines.value(1), QString::fromUtf8(c.amount_line));
         }
-        // Whole won, half to even: an amount of 12.5 and a deduction of 2.5 show as 12 and 2.
+        // The amounts as the engine holds them, so that the difference reads as shown.
         Screen screen;
         screen.fill_panel();
         screen.type("net_cost_entry", "1000");
@@ -572,7 +574,7 @@ private slots:
         screen.tab->set_entry(entry(CostCategory::A, "1000", "100", "101"));  // K 0.01
         screen.click("calculate_button");
         const QStringList lines = screen.summary().split('\n');
-        QCOMPARE(lines.mid(1, 3), (QStringList{"조정금액 = 12원", "선금공제금액 = 2원", "최종조정금액 = 10원"}));
+        QCOMPARE(lines.mid(1, 3), (QStringList{"조정금액 = 12.5원", "선금공제금액 = 2.5원", "최종조정금액 = 10원"}));
     }
 
     // The import and the look-ups write fields and category entries; the last result stays.
@@ -646,7 +648,8 @@ private slots:
         QCOMPARE(summary.number("B10"), 0.02274);
         const auto& details = book.sheet("비목군별 상세");
         QStringList order;
-        for (int row = 2; row <= details.last_row(); ++row) order << q(details.text("A" + std::to_string(row)));
+        // Rows from 4, below the title and the headings; the total and K rows close the sheet.
+        for (int row = 4; row <= details.last_row() - 2; ++row) order << q(details.text("A" + std::to_string(row)));
         QCOMPARE(order, (QStringList{"A", "D", "H", "I", "Z"}));
     }
 

@@ -418,12 +418,12 @@ private slots:
         QVERIFY(fill_panel());
         calculate_worked_example();
         QCOMPARE(table_texts(table),
-                 (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9.00|99.00|9",
-                              "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5.00|110.00|5"}));
+                 (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9|99|9",
+                              "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5|110|5"}));
         QCOMPARE(tab->summary_var(), QStringLiteral("조정율(K) = 3.67%  (증액)\n"
-                                                    "조정금액 = 15원\n"
-                                                    "선금공제금액 = 4원\n"
-                                                    "최종조정금액 = 10원\n"
+                                                    "조정금액 = 14.68원\n"
+                                                    "선금공제금액 = 4.404원\n"
+                                                    "최종조정금액 = 10.276원\n"
                                                     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
         QVERIFY(app->last_item_result().has_value());
         QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.0367"));
@@ -447,7 +447,7 @@ private slots:
         QCOMPARE(lines[4], QStringLiteral("변동요건(3%): 미충족   기간요건(90일): 미충족 (경과 -10일)"));
         QVERIFY(lines[5].startsWith(QStringLiteral("⚠ 기간요건 미충족")));
         QVERIFY(lines[6].startsWith(QStringLiteral("⚠ 변동요건 미충족")));
-        QCOMPARE(table_texts(table)[0], QStringLiteral("0|철근|10|100|100|100|0.00%|기준1(하락)|0.00|100.00|0"));
+        QCOMPARE(table_texts(table)[0], QStringLiteral("0|철근|10|100|100|100|0.00%|기준1(하락)|0|100|0"));
     }
 
     void calculation_needs_rows() {

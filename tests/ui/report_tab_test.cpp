@@ -40,14 +40,14 @@ const QString kItemBlock = QStringLiteral(
     "[품목조정율 결과]\n"
     "  조정율(K) = 3.95%\n"
     "  조정금액 = 395원\n"
-    "  선금공제금액 = 118원\n"
-    "  최종조정금액 = 276원\n");
+    "  선금공제금액 = 118.5원\n"
+    "  최종조정금액 = 276.5원\n");
 const QString kIndexBlock = QStringLiteral(
     "[지수조정율 결과]\n"
     "  조정율(K) = 3.455%\n"
-    "  조정금액 = 42,654,321원\n"
-    "  선금공제금액 = 12,796,296원\n"
-    "  최종조정금액 = 29,858,024원");
+    "  조정금액 = 42,654,320.5995원\n"
+    "  선금공제금액 = 12,796,296.17985원\n"
+    "  최종조정금액 = 29,858,024.41965원");
 
 // Every part of a zipped package (workbook or document) as one UTF-8 text, to look for what was written.
 QString package_text(const QString& path) {

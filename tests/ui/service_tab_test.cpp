@@ -48,7 +48,7 @@ const QString kWorkedSummary = QStringLiteral(
     "직접인건비 등락폭 합계 = 20원\n"
     "물가변동적용대가(계약내역서 기준) = 445원\n"
     "조정율(K) = 9.21%  (증액)\n"
-    "조정금액 = 41원\n"
+    "조정금액 = 40원\n"
     "선금공제금액 = 12원\n"
     "최종조정금액(10만원단위 절사) = 0원\n"
     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)");
@@ -244,7 +244,8 @@ private slots:
         QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[0], QStringLiteral("직접인건비 등락폭 합계 = -20원"));
         QCOMPARE(lines[2], QStringLiteral("조정율(K) = -10.56%  (감액)"));
-        QCOMPARE(lines[3], QStringLiteral("조정금액 = -47원"));
+        // Cut toward zero to whole won, as the request form's TRUNC cuts it (-46.9… reads -46).
+        QCOMPARE(lines[3], QStringLiteral("조정금액 = -46원"));
         QCOMPARE(lines[4], QStringLiteral("선금공제금액 = 0원"));
         QCOMPARE(lines[6], QStringLiteral("변동요건(3%): 충족   기간요건(90일): 미충족 (경과 17일)"));
         QCOMPARE(lines[7], QStringLiteral("⚠ ") + QString::fromStdString(check.warnings[0]));
