@@ -86,12 +86,14 @@ AdjustmentDateRun run_adjustment_date_search(QWidget* owner, const IndexAdjustme
 
 void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDateSearch& search,
                            const AdjustmentDateCandidate& month) {
-    for (const CostCategory category : search.looked_up) {
-        const auto base = search.base_indices.find(category);
-        const auto compare = month.compare_indices.find(category);
-        if (base == search.base_indices.end() || compare == month.compare_indices.end()) continue;
-        tab.set_indices(category, base->second, compare->second);
-    }
+    tab.undo_history().record([&] {
+        for (const CostCategory category : search.looked_up) {
+            const auto base = search.base_indices.find(category);
+            const auto compare = month.compare_indices.find(category);
+            if (base == search.base_indices.end() || compare == month.compare_indices.end()) continue;
+            tab.set_indices(category, base->second, compare->second);
+        }
+    });
     app.common_panel()->set_adjustment_base_date_var(qtext(format_date(month.date)));
 }
 

@@ -10,6 +10,7 @@
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/adjustment_case.h"
+#include "ui/undo_history.h"
 
 #include <QFrame>
 
@@ -75,8 +76,11 @@ public:
     // that is no number is reported by the calculation that reads it. Reports no input change.
     void show_case(const AdjustmentCase& adjustment);
     // After a document filled `before` into `after`: shows the item and index sections that
-    // changed, as the user's own edits would, keeping every result (which so becomes stale).
+    // changed, as the user's own edits would, keeping every result (which so becomes stale). The
+    // change is one step of "실행 취소" on each page it changed, taken back on both together.
     void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after);
+    // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
+    void undo_linked(UndoAction action);
 
     // The panel, the notebook and its four pages, owned by the main screen for the whole run.
     [[nodiscard]] CommonInputPanel* common_panel() const { return common_panel_; }

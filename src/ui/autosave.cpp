@@ -7,6 +7,10 @@
 
 #include <nlohmann/json.hpp>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
 #include <exception>
 #include <fstream>
@@ -50,6 +54,25 @@ std::optional<std::filesystem::path> read_source(const std::filesystem::path& no
     return std::nullopt;
 }
 
+// Takes `lock` without waiting. The lock file (which names this process and machine) is created
+// owner-only, like the autosave beside it, and narrowed again should it have existed before.
+bool try_lock_privately(QLockFile& lock, const std::filesystem::path& document) {
+#ifndef _WIN32
+    const mode_t before = ::umask(S_IRWXG | S_IRWXO);
+#endif
+    const bool locked = lock.tryLock(0);
+#ifndef _WIN32
+    ::umask(before);
+#endif
+    if (locked) {
+        std::error_code ignored;
+        std::filesystem::permissions(beside(document, kLockSuffix),
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace, ignored);
+    }
+    return locked;
+}
+
 void remove_quietly(const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::remove(path, ignored);
@@ -82,7 +105,7 @@ void Autosave::write(std::string_view case_text, const std::optional<std::filesy
     std::filesystem::create_directories(folder_);
     if (!lock_) {
         lock_ = std::make_unique<QLockFile>(lock_name(document_));
-        lock_->tryLock(0);
+        try_lock_privately(*lock_, document_);
     }
     nlohmann::json note = nlohmann::json::object();
     note["file"] = source ? nlohmann::json(u8text(*source)) : nlohmann::json(nullptr);
@@ -105,7 +128,7 @@ std::vector<AutosaveLeftover> Autosave::leftovers(const std::filesystem::path& f
         if (!name.starts_with(kPrefix) || !name.ends_with(kDocumentSuffix)) continue;
         // A window that is still open holds the lock of its autosave.
         QLockFile lock(lock_name(item.path()));
-        if (!lock.tryLock(0)) continue;
+        if (!try_lock_privately(lock, item.path())) continue;
         lock.unlock();
         std::error_code time_error;
         const auto written = std::filesystem::last_write_time(item.path(), time_error);

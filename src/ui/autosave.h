@@ -1,8 +1,10 @@
 #pragma once
-// Crash recovery: while a case has unsaved changes, its document is copied every minute (and after
-// every calculation) into the settings folder, so that a crash or a power cut loses at most a minute
-// of typing. Each running window writes its own autosave, "자동저장-{session}.semir", with a note of
-// the case's own file beside it ("….json") and a lock that tells other windows it is alive.
+// Crash recovery: while a case has unsaved changes, its document is copied into the settings folder
+// a moment after each change (and after every calculation; CaseSession decides when), so that a
+// crash or a power cut loses at most a few seconds of typing. Each running window writes its own
+// autosave, "자동저장-{session}.semir", with a note of the case's own file beside it ("….json") and a
+// lock that tells other windows it is alive. All three are owner-only: they name the user's
+// contract and files.
 // A clean close removes all three; whatever a start finds unlocked was left by a window that ended
 // without one.
 

@@ -74,13 +74,12 @@ void ItemAdjustmentTab::show_case_section(const ItemSection& section) {
     set_applicable_price_base_var(qtext(section.applicable_price_base));
     set_incidental_rate_var(qtext(section.incidental_expense_rate));
     // Unchanged rows keep their result columns, as when only the amounts above the table change.
-    if (section.rows != rows_) set_rows(section.rows);
+    if (section.rows != rows_) show_rows(section.rows);
 }
 
 void ItemAdjustmentTab::clear_result_display() {
     // Another case is on screen: the rows of the one before are nothing to go back to.
-    rows_before_change_.reset();
-    undo_button_->setEnabled(false);
+    undo_.clear();
     model_->reset_rows();
     summary_label_->setText(QString::fromUtf8(kNotCalculated));
 }
@@ -106,7 +105,10 @@ void ServiceContractTab::show_case_section(const ServiceSection& section) {
     set_direct_expense_items(section.direct_expense_items);
 }
 
-void ServiceContractTab::clear_result_display() { summary_label_->setText(QString::fromUtf8(kNotCalculated)); }
+void ServiceContractTab::clear_result_display() {
+    undo_.clear();  // another case is on screen: nothing of the one before to take back
+    summary_label_->setText(QString::fromUtf8(kNotCalculated));
+}
 
 // ---------------------------------------------------------------------------------------------------
 // The whole case
@@ -124,8 +126,19 @@ AdjustmentCase App::current_case() const {
 }
 
 void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
-    if (after.item && after.item != before.item) item_tab_->show_case_section(*after.item);
-    if (after.index && after.index != before.index) index_tab_->show_case_section(*after.index);
+    const UndoAction action = new_undo_action();
+    if (after.item && after.item != before.item) {
+        item_tab_->undo_history().record([&] { item_tab_->show_case_section(*after.item); }, action);
+    }
+    if (after.index && after.index != before.index) {
+        index_tab_->undo_history().record([&] { index_tab_->show_case_section(*after.index); }, action);
+    }
+}
+
+void App::undo_linked(UndoAction action) {
+    item_tab_->undo_history().undo_if_last(action);
+    index_tab_->undo_history().undo_if_last(action);
+    service_tab_->undo_history().undo_if_last(action);
 }
 
 void App::show_case(const AdjustmentCase& adjustment) {

@@ -16,7 +16,6 @@
 namespace semir::ui {
 namespace {
 
-constexpr std::chrono::minutes kAutosaveInterval{1};
 constexpr auto kRecentFilesStore = "최근_파일.json";
 
 const QString kOpenFailedTitle = QStringLiteral("불러오기 오류");
@@ -47,18 +46,30 @@ CaseSession::CaseSession(QWidget& window, App& app, Prompts& prompts, std::files
       prompts_(prompts),
       recent_(settings_folder / u8path(kRecentFilesStore)),
       autosave_(settings_folder) {
-    connect(&app_, &App::inputs_changed, this, [this] { set_unsaved(true); });
+    autosave_pause_ = new QTimer(this);
+    autosave_pause_->setSingleShot(true);
+    autosave_pause_->setInterval(AUTOSAVE_PAUSE);
+    autosave_longest_ = new QTimer(this);
+    autosave_longest_->setSingleShot(true);
+    autosave_longest_->setInterval(AUTOSAVE_LONGEST);
+    for (QTimer* timer : {autosave_pause_, autosave_longest_}) {
+        connect(timer, &QTimer::timeout, this, &CaseSession::write_autosave);
+    }
+    connect(&app_, &App::inputs_changed, this, [this] {
+        set_unsaved(true);
+        schedule_autosave();
+    });
     // A calculation is a natural moment to secure what was typed for it.
     connect(&app_, &App::calculated, this, &CaseSession::write_autosave);
-    autosave_timer_ = new QTimer(this);
-    autosave_timer_->setInterval(kAutosaveInterval);
-    connect(autosave_timer_, &QTimer::timeout, this, &CaseSession::write_autosave);
-    autosave_timer_->start();
 }
 
 CaseSession::~CaseSession() = default;
 
-void CaseSession::set_autosave_interval(std::chrono::milliseconds interval) { autosave_timer_->start(interval); }
+void CaseSession::schedule_autosave() {
+    autosave_pause_->start();
+    // Typing without a pause still reaches the disk every few seconds.
+    if (!autosave_longest_->isActive()) autosave_longest_->start();
+}
 
 QString CaseSession::window_title() const {
     const QString title = main_window_title();
@@ -174,12 +185,15 @@ bool CaseSession::write_to(const std::filesystem::path& path) {
 }
 
 void CaseSession::write_autosave() {
+    autosave_pause_->stop();
+    autosave_longest_->stop();
     if (!unsaved_) return;
     try {
         autosave_.write(case_file_text(app_.current_case()), file_);
     } catch (const std::exception&) {
-        // A box every minute would keep the user from working; the next tick tries again, and the
-        // case itself is untouched on screen.
+        // A box every few seconds would keep the user from working (a full disk, say); the case is
+        // untouched on screen, and the autosave is tried again a little later.
+        autosave_longest_->start();
     }
 }
 
@@ -192,6 +206,14 @@ bool CaseSession::close_cleanly() {
 void CaseSession::start(const std::optional<std::filesystem::path>& named_file) {
     if (offer_recovery() || !named_file) return;
     open_file(*named_file);
+}
+
+bool CaseSession::confirm_discard(const QString& name) {
+    return prompts_.ask_yes_no(
+        &window_, QStringLiteral("자동 저장본 삭제 확인"),
+        QStringLiteral("복구하지 않은 작업(%1)의 자동 저장본을 지울까요?\n지우면 이 작업은 되살릴 수 없습니다.\n\n"
+                       "'아니요'를 누르면 자동 저장본을 남겨 두고, 다음에 시작할 때 다시 묻습니다.")
+            .arg(name));
 }
 
 bool CaseSession::offer_recovery() {
@@ -208,10 +230,11 @@ bool CaseSession::offer_recovery() {
         const bool restore = prompts_.ask_yes_no(
             &window_, QStringLiteral("작업 복구"),
             QStringLiteral("정상적으로 종료되지 않아 저장하지 못한 작업이 있습니다.\n"
-                           "%1 (자동 저장: %2)\n\n이 작업을 복구할까요? '아니요'를 누르면 자동 저장본을 지웁니다.")
-                .arg(name, written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+                           "%1 (자동 저장: %2)\n\n이 작업을 복구할까요?")
+                .arg(name, written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         if (!restore) {
-            Autosave::discard(leftover);
+            // The autosave may be the only copy of that work: it goes only after a second "yes".
+            if (confirm_discard(name)) Autosave::discard(leftover);
             continue;
         }
         try {

@@ -45,8 +45,11 @@ public:
     [[nodiscard]] const RecentFiles& recent_files() const { return recent_; }
     [[nodiscard]] const Autosave& autosave() const { return autosave_; }
 
-    // How often the autosave runs while there are unsaved changes (a minute; tests shorten it).
-    void set_autosave_interval(std::chrono::milliseconds interval);
+    // The autosave is written once the user has paused for AUTOSAVE_PAUSE after a change, and
+    // during a run of changes AUTOSAVE_LONGEST after the first of them at the latest: a crash costs
+    // at most the last few seconds of typing.
+    static constexpr std::chrono::milliseconds AUTOSAVE_PAUSE{1000};
+    static constexpr std::chrono::milliseconds AUTOSAVE_LONGEST{4000};
 
 public slots:
     // "새로 만들기": a fresh case, after the unsaved-changes question.
@@ -62,7 +65,7 @@ public slots:
     bool save();
     // "다른 이름으로 저장…". True when saved.
     bool save_as();
-    // Writes the autosave now when there are unsaved changes (the timer and every calculation).
+    // Writes the autosave now when there are unsaved changes (the timers and every calculation).
     void write_autosave();
 
 public:
@@ -93,6 +96,10 @@ private:
     void set_unsaved(bool unsaved);
     void set_file(std::optional<std::filesystem::path> file);
     void remember(const std::filesystem::path& path);
+    // An input changed: the autosave follows after a pause, or at the latest AUTOSAVE_LONGEST on.
+    void schedule_autosave();
+    // Asks whether a leftover the user did not restore may really be deleted. True to delete it.
+    bool confirm_discard(const QString& name);
 
     QWidget& window_;
     App& app_;
@@ -101,7 +108,8 @@ private:
     bool unsaved_ = false;
     RecentFiles recent_;
     Autosave autosave_;
-    QTimer* autosave_timer_ = nullptr;
+    QTimer* autosave_pause_ = nullptr;    // restarted by every change
+    QTimer* autosave_longest_ = nullptr;  // started by the first change since the last write
 };
 
 }  // namespace semir::ui

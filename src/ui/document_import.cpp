@@ -3,9 +3,10 @@
 // the index tab and the item rows of the item tab.
 //
 // The readers decide what a document says; this file decides where each value goes and what the
-// user is told. Both actions block the window while the document is read, overwrite without asking,
-// and leave every result slot and every tab's last result alone. A document that cannot be read, or
-// is not recognised, changes nothing at all.
+// user is told. Both actions block the window while the document is read and leave every result
+// slot and every tab's last result alone. A document that cannot be read, or is not recognised,
+// changes nothing at all. The bill's items never replace rows on the item tab unasked ("바꾸기 / 뒤에
+// 덧붙이기 / 취소"), and what the bill wrote is one step of "실행 취소" on the pages it changed.
 
 #include "calc_engine/breakdown_parser.h"
 #include "calc_engine/contract_parser.h"
@@ -55,6 +56,28 @@ void append_warnings(QStringList& lines, const std::vector<std::string>& warning
     if (warnings.empty()) return;
     lines << QString();
     for (const std::string& warning : warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
+}
+
+enum class ItemRowsPlacement { replace, append, cancel };
+
+// The bill's items go in place of the rows on the item tab, after them, or not at all; an empty
+// table is simply filled.
+ItemRowsPlacement ask_item_rows_placement(Prompts& prompts, QWidget* parent, std::size_t existing,
+                                          std::size_t imported) {
+    if (existing == 0) return ItemRowsPlacement::replace;
+    const int answer = prompts.ask_choice(
+        parent, QStringLiteral("품목 행 확인"),
+        QStringLiteral("품목조정율 탭에 이미 %1개 행이 있습니다.\n도급내역서의 품목 %2건을 어떻게 넣을까요?\n"
+                       "(불러온 뒤에도 '실행 취소'(Ctrl+Z)로 되돌릴 수 있습니다.)")
+            .arg(existing)
+            .arg(imported),
+        {QStringLiteral("기존 %1행을 바꾸기").arg(existing), QStringLiteral("뒤에 덧붙이기"), QStringLiteral("취소")},
+        static_cast<int>(ItemRowsPlacement::cancel));
+    switch (answer) {
+        case static_cast<int>(ItemRowsPlacement::replace): return ItemRowsPlacement::replace;
+        case static_cast<int>(ItemRowsPlacement::append): return ItemRowsPlacement::append;
+        default: return ItemRowsPlacement::cancel;
+    }
 }
 
 QString date_or_dash(const std::optional<Date>& date) {
@@ -149,10 +172,22 @@ void CommonInputPanel::_import_from_breakdown_file() {
         return;
     }
 
-    // The case decides where each figure goes; the tabs then show the sections it changed.
+    // Rows already on the item tab, typed or imported before, are never replaced unasked.
+    const std::vector<ItemRowTexts> typed_rows = owner_->item_tab()->rows();
+    const ItemRowsPlacement placement =
+        parsed->line_items.empty() ? ItemRowsPlacement::replace
+                                   : ask_item_rows_placement(prompts, this, typed_rows.size(), parsed->line_items.size());
+    if (placement == ItemRowsPlacement::cancel) return;
+
+    // The case decides where each figure goes; the tabs then show the sections it changed, as one
+    // step of "실행 취소".
     const AdjustmentCase before = owner_->current_case();
     AdjustmentCase filled = before;
     fill_case_from_breakdown(filled, *parsed);
+    if (placement == ItemRowsPlacement::append) {
+        std::vector<ItemRowTexts>& rows = filled.item->rows;
+        rows.insert(rows.begin(), typed_rows.begin(), typed_rows.end());
+    }
     owner_->show_changed_sections(before, filled);
 
     QStringList lines;
@@ -177,11 +212,16 @@ void CommonInputPanel::_import_from_breakdown_file() {
     // The bill gives the contract unit price only; b and c start equal to it (a fluctuation of 0 %)
     // until the user enters the surveyed prices.
     if (!parsed->line_items.empty()) {
-        lines << QStringLiteral(
-                     "품목조정율 탭에 품목 %1건을 등록했습니다 — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 "
-                     "일단 계약단가와 동일하게(등락 0%) 채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 없으니, "
-                     "실제 조사단가로 각 행을 수정해주세요.")
-                     .arg(parsed->line_items.size());
+        const QString registered =
+            placement == ItemRowsPlacement::append
+                ? QStringLiteral("품목조정율 탭의 기존 %1행 뒤에 품목 %2건을 덧붙였습니다")
+                      .arg(typed_rows.size())
+                      .arg(parsed->line_items.size())
+                : QStringLiteral("품목조정율 탭에 품목 %1건을 등록했습니다").arg(parsed->line_items.size());
+        lines << registered +
+                     QStringLiteral(" — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 "
+                                    "일단 계약단가와 동일하게(등락 0%) 채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 "
+                                    "없으니, 실제 조사단가로 각 행을 수정해주세요.");
     }
     append_warnings(lines, parsed->parse_warnings);
 

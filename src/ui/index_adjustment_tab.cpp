@@ -193,7 +193,11 @@ void CategoryDialog::confirm() {
 // ---------------------------------------------------------------------------------------------
 // IndexAdjustmentTab
 
-IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app)
+    : QWidget(parent),
+      app_(app),
+      undo_([this] { return case_section(); }, [this](const IndexSection& section) { show_case_section(section); },
+            [this](UndoAction action) { app_.undo_linked(action); }) {
     setObjectName("index_adjustment_tab");
     build_layout();
     for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
@@ -305,6 +309,12 @@ void IndexAdjustmentTab::build_layout() {
                &IndexAdjustmentTab::_check_market_price_notices);
     add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
                &IndexAdjustmentTab::_find_adjustment_date);
+    auto* undo_button = new QPushButton(QStringLiteral("실행 취소"), this);
+    undo_button->setObjectName("undo_index_button");
+    undo_button->setToolTip(QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)"));
+    buttons->addWidget(undo_button);
+    undo_.set_button(undo_button);
+    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
     add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
     add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
     buttons->addStretch(1);
@@ -399,12 +409,14 @@ void IndexAdjustmentTab::_on_double_click() {
     if (!dialog.result()) return;
 
     const CategoryTexts& edited = *dialog.result();
-    store_entry(edited);
-    // The figures of the last calculation no longer describe this row.
-    row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
-    show_entry(row, edited);
-    row->setText(kWeight, kNoResult);
-    row->setText(kCoefficient, kNoResult);
+    undo_.record([&] {
+        store_entry(edited);
+        // The figures of the last calculation no longer describe this row.
+        row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
+        show_entry(row, edited);
+        row->setText(kWeight, kNoResult);
+        row->setText(kCoefficient, kNoResult);
+    });
 }
 
 void IndexAdjustmentTab::_calculate() {
@@ -497,6 +509,7 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
 }
 
 void IndexAdjustmentTab::clear_result_display() {
+    undo_.clear();  // another case is on screen: nothing of the one before to take back
     for (int i = tree_->topLevelItemCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* row = tree_->topLevelItem(i);
         const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());

@@ -8,6 +8,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "case/adjustment_case.h"
 #include "ui/index_data_lookups.h"
+#include "ui/undo_history.h"
 
 #include <QDialog>
 #include <QString>
@@ -143,6 +144,10 @@ public:
     // until an amount is entered).
     void set_indices(CostCategory category, const Decimal& base_index, const Decimal& compare_index);
 
+    // "실행 취소" and Ctrl+Z take back a category's form, a look-up or an import, one step at a time.
+    [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
+    [[nodiscard]] SectionUndo<IndexSection>& undo_history() { return undo_; }
+
 public slots:
     // Double-click with the first mouse button: opens the form of the selected editable row.
     void _on_double_click();
@@ -176,6 +181,7 @@ private:
     App& app_;
     std::vector<CategoryTexts> entries_;
     LookupTransports lookup_transports_;
+    SectionUndo<IndexSection> undo_;
 
     QLineEdit* net_cost_entry_ = nullptr;
     QLineEdit* applicable_price_base_entry_ = nullptr;

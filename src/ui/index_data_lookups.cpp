@@ -62,7 +62,8 @@ void IndexAdjustmentTab::_fetch_indices() {
 
     QStringList results;
     QStringList errors;
-    {
+    // Whatever indices arrived replace those in the table as one step of "실행 취소".
+    undo_.record([&] {
         const BusyCursor busy;
 
         // A: the wage table is fetched once and read at both dates.
@@ -110,7 +111,7 @@ void IndexAdjustmentTab::_fetch_indices() {
                            .arg(letter, category_label(ppi.category).value_or(letter), plain_number(*base_index),
                                 plain_number(*compare_index));
         }
-    }
+    });
 
     // The last result and the summary stay as they are: a calculation is needed to use the indices.
     app_.prompts().information(this, QStringLiteral("지수 자동조회 결과"), lookup_message(results, errors));

@@ -231,7 +231,11 @@ void RowDialog::_on_ok() {
 // ---------------------------------------------------------------------------------------------------
 // The tab
 
-ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app)
+    : QWidget(parent),
+      undo_([this] { return case_section(); }, [this](const ItemSection& section) { show_case_section(section); },
+            [this](UndoAction action) { app_.undo_linked(action); }),
+      app_(app) {
     setObjectName("item_adjustment_tab");
     model_ = new ItemTableModel(rows_, app.last_item_result(), this);
     build_layout();
@@ -294,16 +298,16 @@ void ItemAdjustmentTab::build_layout() {
     auto* paste_button = named_button(this, QStringLiteral("붙여넣기"), "paste_rows_button");
     paste_button->setToolTip(QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
                                             "표 끝에 붙입니다 (Ctrl+V)"));
-    undo_button_ = named_button(this, QStringLiteral("실행 취소"), "undo_rows_button");
-    undo_button_->setToolTip(QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)"));
-    undo_button_->setEnabled(false);
+    auto* undo_button = named_button(this, QStringLiteral("실행 취소"), "undo_rows_button");
+    undo_button->setToolTip(QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기·불러오기를 되돌립니다 (Ctrl+Z)"));
+    undo_.set_button(undo_button);
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
     auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
     buttons->addWidget(edit_button);
     buttons->addWidget(delete_button);
     buttons->addWidget(paste_button);
-    buttons->addWidget(undo_button_);
+    buttons->addWidget(undo_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);  // the layout adds its own gap on one side only
     buttons->addWidget(calculate_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);
@@ -315,9 +319,8 @@ void ItemAdjustmentTab::build_layout() {
     connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_edit_selected_row);
     connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_delete_selected_row);
     connect(paste_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_paste_rows);
-    connect(undo_button_, &QPushButton::clicked, this, &ItemAdjustmentTab::_undo);
+    bind_undo_keys(this, undo_button, [this] { _undo(); });
     on_key(this, QKeySequence::Paste, [this] { _paste_rows(); });
-    on_key(this, QKeySequence::Undo, [this] { _undo(); });
     on_key(tree_, QKeySequence::Delete, [this] { _delete_selected_row(); });
     connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_calculate);
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
@@ -339,19 +342,13 @@ void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidenta
 QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
 
 void ItemAdjustmentTab::set_rows(std::vector<ItemRowTexts> rows) {
-    rows_ = std::move(rows);
-    // A list replaced from outside (an import, an opened case) is not the user's change to take back.
-    rows_before_change_.reset();
-    undo_button_->setEnabled(false);
-    model_->reset_rows();
-    app_.note_inputs_changed(InputScope::item);
+    undo_.clear();
+    show_rows(std::move(rows));
 }
 
-void ItemAdjustmentTab::remember_rows() {
-    rows_before_change_ = rows_;
-    undo_button_->setEnabled(true);
-    // Every change of the list by the user starts here.
-    app_.note_inputs_changed(InputScope::item);
+void ItemAdjustmentTab::show_rows(std::vector<ItemRowTexts> rows) {
+    rows_ = std::move(rows);
+    redraw_rows({});
 }
 
 void ItemAdjustmentTab::redraw_rows(const std::vector<std::size_t>& select) {
@@ -378,9 +375,10 @@ void ItemAdjustmentTab::_add_row() {
     RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
     dialog.exec();
     if (!dialog.result) return;
-    remember_rows();
-    rows_.push_back(std::move(*dialog.result));
-    redraw_rows({rows_.size() - 1});
+    undo_.record([&] {
+        rows_.push_back(std::move(*dialog.result));
+        redraw_rows({rows_.size() - 1});
+    });
 }
 
 void ItemAdjustmentTab::_edit_selected_row() {
@@ -390,10 +388,12 @@ void ItemAdjustmentTab::_edit_selected_row() {
     dialog.exec();
     // The row may have gone while the form was open only if something else replaced the list.
     if (!dialog.result || *index >= rows_.size()) return;
-    remember_rows();
-    rows_[*index] = std::move(*dialog.result);
-    // The row count stays: the view keeps the selection and the scroll position.
-    model_->clear_results();
+    undo_.record([&] {
+        rows_[*index] = std::move(*dialog.result);
+        // The row count stays: the view keeps the selection and the scroll position.
+        model_->clear_results();
+        app_.note_inputs_changed(InputScope::item);
+    });
 }
 
 void ItemAdjustmentTab::_delete_selected_row() {
@@ -404,14 +404,15 @@ void ItemAdjustmentTab::_delete_selected_row() {
     }
     std::erase_if(selected, [this](std::size_t i) { return i >= rows_.size(); });
     if (selected.empty() || !confirm_deletion(this, app_.prompts(), selected.size())) return;
-    remember_rows();
-    erase_positions(rows_, selected);
-    // The row that moved up into the place of the first deleted one stays selected.
-    if (rows_.empty()) {
-        redraw_rows({});
-    } else {
-        redraw_rows({std::min(selected.front(), rows_.size() - 1)});
-    }
+    undo_.record([&] {
+        erase_positions(rows_, selected);
+        // The row that moved up into the place of the first deleted one stays selected.
+        if (rows_.empty()) {
+            redraw_rows({});
+        } else {
+            redraw_rows({std::min(selected.front(), rows_.size() - 1)});
+        }
+    });
 }
 
 void ItemAdjustmentTab::_paste_rows() {
@@ -426,22 +427,17 @@ void ItemAdjustmentTab::_paste_rows() {
         app_.prompts().information(this, kHintTitle, nothing_to_paste_message(item_paste_columns()));
         return;
     }
-    remember_rows();
-    const std::size_t first = rows_.size();
-    rows_.reserve(first + pasted.size());
-    for (const ItemRow& row : pasted) rows_.push_back(item_row_texts(row));
-    std::vector<std::size_t> added(rows_.size() - first);
-    for (std::size_t i = 0; i < added.size(); ++i) added[i] = first + i;
-    redraw_rows(added);
+    undo_.record([&] {
+        const std::size_t first = rows_.size();
+        rows_.reserve(first + pasted.size());
+        for (const ItemRow& row : pasted) rows_.push_back(item_row_texts(row));
+        std::vector<std::size_t> added(rows_.size() - first);
+        for (std::size_t i = 0; i < added.size(); ++i) added[i] = first + i;
+        redraw_rows(added);
+    });
 }
 
-void ItemAdjustmentTab::_undo() {
-    if (!rows_before_change_) return;
-    rows_ = std::move(*rows_before_change_);
-    rows_before_change_.reset();
-    undo_button_->setEnabled(false);
-    redraw_rows({});
-}
+void ItemAdjustmentTab::_undo() { undo_.undo(); }
 
 void ItemAdjustmentTab::_on_row_double_click() { _edit_selected_row(); }
 

@@ -9,6 +9,7 @@
 #include "calc_engine/item_adjustment.h"
 #include "case/adjustment_case.h"
 #include "platform/decimal.h"
+#include "ui/undo_history.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -108,9 +109,9 @@ public:
     // The items in display order, as texts: a row the form or a paste added holds plain decimal
     // text, a row of an opened case file the text the file holds (checked by the calculation).
     [[nodiscard]] const std::vector<ItemRowTexts>& rows() const { return rows_; }
-    // Replaces the whole list from outside (an opened case, the document import): redraws the table
-    // (identifiers from 0, result columns empty), forgets the undo and reports the rows as changed
-    // inputs. Neither the last result nor the summary is touched.
+    // Replaces the whole list from outside: redraws the table (identifiers from 0, result columns
+    // empty), forgets the undo and reports the rows as changed inputs. Neither the last result nor the
+    // summary is touched. (The document import goes through show_case_section, as one undo step.)
     void set_rows(std::vector<ItemRowTexts> rows);
     // The result of the last successful calculation: the main screen's item slot.
     [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_result() const;
@@ -135,7 +136,9 @@ public:
     [[nodiscard]] std::optional<std::size_t> _selected_index();
 
     // Whether "실행 취소" has a change of the rows to take back.
-    [[nodiscard]] bool can_undo() const { return rows_before_change_.has_value(); }
+    [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
+    // The page's undo history: the document import records its change here as one step.
+    [[nodiscard]] SectionUndo<ItemSection>& undo_history() { return undo_; }
 
 public slots:
     void _add_row();            // "행 추가"
@@ -145,8 +148,8 @@ public slots:
     // "붙여넣기" and Ctrl+V: appends a block copied from a spreadsheet (품명, 잔여수량, 계약단가,
     // 입찰시단가, 물가변동시단가), all of its rows or, when a line does not read, none.
     void _paste_rows();
-    // "실행 취소" and Ctrl+Z: puts the rows back as they were before the last addition, edit,
-    // deletion or paste.
+    // "실행 취소" and Ctrl+Z: takes back the last addition, edit, deletion, paste or import, one step
+    // at a time.
     void _undo();
     void _calculate();          // "계산하기"
     void _export_excel();       // "엑셀로 내보내기"
@@ -159,16 +162,13 @@ private:
     void _on_row_double_click();
     void build_layout();
     void show_summary(const ItemAdjustmentResult& result);
-    // Keeps the rows as they are now for "실행 취소", before a change of the user's.
-    void remember_rows();
     // Redraws after rows were added or removed, keeping the scroll position, and selects `select`.
     void redraw_rows(const std::vector<std::size_t>& select);
+    // Puts `rows` in the table in place of the list, keeping the scroll position; no undo step.
+    void show_rows(std::vector<ItemRowTexts> rows);
 
     std::vector<ItemRowTexts> rows_;
-    // One level of undo: the rows before the last change, until the next change or a replacement
-    // of the whole list from outside (set_rows).
-    std::optional<std::vector<ItemRowTexts>> rows_before_change_;
-    QPushButton* undo_button_ = nullptr;
+    SectionUndo<ItemSection> undo_;
 
     App& app_;
     ItemTableModel* model_ = nullptr;

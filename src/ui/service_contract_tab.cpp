@@ -260,7 +260,12 @@ void DirectExpenseDialog::_on_ok() {
 // ---------------------------------------------------------------------------------------------
 // The tab
 
-ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app)
+    : QWidget(parent),
+      app_(app),
+      undo_([this] { return case_section(); },
+            [this](const ServiceSection& section) { show_case_section(section); },
+            [this](UndoAction action) { app_.undo_linked(action); }) {
     setObjectName("service_contract_tab");
     build_layout();
     for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
@@ -326,6 +331,11 @@ void ServiceContractTab::build_layout() {
     auto* paste_jobs = named_button(page, QStringLiteral("붙여넣기"), "paste_personnel_button");
     paste_jobs->setToolTip(QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
     job_buttons->addWidget(paste_jobs);
+    auto* undo_button = named_button(page, QStringLiteral("실행 취소"), "undo_service_button");
+    undo_button->setToolTip(QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)"));
+    job_buttons->addWidget(undo_button);
+    undo_.set_button(undo_button);
+    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
     connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
@@ -462,8 +472,10 @@ void ServiceContractTab::_add_personnel() {
     PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
-    trackings_.push_back(*dialog.result);
-    _refresh_personnel_table();
+    undo_.record([&] {
+        trackings_.push_back(*dialog.result);
+        _refresh_personnel_table();
+    });
 }
 
 void ServiceContractTab::_edit_personnel() {
@@ -471,9 +483,11 @@ void ServiceContractTab::_edit_personnel() {
     if (!index) return;
     PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings_[*index]);
     dialog.exec();
-    if (!dialog.result) return;
-    trackings_[*index] = *dialog.result;
-    _refresh_personnel_table();
+    if (!dialog.result || *index >= trackings_.size()) return;
+    undo_.record([&] {
+        trackings_[*index] = *dialog.result;
+        _refresh_personnel_table();
+    });
 }
 
 namespace {
@@ -499,9 +513,11 @@ void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Pr
 }  // namespace
 
 void ServiceContractTab::_delete_personnel() {
-    delete_selected(
-        tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
-        [this] { _refresh_personnel_table(); });
+    undo_.record([this] {
+        delete_selected(
+            tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
+            [this] { _refresh_personnel_table(); });
+    });
 }
 
 void ServiceContractTab::_paste_personnel() {
@@ -516,19 +532,23 @@ void ServiceContractTab::_paste_personnel() {
         app_.prompts().information(this, kHintTitle, nothing_to_paste_message(personnel_paste_columns()));
         return;
     }
-    const std::size_t first = trackings_.size();
-    for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
-    std::vector<std::size_t> added;
-    for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
-    redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
+    undo_.record([&] {
+        const std::size_t first = trackings_.size();
+        for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
+        std::vector<std::size_t> added;
+        for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
+        redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
+    });
 }
 
 void ServiceContractTab::_add_direct_expense() {
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
-    direct_expense_items_.push_back(*dialog.result);
-    _refresh_de_table();
+    undo_.record([&] {
+        direct_expense_items_.push_back(*dialog.result);
+        _refresh_de_table();
+    });
 }
 
 void ServiceContractTab::_edit_direct_expense() {
@@ -537,15 +557,19 @@ void ServiceContractTab::_edit_direct_expense() {
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
                                direct_expense_items_[*index]);
     dialog.exec();
-    if (!dialog.result) return;
-    direct_expense_items_[*index] = *dialog.result;
-    _refresh_de_table();
+    if (!dialog.result || *index >= direct_expense_items_.size()) return;
+    undo_.record([&] {
+        direct_expense_items_[*index] = *dialog.result;
+        _refresh_de_table();
+    });
 }
 
 void ServiceContractTab::_delete_direct_expense() {
-    delete_selected(
-        de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
-        [this] { _refresh_de_table(); });
+    undo_.record([this] {
+        delete_selected(
+            de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
+            [this] { _refresh_de_table(); });
+    });
 }
 
 void ServiceContractTab::_calculate() {

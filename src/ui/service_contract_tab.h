@@ -8,6 +8,7 @@
 
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/adjustment_case.h"
+#include "ui/undo_history.h"
 
 #include <QDialog>
 #include <QString>
@@ -82,6 +83,9 @@ public:
     // opened case file holds the file's text (checked by the calculation).
     [[nodiscard]] const std::vector<JobTexts>& trackings() const { return trackings_; }
     [[nodiscard]] const std::vector<DirectExpenseTexts>& direct_expense_items() const { return direct_expense_items_; }
+    // "실행 취소" and Ctrl+Z take back the last change of either list, one step at a time.
+    [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
+    [[nodiscard]] SectionUndo<ServiceSection>& undo_history() { return undo_; }
     // Replace a whole list, redraw its table and report the list as changed inputs.
     void set_trackings(std::vector<JobTexts> jobs);
     void set_direct_expense_items(std::vector<DirectExpenseTexts> items);
@@ -137,6 +141,7 @@ private:
     App& app_;
     std::vector<JobTexts> trackings_;
     std::vector<DirectExpenseTexts> direct_expense_items_;
+    SectionUndo<ServiceSection> undo_;
     QTreeWidget* tree_ = nullptr;
     QTreeWidget* de_tree_ = nullptr;
     QLineEdit* overhead_rate_entry_ = nullptr;

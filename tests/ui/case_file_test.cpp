@@ -415,7 +415,6 @@ private slots:
     void the_autosave_protects_unsaved_changes_until_a_clean_close() {
         const fs::path file = saved_case("자동.semir", QStringLiteral("자동 저장 공사"));
         QVERIFY(!session().autosave().exists());
-        session().set_autosave_interval(std::chrono::milliseconds(20));
         app().common_panel()->set_reviewer_name_var(QStringLiteral("저장 전 입력"));
         QTRY_VERIFY(session().autosave().exists());
         const fs::path autosave = session().autosave().document();
@@ -525,7 +524,6 @@ private slots:
         click(items, "calculate_button");
         click(jobs, "calculate_button");
         QVERIFY(!session().has_unsaved_changes() && !app().is_stale(semir::ui::Method::item));
-        session().set_autosave_interval(std::chrono::milliseconds(20));
         prompts.clear();
 
         if (edit == "item paste") {

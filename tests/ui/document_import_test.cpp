@@ -14,6 +14,7 @@
 #include "ui/item_adjustment_tab.h"
 #include "worked_example.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -74,6 +75,13 @@ ItemRowTexts item(const char* name, const char* qty, const char* a, const char* 
     return ItemRowTexts{name, qty, a, b, c};
 }
 
+// The answers to "기존 N행을 바꾸기 / 뒤에 덧붙이기 / 취소".
+constexpr int kReplaceRows = 0;
+constexpr int kAppendRows = 1;
+constexpr int kCancelImport = 2;
+
+const QStringList kBillItems = {"터파기", "되메우기", "잔토처리", "레미콘"};
+
 // The main screen in a shown window, with scripted prompts.
 struct Screen {
     ScriptedPrompts prompts;
@@ -89,16 +97,20 @@ struct Screen {
     }
 
     // Presses an import button of the panel with `path` queued as the file dialog's answer
-    // (nothing queued: the user cancels).
-    void import(const char* button, const std::optional<QString>& path) {
+    // (nothing queued: the user cancels) and `choice` as the answer to a question (nothing: the box
+    // is closed).
+    void import(const char* button, const std::optional<QString>& path, std::optional<int> choice = std::nullopt) {
         prompts.clear();
         if (path) prompts.file_answers.push_back(*path);
+        if (choice) prompts.choice_answers.push_back(*choice);
         auto* pressed = app->common_panel()->findChild<QPushButton*>(QString::fromLatin1(button));
         QVERIFY2(pressed != nullptr, button);
         QTest::mouseClick(pressed, Qt::LeftButton);
     }
     void import_pdf(const std::optional<QString>& path) { import("import_pdf_button", path); }
-    void import_breakdown(const std::optional<QString>& path) { import("import_breakdown_button", path); }
+    void import_breakdown(const std::optional<QString>& path, std::optional<int> choice = std::nullopt) {
+        import("import_breakdown_button", path, choice);
+    }
 
     // Every panel field, as "name=text".
     [[nodiscard]] QStringList panel_fields() const {
@@ -396,14 +408,15 @@ private slots:
         const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result();
         const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result();
 
-        screen.import_breakdown(file);
+        screen.import_breakdown(file, kReplaceRows);
 
-        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{3});
         const RecordedPrompt& dialog = screen.prompts.recorded[0];
         QCOMPARE(dialog.kind, QStringLiteral("open_file"));
         QCOMPARE(dialog.title, QStringLiteral("도급내역서/단가산출서 선택"));
         QCOMPARE(dialog.text, QStringLiteral("엑셀 파일 (*.xls *.xlsx)"));
-        const RecordedPrompt& report = screen.prompts.recorded[1];
+        QCOMPARE(screen.prompts.recorded[1].kind, QStringLiteral("choice"));  // the row typed before
+        const RecordedPrompt& report = screen.prompts.recorded[2];
         QCOMPARE(report.kind, QStringLiteral("information"));
         QCOMPARE(report.title, QStringLiteral("도급내역서 불러오기 완료"));
         // 13,253,968.05 shows as 13,253,968.
@@ -450,6 +463,99 @@ private slots:
             QVERIFY(row_result.unit_price_change_e.is_zero());
         }
         QVERIFY(screen.app->item_tab()->last_result()->adjustment_amount.is_zero());
+    }
+
+    // A bill with items, imported onto rows already on the item tab: the user chooses to replace
+    // them, to add the bill's items after them, or to import nothing at all.
+    void a_bill_onto_typed_rows_asks_first_data() {
+        QTest::addColumn<int>("answer");        // -1: the box is closed without an answer
+        QTest::addColumn<QStringList>("names");  // the item rows afterwards; empty: nothing changed
+        QTest::addColumn<QString>("report");     // how the report begins its line on the items
+        QTest::newRow("replace") << kReplaceRows << kBillItems << QStringLiteral("품목조정율 탭에 품목 4건을 등록했습니다");
+        QTest::newRow("append") << kAppendRows << QStringList{"손으로 넣은 품목"} + kBillItems
+                                << QStringLiteral("품목조정율 탭의 기존 1행 뒤에 품목 4건을 덧붙였습니다");
+        QTest::newRow("cancel") << kCancelImport << QStringList{} << QString();
+        QTest::newRow("closed") << -1 << QStringList{} << QString();
+    }
+    void a_bill_onto_typed_rows_asks_first() {
+        QFETCH(int, answer);
+        QFETCH(QStringList, names);
+        QFETCH(QString, report);
+        Screen screen;
+        screen.calculate_both_tabs();
+        const QStringList before = screen.everything();
+
+        screen.import_breakdown(fixture("breakdown", "breakdown.xlsx"),
+                                answer < 0 ? std::nullopt : std::optional<int>(answer));
+
+        const RecordedPrompt& question = screen.prompts.recorded.at(1);
+        QCOMPARE(question.kind, QStringLiteral("choice"));
+        QCOMPARE(question.title, QStringLiteral("품목 행 확인"));
+        QVERIFY2(question.text.contains(QStringLiteral("이미 1개 행이 있습니다")) &&
+                     question.text.contains(QStringLiteral("품목 4건")),
+                 qPrintable(question.text));
+        QCOMPARE(question.answers, (QStringList{"기존 1행을 바꾸기", "뒤에 덧붙이기", "취소"}));
+        if (names.isEmpty()) {
+            QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+            QCOMPARE(screen.everything(), before);
+            return;
+        }
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{3});
+        QVERIFY2(screen.prompts.last().text.contains(QStringLiteral("\n") + report + QStringLiteral(" — 계약단가(a)만")),
+                 qPrintable(screen.prompts.last().text));
+        QStringList imported;
+        for (const ItemRowTexts& row : screen.app->item_tab()->rows()) imported << QString::fromStdString(row.name);
+        QCOMPARE(imported, names);
+        QCOMPARE(screen.item_table().size(), names.size());
+        QCOMPARE(screen.index_row("A").section('|', 1, 3), QStringLiteral("8276160|100|100"));
+    }
+
+    // An empty item table is simply filled: nothing to ask.
+    void a_bill_onto_an_empty_item_table_asks_nothing() {
+        Screen screen;
+        screen.import_breakdown(fixture("breakdown", "breakdown.xlsx"));
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
+        QCOMPARE(screen.prompts.last().title, QStringLiteral("도급내역서 불러오기 완료"));
+        QCOMPARE(screen.app->item_tab()->rows().size(), std::size_t{4});
+    }
+
+    // The whole import is one step of "실행 취소": taken back on either page, both pages are as they
+    // were — rows, money fields, categories A and D with the indices fetched before — except a field
+    // the user typed into since, which keeps what was typed.
+    void the_import_is_taken_back_as_one_step_data() {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("item page, button") << QStringLiteral("item");
+        QTest::newRow("index page, Ctrl+Z") << QStringLiteral("index");
+    }
+    void the_import_is_taken_back_as_one_step() {
+        QFETCH(QString, page);
+        Screen screen;
+        screen.calculate_both_tabs();
+        QStringList expected = screen.everything();
+        auto& item_tab = *screen.app->item_tab();
+        auto& index_tab = *screen.app->index_tab();
+
+        screen.import_breakdown(fixture("breakdown", "breakdown.xlsx"), kReplaceRows);
+        QVERIFY(screen.everything() != expected);
+        QVERIFY(item_tab.can_undo() && index_tab.can_undo());
+        item_tab.set_applicable_price_base_var(QStringLiteral("12345"));  // typed after the import
+        expected.replace(expected.indexOf(QStringLiteral("base=10000")), QStringLiteral("base=12345"));
+        // The rows come back as typed; like any redraw of the rows, without the result columns.
+        const QString calculated_row = expected.at(expected.indexOf(QStringLiteral("base=12345")) + 1);
+        expected.replace(expected.indexOf(calculated_row), calculated_row.section('|', 0, 5) + QStringLiteral("|||||"));
+
+        if (page == QStringLiteral("item")) {
+            QTest::mouseClick(item_tab.findChild<QPushButton*>("undo_rows_button"), Qt::LeftButton);
+        } else {
+            screen.app->notebook()->setCurrentWidget(&index_tab);
+            QApplication::setActiveWindow(screen.window.get());
+            index_tab.tree()->setFocus();
+            QTest::keySequence(index_tab.tree(), QKeySequence(QKeySequence::Undo));
+        }
+
+        QCOMPARE(screen.everything(), expected);
+        QVERIFY(!item_tab.can_undo() && !index_tab.can_undo());
+        QVERIFY(!index_tab.findChild<QPushButton*>("undo_index_button")->isEnabled());
     }
 
     // A lump-sum bill with totals but no priced line: the money fields and A and D are filled (on a

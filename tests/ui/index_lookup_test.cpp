@@ -294,6 +294,14 @@ private slots:
         QCOMPARE(screen.tab->aux_var("labor_base_index"), QStringLiteral("100"));
         QCOMPARE(screen.tab->aux_var("labor_compare_index"), QStringLiteral("105"));
         QVERIFY(QApplication::overrideCursor() == nullptr);  // the busy pointer is gone
+
+        // The whole look-up is one step of "실행 취소": every category is back as it was.
+        screen.click("undo_index_button");
+        QCOMPARE(screen.row_texts("A"), a_before);
+        QCOMPARE(screen.row_texts("D"), d_before);
+        QCOMPARE(screen.row_texts("C"), (QStringList{"C 광산품", "0", "-", "-", "-", "-"}));
+        QCOMPARE(screen.entry_order(), (std::vector<CostCategory>{CostCategory::A, CostCategory::D}));
+        QVERIFY(!screen.tab->can_undo());
     }
 
     // Without a key no query reaches the ECOS service; A is still looked up.

@@ -402,6 +402,31 @@ private slots:
         QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k);
     }
 
+    // Each "확인" of a category form is one step of "실행 취소" (Ctrl+Z), taken back newest first: a
+    // category entered for the first time goes back to its fresh row and leaves the order.
+    void category_forms_are_taken_back_newest_first() {
+        Screen screen;
+        screen.enter("D", "200", "110", "113.7");
+        screen.enter("A", "300", "100", "105");
+        screen.enter("A", "400", "100", "110");
+        const auto undo = [&] {
+            QApplication::setActiveWindow(&screen.window);
+            screen.tab->tree()->setFocus();
+            QTest::keySequence(screen.tab->tree(), QKeySequence(QKeySequence::Undo));
+        };
+
+        undo();
+        QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "300", "100", "105", "-", "-"}));
+        undo();
+        QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "0", "-", "-", "-", "-"}));
+        QCOMPARE(categories_of(screen.tab->entries()), std::vector<CostCategory>{CostCategory::D});
+        QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "200", "110", "113.7", "-", "-"}));
+        screen.click("undo_index_button");
+        QVERIFY(screen.tab->entries().empty());
+        QVERIFY(!screen.tab->can_undo());
+        QVERIFY(screen.prompts.recorded.empty());
+    }
+
     void derived_rows_and_no_selection_open_no_form() {
         Screen screen;
         screen.fill_worked_example();

@@ -1,5 +1,5 @@
 // Many rows, quickly, on the real widgets: blocks pasted from a spreadsheet, several rows deleted after
-// one question, the item table's undo, Enter in the row form, the user's place kept across an edit,
+// one question, the undo of the item and service tables, Enter in the row form, the user's place kept across an edit,
 // and the service tab's tables.
 
 #include "scripted_prompts.h"
@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -168,16 +169,15 @@ private slots:
         press_on_item_table(QKeySequence::Undo);
         QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1", "품목2", "품목3"}));
         QCOMPARE(item_table()->model()->rowCount(), 4);
-        QVERIFY(!items().can_undo());  // one step back, not further
+        QVERIFY(!items().can_undo());  // the rows set at the start are no step of the user's
     }
 
-    void undo_takes_back_the_last_paste_or_edit_but_not_an_import() {
+    // Each paste, edit and deletion is one step; the steps go back newest first.
+    void undo_takes_back_pastes_edits_and_deletions_newest_first() {
         set_rows(2);
         QGuiApplication::clipboard()->setText(QStringLiteral("붙인 품목\t1\t90\t100\t110"));
         find<QPushButton>(&items(), "paste_rows_button")->click();
         QCOMPARE(items().rows().size(), std::size_t{3});
-        find<QPushButton>(&items(), "undo_rows_button")->click();
-        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1"}));
 
         item_table()->selectRow(1);
         bool seen = false;
@@ -187,17 +187,65 @@ private slots:
         });
         find<QPushButton>(&items(), "edit_row_button")->click();
         QVERIFY(seen);
-        QCOMPARE(names(items().rows()), (QStringList{"품목0", "고친 품목"}));
+        item_table()->selectionModel()->select(item_table()->model()->index(0, 0),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        find<QPushButton>(&items(), "delete_row_button")->click();
+        QCOMPARE(names(items().rows()), (QStringList{"고친 품목", "붙인 품목"}));
+
+        press_on_item_table(QKeySequence::Undo);
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "고친 품목", "붙인 품목"}));
+        find<QPushButton>(&items(), "undo_rows_button")->click();
+        QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1", "붙인 품목"}));
         press_on_item_table(QKeySequence::Undo);
         QCOMPARE(names(items().rows()), (QStringList{"품목0", "품목1"}));
-
-        // A list replaced from outside (the workbook import) is nothing of the user's to take back.
-        find<QPushButton>(&items(), "paste_rows_button")->click();
-        items().set_rows({item(QStringLiteral("불러온 품목"), 100)});
         QVERIFY(!items().can_undo());
         QVERIFY(!find<QPushButton>(&items(), "undo_rows_button")->isEnabled());
+
+        // A list put in place from outside (another case) leaves nothing of the one before to take back.
+        find<QPushButton>(&items(), "paste_rows_button")->click();
+        QVERIFY(items().can_undo());
+        items().set_rows({item(QStringLiteral("다른 사례의 품목"), 100)});
+        QVERIFY(!items().can_undo());
         press_on_item_table(QKeySequence::Undo);
-        QCOMPARE(names(items().rows()), QStringList{"불러온 품목"});
+        QCOMPARE(names(items().rows()), QStringList{"다른 사례의 품목"});
+    }
+
+    // The service tab's two tables share one history: job and direct-expense changes go back in the
+    // order they were made, and a rate typed in the meantime stays as typed.
+    void the_service_tables_take_back_their_changes_newest_first() {
+        QGuiApplication::clipboard()->setText(QStringLiteral("감리원\t인월\t10\t100\t100\t110\n"
+                                                             "보조원\t인월\t5\t50\t50\t55"));
+        find<QPushButton>(&jobs(), "paste_personnel_button")->click();
+        QCOMPARE(jobs().trackings().size(), std::size_t{2});
+        bool seen = false;
+        when_form_opens(seen, [this](QDialog& form) {
+            find<QLineEdit>(&form, "name_entry")->setText(QStringLiteral("출장비"));
+            find<QLineEdit>(&form, "rate_entry")->setText(QStringLiteral("0.03"));
+            find<QPushButton>(&form, "ok_button")->click();
+        });
+        find<QPushButton>(&jobs(), "add_direct_expense_button")->click();
+        QVERIFY(seen);
+        QCOMPARE(jobs().direct_expense_items().size(), std::size_t{1});
+        jobs().tree()->setCurrentItem(jobs().tree()->topLevelItem(0));
+        find<QPushButton>(&jobs(), "delete_personnel_button")->click();
+        QCOMPARE(jobs().trackings().size(), std::size_t{1});
+        jobs().set_overhead_rate_var(QStringLiteral("0.8"));
+
+        auto* undo = find<QPushButton>(&jobs(), "undo_service_button");
+        undo->click();
+        QCOMPARE(jobs().trackings().size(), std::size_t{2});
+        QCOMPARE(jobs().tree()->topLevelItemCount(), 2);
+        QCOMPARE(jobs().trackings()[0].name, std::string("감리원"));
+        undo->click();
+        QVERIFY(jobs().direct_expense_items().empty());
+        QCOMPARE(jobs().de_tree()->topLevelItemCount(), 0);
+        app_->notebook()->setCurrentWidget(&jobs());  // the keys of the page on screen
+        QApplication::setActiveWindow(window_.get());
+        jobs().tree()->setFocus();
+        QTest::keySequence(jobs().tree(), QKeySequence(QKeySequence::Undo));
+        QVERIFY(jobs().trackings().empty());
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(jobs().overhead_rate_var(), QStringLiteral("0.8"));
     }
 
     void enter_confirms_the_item_row_form() {
