@@ -67,6 +67,11 @@ ItemRowResult calc_item_row(const ItemRow& row) {
     return result;
 }
 
+Decimal calc_item_amount_change(const ItemRow& row) {
+    return calc_unit_price_change(row.contract_unit_price, row.bid_unit_price, row.adjustment_unit_price).first *
+           row.remaining_qty;
+}
+
 ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const ItemAdjustmentInput& data) {
     ItemAdjustmentResult result;
     result.base_amount_change = base_amount_change;
