@@ -68,8 +68,12 @@ ItemRowResult calc_item_row(const ItemRow& row) {
 }
 
 Decimal calc_item_amount_change(const ItemRow& row) {
-    return calc_unit_price_change(row.contract_unit_price, row.bid_unit_price, row.adjustment_unit_price).first *
-           row.remaining_qty;
+    const Decimal change =
+        calc_unit_price_change(row.contract_unit_price, row.bid_unit_price, row.adjustment_unit_price).first;
+    // f is not needed for the sum, but a row whose f lies beyond the range of a decimal must fail
+    // here, in the same order of steps, as it fails in calc_item_row: before anything is printed.
+    (void)(row.contract_unit_price + change);
+    return change * row.remaining_qty;
 }
 
 ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const ItemAdjustmentInput& data) {

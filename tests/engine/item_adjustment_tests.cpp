@@ -88,6 +88,14 @@ TEST(ItemRow, ZeroBidPriceIsRejected) {
               ZERO_BID_MESSAGE);
 }
 
+// Prices near the top of the range, a = c = 2b: e = a x d = a fits, and so does e x a tiny quantity,
+// but f = a + e does not. The row fails whether the whole row or only its amount change is asked for.
+TEST(ItemRow, AnAdjustedPriceBeyondTheRangeFailsTheAmountChangeToo) {
+    const ItemRow huge = row("1E-999990", "6E+999999", "3E+999999", "6E+999999");
+    EXPECT_THROW((void)calc_item_row(huge), DecimalError);
+    EXPECT_THROW((void)calc_item_amount_change(huge), DecimalError);
+}
+
 TEST(ItemAdjustment, RiseWithIncidentalExpensesAndAdvanceDeduction) {
     const ItemAdjustmentResult result =
         calc_item_adjustment(input_with({row("1", "90", "100", "110"), row("1", "105", "100", "110")}, "0.05", "400"));
