@@ -67,6 +67,15 @@ ItemRowResult calc_item_row(const ItemRow& row) {
     return result;
 }
 
+Decimal calc_item_amount_change(const ItemRow& row) {
+    const Decimal change =
+        calc_unit_price_change(row.contract_unit_price, row.bid_unit_price, row.adjustment_unit_price).first;
+    // f is not needed for the sum, but a row whose f lies beyond the range of a decimal must fail
+    // here, in the same order of steps, as it fails in calc_item_row: before anything is printed.
+    (void)(row.contract_unit_price + change);
+    return change * row.remaining_qty;
+}
+
 ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const ItemAdjustmentInput& data) {
     ItemAdjustmentResult result;
     result.base_amount_change = base_amount_change;

@@ -60,6 +60,9 @@ struct ItemAdjustmentResult {
                                                                      const Decimal& bid_unit_price,
                                                                      const Decimal& adjustment_unit_price);
 [[nodiscard]] ItemRowResult calc_item_row(const ItemRow& row);
+// The row's amount change alone, as calc_item_row gives it (and failing as it fails): all that the
+// sum of a bill read twice needs from its first reading.
+[[nodiscard]] Decimal calc_item_amount_change(const ItemRow& row);
 // The rows' amount changes add up to the base amount change; the rest follows from that sum.
 // calc_item_adjustment computes every row and then calls this; a caller that prices the rows one at
 // a time (a bill of a million rows, read from a file) keeps the sum itself and calls it at the end.

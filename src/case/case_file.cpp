@@ -1,6 +1,7 @@
 #include "case/case_file.h"
 
 #include "case/json_blank_squeezer.h"
+#include "case/plain_record.h"
 #include "platform/atomic_file.h"
 #include "platform/utf8_text.h"
 
@@ -15,6 +16,7 @@
 #include <initializer_list>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -61,6 +63,10 @@ public:
     // `known` holds string literals (they outlive the reader).
     ObjectReader(const Document& document, Element value, const Location& where,
                  std::initializer_list<std::string_view> known)
+        : ObjectReader(document, value, where, std::span(known.begin(), known.size())) {}
+
+    ObjectReader(const Document& document, Element value, const Location& where,
+                 std::span<const std::string_view> known)
         : document_(document), where_(where), known_count_(std::min(known.size(), MAX_MEMBERS)) {
         if (known.size() > MAX_MEMBERS) throw std::logic_error("ObjectReader: too many member names");
         std::copy(known.begin(), known.end(), known_.begin());
@@ -292,9 +298,12 @@ CaseContext read_context(const Document& document, Element value) {
     return context;
 }
 
+// The members of an item row, in the order of ItemRowTexts.
+constexpr std::array<std::string_view, 5> ITEM_ROW_MEMBERS{"name", "remaining_qty", "contract_unit_price",
+                                                           "bid_unit_price", "adjustment_unit_price"};
+
 ItemRowTexts read_item_row(const Document& document, Element value, const Location& where) {
-    const ObjectReader row(document, value, where,
-                           {"name", "remaining_qty", "contract_unit_price", "bid_unit_price", "adjustment_unit_price"});
+    const ObjectReader row(document, value, where, ITEM_ROW_MEMBERS);
     return ItemRowTexts{row.text("name", Kind::TEXT), row.text("remaining_qty", Kind::NUMBER),
                         row.text("contract_unit_price", Kind::NUMBER), row.text("bid_unit_price", Kind::NUMBER),
                         row.text("adjustment_unit_price", Kind::NUMBER)};
@@ -370,10 +379,19 @@ IndexSection read_index(const Document& document, Element value) {
     return index;
 }
 
+// The members of a job, in the order of JobTexts.
+constexpr std::array<std::string_view, 9> JOB_MEMBERS{"name",
+                                                      "unit",
+                                                      "total_quantity",
+                                                      "contract_time_price",
+                                                      "contract_book_price",
+                                                      "adjustment_time_price",
+                                                      "planned_quantity",
+                                                      "actual_quantity",
+                                                      "completed_quantity"};
+
 JobTexts read_job(const Document& document, Element value, const Location& where) {
-    const ObjectReader job(document, value, where,
-                           {"name", "unit", "total_quantity", "contract_time_price", "contract_book_price",
-                            "adjustment_time_price", "planned_quantity", "actual_quantity", "completed_quantity"});
+    const ObjectReader job(document, value, where, JOB_MEMBERS);
     const JobTexts fresh;
     JobTexts read;
     read.name = job.text("name", Kind::TEXT);
@@ -585,7 +603,14 @@ ListElementReader::~ListElementReader() = default;
 
 bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
 
+// Nearly every element is a record of plain strings with every member given: read without the
+// parser's document and without the reader's checks, which it passes by its shape.
 std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, std::size_t position) {
+    std::array<std::string_view, ITEM_ROW_MEMBERS.size()> plain;
+    if (read_plain_record(text, ITEM_ROW_MEMBERS, plain)) {
+        return ItemRowTexts{std::string(plain[0]), std::string(plain[1]), std::string(plain[2]), std::string(plain[3]),
+                            std::string(plain[4])};
+    }
     static const Location rows_path{nullptr, "item.rows"};
     const auto element = parse_element(parser_->parser, text);
     if (!element) return std::nullopt;
@@ -593,6 +618,12 @@ std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, s
 }
 
 std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_t position) {
+    std::array<std::string_view, JOB_MEMBERS.size()> plain;
+    if (read_plain_record(text, JOB_MEMBERS, plain)) {
+        return JobTexts{std::string(plain[0]), std::string(plain[1]), std::string(plain[2]), std::string(plain[3]),
+                        std::string(plain[4]), std::string(plain[5]), std::string(plain[6]), std::string(plain[7]),
+                        std::string(plain[8])};
+    }
     static const Location trackings_path{nullptr, "service.trackings"};
     const auto element = parse_element(parser_->parser, text);
     if (!element) return std::nullopt;

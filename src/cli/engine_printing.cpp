@@ -21,7 +21,7 @@ namespace {
 bool print_item_streamed(const std::filesystem::path& path) {
     Decimal base_amount_change;
     const auto stream = ItemCaseStream::open(
-        path, [&](const ItemRow& row) { base_amount_change += calc_item_row(row).amount_change; });
+        path, [&](const ItemRow& row) { base_amount_change += calc_item_amount_change(row); });
     if (!stream) return false;
     const ItemAdjustmentResult totals = computing_totals(CaseList::ITEM_ROWS, case_file_reading(), [&] {
         return calc_item_totals(base_amount_change, stream->input());

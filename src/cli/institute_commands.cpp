@@ -31,7 +31,7 @@ void write_wage_entry(JsonWriter& out, const LaborWageEntry& entry) {
     out.key("values");
     out.begin_object();
     for (const auto& [group, value] : entry.values) {
-        out.key(group);
+        out.dynamic_key(group);
         if (value) {
             out.string(value->to_string());
         } else {
@@ -76,7 +76,7 @@ int run_market_notices(Arguments arguments) {
         write_json_to_stdout([&](JsonWriter& out) {
             out.begin_object();
             for (const MarketPriceGroup& group : schedule.groups) {
-                out.key(group.label);
+                out.dynamic_key(group.label);
                 out.begin_array();
                 for (const MarketPriceNotice& notice : group.notices) write_notice(out, notice);
                 out.end_array();

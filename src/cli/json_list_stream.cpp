@@ -3,6 +3,10 @@
 #include "case/json_blank_squeezer.h"
 #include "platform/path_text.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -17,6 +21,13 @@ constexpr int MAX_ELEMENT_DEPTH = 32;
 constexpr std::size_t MAX_KEY_SIZE = 64;
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The bytes that matter inside an element's brackets: a string's start and the brackets.
+constexpr std::array<bool, 256> INSIDE_MARKS = [] {
+    std::array<bool, 256> marks{};
+    for (const char c : {'"', '{', '}', '[', ']'}) marks[static_cast<unsigned char>(c)] = true;
+    return marks;
+}();
 
 // The open containers outside the list, so that the member names leading to it can be followed.
 struct Frame {
@@ -206,12 +217,11 @@ private:
         std::size_t i = scan_from_;
         while (i < end_) {
             if (element_in_string_) {
-                const void* quote = std::memchr(data + i, '"', end_ - i);
-                if (quote == nullptr) {
+                i = next_quote(data, i);
+                if (i >= end_) {
                     i = end_;
                     break;
                 }
-                i = static_cast<std::size_t>(static_cast<const char*>(quote) - data);
                 std::size_t backslashes = 0;
                 while (data[i - 1 - backslashes] == '\\') ++backslashes;
                 ++i;
@@ -220,6 +230,12 @@ private:
                     if (depth_ == 0) return finish_element(i);  // the element was a string
                 }
                 continue;
+            }
+            if (depth_ > 0) {
+                // Within the element's brackets, blanks, commas, colons and the letters of numbers
+                // and words change nothing: skipped without a look at what they are.
+                while (i < end_ && !INSIDE_MARKS[static_cast<unsigned char>(data[i])]) ++i;
+                if (i == end_) break;
             }
             const char c = data[i];
             switch (c) {
@@ -255,6 +271,23 @@ private:
         pos_ = i;
         // A number or word at the very end of the file is cut off: the list never closes.
         return at_end ? Step::STOP : Step::MORE;
+    }
+
+    // The first quote at or after `i`, or end_ when there is none before it. Eight bytes at a time
+    // (the last word reads into the zeroed padding): the strings of a case are short, and a call to
+    // memchr for each one cost more than the search.
+    [[nodiscard]] std::size_t next_quote(const char* data, std::size_t i) const {
+        constexpr std::uint64_t ONES = 0x0101010101010101u;
+        constexpr std::uint64_t QUOTES = ONES * '"';
+        static_assert(JSON_ELEMENT_PADDING >= 8);
+        for (; i < end_; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const std::uint64_t x = word ^ QUOTES;
+            const std::uint64_t found = (x - ONES) & ~x & (ONES * 0x80);
+            if (found != 0) return std::min(end_, i + static_cast<std::size_t>(std::countr_zero(found)) / 8);
+        }
+        return end_;
     }
 
     Step finish_element(std::size_t element_end) {

@@ -20,27 +20,6 @@ std::uint64_t escaped_bytes(std::uint64_t word) {
            HIGH_BITS;
 }
 
-// Whether the UTF-8 characters of `text` are all well-formed. A Korean syllable (three bytes, led by
-// 0xEA to 0xED) is judged on the spot; anything else by the general rule.
-bool is_well_formed_utf8(std::string_view text) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
-            ++i;
-        } else if (lead >= 0xEA && lead <= 0xEC && i + 2 < text.size() && (bytes[i + 1] & 0xC0) == 0x80 &&
-                   (bytes[i + 2] & 0xC0) == 0x80) {
-            i += 3;  // 0xED is left to the general rule, which keeps out the surrogates it can lead
-        } else if (const std::size_t length = utf8_sequence_length(text, i)) {
-            i += length;
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Whether the text goes out between quotes as it is: nothing to escape and well-formed UTF-8, as keys,
 // numbers, dates and nearly every name are. Eight bytes at a time; a result has hundreds of thousands
 // of texts.
@@ -115,7 +94,15 @@ void JsonWriter::end_array() {
     drain_if_full();
 }
 
-void JsonWriter::key(std::string_view name) {
+void JsonWriter::key(JsonKey name) {
+    before_value();
+    out_ += '"';
+    out_ += name.name();
+    out_ += "\":";
+    need_comma_ = false;
+}
+
+void JsonWriter::dynamic_key(std::string_view name) {
     before_value();
     append_escaped(name);
     out_ += ':';

@@ -3,12 +3,31 @@
 // document tree in between, so that a result of a hundred thousand rows costs little more than its
 // text. Keys and strings are escaped; bytes that are not UTF-8 are written as U+FFFD.
 
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <string>
 #include <string_view>
 
 namespace semir::cli {
+
+// A member name written in the program's own code. It is checked when the program is compiled (a
+// name that would need escaping does not compile), so that writing it is a plain copy: a result of a
+// hundred thousand rows writes over a million names.
+class JsonKey {
+public:
+    template <std::size_t N>
+    consteval JsonKey(const char (&name)[N]) : name_(name, N - 1) {  // NOLINT: implicit from a literal
+        for (const char c : name_) {
+            const auto byte = static_cast<unsigned char>(c);
+            if (byte < 0x20 || byte >= 0x80 || c == '"' || c == '\\') throw "a JsonKey must be plain ASCII";
+        }
+    }
+    [[nodiscard]] constexpr std::string_view name() const { return name_; }
+
+private:
+    std::string_view name_;
+};
 
 class JsonWriter {
 public:
@@ -22,7 +41,9 @@ public:
     void begin_array();
     void end_array();
     // The key of the next member; the value follows with one of the calls below.
-    void key(std::string_view name);
+    void key(JsonKey name);
+    // A key that comes from data (a wage group's label): escaped like any string.
+    void dynamic_key(std::string_view name);
 
     void string(std::string_view value);
     void boolean(bool value);

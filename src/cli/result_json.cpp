@@ -10,17 +10,17 @@ namespace semir::cli {
 namespace {
 
 template <typename T>
-void field(JsonWriter& out, std::string_view key, const T& value) {
+void field(JsonWriter& out, JsonKey key, const T& value) {
     out.key(key);
     write_json(out, value);
 }
 
-void text_field(JsonWriter& out, std::string_view key, std::string_view value) {
+void text_field(JsonWriter& out, JsonKey key, std::string_view value) {
     out.key(key);
     out.string(value);
 }
 
-void optional_text_field(JsonWriter& out, std::string_view key, const std::optional<std::string>& value) {
+void optional_text_field(JsonWriter& out, JsonKey key, const std::optional<std::string>& value) {
     out.key(key);
     if (value) {
         out.string(*value);
@@ -29,27 +29,27 @@ void optional_text_field(JsonWriter& out, std::string_view key, const std::optio
     }
 }
 
-void text_list_field(JsonWriter& out, std::string_view key, const std::vector<std::string>& values) {
+void text_list_field(JsonWriter& out, JsonKey key, const std::vector<std::string>& values) {
     out.key(key);
     out.begin_array();
     for (const std::string& value : values) out.string(value);
     out.end_array();
 }
 
-void flag_field(JsonWriter& out, std::string_view key, bool value) {
+void flag_field(JsonWriter& out, JsonKey key, bool value) {
     out.key(key);
     out.boolean(value);
 }
 
 template <typename T>
-void list_field(JsonWriter& out, std::string_view key, const std::vector<T>& values) {
+void list_field(JsonWriter& out, JsonKey key, const std::vector<T>& values) {
     out.key(key);
     out.begin_array();
     for (const T& value : values) write_json(out, value);
     out.end_array();
 }
 
-void named_amounts_field(JsonWriter& out, std::string_view key, const std::vector<NamedAmount>& values) {
+void named_amounts_field(JsonWriter& out, JsonKey key, const std::vector<NamedAmount>& values) {
     out.key(key);
     out.begin_array();
     for (const auto& [name, amount] : values) {

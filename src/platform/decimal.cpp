@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -210,8 +211,33 @@ struct Parsed {
     std::int64_t exponent = 0;
 };
 
+// Nearly every figure of a case is unsigned digits with at most one point, at most 19 of them
+// ("4889.278"): read in one pass, to the same value the general grammar below gives.
+bool parse_plain_digits(std::string_view text, Parsed& out) {
+    if (text.size() > 20) return false;
+    std::uint64_t value = 0;
+    std::size_t point = text.size();
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            ++digits;
+        } else if (c == '.' && point == text.size()) {
+            point = i;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 19) return false;
+    out.small_coefficient = value;
+    out.exponent = point == text.size() ? 0 : -static_cast<std::int64_t>(text.size() - point - 1);
+    return true;
+}
+
 // The grammar of a decimal number: [sign] (digits [. [digits]] | . digits) [(e|E) [sign] digits].
 ParseStatus parse_number(std::string_view text, Parsed& out) {
+    if (parse_plain_digits(text, out)) return ParseStatus::ok;
     const std::string_view s = strip_spaces(text);
     std::size_t i = 0;
     const std::size_t n = s.size();
@@ -809,7 +835,9 @@ std::string Decimal::to_string() const {
     return out;
 }
 
-// Composed in place in one piece: a result prints hundreds of thousands of figures.
+// Composed in one piece, in a buffer on the stack whenever the coefficient fits 128 bits (every
+// rounded result, and nearly every figure read): a result prints hundreds of thousands of figures,
+// and growing the string a character at a time cost more than finding the digits.
 void Decimal::append_text(std::string& out) const {
     std::array<char, 40> buffer;
     std::string big_digits;
@@ -832,29 +860,41 @@ void Decimal::append_text(std::string& out) const {
     const std::size_t body = dotplace <= 0   ? static_cast<std::size_t>(2 - dotplace + len)   // 0.000ddd
                              : dotplace >= len ? static_cast<std::size_t>(dotplace)           // ddd000
                                                : static_cast<std::size_t>(len + 1);           // dd.ddd
-    const std::size_t start = out.size();
-    out.resize(start + (negative_ ? 1 : 0) + body + exponent_length);
-    char* at = out.data() + start;
-    const auto put = [&at](std::string_view piece) {
-        for (const char c : piece) *at++ = c;
+    const std::size_t size = (negative_ ? 1 : 0) + body + exponent_length;
+    const auto compose = [&](char* at) {
+        const auto put = [&at](std::string_view piece) {
+            std::memcpy(at, piece.data(), piece.size());
+            at += piece.size();
+        };
+        const auto put_zeros = [&at](std::int64_t count) {
+            std::memset(at, '0', static_cast<std::size_t>(count));
+            at += count;
+        };
+        if (negative_) *at++ = '-';
+        if (dotplace <= 0) {
+            put("0.");
+            put_zeros(-dotplace);
+            put(digits);
+        } else if (dotplace >= len) {
+            put(digits);
+            put_zeros(dotplace - len);
+        } else {
+            put(digits.substr(0, static_cast<std::size_t>(dotplace)));
+            *at++ = '.';
+            put(digits.substr(static_cast<std::size_t>(dotplace)));
+        }
+        put(std::string_view(exponent_text.data(), exponent_length));
     };
-    const auto put_zeros = [&at](std::int64_t count) {
-        for (std::int64_t i = 0; i < count; ++i) *at++ = '0';
-    };
-    if (negative_) *at++ = '-';
-    if (dotplace <= 0) {
-        put("0.");
-        put_zeros(-dotplace);
-        put(digits);
-    } else if (dotplace >= len) {
-        put(digits);
-        put_zeros(dotplace - len);
-    } else {
-        put(digits.substr(0, static_cast<std::size_t>(dotplace)));
-        *at++ = '.';
-        put(digits.substr(static_cast<std::size_t>(dotplace)));
+    // At most a sign, "0.", five zeros, 39 digits and an exponent of 22 characters.
+    std::array<char, 72> text;
+    if (size <= text.size()) {
+        compose(text.data());
+        out.append(text.data(), size);
+        return;
     }
-    put(std::string_view(exponent_text.data(), exponent_length));
+    const std::size_t start = out.size();
+    out.resize(start + size);
+    compose(out.data() + start);
 }
 
 std::string Decimal::to_plain_string() const {

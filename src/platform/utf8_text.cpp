@@ -51,6 +51,25 @@ std::size_t utf8_sequence_length(std::string_view text, std::size_t offset) {
     return length > 0 ? static_cast<std::size_t>(length) : 0;
 }
 
+bool is_well_formed_utf8(std::string_view text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+        } else if (lead >= 0xEA && lead <= 0xEC && i + 2 < text.size() && (bytes[i + 1] & 0xC0) == 0x80 &&
+                   (bytes[i + 2] & 0xC0) == 0x80) {
+            i += 3;  // 0xED is left to the general rule, which keeps out the surrogates it can lead
+        } else if (const std::size_t length = utf8_sequence_length(text, i)) {
+            i += length;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point) {
     const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
     const int length = sequence_length(text, offset);

@@ -24,6 +24,10 @@ inline constexpr std::string_view UTF8_REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 // U+10FFFF or a sequence cut short. The one definition of well-formed that every helper here uses.
 [[nodiscard]] std::size_t utf8_sequence_length(std::string_view text, std::size_t offset);
 
+// Whether every character of `text` is well-formed UTF-8. Quick on ASCII and Korean syllables, which
+// are nearly all the text of a case.
+[[nodiscard]] bool is_well_formed_utf8(std::string_view text);
+
 // Decodes the character at text[offset]. Returns its length in bytes (at least 1) and stores it in
 // *code_point; an invalid or truncated sequence counts as one byte whose value is U+FFFD.
 std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* code_point);

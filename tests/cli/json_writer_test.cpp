@@ -98,6 +98,19 @@ TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
     }
 }
 
+// Names written in the code go out as they are; a name that comes from data is escaped like any text.
+TEST(JsonWriter, EscapesKeysThatComeFromData) {
+    std::string out;
+    JsonWriter w(out);
+    w.begin_object();
+    w.key("plain_name");
+    w.integer(1);
+    w.dynamic_key("노무 \"A\"\n");
+    w.integer(2);
+    w.end_object();
+    EXPECT_EQ(out, R"({"plain_name":1,"노무 \"A\"\n":2})");
+}
+
 TEST(JsonWriter, AFinishedValueTakesItsPlaceAmongTheOthers) {
     for (const bool drained : {false, true}) {
         std::string buffer;

@@ -64,6 +64,8 @@ TEST(ItemRow, FourCaseRuleDecidesTheUnitPriceChange) {
         EXPECT_EQ(result.amount_change, D(c.amount_change)) << c.a << " " << c.b << " " << c.c;
         EXPECT_EQ(result.row.name, input.name);
         EXPECT_EQ(result.row.remaining_qty, input.remaining_qty);
+        // The same figure, down to its exponent, when only the amount change is asked for.
+        EXPECT_EQ(calc_item_amount_change(input).to_string(), result.amount_change.to_string());
 
         const auto [e, label] = calc_unit_price_change(D(c.a), D(c.b), D(c.c));
         EXPECT_EQ(e, D(c.e));
@@ -80,8 +82,18 @@ TEST(ItemRow, FluctuationRateIsAFullPrecisionQuotient) {
 
 TEST(ItemRow, ZeroBidPriceIsRejected) {
     EXPECT_EQ(invalid_argument_message([] { (void)calc_item_row(row("1", "100", "0", "110")); }), ZERO_BID_MESSAGE);
+    EXPECT_EQ(invalid_argument_message([] { (void)calc_item_amount_change(row("1", "100", "0", "110")); }),
+              ZERO_BID_MESSAGE);
     EXPECT_EQ(invalid_argument_message([] { (void)calc_unit_price_change(D("100"), D("0"), D("110")); }),
               ZERO_BID_MESSAGE);
+}
+
+// Prices near the top of the range, a = c = 2b: e = a x d = a fits, and so does e x a tiny quantity,
+// but f = a + e does not. The row fails whether the whole row or only its amount change is asked for.
+TEST(ItemRow, AnAdjustedPriceBeyondTheRangeFailsTheAmountChangeToo) {
+    const ItemRow huge = row("1E-999990", "6E+999999", "3E+999999", "6E+999999");
+    EXPECT_THROW((void)calc_item_row(huge), DecimalError);
+    EXPECT_THROW((void)calc_item_amount_change(huge), DecimalError);
 }
 
 TEST(ItemAdjustment, RiseWithIncidentalExpensesAndAdvanceDeduction) {
