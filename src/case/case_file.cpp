@@ -1,6 +1,7 @@
 #include "case/case_file.h"
 
 #include "platform/atomic_file.h"
+#include "platform/korean_particle.h"
 #include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -374,13 +375,13 @@ AdjustmentCase read_document(const simdjson::padded_string& text, std::string_vi
         try {
             const auto ignored = nlohmann::json::parse(view.begin(), view.end());
         } catch (const nlohmann::json::parse_error& error) {
-            throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
+            throw CaseFileError(std::string(label) + particle_after(label, Particle::i_ga) + " 올바른 JSON이 아닙니다 (" + line_and_column(view, error.byte) +
                                 ")");
         } catch (const nlohmann::json::exception&) {
             // A number beyond the binary range (1e999): reported below, never in the library's English.
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
-        throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
+        throw CaseFileError(std::string(label) + particle_after(label, Particle::eul_reul) + " 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
     return read_root(document, root);
 }
