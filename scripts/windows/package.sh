@@ -2,6 +2,7 @@
 # Packages build-windows/ into dist/:
 #   세미르-VERSION-windows-x64.zip  a portable folder: the programs, every DLL they load that Windows
 #                                  does not provide, Qt's platform and style plugins, Qt's Korean texts;
+#                                  the example cases;
 #   세미르-VERSION-setup.exe        the same folder as a per-user NSIS installer (no administrator rights).
 # Without Qt in the cache (no 세미르.exe) only semir-cli.exe is packaged, and no installer is made.
 set -euo pipefail
@@ -24,6 +25,9 @@ if [[ -f $gui && -n $qt ]]; then
   cp "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
   cp "$qt"/plugins/styles/*.dll "$stage/styles/"
   cp /usr/share/qt6/translations/qtbase_ko.qm /usr/share/qt6/translations/qt_ko.qm "$stage/translations/"
+  # "도움말 → 예제 열기" finds the worked examples in "examples" beside the program.
+  mkdir -p "$stage/examples"
+  cp examples/*.semir "$stage/examples/"
 fi
 cp "${programs[@]}" "$stage/"
 

@@ -1,9 +1,11 @@
 #include "calc_engine/construction_data_client.h"
 
+#include "platform/app_paths.h"
 #include "platform/build_settings.h"
 #include "platform/html_document.h"
 #include "platform/http_client.h"
 #include "platform/service_address.h"
+#include "platform/settings_file.h"
 #include "platform/utf8_text.h"
 
 #include <algorithm>
@@ -102,12 +104,19 @@ const Entry* latest_on_or_before(const std::vector<Entry>& entries, Date date) {
     return best;
 }
 
+// The environment (tests), then the address saved in the settings dialog, then the build's own.
 std::string institute_address(std::string_view path) {
-    const std::optional<std::string> base =
-        service_base_url(INSTITUTE_BASE_URL_VARIABLE, build_settings::institute_base_url);
+    const std::optional<std::string> saved = load_institute_address();
+    const std::optional<std::string> base = service_base_url(
+        INSTITUTE_BASE_URL_VARIABLE, saved && !saved->empty() ? std::string_view(*saved)
+                                                              : std::string_view(build_settings::institute_base_url));
     if (!base) {
-        throw HttpError("건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 환경 변수 " +
-                        std::string(INSTITUTE_BASE_URL_VARIABLE) + "에 주소를 지정해주세요.");
+        throw HttpError("건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 설정…'에서 "
+                        "사이트 주소를 입력해주세요.");
+    }
+    if (const auto problem = service_address_problem(*base)) {
+        throw HttpError("건설계약관리연구소 사이트 주소가 올바르지 않습니다: " + *problem +
+                        ". 메뉴 '설정 → 온라인 조회 설정…'에서 고쳐주세요.");
     }
     return *base + std::string(path);
 }
@@ -163,6 +172,19 @@ std::optional<Date> announcement_date(std::string_view cell, std::string_view ta
 }
 
 }  // namespace
+
+const std::filesystem::path& INSTITUTE_SETTINGS_PATH() {
+    static const std::filesystem::path file = app_settings_folder() / std::filesystem::path(u8"연구소_설정.json");
+    return file;
+}
+
+std::optional<std::string> load_institute_address(const std::filesystem::path& settings_file) {
+    return load_setting(settings_file, "base_url");
+}
+
+void save_institute_address(const std::string& address, const std::filesystem::path& settings_file) {
+    save_setting(settings_file, "base_url", address);
+}
 
 std::optional<Decimal> LaborWageEntry::value_of(std::string_view group) const {
     for (const auto& [name, value] : values) {

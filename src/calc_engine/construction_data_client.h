@@ -13,6 +13,7 @@
 
 #include <array>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <cstdint>
 #include <optional>
@@ -26,9 +27,20 @@ namespace semir {
 
 inline constexpr std::string_view LABOR_WAGE_URL = "/infomation04.htm";
 inline constexpr std::string_view STANDARD_MARKET_PRICE_URL = "/infomation18.htm";
-// Replaces the built-in host of the institute's site at run time.
+// Replaces the built-in host of the institute's site at run time, before the address the user gave in
+// the settings dialog (tests point it at a loopback server).
 inline constexpr const char* INSTITUTE_BASE_URL_VARIABLE = "SEMIR_INSTITUTE_BASE_URL";
 inline constexpr std::chrono::seconds INSTITUTE_TIMEOUT{15};
+
+// "연구소_설정.json" in the per-user settings folder, beside the ECOS key: the site's address as the
+// user gave it in the settings dialog ({"base_url": "https://…"}). Fixed on first use.
+[[nodiscard]] const std::filesystem::path& INSTITUTE_SETTINGS_PATH();
+// The saved address; absent when none was saved. Never fails.
+[[nodiscard]] std::optional<std::string> load_institute_address(
+    const std::filesystem::path& settings_file = INSTITUTE_SETTINGS_PATH());
+// Saves the address (an empty one means the program's own); throws FileWriteError when it cannot.
+void save_institute_address(const std::string& address,
+                            const std::filesystem::path& settings_file = INSTITUTE_SETTINGS_PATH());
 // The pages are some tens of KB; a body beyond this (a runaway or hostile answer, perhaps a small
 // gzip that unpacks to gigabytes) is cut off before it can fill the memory.
 inline constexpr std::uint64_t INSTITUTE_MAX_PAGE_BYTES = 4u << 20;

@@ -7,6 +7,7 @@
 #include "platform/http_client.h"
 #include "platform/json_text.h"
 #include "platform/service_address.h"
+#include "platform/settings_file.h"
 #include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -23,8 +24,10 @@ namespace {
 using nlohmann::json;
 
 std::string missing_key_message() {
-    return "ECOS API 키가 설정되어 있지 않습니다. " + std::string(ECOS_KEY_SITE_URL) + "에서 발급받은 키를 " +
-           path_to_utf8(CONFIG_PATH()) + " 에 저장해주세요.";
+    // The desktop's settings dialog writes the same file that semir-cli reads.
+    return "ECOS API 키가 설정되어 있지 않습니다. " + std::string(ECOS_KEY_SITE_URL) +
+           "에서 발급받은 키를 메뉴 '설정 → 온라인 조회 설정…'에 입력해주세요 (저장 위치: " +
+           path_to_utf8(CONFIG_PATH()) + ").";
 }
 
 std::string missing_item_code_message(std::string_view category) {
@@ -142,42 +145,14 @@ const std::filesystem::path& CONFIG_PATH() {
 std::optional<std::string> load_api_key() { return load_api_key(CONFIG_PATH()); }
 
 std::optional<std::string> load_api_key(const std::filesystem::path& settings_file) {
-    try {
-        std::ifstream in(settings_file, std::ios::binary);
-        if (!in) return std::nullopt;
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const json settings = json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (!settings.is_object()) return std::nullopt;
-        const auto key = settings.find("api_key");
-        if (key == settings.end() || !key->is_string()) return std::nullopt;
-        return key->get<std::string>();
-    } catch (...) {
-        return std::nullopt;  // an unreadable settings file is the same as none
-    }
+    return load_setting(settings_file, "api_key");
 }
 
 void save_api_key(const std::string& key) { save_api_key(key, CONFIG_PATH()); }
 
 void save_api_key(const std::string& key, const std::filesystem::path& settings_file) {
     if (repair_utf8(key) != key) throw std::invalid_argument("ECOS API 키에 올바르지 않은 문자가 있습니다.");
-    std::string text = json{{"api_key", key}}.dump(2);  // non-ASCII stays unescaped, no final line break
-    std::error_code error;
-    std::filesystem::create_directories(settings_file.parent_path(), error);
-    if (error) {
-        throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file) + " (" + error.message() +
-                             ")");
-    }
-    replace_file_atomically(settings_file, [&](const std::filesystem::path& temporary) {
-        // Owner-only before the key goes in, so that it is never readable by others.
-        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
-                                     std::filesystem::perm_options::replace);
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file));
-        }
-    });
+    save_setting(settings_file, "api_key", key);
 }
 
 std::string _yyyymm(Date date) {
@@ -241,8 +216,8 @@ PpiAnswerPage request_ppi_rows(std::string_view category, Date start, Date end, 
     const std::optional<std::string> base_url =
         service_base_url(ECOS_BASE_URL_VARIABLE, build_settings::ecos_base_url);
     if (!base_url) {
-        throw EcosConfigError("ECOS API 서버 주소가 설정되어 있지 않습니다. 환경 변수 " +
-                              std::string(ECOS_BASE_URL_VARIABLE) + "에 주소를 지정해주세요.");
+        throw EcosConfigError("ECOS API 서버 주소가 이 프로그램에 설정되어 있지 않습니다. 프로그램 제작처에 "
+                              "문의해주세요.");
     }
 
     const std::string url = *base_url + "/api/StatisticSearch/" + percent_encode_segment(key) + "/json/kr/" +

@@ -3,6 +3,7 @@
 #include "case/json_blank_squeezer.h"
 #include "case/plain_record.h"
 #include "platform/atomic_file.h"
+#include "platform/korean_particle.h"
 #include "platform/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -472,10 +473,10 @@ AdjustmentCase read_document(const SqueezedText& text, std::string_view label,
     Element root;
     if (parser.parse(text.bytes.data(), text.size(), false).get(root) != simdjson::SUCCESS) {
         if (const auto where = syntax_error_at()) {
-            throw CaseFileError(std::string(label) + "이 올바른 JSON이 아닙니다 (" + *where + ")");
+            throw CaseFileError(std::string(label) + particle_after(label, Particle::i_ga) + " 올바른 JSON이 아닙니다 (" + *where + ")");
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
-        throw CaseFileError(std::string(label) + "을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
+        throw CaseFileError(std::string(label) + particle_after(label, Particle::eul_reul) + " 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
     return read_root(document, root);
 }

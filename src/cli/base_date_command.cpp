@@ -4,6 +4,7 @@
 #include "case/case_file.h"
 #include "case/engine_input.h"
 #include "cli/command_support.h"
+#include "cli/engine_printing.h"
 #include "cli/result_json.h"
 #include "platform/path_text.h"
 
@@ -67,8 +68,8 @@ void write_search(JsonWriter& out, const AdjustmentDateSearch& search) {
 int run_base_date(Arguments arguments) {
     return run_guarded(BASE_DATE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, {});
-        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
-        const IndexAdjustmentInput input = build_adjustment_date_input(adjustment, InputReading::case_file());
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
+        const IndexAdjustmentInput input = build_adjustment_date_input(adjustment, case_file_reading());
         PublishedIndexFetch fetch;
         fetch.ecos.ca_file = ecos_trust_anchors();
         const AdjustmentDateSearch search = search_adjustment_dates(input, local_today(), fetch);

@@ -9,7 +9,7 @@ namespace semir::cli {
 [[nodiscard]] int run_base_date(Arguments arguments);
 
 // Name and usage without the run function, for the table of a program that hands the command over.
-inline constexpr Command BASE_DATE_SYNTAX{"base-date", "base-date CASE.json", nullptr};
+inline constexpr Command BASE_DATE_SYNTAX{"base-date", "base-date 사례파일", nullptr};
 inline constexpr Command BASE_DATE_COMMAND{BASE_DATE_SYNTAX.name, BASE_DATE_SYNTAX.usage, run_base_date};
 
 }  // namespace semir::cli

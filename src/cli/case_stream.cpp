@@ -2,6 +2,9 @@
 
 #include "case/case_file.h"
 #include "case/engine_input.h"
+#include "cli/command_support.h"
+#include "cli/engine_printing.h"
+#include "platform/korean_particle.h"
 
 #include <exception>
 #include <string>
@@ -16,22 +19,21 @@ const std::vector<std::string_view> ITEM_ROWS{"item", "rows"};
 const std::vector<std::string_view> SERVICE_JOBS{"service", "trackings"};
 
 // The file is kept open between readings; only a change written into the same file can get here.
-constexpr const char* CHANGED_MESSAGE = "CASE.json이 계산하는 동안 바뀌었습니다. 다시 실행해주세요";
-
-// The case file's texts are judged as semir-cli judges them: every message names the member.
-const InputReading kCaseFile = InputReading::case_file();
+std::string changed_message() {
+    return case_file_label() + particle_after(case_file_label(), Particle::i_ga) + " 계산하는 동안 바뀌었습니다. 다시 실행해주세요";
+}
 
 std::optional<ItemRow> read_row(ListElementReader& reader, std::string_view text, std::size_t position) {
     const auto texts = reader.item_row(text, position);
     if (!texts) return std::nullopt;
-    return build_item_row(*texts, position, kCaseFile);
+    return build_item_row(*texts, position, case_file_reading());
 }
 
 std::optional<PersonnelTracking> read_row_as_job(ListElementReader& reader, std::string_view text,
                                                  std::size_t position) {
     const auto texts = reader.job(text, position);
     if (!texts) return std::nullopt;
-    return build_job(*texts, position, kCaseFile);
+    return build_job(*texts, position, case_file_reading());
 }
 
 // The first reading of the whole file: the document without its list, and the faults of the list
@@ -58,7 +60,7 @@ bool within_case_file_limit(const std::filesystem::path& path) {
 template <class Row, class Read>
 std::optional<FirstReading> read_first(const JsonListFile& file, const std::vector<std::string_view>& list_path,
                                        CaseList list, Read read, const RowHandler<Row>& first_pass) {
-    ListElementReader reader;
+    ListElementReader reader(case_file_label());
     std::string rest;
     std::size_t elements = 0;
     bool all_json = true;
@@ -87,7 +89,7 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
             }
             if (pass_fault) return;
             try {
-                computing_row(list, position, kCaseFile, [&] { first_pass(*row); });
+                computing_row(list, position, case_file_reading(), [&] { first_pass(*row); });
             } catch (...) {
                 pass_fault = std::current_exception();
             }
@@ -95,7 +97,7 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
         &rest);
     if (outcome == JsonListStreamOutcome::UNREADABLE) return std::nullopt;  // load_case_file says so
     if (outcome != JsonListStreamOutcome::DONE || !all_json) return std::nullopt;
-    auto document = parse_case_text_if_json(rest);
+    auto document = parse_case_text_if_json(rest, case_file_label());
     if (!document) return std::nullopt;
     return FirstReading{std::move(*document), elements, element_fault, pass_fault};
 }
@@ -103,18 +105,18 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
 template <class Row, class Read>
 void read_again(const JsonListFile& file, const std::vector<std::string_view>& list_path, Read read,
                 std::size_t expected, const RowHandler<Row>& on_row) {
-    ListElementReader reader;
+    ListElementReader reader(case_file_label());
     std::size_t elements = 0;
     const auto outcome = file.read(
         list_path,
         [&](std::string_view text, std::size_t position) {
             const std::optional<Row> row = read(reader, text, position);
-            if (!row) throw CaseFileError(CHANGED_MESSAGE);
+            if (!row) throw CaseFileError(changed_message());
             ++elements;
             on_row(*row);
         },
         nullptr);
-    if (outcome != JsonListStreamOutcome::DONE || elements != expected) throw CaseFileError(CHANGED_MESSAGE);
+    if (outcome != JsonListStreamOutcome::DONE || elements != expected) throw CaseFileError(changed_message());
 }
 
 }  // namespace
@@ -126,8 +128,8 @@ std::optional<ItemCaseStream> ItemCaseStream::open(const std::filesystem::path& 
     stream.file_ = JsonListFile(path);
     auto first = read_first<ItemRow>(stream.file_, ITEM_ROWS, CaseList::ITEM_ROWS, read_row, first_pass);
     if (!first) return std::nullopt;
-    stream.context_ = build_contract_context(first->rest.context, kCaseFile);
-    stream.input_ = build_item_input(item_section_of(first->rest, kCaseFile), stream.context_, kCaseFile);
+    stream.context_ = build_contract_context(first->rest.context, case_file_reading());
+    stream.input_ = build_item_input(item_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading());
     first->throw_kept_faults();
     stream.rows_ = first->elements;
     return stream;
@@ -145,9 +147,9 @@ std::optional<ServiceCaseStream> ServiceCaseStream::open(const std::filesystem::
     auto first = read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, CaseList::SERVICE_JOBS, read_row_as_job,
                                                  first_pass);
     if (!first) return std::nullopt;
-    stream.context_ = build_contract_context(first->rest.context, kCaseFile);
+    stream.context_ = build_contract_context(first->rest.context, case_file_reading());
     stream.options_ =
-        build_service_input(service_section_of(first->rest, kCaseFile), stream.context_, kCaseFile).options;
+        build_service_input(service_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading()).options;
     first->throw_kept_faults();
     stream.jobs_ = first->elements;
     return stream;

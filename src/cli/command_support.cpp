@@ -1,11 +1,24 @@
 #include "cli/command_support.h"
 
+#include "platform/path_text.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <new>
 
 namespace semir::cli {
+
+namespace {
+
+std::string& input_file_label() {
+    static std::string label = "사례 파일";
+    return label;
+}
+
+}  // namespace
+
+const std::string& case_file_label() { return input_file_label(); }
 
 FileArguments parse_file_arguments(Arguments arguments, OptionNames known_options) {
     FileArguments parsed;
@@ -26,6 +39,8 @@ FileArguments parse_file_arguments(Arguments arguments, OptionNames known_option
         }
     }
     if (!have_input) throw UsageError("입력 파일이 없습니다");
+    const std::string name = path_to_utf8(path_from_utf8(parsed.input).filename());
+    input_file_label() = name.empty() ? parsed.input : name;
     return parsed;
 }
 
@@ -34,7 +49,7 @@ int run_guarded(std::string_view usage, const std::function<void()>& body) {
         body();
         return kExitOk;
     } catch (const UsageError& error) {
-        std::fprintf(stderr, "semir-cli: %s\nusage: semir-cli %.*s\n", error.what(), static_cast<int>(usage.size()),
+        std::fprintf(stderr, "semir-cli: %s\n사용법: semir-cli %.*s\n", error.what(), static_cast<int>(usage.size()),
                      usage.data());
         return kExitUsage;
     } catch (const std::bad_alloc&) {

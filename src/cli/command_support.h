@@ -24,7 +24,12 @@ struct FileArguments {
     std::string input;
     std::map<std::string, std::string, std::less<>> options;
 };
+// Reading the arguments also names the input file for the messages about it (case_file_label).
 [[nodiscard]] FileArguments parse_file_arguments(Arguments arguments, OptionNames known_options);
+
+// The input file as the user named it, by its file name ("item.semir 항목 'item.rows[2]…'"), so that
+// a message points at the file given, whatever it is called.
+[[nodiscard]] const std::string& case_file_label();
 
 // Runs `body` and returns the exit status: 0 when it returns, 1 on UsageError (with `usage` on
 // stderr), 2 on any other failure with its message on stderr.

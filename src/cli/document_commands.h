@@ -11,9 +11,9 @@ namespace semir::cli {
 [[nodiscard]] int run_breakdown(Arguments arguments);
 
 // Name and usage without the run function, for the table of a program that hands the command over.
-inline constexpr Command CONTRACT_PDF_SYNTAX{"contract-pdf", "contract-pdf FILE.pdf", nullptr};
+inline constexpr Command CONTRACT_PDF_SYNTAX{"contract-pdf", "contract-pdf 계약서.pdf", nullptr};
 inline constexpr Command CONTRACT_PDF_COMMAND{CONTRACT_PDF_SYNTAX.name, CONTRACT_PDF_SYNTAX.usage, run_contract_pdf};
-inline constexpr Command BREAKDOWN_SYNTAX{"breakdown", "breakdown FILE.xls|FILE.xlsx", nullptr};
+inline constexpr Command BREAKDOWN_SYNTAX{"breakdown", "breakdown 내역서.xls|내역서.xlsx", nullptr};
 inline constexpr Command BREAKDOWN_COMMAND{BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNTAX.usage, run_breakdown};
 
 // The bill of quantities as JSON on stdout.

@@ -35,7 +35,7 @@ int run_item(Arguments arguments) {
     return run_guarded(ITEM_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
         if (parsed.options.empty()) return print_item(path_from_utf8(parsed.input));
-        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ItemAdjustmentResult result = calculate_item(adjustment, context);
         {
@@ -53,7 +53,7 @@ int run_index(Arguments arguments) {
     return run_guarded(INDEX_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
         if (parsed.options.empty()) return print_index(path_from_utf8(parsed.input));
-        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const IndexAdjustmentResult result = calculate_index(adjustment, context);
         {
@@ -71,7 +71,7 @@ int run_service(Arguments arguments) {
     return run_guarded(SERVICE_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_OPTIONS);
         if (parsed.options.empty()) return print_service(path_from_utf8(parsed.input));
-        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         const ServiceInput service =
             build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());
@@ -90,8 +90,8 @@ int run_combined(Arguments arguments) {
     return run_guarded(COMBINED_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_OPTIONS);
         const auto path = option(parsed, XLSX_OPTION);
-        if (!path) throw UsageError("combined needs --xlsx OUT.xlsx");
-        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input));
+        if (!path) throw UsageError("combined 명령에는 --xlsx 통합본.xlsx가 필요합니다");
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;

@@ -21,10 +21,10 @@ inline constexpr std::array<std::string_view, 2> XLSX_AND_REVIEW_OPTIONS{XLSX_OP
 inline constexpr std::array<std::string_view, 1> XLSX_OPTIONS{XLSX_OPTION};
 
 // Names and usages without the run functions, for the table of a program that hands them over.
-inline constexpr Command ITEM_SYNTAX{"item", "item CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", nullptr};
-inline constexpr Command INDEX_SYNTAX{"index", "index CASE.json [--xlsx OUT.xlsx] [--review OUT.docx]", nullptr};
-inline constexpr Command SERVICE_SYNTAX{"service", "service CASE.json [--xlsx OUT.xlsx]", nullptr};
-inline constexpr Command COMBINED_SYNTAX{"combined", "combined CASE.json --xlsx OUT.xlsx", nullptr};
+inline constexpr Command ITEM_SYNTAX{"item", "item 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]", nullptr};
+inline constexpr Command INDEX_SYNTAX{"index", "index 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]", nullptr};
+inline constexpr Command SERVICE_SYNTAX{"service", "service 사례파일 [--xlsx 조정요구서.xlsx]", nullptr};
+inline constexpr Command COMBINED_SYNTAX{"combined", "combined 사례파일 --xlsx 통합본.xlsx", nullptr};
 inline constexpr Command ITEM_COMMAND{ITEM_SYNTAX.name, ITEM_SYNTAX.usage, run_item};
 inline constexpr Command INDEX_COMMAND{INDEX_SYNTAX.name, INDEX_SYNTAX.usage, run_index};
 inline constexpr Command SERVICE_COMMAND{SERVICE_SYNTAX.name, SERVICE_SYNTAX.usage, run_service};

@@ -135,7 +135,9 @@ bool print_service_streamed(const std::filesystem::path& path) {
 }  // namespace
 
 const InputReading& case_file_reading() {
-    static const InputReading reading = InputReading::case_file();
+    // Named after the file the arguments gave (read on the main thread before any calculation).
+    static InputReading reading = InputReading::case_file(case_file_label());
+    if (reading.document_label != case_file_label()) reading = InputReading::case_file(case_file_label());
     return reading;
 }
 
@@ -151,14 +153,14 @@ IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const Co
 
 void print_item(const std::filesystem::path& input) {
     if (print_item_streamed(input)) return;
-    const AdjustmentCase adjustment = load_case_file(input);
+    const AdjustmentCase adjustment = load_case_file(input, case_file_label());
     const ItemAdjustmentResult result =
         calculate_item(adjustment, build_contract_context(adjustment.context, case_file_reading()));
     write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
 }
 
 void print_index(const std::filesystem::path& input) {
-    const AdjustmentCase adjustment = load_case_file(input);
+    const AdjustmentCase adjustment = load_case_file(input, case_file_label());
     const IndexAdjustmentResult result =
         calculate_index(adjustment, build_contract_context(adjustment.context, case_file_reading()));
     write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -166,7 +168,7 @@ void print_index(const std::filesystem::path& input) {
 
 void print_service(const std::filesystem::path& input) {
     if (print_service_streamed(input)) return;
-    const AdjustmentCase adjustment = load_case_file(input);
+    const AdjustmentCase adjustment = load_case_file(input, case_file_label());
     const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
     const ServiceInput service =
         build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());

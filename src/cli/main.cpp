@@ -19,15 +19,15 @@ using semir::cli::Command;
 // What a case file is, for whoever meets semir-cli first; the whole reference is in the source tree.
 constexpr const char* kCaseFileHelp =
     "\n"
-    "CASE.json is a case file, as the desktop saves it (suffix .semir, any name will do): one UTF-8 JSON\n"
-    "document with \"context\" (the common contract data) and the sections \"item\", \"index\" and\n"
-    "\"service\" (each method's inputs). Every number is a JSON string holding the text as typed\n"
-    "(\"7,106,594\", \"0.749\"), a date is \"YYYY-MM-DD\" or null. item, index and service compute their\n"
-    "section; combined writes the item and index sections the case holds.\n"
-    "Reference: docs/case-file.md; examples: examples/*.semir (semir-cli item examples/item.semir).\n";
+    "사례파일은 데스크톱 프로그램이 저장하는 사례 파일입니다(확장자 .semir, 이름은 자유). UTF-8 JSON 문서\n"
+    "하나에 \"context\"(공통 계약 정보)와 \"item\", \"index\", \"service\" 절(각 방법의 입력)이 들어\n"
+    "있습니다. 숫자는 입력한 그대로의 텍스트(\"7,106,594\", \"0.749\"), 날짜는 \"YYYY-MM-DD\" 또는 null입니다.\n"
+    "item, index, service는 해당 절을 계산하고, combined는 사례에 있는 item과 index 절로 통합 내역을\n"
+    "씁니다. 결과는 표준 출력에 JSON 한 줄로 나옵니다. 종료 코드: 0 성공, 1 사용법 오류, 2 입력·계산·읽기·쓰기 오류.\n"
+    "설명서: docs/case-file.md, 예제: examples/*.semir (semir-cli item examples/item.semir)\n";
 
 void print_usage(std::FILE* out) {
-    std::fputs("usage: semir-cli COMMAND ARGS...\n\ncommands:\n", out);
+    std::fputs("사용법: semir-cli 명령 인자...\n\n명령:\n", out);
     for (const Command& command : semir::cli::program_commands()) {
         std::fprintf(out, "  %.*s\n", static_cast<int>(command.usage.size()), command.usage.data());
     }
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
             return command.run(semir::cli::Arguments(arguments).subspan(1));
         }
     }
-    std::fprintf(stderr, "semir-cli: unknown command '%s'\n", arguments[0].c_str());
+    std::fprintf(stderr, "semir-cli: 알 수 없는 명령입니다: '%s'\n\n", arguments[0].c_str());
     print_usage(stderr);
     return semir::cli::kExitUsage;
 }

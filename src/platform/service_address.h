@@ -13,4 +13,9 @@ namespace semir {
 [[nodiscard]] std::optional<std::string> service_base_url(const char* environment_variable,
                                                           std::string_view built_in);
 
+// Why `address` cannot serve as a service's base address, or absent when it can: "http://" or
+// "https://", a host (letters, digits, '.', '-', a port after ':') and at most a plain path, nothing
+// the request would read as a query, a fragment, a user name or a second line.
+[[nodiscard]] std::optional<std::string> service_address_problem(std::string_view address);
+
 }  // namespace semir

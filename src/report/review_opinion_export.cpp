@@ -3,6 +3,7 @@
 #include "calc_engine/law_rules.h"
 #include "platform/date.h"
 #include "platform/docx_package.h"
+#include "platform/korean_particle.h"
 #include "platform/number_text.h"
 #include "report/print_layout.h"
 
@@ -51,7 +52,7 @@ std::string direction(bool is_increase) { return is_increase ? "증액" : "감�
 // request comes from the service provider (수행사).
 std::string standard_purpose(const ContractContext& context) {
     const std::string party = context.contractor_name.empty() ? "수행사" : "시공사(" + context.contractor_name + ")";
-    return "『" + context.project_name + "』과 관련하여 " + party +
+    return "『" + context.project_name + "』" + particle_after(context.project_name, Particle::gwa_wa) + " 관련하여 " + party +
            "로부터 「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
 }
 
@@ -98,6 +99,14 @@ void add_rate_table(docx::Document& document, const ReviewedAdjustment& result) 
         {"최종조정금액", _fmt_money(result.shown.final_adjustment_amount)},
     });
     table.header_row = true;
+}
+
+// Beside K: the adjustment it leads to, or only which way the prices moved when the requirements are
+// not met, so that no "증액조정" stands above a verdict that no adjustment can be made.
+std::string rate_direction(const ReviewedAdjustment& result) {
+    const RequirementCheck& check = result.requirement_check;
+    if (check.meets_period_requirement && check.meets_fluctuation_requirement) return direction(result.is_increase) + "조정";
+    return std::string(result.is_increase ? "상승" : "하락") + ", 조정요건 미충족";
 }
 
 std::string verdict(const ReviewedAdjustment& result) {
@@ -147,16 +156,16 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 
     _add_section_heading(document, "검토내용");
     _add_body(document, "1. 물가변동 조정요건 검토");
-    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 " + std::to_string(check.elapsed_days) +
+    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : " + std::to_string(check.elapsed_days) +
                             "일 (" + mark(check.meets_period_requirement) + ")");
-    _add_body(document, "- 물가변동 조정률이 3% 이상 발생 여부 《 " + rate + " (" +
+    _add_body(document, "- 물가변동 조정률이 3% 이상 발생 여부 : " + rate + " (" +
                             mark(check.meets_fluctuation_requirement) + ")");
 
     _add_body(document, "2. 조정방법");
     add_method_description(document, method_label);
 
     _add_body(document, "3. 물가변동 기간 및 등락요건 검토");
-    _add_body(document, "- 조정율(K) = " + rate + " (" + direction(result.is_increase) + "조정)");
+    _add_body(document, "- 조정율(K) = " + rate + " (" + rate_direction(result) + ")");
     for (const std::string& warning : check.warnings) _add_body(document, "※ " + warning);
 
     _add_body(document, "4. 물가변동 적용대가 산출 및 선금급 공제");

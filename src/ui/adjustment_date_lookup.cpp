@@ -112,8 +112,14 @@ void IndexAdjustmentTab::_find_adjustment_date() {
         case AdjustmentDateRun::Outcome::cancelled:
             return;  // nothing changed
         case AdjustmentDateRun::Outcome::lookup_failed:
-            prompts.error(this, QStringLiteral("조회 오류"),
-                          QStringLiteral("지수 자료를 가져오지 못했습니다.\n") + qtext(run.failure));
+            // Off line, or not set up yet: the indices the user typed still give this month's K.
+            if (prompts.ask_yes_no(this, QStringLiteral("조회 오류"),
+                                   QStringLiteral("지수 자료를 가져오지 못했습니다.\n") + qtext(run.failure) +
+                                       QStringLiteral("\n\n온라인 조회 없이, 표에 입력된 지수로 조정율을 "
+                                                      "계산할까요?\n(키와 사이트 주소는 메뉴 '설정 → 온라인 조회 "
+                                                      "설정…'에서 입력합니다.)"))) {
+                _calculate();
+            }
             return;
         case AdjustmentDateRun::Outcome::calculation_failed:
             prompts.error(this, QStringLiteral("계산 오류"), qtext(run.failure));

@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
 
 #include <exception>
 #include <optional>
@@ -34,24 +35,39 @@ QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat form
     frame->setObjectName("summary_frame");
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
     auto* frame_layout = new QVBoxLayout(frame);
-    frame_layout->setContentsMargins(8, 8, 8, 8);
+    frame_layout->setContentsMargins(2, 2, 2, 2);
 
-    auto* stale = new QLabel(stale_result_note(), frame);
+    // A long summary (many warnings) scrolls inside its box, so that the page's buttons above it
+    // stay on a small screen.
+    auto* scroll = new QScrollArea(frame);
+    scroll->setObjectName("summary_scroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget(scroll);
+    auto* content_layout = new QVBoxLayout(content);
+    content_layout->setContentsMargins(6, 6, 6, 6);
+    scroll->setWidget(content);
+    frame_layout->addWidget(scroll);
+
+    auto* stale = new QLabel(stale_result_note(), content);
     stale->setObjectName("stale_label");
     stale->setStyleSheet(QStringLiteral("color: #c0392b; font-weight: bold;"));
     stale->setWordWrap(true);
     stale->hide();
-    frame_layout->addWidget(stale);
+    content_layout->addWidget(stale);
     QObject::connect(&app, &App::results_changed, stale, [stale, &app, method](Method changed) {
         if (changed == method) stale->setVisible(app.is_stale(method));
     });
-    auto* label = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), frame);
+    auto* label = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), content);
     label->setObjectName("summary_label");
     label->setTextFormat(format);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    frame_layout->addWidget(label);
-    layout->addWidget(frame);
+    content_layout->addWidget(label);
+    content_layout->addStretch(1);
+    // At least three lines show; the box grows with the window and shares the height with the table.
+    scroll->setMinimumHeight(3 * label->fontMetrics().lineSpacing() + 12);
+    layout->addWidget(frame, 1);
     return label;
 }
 
@@ -75,7 +91,7 @@ void export_workbook(QWidget* page, App& app, Method method, bool calculated, co
     if (!confirm_stale_export(page, app, {method})) return;
     const std::optional<QString> path =
         prompts.save_file(page, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                          QStringLiteral(".xlsx"), proposed_name);
+                          QStringLiteral(".xlsx"), app.proposed_path(proposed_name));
     if (!path) return;
     try {
         const ContractContext context = app.common_panel()->to_context();

@@ -7,6 +7,7 @@
 #include "ui/report_tab.h"
 #include "ui/service_contract_tab.h"
 
+#include <QDir>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -43,6 +44,16 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
 
     // The summary reflects the latest results and common data whenever the user changes page.
     connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
+}
+
+QString App::proposed_path(const QString& base_name) const {
+    QString project = common_panel_->project_name_var().simplified();
+    // Windows refuses these in a name, and a separator would move the file elsewhere.
+    for (const QChar forbidden : QStringLiteral("\\/:*?\"<>|")) project.replace(forbidden, QLatin1Char('_'));
+    while (project.endsWith(QLatin1Char('.'))) project.chop(1);  // Windows drops a trailing dot
+    const QString name = project.isEmpty() ? base_name : project + QLatin1Char('_') + base_name;
+    if (!case_file_) return name;
+    return QDir(QString::fromStdU16String(case_file_->parent_path().u16string())).filePath(name);
 }
 
 QString stale_result_note() {

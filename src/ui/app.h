@@ -15,7 +15,9 @@
 #include <QFrame>
 
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <utility>
 
 class QTabWidget;
 
@@ -92,6 +94,14 @@ public:
 
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
 
+    // The case's own file, kept by the case session; the save and export dialogs open beside it.
+    [[nodiscard]] const std::optional<std::filesystem::path>& case_file() const { return case_file_; }
+    void set_case_file(std::optional<std::filesystem::path> file) { case_file_ = std::move(file); }
+    // What a save or export dialog proposes: "{project name}_{base_name}" (just `base_name` while the
+    // panel has no project name) in the case file's folder (the dialog's own start while the case has
+    // no file). Characters no file name may hold become "_".
+    [[nodiscard]] QString proposed_path(const QString& base_name) const;
+
 signals:
     // An input of the panel or of a tab changed (not while a case is being loaded).
     void inputs_changed();
@@ -115,6 +125,7 @@ private:
     std::optional<FullServiceAdjustmentResult> last_service_result_;
     std::array<bool, 3> stale_{};
     int loading_case_ = 0;  // while show_case() fills the widgets
+    std::optional<std::filesystem::path> case_file_;
 };
 
 // The line the item, index and service summaries and the report tab show under a stale result.

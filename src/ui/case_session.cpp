@@ -87,6 +87,7 @@ void CaseSession::set_unsaved(bool unsaved) {
 
 void CaseSession::set_file(std::optional<std::filesystem::path> file) {
     file_ = std::move(file);
+    app_.set_case_file(file_);
     emit title_changed(window_title());
 }
 
@@ -101,7 +102,8 @@ bool CaseSession::settle_unsaved_changes() {
     const int answer = prompts_.ask_choice(
         &window_, QStringLiteral("저장 확인"),
         QStringLiteral("'%1'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?").arg(name),
-        {QStringLiteral("저장"), QStringLiteral("저장 안 함"), QStringLiteral("취소")}, kCancel);
+        // Alt+S and Alt+N answer from the keyboard; Esc cancels.
+        {QStringLiteral("저장(&S)"), QStringLiteral("저장 안 함(&N)"), QStringLiteral("취소")}, kCancel);
     if (answer == kSave) return save();
     return answer == kDiscard;
 }
@@ -138,7 +140,15 @@ void CaseSession::open_recent(const std::filesystem::path& path) {
     open_file(path);
 }
 
-bool CaseSession::show_case_from(const std::filesystem::path& path) {
+bool CaseSession::open_example(const std::filesystem::path& path) {
+    if (!settle_unsaved_changes() || !read_onto_screen(path)) return false;
+    // A new case of the user's: "저장" asks where, so the example itself stays as it came.
+    set_file(std::nullopt);
+    set_unsaved(true);
+    return true;
+}
+
+bool CaseSession::read_onto_screen(const std::filesystem::path& path) {
     try {
         const BusyCursor busy;
         // Read and checked whole before the screen changes: a refused file leaves the case as it was.
@@ -148,6 +158,11 @@ bool CaseSession::show_case_from(const std::filesystem::path& path) {
                        QStringLiteral("사례 파일을 열 수 없습니다.\n%1").arg(message_of(failure)));
         return false;
     }
+    return true;
+}
+
+bool CaseSession::show_case_from(const std::filesystem::path& path) {
+    if (!read_onto_screen(path)) return false;
     now_matches(path);
     return true;
 }
@@ -165,7 +180,8 @@ bool CaseSession::save() {
 }
 
 bool CaseSession::save_as() {
-    const QString proposed = file_ ? file_name(*file_) : QStringLiteral("물가변동_사례.semir");
+    // The dialog opens in the case's folder and offers its name, or the project's for a new case.
+    const QString proposed = file_ ? path_text(*file_) : app_.proposed_path(QStringLiteral("물가변동_사례.semir"));
     const std::optional<QString> path =
         prompts_.save_file(&window_, QStringLiteral("다른 이름으로 저장"), case_file_type(), QStringLiteral(".semir"), proposed);
     if (!path) return false;

@@ -59,6 +59,9 @@ public slots:
     // Opens `path` after the unsaved-changes question. A file that cannot be read is refused with
     // "불러오기 오류" and the case on screen stays as it was. True when the file is open.
     bool open_file(const std::filesystem::path& path);
+    // "도움말 → 예제 열기": the example case at `path` as a new, unsaved case without a file, after
+    // the unsaved-changes question. True when shown.
+    bool open_example(const std::filesystem::path& path);
     // A file of the recent list: one that no longer exists is dropped from the list with a note.
     void open_recent(const std::filesystem::path& path);
     // "저장": to the case's file, or as "다른 이름으로 저장…" when it has none. True when saved.
@@ -90,6 +93,9 @@ private:
     bool write_to(const std::filesystem::path& path);
     // The case on screen is now the one in `path`: its file, nothing unsaved, no autosave, recent.
     void now_matches(const std::filesystem::path& path);
+    // Reads the case file at `path` and shows it; a file that cannot be read is refused with
+    // "불러오기 오류" and changes nothing. True when shown.
+    bool read_onto_screen(const std::filesystem::path& path);
     // Reads the case file at `path` and puts it on screen as a clean document; a file that cannot be
     // read is refused with "불러오기 오류" and changes nothing. True when shown.
     bool show_case_from(const std::filesystem::path& path);

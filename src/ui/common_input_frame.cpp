@@ -155,9 +155,10 @@ void CommonInputPanel::build_layout() {
     label_at(QStringLiteral("원계약금액"), 3, 2);
     widget_at(with_amount_hint(contract_amount_entry_, this), 3, 3);
     label_at(QStringLiteral("직전조정기준일(없으면 공란)"), 4, 0);
-    widget_at(with_calendar_button(last_adjustment_date_entry_, this), 4, 1);
+    // The later dates open their calendar near the contract date while they are empty.
+    widget_at(with_calendar_button(last_adjustment_date_entry_, this, contract_date_entry_), 4, 1);
     label_at(QStringLiteral("조정기준일"), 4, 2);
-    widget_at(with_calendar_button(adjustment_base_date_entry_, this), 4, 3);
+    widget_at(with_calendar_button(adjustment_base_date_entry_, this, contract_date_entry_), 4, 3);
     label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 5, 0);
     widget_at(with_rate_hint(advance_payment_rate_entry_, this), 5, 1);
     label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 5, 2);

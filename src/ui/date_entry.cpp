@@ -22,16 +22,20 @@ void normalise(QLineEdit* entry) {
     if (entry->text() != iso) entry->setText(iso);
 }
 
-void open_calendar(QLineEdit* entry, QToolButton* button) {
+QDate to_qdate(Date date) {
+    return QDate(static_cast<int>(date.year()), static_cast<int>(unsigned(date.month())),
+                 static_cast<int>(unsigned(date.day())));
+}
+
+void open_calendar(QLineEdit* entry, QToolButton* button, const QLineEdit* near_entry) {
     auto* calendar = new QCalendarWidget(button);
     calendar->setObjectName(entry->objectName() + QStringLiteral("_calendar"));
     calendar->setWindowFlags(Qt::Popup);
     calendar->setAttribute(Qt::WA_DeleteOnClose);
     calendar->setGridVisible(true);
-    const std::optional<Date> date = read_typed_date(utf8(entry->text())).date;
-    calendar->setSelectedDate(date ? QDate(static_cast<int>(date->year()), static_cast<int>(unsigned(date->month())),
-                                           static_cast<int>(unsigned(date->day())))
-                                   : QDate::currentDate());
+    std::optional<Date> date = read_typed_date(utf8(entry->text())).date;
+    if (!date && near_entry != nullptr) date = read_typed_date(utf8(near_entry->text())).date;
+    calendar->setSelectedDate(date ? to_qdate(*date) : QDate::currentDate());
     const auto pick = [entry, calendar](QDate day) {
         entry->setText(day.toString(kIsoFormat));
         calendar->close();
@@ -47,7 +51,7 @@ void open_calendar(QLineEdit* entry, QToolButton* button) {
 
 }  // namespace
 
-QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent) {
+QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent, const QLineEdit* near_entry) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,7 +65,8 @@ QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent) {
     button->setFocusPolicy(Qt::NoFocus);  // Tab moves from date to date, not through the buttons
     layout->addWidget(button);
     QObject::connect(entry, &QLineEdit::editingFinished, entry, [entry] { normalise(entry); });
-    QObject::connect(button, &QToolButton::clicked, entry, [entry, button] { open_calendar(entry, button); });
+    QObject::connect(button, &QToolButton::clicked, entry,
+                     [entry, button, near_entry] { open_calendar(entry, button, near_entry); });
     return row;
 }
 

@@ -10,8 +10,9 @@ class QWidget;
 namespace semir::ui {
 
 // A row holding `entry` and, at its right, the calendar button "<entry name>_calendar_button". The
-// button opens a month calendar on the entry's date (today when it holds none); picking a day writes
-// it into the entry. An empty entry stays allowed: the calendar only writes when a day is picked.
-[[nodiscard]] QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent);
+// button opens a month calendar on the entry's date; when it holds none, on the date in `near_entry`
+// (the contract date, for the later dates of a contract), else on today. Picking a day writes it
+// into the entry. An empty entry stays allowed: the calendar only writes when a day is picked.
+[[nodiscard]] QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent, const QLineEdit* near_entry = nullptr);
 
 }  // namespace semir::ui

@@ -39,6 +39,12 @@ const QString kScannedPdfText = QStringLiteral(
     "나라장터(G2B)에서 출력한 전자계약서 PDF만 자동 인식이 가능합니다.\n"
     "공통 정보를 직접 입력해주세요.");
 
+// What a bill must look like to be read, said once under the reader's own warnings.
+const QString kBreakdownLayoutText = QStringLiteral(
+    "읽을 수 있는 내역서: .xls 또는 .xlsx 파일의 '내역서' 시트(없으면 첫 시트)에, 첫 열이 '공종명'인 머리행과 "
+    "그 아래 '단가 | 금액' 행, 공사 전체의 총계 행, 품목 행이 차례로 있고, 열이 공종명·규격·수량·단위·재료비·"
+    "노무비·경비·합계(각 단가와 금액) 순서인 표준 도급내역서 형식입니다. 이 형식이 아니면 직접 입력해주세요.");
+
 // The reader's call, run under the busy cursor; a failure becomes its own message.
 template <class Result, class Read>
 std::optional<Result> read_document(Read read, QString& failure) {
@@ -146,6 +152,11 @@ void CommonInputPanel::_import_from_contract_pdf() {
     append_warnings(lines, parsed->parse_warnings);
     lines << QString() << QStringLiteral("※ 자동 인식 결과이니 제출 전 꼭 한번 확인해주세요.");
 
+    // A PDF with a text layer that gave nothing usable is no completed import: it warns instead.
+    if (filled.isEmpty()) {
+        prompts.warning(this, QStringLiteral("인식한 항목 없음"), lines.join(QLatin1Char('\n')));
+        return;
+    }
     prompts.information(this, QStringLiteral("불러오기 완료"), lines.join(QLatin1Char('\n')));
 }
 
@@ -167,8 +178,7 @@ void CommonInputPanel::_import_from_breakdown_file() {
         for (const std::string& warning : parsed->parse_warnings) warnings << qtext(warning);
         prompts.warning(this, kNotRecognisedTitle,
                         QStringLiteral("이 파일에서 내역서 구조를 인식하지 못했습니다.\n") +
-                            warnings.join(QLatin1Char('\n')) +
-                            QStringLiteral("\n\n다른 형식의 내역서이거나 시트 구조가 다를 수 있습니다. 직접 입력해주세요."));
+                            warnings.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + kBreakdownLayoutText);
         return;
     }
 

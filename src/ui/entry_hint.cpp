@@ -26,6 +26,9 @@ QWidget* with_hint(QLineEdit* entry, QWidget* parent, const std::function<QStrin
     QLabel* hint = grey_label(QString(), row);
     hint->setObjectName(entry->objectName() + QStringLiteral("_hint"));
     hint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A reading as long as a forty-digit amount's must not widen the window past the screen: where
+    // the row is short of room, the reading is cut instead.
+    hint->setMinimumWidth(1);
     layout->addWidget(hint);
     layout->addStretch(1);
     const auto update = [entry, hint, reading] { hint->setText(reading(entry->text())); };

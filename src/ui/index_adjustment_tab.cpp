@@ -283,7 +283,7 @@ void IndexAdjustmentTab::build_layout() {
         }
     }
     tree->on_left_double_click = [this] { _on_double_click(); };
-    layout->addWidget(tree_, 1);
+    layout->addWidget(tree_, 3);
 
     // 4. Where the indices come from.
     auto* note = new QLabel(

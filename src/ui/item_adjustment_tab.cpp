@@ -55,7 +55,8 @@ constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
     {"amount", "금액등락폭", 100},
 }};
 
-constexpr int kTableRowsHigh = 10;
+// Rows the table shows at least; it takes whatever height the window has beyond that.
+constexpr int kTableRowsHigh = 4;
 // Between the row buttons, and on each side of "계산하기", which stands apart from them.
 constexpr int kButtonGap = 4;
 constexpr int kWideButtonGap = 20;
@@ -287,7 +288,7 @@ void ItemAdjustmentTab::build_layout() {
     tree_->setMinimumHeight(tree_->horizontalHeader()->sizeHint().height() +
                             kTableRowsHigh * tree_->verticalHeader()->defaultSectionSize() + 2 * tree_->frameWidth());
     tree_->viewport()->installEventFilter(this);
-    layout->addWidget(tree_, 1);
+    layout->addWidget(tree_, 3);
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;

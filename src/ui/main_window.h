@@ -1,11 +1,12 @@
 #pragma once
-// The program's single top-level window: the "파일(F)" menu, the title with the running version (and
+// The program's single top-level window: the menus "파일(F)", "설정(T)" and "도움말(H)", the title with the running version (and
 // the case's file name, "*" while changes are unsaved), 1200 x 800 pixels, the background colour BG,
 // and a container that holds the main screen and grows with the window.
 
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 
 class QMenu;
 class QMenuBar;
@@ -33,12 +34,22 @@ protected:
 
 private:
     void build_menu();
+    void build_settings_menu();
+    void build_help_menu();
     void rebuild_recent_menu();
 
     App* app_ = nullptr;
     CaseSession* session_ = nullptr;
     QMenuBar* menu_bar_ = nullptr;
     QMenu* recent_menu_ = nullptr;
+    std::filesystem::path settings_folder_;
 };
+
+// Where "도움말 → 예제 열기" finds the example cases: "examples" beside the program (an installed
+// copy), else the source tree's (a build run where it was built). Absent when neither exists.
+[[nodiscard]] std::optional<std::filesystem::path> examples_folder();
+
+// The "정보" box: the program, its version, and the licences of the libraries in it.
+[[nodiscard]] QString about_text();
 
 }  // namespace semir::ui

@@ -1,5 +1,7 @@
 #include "ui/prompts.h"
 
+#include "ui/file_dialog_texts.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -44,15 +46,19 @@ int WidgetPrompts::ask_choice(QWidget* parent, const QString& title, const QStri
 }
 
 std::optional<QString> WidgetPrompts::open_file(QWidget* parent, const QString& title, const FileType& type) {
-    const QString path = QFileDialog::getOpenFileName(parent, title, QString(), filter_of(type));
-    if (path.isEmpty()) return std::nullopt;
-    return path;
+    QFileDialog dialog(parent, title, QString(), filter_of(type));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    use_korean_file_texts(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 std::optional<QString> WidgetPrompts::save_file(QWidget* parent, const QString& title, const FileType& type,
                                                 const QString& default_suffix, const QString& proposed_name) {
     QFileDialog dialog(parent, title, proposed_name, filter_of(type));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    use_korean_file_texts(dialog);
     dialog.setDefaultSuffix(default_suffix.startsWith('.') ? default_suffix.mid(1) : default_suffix);
     dialog.selectFile(proposed_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

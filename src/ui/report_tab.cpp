@@ -175,7 +175,7 @@ void ReportTab::_export_combined_excel() {
     if (!confirm_stale_export(this, app_, {Method::item, Method::index})) return;
     const std::optional<QString> path =
         app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), QStringLiteral("물가변동_조정내역_통합.xlsx"));
+                                 QStringLiteral(".xlsx"), app_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
     if (!path) return;
     try {
         const ContractContext context = app_.common_panel()->to_context();
@@ -200,7 +200,7 @@ void ReportTab::_generate_review(const QString& method) {
     if (!confirm_stale_export(this, app_, {item ? Method::item : Method::index})) return;
     const std::optional<QString> path = app_.prompts().save_file(
         this, QString(), FileType{QStringLiteral("Word 문서"), {QStringLiteral("*.docx")}}, QStringLiteral(".docx"),
-        QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label));
+        app_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label)));
     if (!path) return;
     try {
         const ContractContext context = app_.common_panel()->to_context();

@@ -25,7 +25,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -278,16 +277,8 @@ const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_
 }
 
 void ServiceContractTab::build_layout() {
-    // The page scrolls rather than stretch the 1200 x 800 window when the summary grows long.
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName("service_scroll");
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    outer->addWidget(scroll);
-    auto* page = new QWidget(scroll);
-    scroll->setWidget(page);
+    // The page fits the window as it is: the two tables and the summary scroll inside themselves.
+    QWidget* page = this;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(10, 10, 10, 10);
 
@@ -313,12 +304,15 @@ void ServiceContractTab::build_layout() {
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree_ = make_table("personnel_tree", kPersonnelColumns, 8, jobs);
+    tree_ = make_table("personnel_tree", kPersonnelColumns, 3, jobs);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Nine columns may be wider than the page: the eight rows stay in view under a horizontal bar.
+    // Nine columns may be wider than the page: the three rows stay in view under a horizontal bar.
     tree_->setMinimumHeight(tree_->minimumHeight() + tree_->horizontalScrollBar()->sizeHint().height());
     jobs_layout->addWidget(tree_);
-    layout->addWidget(jobs, 1);
+    // The direct expenses stand at the right of the jobs, so that the page fits a small screen.
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(jobs, 1);
+    layout->addLayout(tables, 3);
 
     // 3. Job buttons.
     auto* job_buttons = new QHBoxLayout;
@@ -368,8 +362,7 @@ void ServiceContractTab::build_layout() {
     expense_buttons->addWidget(delete_expense);
     expense_buttons->addStretch(1);
     expenses_row->addLayout(expense_buttons);
-    expenses_row->addStretch(1);
-    layout->addWidget(expenses);
+    tables->addWidget(expenses, 0);
     connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::_add_direct_expense);
     connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
     connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);

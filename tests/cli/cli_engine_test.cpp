@@ -219,78 +219,78 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
     };
     const Case cases[] = {
         {"not JSON", "item", nullptr, nullptr, "{\n  \"context\": {,\n}",
-         "CASE.json이 올바른 JSON이 아닙니다 (2행 15열)"},
+         "공사_사례.semir가 올바른 JSON이 아닙니다 (2행 15열)"},
         {"a row that is not JSON", "item", nullptr, nullptr, "{\"item\": {\"rows\": [\n  {\"name\": \"a\",}\n]}}",
-         "CASE.json이 올바른 JSON이 아닙니다 (2행 16열)"},
+         "공사_사례.semir가 올바른 JSON이 아닙니다 (2행 16열)"},
         {"a JSON number beyond any range", "item", nullptr, nullptr,
          "{\"item\": {\"rows\": [{\"remaining_qty\": 1e999}]}}",
-         "CASE.json을 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다"},
+         "공사_사례.semir를 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다"},
         {"top level not an object", "item", nullptr, nullptr, "[1, 2]",
-         "CASE.json의 최상위 값은 객체({ ... })여야 합니다"},
+         "공사_사례.semir의 최상위 값은 객체({ ... })여야 합니다"},
         {"number given as a JSON number", "item", "item_two_rows.json",
          [](json& j) {
              j["item"]["rows"].push_back(j["item"]["rows"][0]);
              j["item"]["rows"][2]["bid_unit_price"] = 100;
          },
-         nullptr, "CASE.json 항목 'item.rows[2].bid_unit_price': 숫자는 따옴표로 감싼 텍스트여야 합니다"},
+         nullptr, "공사_사례.semir 항목 'item.rows[2].bid_unit_price': 숫자는 따옴표로 감싼 텍스트여야 합니다"},
         {"text that is not a number", "item", "item_two_rows.json",
          [](json& j) { j["item"]["incidental_expense_rate"] = "5푼"; }, nullptr,
-         "CASE.json 항목 'item.incidental_expense_rate': 숫자가 아닙니다: '5푼'"},
+         "공사_사례.semir 항목 'item.incidental_expense_rate': 숫자가 아닙니다: '5푼'"},
         {"missing required field", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1].erase("remaining_qty"); }, nullptr,
-         "CASE.json 항목 'item.rows[1].remaining_qty': 필수 항목이 없습니다"},
+         "공사_사례.semir 항목 'item.rows[1].remaining_qty': 필수 항목이 없습니다"},
         {"missing section", "index", "item_two_rows.json", [](json&) {}, nullptr,
-         "CASE.json 항목 'index': 필수 항목이 없습니다"},
+         "공사_사례.semir 항목 'index': 필수 항목이 없습니다"},
         {"misspelt optional field", "service", "service_one_job.json",
          [](json& j) { j["service"]["overhead_rat"] = "0.5"; }, nullptr,
-         "CASE.json 항목 'service.overhead_rat': 알 수 없는 항목입니다"},
+         "공사_사례.semir 항목 'service.overhead_rat': 알 수 없는 항목입니다"},
         {"member given twice", "item", nullptr, nullptr,
          R"({"item": {"rows": [], "incidental_expense_rate": "0", "applicable_price_base": "400",
                       "incidental_expense_rate": "0.05"}})",
-         "CASE.json 항목 'item.incidental_expense_rate': 같은 항목이 두 번 나옵니다"},
+         "공사_사례.semir 항목 'item.incidental_expense_rate': 같은 항목이 두 번 나옵니다"},
         {"date that does not exist", "item", "item_two_rows.json",
          [](json& j) { j["context"]["contract_date"] = "2023-02-29"; }, nullptr,
-         "CASE.json 항목 'context.contract_date': 존재하지 않는 날짜입니다: '2023-02-29'"},
+         "공사_사례.semir 항목 'context.contract_date': 존재하지 않는 날짜입니다: '2023-02-29'"},
         {"year 0000, which the calendar does not have", "item", "item_two_rows.json",
          [](json& j) { j["context"]["last_adjustment_date"] = "0000-01-01"; }, nullptr,
-         "CASE.json 항목 'context.last_adjustment_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
+         "공사_사례.semir 항목 'context.last_adjustment_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
         {"date cut short", "item", "item_two_rows.json",
          [](json& j) { j["context"]["adjustment_base_date"] = "2024-03"; }, nullptr,
-         "CASE.json 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024-03'"},
+         "공사_사례.semir 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024-03'"},
         {"unknown law mode", "item", "item_two_rows.json",
          [](json& j) { j["context"]["law_mode"] = "국가법"; }, nullptr,
-         "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "
+         "공사_사례.semir 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "
          "\"지방계약법\")"},
         {"unknown category", "index", "index_worked.json",
          [](json& j) { j["index"]["entries"][1]["category"] = "B"; }, nullptr,
-         "CASE.json 항목 'index.entries[1].category': 알 수 없는 비목군입니다: 'B'"},
+         "공사_사례.semir 항목 'index.entries[1].category': 알 수 없는 비목군입니다: 'B'"},
         {"derived category entered", "index", "index_worked.json",
          [](json& j) { j["index"]["entries"][2]["category"] = "H"; }, nullptr,
-         "CASE.json 항목 'index.entries[2].category': 'H'는 계산에서 자동 산출되는 비목군이라 입력할 수 없습니다"},
+         "공사_사례.semir 항목 'index.entries[2].category': 'H'는 계산에서 자동 산출되는 비목군이라 입력할 수 없습니다"},
         {"category entered twice", "index", "index_worked.json",
          [](json& j) { j["index"]["entries"][2]["category"] = "A"; }, nullptr,
-         "CASE.json 항목 'index.entries[2].category': 비목군 'A'가 두 번 입력되었습니다"},
+         "공사_사례.semir 항목 'index.entries[2].category': 비목군 'A'가 두 번 입력되었습니다"},
         {"flag given as text", "service", "service_one_job.json",
          [](json& j) { j["context"]["is_disaster_exception"] = "true"; }, nullptr,
-         "CASE.json 항목 'context.is_disaster_exception': true 또는 false여야 합니다"},
+         "공사_사례.semir 항목 'context.is_disaster_exception': true 또는 false여야 합니다"},
         // Impossible values, refused as the desktop refuses them; a result beyond what can be computed
         // names its row, also where the rows are read one at a time.
         {"advance-payment rate meant as a percentage", "item", "item_two_rows.json",
          [](json& j) { j["context"]["advance_payment_rate"] = "30"; }, nullptr,
-         "CASE.json 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
+         "공사_사례.semir 항목 'context.advance_payment_rate': 0에서 1 사이의 비율이어야 합니다 (30%는 \"0.3\" 또는 "
          "\"30%\"): '30'"},
         {"negative remaining quantity", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1]["remaining_qty"] = "-2"; }, nullptr,
-         "CASE.json 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-2'"},
+         "공사_사례.semir 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-2'"},
         {"row result too large", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1]["remaining_qty"] = "9e999999"; }, nullptr,
-         "CASE.json 항목 'item.rows[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
+         "공사_사례.semir 항목 'item.rows[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
         {"K too long to truncate", "item", "item_two_rows.json",
          [](json& j) { j["item"]["applicable_price_base"] = "1e-30"; }, nullptr,
-         "CASE.json 항목 'item': 합계를 계산할 수 없습니다: 자릿수가 너무 많아 계산할 수 없습니다"},
+         "공사_사례.semir 항목 'item': 합계를 계산할 수 없습니다: 자릿수가 너무 많아 계산할 수 없습니다"},
         {"job result too large", "service", "service_two_jobs.json",
          [](json& j) { j["service"]["trackings"][1]["total_quantity"] = "9e999999"; }, nullptr,
-         "CASE.json 항목 'service.trackings[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
+         "공사_사례.semir 항목 'service.trackings[1]': 계산할 수 없습니다: 계산 결과가 너무 큽니다"},
         // The engine's own refusals pass through unchanged.
         {"b equal to zero", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1]["bid_unit_price"] = "0.00"; }, nullptr,
@@ -326,7 +326,7 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
             c.change(case_json);
             text = case_json.dump();
         }
-        const ProcessResult run = run_cli({c.command, folder.write_file("case.json", text).string()});
+        const ProcessResult run = run_cli({c.command, folder.write_file("공사_사례.semir", text).string()});
         EXPECT_EQ(run.exit_code, 2);
         EXPECT_EQ(run.err, std::string(c.message) + "\n");
         EXPECT_EQ(run.out, "");
@@ -359,9 +359,39 @@ TEST(CliCaseFile, AFileBeyondTheLimitIsRefusedNamingIt) {
     for (const char* command : {"item", "service", "index"}) {
         const ProcessResult run = run_cli({command, path.string()});
         EXPECT_EQ(run.exit_code, 2);
-        EXPECT_EQ(run.err, "CASE.json 파일이 너무 큽니다: 513 MiB (읽을 수 있는 크기는 512 MiB까지입니다)\n");
+        EXPECT_EQ(run.err, "case.json 파일이 너무 큽니다: 513 MiB (읽을 수 있는 크기는 512 MiB까지입니다)\n");
         EXPECT_EQ(run.out, "");
     }
+}
+
+// Whoever runs semir-cli by hand reads its help and its usage errors in Korean; help goes to stdout
+// with status 0, a usage error to stderr with status 1 and the command's usage line.
+TEST(CliUsage, HelpAndUsageErrorsAreKorean) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int exit_code;
+        std::string first_line;  // of stdout for help, of stderr otherwise
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "사용법: semir-cli 명령 인자..."},
+        {{}, 1, "사용법: semir-cli 명령 인자..."},
+        {{"itme", "a.semir"}, 1, "semir-cli: 알 수 없는 명령입니다: 'itme'"},
+        {{"item", "a.semir", "--xls", "b.xlsx"}, 1, "semir-cli: 알 수 없는 옵션입니다: --xls"},
+        {{"item", "a.semir", "--xlsx"}, 1, "semir-cli: --xlsx 옵션에 값이 없습니다"},
+        {{"item"}, 1, "semir-cli: 입력 파일이 없습니다"},
+        {{"combined", "a.semir"}, 1, "semir-cli: combined 명령에는 --xlsx 통합본.xlsx가 필요합니다"},
+    };
+    for (const Case& c : cases) {
+        const ProcessResult run = run_cli(c.arguments);
+        SCOPED_TRACE(c.first_line);
+        EXPECT_EQ(run.exit_code, c.exit_code);
+        const std::string& shown = c.exit_code == 0 ? run.out : run.err;
+        EXPECT_EQ(shown.substr(0, shown.find('\n')), c.first_line);
+        EXPECT_EQ(shown.find("usage"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("CASE.json"), std::string::npos) << shown;
+    }
+    EXPECT_NE(run_cli({"item"}).err.find("사용법: semir-cli item 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]"),
+              std::string::npos);
 }
 
 TEST(CliFailures, UnreadableCaseFile) {
@@ -369,7 +399,8 @@ TEST(CliFailures, UnreadableCaseFile) {
     for (const std::filesystem::path& path : {folder.path() / "없는파일.json", folder.path()}) {
         const ProcessResult run = run_cli({"item", path.string()});
         EXPECT_EQ(run.exit_code, 2);
-        EXPECT_EQ(run.err, "CASE.json 파일을 읽을 수 없습니다: '" + path.string() + "'\n");
+        // The message names the file as the user gave it.
+        EXPECT_EQ(run.err, path.filename().string() + " 파일을 읽을 수 없습니다: '" + path.string() + "'\n");
         EXPECT_EQ(run.out, "");
     }
 }

@@ -5,12 +5,14 @@
 #include "online_test_environment.h"
 #include "platform/build_settings.h"
 #include "platform/http_client.h"
+#include "platform/service_address.h"
 #include "support/loopback_server.h"
 #include "support/test_paths.h"
 #include "support/dates.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -47,6 +49,35 @@ TEST(InstituteClient, FetchesAndReadsBothPages) {
               "산업통상자원부 공고 제2024-5호");
     EXPECT_EQ(server.request_paths(), (std::vector<std::string>{"/infomation04.htm", "/infomation04.htm",
                                                                 "/infomation18.htm", "/infomation18.htm"}));
+}
+
+// The address saved in the settings dialog serves when the environment names none, and the
+// environment (the tests' loopback servers) still wins over it. The file is the owner's alone.
+TEST(InstituteClient, TheSavedAddressServesAndTheEnvironmentWins) {
+    LoopbackServer server({{"/infomation04.htm", {200, fixture("labor_wages.html"), kEucKrHeaders}}});
+    semir::save_institute_address(server.base_url() + "/");
+    EXPECT_EQ(semir::load_institute_address(), server.base_url() + "/");
+    EXPECT_EQ(std::filesystem::status(semir::INSTITUTE_SETTINGS_PATH()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", "");
+        EXPECT_EQ(semir::fetch_labor_wage_table().size(), 3u);
+    }
+    // The environment's address (where nothing listens) is used, not the saved one.
+    EXPECT_THROW((void)semir::fetch_labor_wage_table(), semir::HttpError);
+    EXPECT_EQ(server.request_paths(), std::vector<std::string>{"/infomation04.htm"});
+    std::filesystem::remove(semir::INSTITUTE_SETTINGS_PATH());
+}
+
+TEST(ServiceAddress, OnlyAPlainWebAddressIsTaken) {
+    for (const char* good : {"https://www.example.or.kr", "http://127.0.0.1:8080", "https://site.kr/base/"}) {
+        EXPECT_EQ(semir::service_address_problem(good), std::nullopt) << good;
+    }
+    for (const char* bad : {"www.example.or.kr", "ftp://site.kr", "https://", "https://user@site.kr",
+                            "https://site.kr/a b", "https://site.kr/?q=1", "https://site.kr/\r\nHost: x",
+                            "file:///etc/passwd"}) {
+        EXPECT_NE(semir::service_address_problem(bad), std::nullopt) << bad;
+    }
 }
 
 // A page that cannot be read is said to be so, never taken for a page on which nothing has been
@@ -123,8 +154,9 @@ TEST(InstituteClient, AnUnsetHostFailsWithAClearMessage) {
         (void)semir::fetch_labor_wage_table();
         FAIL() << "no failure";
     } catch (const semir::HttpError& error) {
-        EXPECT_STREQ(error.what(), "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 환경 변수 "
-                                   "SEMIR_INSTITUTE_BASE_URL에 주소를 지정해주세요.");
+        // The message names the settings dialog, where users set the address, not a variable.
+        EXPECT_STREQ(error.what(), "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 "
+                                   "설정…'에서 사이트 주소를 입력해주세요.");
     }
 }
 

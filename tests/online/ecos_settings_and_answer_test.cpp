@@ -30,8 +30,9 @@ void write_file(const fs::path& path, const std::string& text) {
 }
 
 std::string missing_key_message() {
-    return "ECOS API 키가 설정되어 있지 않습니다. https://ecos.bok.or.kr/api/에서 발급받은 키를 " +
-           semir::path_to_utf8(semir::CONFIG_PATH()) + " 에 저장해주세요.";
+    return "ECOS API 키가 설정되어 있지 않습니다. https://ecos.bok.or.kr/api/에서 발급받은 키를 메뉴 '설정 → 온라인 "
+           "조회 설정…'에 입력해주세요 (저장 위치: " +
+           semir::path_to_utf8(semir::CONFIG_PATH()) + ").";
 }
 
 class EcosSettingsTest : public testing::Test {

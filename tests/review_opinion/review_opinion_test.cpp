@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"without_contractor_the_service_provider_asks",
                     [](ContractContext& c, ItemAdjustmentResult&) { c.contractor_name.clear(); },
                     std::nullopt,
-                    {"『○○지구 하수관로 정비공사』과 관련하여 수행사로부터 " + REQUEST, "시공사/수행사 | -"}},
+                    {"『○○지구 하수관로 정비공사』와 관련하여 수행사로부터 " + REQUEST, "시공사/수행사 | -"}},
         VariantCase{"empty_project_name_kept_in_purpose_and_dashed_in_overview",
                     [](ContractContext& c, ItemAdjustmentResult&) {
                         c.project_name.clear();
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                         c.adjustment_base_date.reset();
                     },
                     std::nullopt,
-                    {"『』과 관련하여 시공사((주)한빛건설)로부터 " + REQUEST, "공사(용역)명 | -", "계약체결일 | -",
+                    {"『』과(와) 관련하여 시공사((주)한빛건설)로부터 " + REQUEST, "공사(용역)명 | -", "계약체결일 | -",
                      "조정기준일 | -"}},
         VariantCase{"purpose_text_replaces_the_standard_sentence",
                     [](ContractContext&, ItemAdjustmentResult&) {},
@@ -148,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"empty_purpose_text_keeps_the_standard_sentence",
                     [](ContractContext&, ItemAdjustmentResult&) {},
                     "",
-                    {"□ 검토목적", "『○○지구 하수관로 정비공사』과 관련하여 시공사((주)한빛건설)로부터 " + REQUEST}},
+                    {"□ 검토목적", "『○○지구 하수관로 정비공사』와 관련하여 시공사((주)한빛건설)로부터 " + REQUEST}},
         VariantCase{"previous_adjustment_date_shown",
                     [](ContractContext& c, ItemAdjustmentResult&) { c.last_adjustment_date = date(2023, 12, 1); },
                     std::nullopt,
@@ -161,8 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                .warnings = {PERIOD_WARNING}};
                     },
                     std::nullopt,
-                    {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 85일 (미충족)",
-                     "- 물가변동 조정률이 3% 이상 발생 여부 《 3.95% (적정)", "- 조정율(K) = 3.95% (증액조정)",
+                    {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
+                     "- 물가변동 조정률이 3% 이상 발생 여부 : 3.95% (적정)", "- 조정율(K) = 3.95% (상승, 조정요건 미충족)",
                      "※ " + PERIOD_WARNING, "4. 물가변동 적용대가 산출 및 선금급 공제", "□ 검토결과", NOT_ELIGIBLE}},
         VariantCase{"both_requirements_fail_warnings_in_engine_order",
                     [](ContractContext&, ItemAdjustmentResult& r) {
@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                .warnings = {PERIOD_WARNING, FLUCTUATION_WARNING}};
                     },
                     std::nullopt,
-                    {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 -3일 (미충족)",
-                     "- 물가변동 조정률이 3% 이상 발생 여부 《 2.99% (미충족)", "- 조정율(K) = 2.99% (증액조정)",
+                    {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : -3일 (미충족)",
+                     "- 물가변동 조정률이 3% 이상 발생 여부 : 2.99% (미충족)", "- 조정율(K) = 2.99% (상승, 조정요건 미충족)",
                      "※ " + PERIOD_WARNING, "※ " + FLUCTUATION_WARNING, "4. 물가변동 적용대가 산출 및 선금급 공제",
                      NOT_ELIGIBLE}},
         VariantCase{"decrease_meeting_both_requirements",
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
                         r.is_increase = false;
                     },
                     std::nullopt,
-                    {"- 물가변동 조정률이 3% 이상 발생 여부 《 -4.12% (적정)", "- 조정율(K) = -4.12% (감액조정)",
+                    {"- 물가변동 조정률이 3% 이상 발생 여부 : -4.12% (적정)", "- 조정율(K) = -4.12% (감액조정)",
                      "- 조정금액 (물가변동적용대가 × 조정율) : -7,412,345.5원", "- 선금급 공제금액 : 0원",
                      "최종조정금액 | -7,412,345.5원",
                      "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, 감액 조정함이 타당한 것으로 판단됨."}},
@@ -219,7 +219,7 @@ TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndShowsKWithItsFivePlaces
                                 .elapsed_days = 120,
                                 .warnings = {}};
     const auto lines = outline(write_and_read(result, sample_context(), "지수조정율"));
-    EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 《 3.455% (적정)",
+    EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 : 3.455% (적정)",
                                           "2. 조정방법",
                                           "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함",
                                           "- 각 비목군 금액에 대해 순공사금액에 대한 가중치(계수)를 산정함",
@@ -256,8 +256,8 @@ TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
     ContractContext context = sample_context();
     context.contract_date = input.contract_date;
     context.adjustment_base_date = input.adjustment_base_date;
-    std::vector<std::string> expected = {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 《 85일 (미충족)",
-                                         "- 조정율(K) = " + rate_k_text(result.adjustment_rate_k, ITEM_K_PLACES) + " (증액조정)"};
+    std::vector<std::string> expected = {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
+                                         "- 조정율(K) = " + rate_k_text(result.adjustment_rate_k, ITEM_K_PLACES) + " (상승, 조정요건 미충족)"};
     for (const std::string& warning : result.requirement_check.warnings) expected.push_back("※ " + warning);
     expected.push_back("4. 물가변동 적용대가 산출 및 선금급 공제");
     expected.push_back(NOT_ELIGIBLE);

@@ -256,17 +256,36 @@ private slots:
         QCOMPARE(screen.app->common_panel()->adjustment_base_date_var(), QString());  // closing applies nothing
     }
 
-    // A service that cannot be reached is a look-up failure; nothing changes.
+    // A service that cannot be reached is a look-up failure: the box offers to compute from the
+    // indices typed in the table instead; declined, nothing changes.
     void an_unreachable_service_is_reported_and_changes_nothing() {
         Screen screen;
         Services services(*screen.tab, {200, kWagePage});
         ::setenv("SEMIR_ECOS_BASE_URL", semir::test::unused_loopback_url("https").c_str(), 1);
         screen.click("find_adjustment_date_button");
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
+        QCOMPARE(screen.prompts.last().kind, QStringLiteral("yes_no"));
         QCOMPARE(screen.prompts.last().title, QStringLiteral("조회 오류"));
+        QVERIFY(screen.prompts.last().text.contains(QStringLiteral("표에 입력된 지수로 조정율을 계산할까요?")));
+        QVERIFY(!screen.app->last_index_result());
         QVERIFY2(screen.prompts.last().text.contains(QStringLiteral("서버에 연결할 수 없습니다")),
                  qPrintable(screen.prompts.last().text));
         QVERIFY(!screen.prompts.last().text.contains(QString::fromStdString(kKey)));
+        QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 1 1"));
+    }
+
+    // Accepting the offer computes K from the indices as typed; the table keeps them.
+    void a_failed_look_up_can_go_on_with_the_typed_indices() {
+        Screen screen;
+        screen.app->common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+        Services services(*screen.tab, {200, kWagePage});
+        ::setenv("SEMIR_ECOS_BASE_URL", semir::test::unused_loopback_url("https").c_str(), 1);
+        screen.prompts.yes_no_answers.push_back(true);
+        screen.click("find_adjustment_date_button");
+        QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
+        QVERIFY(screen.app->last_index_result());
+        QVERIFY(!screen.app->is_stale(semir::ui::Method::index));
+        QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 1 1"));
     }
 

@@ -169,7 +169,9 @@ private slots:
         prompts.file_answers.push_back(qpath(path));
         session().save();
         QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));  // the save dialog only
-        QCOMPARE(prompts.last().text, QStringLiteral("세미르 사례 파일 (*.semir)|.semir|물가변동_사례.semir"));
+        // A new case proposes its project's name.
+        QCOMPARE(prompts.last().text,
+                 QStringLiteral("세미르 사례 파일 (*.semir)|.semir|한강대교 보수보강공사 (2차)_물가변동_사례.semir"));
         QVERIFY(!session().has_unsaved_changes());
         QCOMPARE(window->windowTitle(),
                  QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
@@ -254,7 +256,7 @@ private slots:
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(prompts.recorded.front().title, QStringLiteral("저장 확인"));
         QCOMPARE(prompts.recorded.front().text, QStringLiteral("'제목 없음'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?"));
-        QCOMPARE(prompts.recorded.front().answers, (QStringList{"저장", "저장 안 함", "취소"}));
+        QCOMPARE(prompts.recorded.front().answers, (QStringList{"저장(&S)", "저장 안 함(&N)", "취소"}));
         QCOMPARE(fs::exists(saved_to), answer == 0);
         if (answer == 0) QVERIFY(read_file(saved_to).find("고치는 중") != std::string::npos);
 

@@ -335,8 +335,10 @@ private slots:
         screen.import_pdf(file);
 
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
-        QCOMPARE(screen.prompts.last().kind, QStringLiteral("information"));
-        QCOMPARE(screen.prompts.last().title, QStringLiteral("불러오기 완료"));
+        // A PDF that filled nothing is reported as such, not as a completed import.
+        QCOMPARE(screen.prompts.last().kind, changed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("information"));
+        QCOMPARE(screen.prompts.last().title,
+                 changed.isEmpty() ? QStringLiteral("인식한 항목 없음") : QStringLiteral("불러오기 완료"));
         QCOMPARE(screen.prompts.last().text, report);
         QCOMPARE(screen.panel_fields(), expected);
     }
@@ -614,7 +616,10 @@ private slots:
                               "'공종명' 헤더 행을 찾지 못했습니다 — 예상한 내역서 형식이 아닌 것 같습니다. 다른 형식의 "
                               "파일이거나 시트 구조가 다를 수 있습니다.\n"
                               "\n"
-                              "다른 형식의 내역서이거나 시트 구조가 다를 수 있습니다. 직접 입력해주세요.");
+                              "읽을 수 있는 내역서: .xls 또는 .xlsx 파일의 '내역서' 시트(없으면 첫 시트)에, 첫 열이 "
+                              "'공종명'인 머리행과 그 아래 '단가 | 금액' 행, 공사 전체의 총계 행, 품목 행이 차례로 있고, "
+                              "열이 공종명·규격·수량·단위·재료비·노무비·경비·합계(각 단가와 금액) 순서인 표준 도급내역서 "
+                              "형식입니다. 이 형식이 아니면 직접 입력해주세요.");
     }
     void a_workbook_that_cannot_be_used_changes_nothing() {
         QFETCH(QString, file);

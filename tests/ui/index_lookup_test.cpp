@@ -119,11 +119,12 @@ std::vector<std::string> ecos_queries(const std::string& base_month, const std::
     return paths;
 }
 
-// The error line text of a missing key: it names the settings file the user has to create.
+// The error line text of a missing key: it names the settings dialog and the file it writes.
 QString missing_key_message() {
     const fs::path settings_file = fs::path(std::getenv("LOCALAPPDATA")) / "세미르" / "ecos_설정.json";
     return QStringLiteral("ECOS API 키가 설정되어 있지 않습니다. ") + q(std::string(semir::ECOS_KEY_SITE_URL)) +
-           QStringLiteral("에서 발급받은 키를 ") + q(settings_file.string()) + QStringLiteral(" 에 저장해주세요.");
+           QStringLiteral("에서 발급받은 키를 메뉴 '설정 → 온라인 조회 설정…'에 입력해주세요 (저장 위치: ") +
+           q(settings_file.string()) + QStringLiteral(").");
 }
 
 // --- The screen ---

@@ -649,7 +649,7 @@ private slots:
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
         QCOMPARE(screen.prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(screen.prompts.last().title, QString());
-        QCOMPARE(screen.prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_지수조정_내역.xlsx"));
+        QCOMPARE(screen.prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|지수 검증 공사_물가변동_지수조정_내역.xlsx"));
 
         // Changed after the calculation: the export takes the new dates and name, and still the old result.
         screen.type("adjustment_base_date_entry", "2024-07-01");

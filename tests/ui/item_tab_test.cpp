@@ -572,7 +572,8 @@ private slots:
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(prompts.last().title, QString());
-        QCOMPARE(prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_품목조정_내역.xlsx"));
+        // The proposed name begins with the project's.
+        QCOMPARE(prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|낙동강 제방 보강공사_물가변동_품목조정_내역.xlsx"));
         QVERIFY(!QFile::exists(path));
 
         prompts.clear();

@@ -163,6 +163,16 @@ private slots:
         QCOMPARE(today->selectedDate(), QDate::currentDate());
         today->close();
         QVERIFY(base->text().isEmpty());
+        QTRY_VERIFY(window_->findChild<QCalendarWidget*>("adjustment_base_date_entry_calendar") == nullptr);
+
+        // Once the contract date is there, an empty later date opens its calendar near it.
+        find<QLineEdit>("contract_date_entry")->setText(QStringLiteral("2023-11-20"));
+        find<QToolButton>("adjustment_base_date_entry_calendar_button")->click();
+        auto* near_contract = find<QCalendarWidget>("adjustment_base_date_entry_calendar");
+        QCOMPARE(near_contract->selectedDate(), QDate(2023, 11, 20));
+        QCOMPARE(near_contract->monthShown(), 11);
+        near_contract->close();
+        QVERIFY(base->text().isEmpty());
     }
 
     void amounts_and_rates_are_read_back_in_grey_as_the_user_types_data() {

@@ -172,7 +172,7 @@ private slots:
         QCOMPARE(prompts_.recorded.size(), size_t{3});
         QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
         QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|물가변동_조정내역_통합.xlsx"));
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|변경된 공사명_물가변동_조정내역_통합.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -208,7 +208,7 @@ private slots:
 
         QCOMPARE(prompts_.recorded.size(), size_t{2});
         QCOMPARE(prompts_.recorded[0].text,
-                 QStringLiteral("Word 문서 (*.docx)|.docx|물가변동_검토의견서_%1.docx").arg(label));
+                 QStringLiteral("Word 문서 (*.docx)|.docx|한강대교 보수보강공사_물가변동_검토의견서_%1.docx").arg(label));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text,

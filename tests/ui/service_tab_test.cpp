@@ -416,14 +416,13 @@ private slots:
         QCOMPARE(tab().trackings().size(), std::size_t{1});
     }
 
-    // The job table shows eight rows without scrolling.
-    void the_job_table_is_eight_rows_high() {
+    // Squeezed to its least height (a small screen), the job table still shows three rows.
+    void the_job_table_keeps_three_rows_in_view() {
         tab().set_trackings(std::vector<JobTexts>(9, job("가", "10", "100", "100", "110")));
-        // A short window: the page scrolls and every frame gets only its least height.
         app_->resize(1200, 300);
         QTRY_VERIFY(tab().tree()->height() == tab().tree()->minimumHeight());
         QTreeWidget* table = tab().tree();
-        QVERIFY(table->visualItemRect(table->topLevelItem(7)).bottom() < table->viewport()->height());
+        QVERIFY(table->visualItemRect(table->topLevelItem(2)).bottom() < table->viewport()->height());
     }
 
     // A failed calculation, whatever its cause, leaves fields, rows, the stored results and the
@@ -505,7 +504,7 @@ private slots:
         QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
         QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
         QCOMPARE(prompts_.recorded[1].title, QString());
-        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|용역_물가변동_조정요구서.xlsx"));
+        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|바뀐 용역명_용역_물가변동_조정요구서.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text,

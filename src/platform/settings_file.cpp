@@ -1,0 +1,55 @@
+#include "platform/settings_file.h"
+
+#include "platform/atomic_file.h"
+#include "platform/path_text.h"
+#include "platform/utf8_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+namespace semir {
+
+using nlohmann::json;
+
+std::optional<std::string> load_setting(const std::filesystem::path& settings_file, std::string_view member) {
+    try {
+        std::ifstream in(settings_file, std::ios::binary);
+        if (!in) return std::nullopt;
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const json settings = json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (!settings.is_object()) return std::nullopt;
+        const auto found = settings.find(member);
+        if (found == settings.end() || !found->is_string()) return std::nullopt;
+        return found->get<std::string>();
+    } catch (...) {
+        return std::nullopt;  // an unreadable settings file is the same as none
+    }
+}
+
+void save_setting(const std::filesystem::path& settings_file, std::string_view member, const std::string& value) {
+    if (repair_utf8(value) != value) throw std::invalid_argument("설정값에 올바르지 않은 문자가 있습니다.");
+    json settings = json::object();
+    settings[std::string(member)] = value;
+    const std::string text = settings.dump(2);  // non-ASCII stays unescaped, no final line break
+    std::error_code error;
+    std::filesystem::create_directories(settings_file.parent_path(), error);
+    if (error) {
+        throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file) + " (" + error.message() +
+                             ")");
+    }
+    replace_file_atomically(settings_file, [&](const std::filesystem::path& temporary) {
+        // Owner-only before the value goes in, so that a key is never readable by others.
+        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::replace);
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file));
+    });
+}
+
+}  // namespace semir
