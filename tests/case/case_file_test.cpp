@@ -113,7 +113,7 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
     };
     const Case cases[] = {
         {"truncated", valid.substr(0, valid.size() / 2), nullptr},
-        {"not JSON", "세미르 사건 파일", "공사.semir이 올바른 JSON이 아닙니다 (1행 1열)"},
+        {"not JSON", "세미르 사건 파일", "공사.semir가 올바른 JSON이 아닙니다 (1행 1열)"},
         {"empty", "", nullptr},
         {"version 99", R"({"format_version": 99, "context": {}})",
          "공사.semir 항목 'format_version': 지원하지 않는 형식 버전입니다: 99 (이 프로그램이 읽는 버전은 1)"},
@@ -140,7 +140,7 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
             if (c.message != nullptr) {
                 EXPECT_EQ(std::string(error.what()), c.message);
             } else {
-                EXPECT_EQ(std::string(error.what()).rfind("공사.semir이 올바른 JSON이 아닙니다 (", 0), 0u) << error.what();
+                EXPECT_EQ(std::string(error.what()).rfind("공사.semir가 올바른 JSON이 아닙니다 (", 0), 0u) << error.what();
             }
         }
     }
@@ -168,7 +168,7 @@ TEST(CaseFile, ByteOrderMarkAndWhiteSpaceChangeNothing) {
         (void)load_case_file(folder.write_file("공사.semir", std::string(5000, ' ') + "\n\n\n  {x"), "공사.semir");
         ADD_FAILURE() << "accepted";
     } catch (const CaseFileError& error) {
-        EXPECT_STREQ(error.what(), "공사.semir이 올바른 JSON이 아닙니다 (4행 4열)");
+        EXPECT_STREQ(error.what(), "공사.semir가 올바른 JSON이 아닙니다 (4행 4열)");
     }
 }
 

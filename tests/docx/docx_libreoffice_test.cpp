@@ -75,12 +75,13 @@ TEST_F(DocxInLibreOffice, DrawsTheLightGridWithItsHeaderRowAndLabelColumn) {
     const std::string tables = "/office:document/office:body/office:text/table:table";
     ASSERT_EQ(odf.values(tables).size(), 2u) << "the two tables stay apart";
 
+    // Rows in document order: a heading row repeated on every page sits in table:table-header-rows.
     const auto cell_style = [&](int table, int row, int column) {
-        return odf.value(tables + "[" + std::to_string(table) + "]/table:table-row[" + std::to_string(row) +
+        return odf.value("(" + tables + "[" + std::to_string(table) + "]//table:table-row)[" + std::to_string(row) +
                          "]/table:table-cell[" + std::to_string(column) + "]/@table:style-name");
     };
     const auto cell_paragraph_style = [&](int table, int row, int column) {
-        return odf.value(tables + "[" + std::to_string(table) + "]/table:table-row[" + std::to_string(row) +
+        return odf.value("(" + tables + "[" + std::to_string(table) + "]//table:table-row)[" + std::to_string(row) +
                          "]/table:table-cell[" + std::to_string(column) + "]/text:p/@text:style-name");
     };
     const auto borders = [&](const std::string& style) {

@@ -422,7 +422,7 @@ private slots:
         QCOMPARE(report.kind, QStringLiteral("information"));
         QCOMPARE(report.title, QStringLiteral("도급내역서 불러오기 완료"));
         // 13,253,968.05 shows as 13,253,968.
-        QCOMPARE(report.text, QStringLiteral("순공사금액/물가변동적용대가(초기값) = 13,253,968원\n"
+        QCOMPARE(report.text, QStringLiteral("순공사금액/물가변동적용대가(초기값) = 13,253,968.05원\n"
                                              "A(노무비) 금액 = 8,276,160원") +
                                   kLaborNote + QStringLiteral("\nD(공산품) 금액 = 재료비 전체 3,911,000원") +
                                   kMaterialNote + QStringLiteral("\n품목조정율 탭에 품목 %1").arg(rows.size()) +
@@ -562,7 +562,7 @@ private slots:
 
     // A lump-sum bill with totals but no priced line: the money fields and A and D are filled (on a
     // fresh tab A comes first), the item rows entered before stay, and the reader's warning closes
-    // the report. Half a won is kept in the fields and rounded half to even in the report.
+    // the report. Half a won is kept in the fields and shown in the report as it is held.
     void a_bill_without_item_lines_keeps_the_item_rows() {
         Screen screen;
         auto& item_tab = *screen.app->item_tab();
@@ -575,7 +575,7 @@ private slots:
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
         QCOMPARE(screen.prompts.last().title, QStringLiteral("도급내역서 불러오기 완료"));
         QCOMPARE(screen.prompts.last().text,
-                 QStringLiteral("순공사금액/물가변동적용대가(초기값) = 4,000,000원\nA(노무비) 금액 = 2,500,000원") +
+                 QStringLiteral("순공사금액/물가변동적용대가(초기값) = 4,000,000.5원\nA(노무비) 금액 = 2,500,000.5원") +
                      kLaborNote + QStringLiteral("\nD(공산품) 금액 = 재료비 전체 1,200,000원") + kMaterialNote +
                      QStringLiteral("\n\n⚠ 품목 라인(리프 행)을 하나도 찾지 못했습니다 — 내역서 구조가 예상과 다를 수 "
                                     "있습니다."));

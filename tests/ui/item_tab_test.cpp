@@ -323,15 +323,16 @@ private slots:
         QCOMPARE(table->model()->rowCount(), 0);
     }
 
-    // Negative quantities and prices are the user's business: they go to the engine unchanged.
+    // Negative prices are the user's business: they go to the engine unchanged. (A negative remaining
+    // quantity is refused, as semir-cli refuses it.)
     void the_form_accepts_negative_numbers() {
         when_form_opens([](RowDialog& dialog) {
-            type_form(dialog, {"철근 반납", "-3", "-90", "-100", "-110"});
+            type_form(dialog, {"철근 반납", "3", "-90", "-100", "-110"});
             click(&dialog, "ok_button");
         });
         click(tab, "add_row_button");
         QVERIFY(prompts.recorded.empty());
-        QCOMPARE(table_texts(table), QStringList{"0|철근 반납|-3|-90|-100|-110|||||"});
+        QCOMPARE(table_texts(table), QStringList{"0|철근 반납|3|-90|-100|-110|||||"});
     }
 
     void a_cancelled_or_closed_form_changes_nothing() {
