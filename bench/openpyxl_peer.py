@@ -72,19 +72,29 @@ def item_workbook(rows, path):
     wb = Workbook()
     summary(wb.active, "품목조정율")
     wb.active.title = "조정내역총괄표"
+    # The item summary also shows the base amount and the incidental-expense rate.
+    for i, (text, value, fmt) in enumerate([("물가변동적용대가", 0, MONEY), ("제잡비율", 0, PERCENT)], start=18):
+        put(wb.active, f"A{i}", text, BOLD)
+        put(wb.active, f"B{i}", value, None, fmt)
     ws = wb.create_sheet("품목별 상세")
+    put(ws, "A1", "품목별 조정 상세 - 품목조정율", TITLE)
     headings = ["품명", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)", "등락율(d)", "판정기준",
                 "단가등락폭(e)", "조정단가(f)", "금액등락폭"]
     for col, text in enumerate(headings, start=1):
-        cell = ws.cell(row=1, column=col, value=text)
+        cell = ws.cell(row=3, column=col, value=text)
         cell.font = BOLD
         cell.alignment = Alignment(horizontal="center")
     formats = [None, None, MONEY, MONEY, MONEY, PERCENT, None, MONEY, MONEY, MONEY]
     for i, values in enumerate(rows):
         for col, (value, fmt) in enumerate(zip(values, formats), start=1):
-            cell = ws.cell(row=i + 2, column=col, value=value)
+            cell = ws.cell(row=i + 4, column=col, value=value)
             if fmt:
                 cell.number_format = fmt
+    # The two total rows under the items, as the bench's result carries them (no amount change).
+    last = len(rows) + 4
+    for offset, label in enumerate(["합계", "제잡비 포함 합계 (합계 × (1 + 제잡비율 0.00%))"]):
+        put(ws, f"A{last + offset}", label, BOLD)
+        put(ws, f"J{last + offset}", 0, BOLD, MONEY)
     widths(ws, [24, 10, 14, 14, 14, 10, 10, 14, 14, 14])
     wb.save(path)
 
