@@ -1,5 +1,6 @@
 #include "case/plain_record.h"
 
+#include "platform/json_string_bytes.h"
 #include "platform/utf8_text.h"
 
 #include <bit>
@@ -9,16 +10,6 @@
 namespace semir {
 namespace {
 
-constexpr std::uint64_t ONES = 0x0101010101010101u;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-
-// The high bit of each byte of `word` that ends a plain string or forbids one: a quote, a backslash,
-// a control character. Only the lowest marked byte is exact (a borrow may mark bytes above it).
-std::uint64_t string_stops(std::uint64_t word) {
-    const auto zero_bytes = [](std::uint64_t w) { return (w - ONES) & ~w; };
-    return (((word - ONES * 0x20) & ~word) | zero_bytes(word ^ (ONES * '"')) | zero_bytes(word ^ (ONES * '\\'))) &
-           HIGH_BITS;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -36,7 +27,7 @@ const char* plain_string_end(const char* at, const char* end) {
     for (; end - at >= 8; at += 8) {
         std::uint64_t word;
         std::memcpy(&word, at, 8);
-        if (const std::uint64_t stops = string_stops(word)) {
+        if (const std::uint64_t stops = json_string_stops(word)) {
             const int before = std::countr_zero(stops) / 8;  // the bytes ahead of the first stop
             high |= before == 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * before));
             at += before;
@@ -48,7 +39,7 @@ const char* plain_string_end(const char* at, const char* end) {
         high |= static_cast<unsigned char>(*at);
     }
     if (at == end || *at != '"') return nullptr;
-    if ((high & HIGH_BITS) == 0) return at;
+    if ((high & BYTE_HIGH_BITS) == 0) return at;
     return is_well_formed_utf8(std::string_view(start, static_cast<std::size_t>(at - start))) ? at : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include "platform/json_string_bytes.h"
 #include "platform/utf8_text.h"
 
 #include <cstdint>
@@ -8,17 +9,6 @@
 namespace semir::cli {
 namespace {
 
-constexpr std::uint64_t ONES = 0x0101010101010101u;
-constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
-
-// The high bit of a byte of the result is set where a byte of `word` needs escaping (below 0x20, a
-// quote, a backslash); and possibly in other bytes after it, so only whether any is set counts.
-// Bytes above 0x7F set nothing here.
-std::uint64_t escaped_bytes(std::uint64_t word) {
-    const auto has_zero_byte = [](std::uint64_t w) { return (w - ONES) & ~w; };
-    return (((word - ONES * 0x20) & ~word) | has_zero_byte(word ^ (ONES * '"')) | has_zero_byte(word ^ (ONES * '\\'))) &
-           HIGH_BITS;
-}
 
 // Whether the text goes out between quotes as it is: nothing to escape and well-formed UTF-8, as keys,
 // numbers, dates and nearly every name are. Eight bytes at a time; a result has hundreds of thousands
@@ -31,7 +21,7 @@ bool is_plain_text(std::string_view text) {
     for (; left >= 8; at += 8, left -= 8) {
         std::uint64_t word;
         std::memcpy(&word, at, 8);
-        escaped |= escaped_bytes(word);
+        escaped |= json_string_stops(word);
         high |= word;
     }
     if (left > 0) {
@@ -46,13 +36,13 @@ bool is_plain_text(std::string_view text) {
             word = first | (std::uint64_t{last} << 32);
         } else {  // one to three bytes: the first, the middle and the last, and plain ones above
             const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
-            word = (ONES * 'a' & ~std::uint64_t{0xFFFFFF}) | byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
+            word = (BYTE_ONES * 'a' & ~std::uint64_t{0xFFFFFF}) | byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
         }
-        escaped |= escaped_bytes(word);
+        escaped |= json_string_stops(word);
         high |= word;
     }
     if (escaped != 0) return false;
-    return (high & HIGH_BITS) == 0 || is_well_formed_utf8(text);
+    return (high & BYTE_HIGH_BITS) == 0 || is_well_formed_utf8(text);
 }
 
 }  // namespace

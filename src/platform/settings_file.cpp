@@ -35,20 +35,23 @@ void save_setting(const std::filesystem::path& settings_file, std::string_view m
     json settings = json::object();
     settings[std::string(member)] = value;
     const std::string text = settings.dump(2);  // non-ASCII stays unescaped, no final line break
+    write_private_file(settings_file, text);
+}
+
+void write_private_file(const std::filesystem::path& path, std::string_view content) {
     std::error_code error;
-    std::filesystem::create_directories(settings_file.parent_path(), error);
+    std::filesystem::create_directories(path.parent_path(), error);
     if (error) {
-        throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file) + " (" + error.message() +
-                             ")");
+        throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(path) + " (" + error.message() + ")");
     }
-    replace_file_atomically(settings_file, [&](const std::filesystem::path& temporary) {
-        // Owner-only before the value goes in, so that a key is never readable by others.
+    replace_file_atomically(path, [&](const std::filesystem::path& temporary) {
+        // Narrowed while still empty: the data never sits in a file that others may read.
         std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
         out.close();
-        if (!out) throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(settings_file));
+        if (!out) throw FileWriteError("파일을 저장할 수 없습니다: " + path_to_utf8(path));
     });
 }
 

@@ -20,4 +20,10 @@ namespace semir {
 // std::invalid_argument for a value that is not UTF-8 text, FileWriteError when it cannot be written.
 void save_setting(const std::filesystem::path& settings_file, std::string_view member, const std::string& value);
 
+// Creates the folder of `path` if needed, then replaces `path` atomically by `content`, the new file
+// being owner-only (0600) before anything is written into it. Used by every file of the settings
+// folder that holds the user's data (the settings, the recent-files list, the autosaved case).
+// Throws FileWriteError (platform/atomic_file.h) when the file cannot be written.
+void write_private_file(const std::filesystem::path& path, std::string_view content);
+
 }  // namespace semir

@@ -1,6 +1,6 @@
 #include "ui/autosave.h"
 
-#include "ui/private_file.h"
+#include "platform/settings_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

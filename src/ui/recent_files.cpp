@@ -1,7 +1,7 @@
 #include "ui/recent_files.h"
 
 #include "platform/atomic_file.h"
-#include "ui/private_file.h"
+#include "platform/settings_file.h"
 
 #include <nlohmann/json.hpp>
 
