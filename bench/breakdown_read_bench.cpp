@@ -5,9 +5,9 @@
 //
 //   breakdown_read_bench FILE.xlsx|FILE.xls [--discard]
 
-#include "platform/workbook_reader.h"
-#include "platform/xls_reader.h"
-#include "platform/xlsx_reader.h"
+#include "platform/documents/workbook_reader.h"
+#include "platform/documents/xls/xls_reader.h"
+#include "platform/documents/xlsx/xlsx_reader.h"
 
 #include <algorithm>
 #include <cstdio>

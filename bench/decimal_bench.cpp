@@ -2,8 +2,8 @@
 // arithmetic over 100,000 rows, and the engine's whole item method over the same rows (compare with
 // decimal_item_method.py, the same rows and steps in Python's decimal module).
 #include "calc_engine/item_adjustment.h"
-#include "platform/date.h"
-#include "platform/decimal.h"
+#include "platform/text/date.h"
+#include "platform/text/decimal.h"
 
 #include <benchmark/benchmark.h>
 

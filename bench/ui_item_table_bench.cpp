@@ -6,9 +6,9 @@
 // Usage: ui_item_table_bench [ROWS] [RUNS]      (defaults 20000 and 7)
 
 #include "case/engine_input.h"
-#include "ui/app.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/prompts.h"
+#include "ui/shell/app.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/prompts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // workbook stream (or, failing that, the BIFF5 one) front to back and again from a few offsets. Any
 // outcome but a CompoundFileError or a normal return is a finding.
 
-#include "platform/compound_file.h"
+#include "platform/documents/xls/compound_file.h"
 #include "workbook_fuzz_body.h"
 
 #include <array>

@@ -4,7 +4,7 @@
 // Build: see fuzz/CMakeLists.txt. Run:
 //   build-fuzz/fuzz/labor_wage_html_fuzzer fuzz/corpus/labor_wage_html -dict=fuzz/institute_html.dict
 
-#include "calc_engine/construction_data_client.h"
+#include "sources/construction_data_client.h"
 
 #include <cstdint>
 #include <cstdlib>

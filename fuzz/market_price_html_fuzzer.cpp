@@ -4,7 +4,7 @@
 // Build: see fuzz/CMakeLists.txt. Run:
 //   build-fuzz/fuzz/market_price_html_fuzzer fuzz/corpus/market_price_html -dict=fuzz/institute_html.dict
 
-#include "calc_engine/construction_data_client.h"
+#include "sources/construction_data_client.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the legacy .xls reader (compound file and BIFF records) as a workbook file:
 // see workbook_fuzz_body.h.
 
-#include "platform/xls_reader.h"
+#include "platform/documents/xls/xls_reader.h"
 #include "workbook_fuzz_body.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the xlsx reader as a workbook file: see workbook_fuzz_body.h.
 
-#include "platform/xlsx_reader.h"
+#include "platform/documents/xlsx/xlsx_reader.h"
 #include "workbook_fuzz_body.h"
 
 #include <cstddef>

@@ -4,7 +4,7 @@
 // events (the scanner may refuse more than libxml2, never less, never differently).
 // The first byte of an input is the block size; run with -dict=fuzz/xml_part_scanner.dict.
 
-#include "platform/xml_part_scanner.h"
+#include "platform/documents/xml_part_scanner.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>

@@ -2,12 +2,12 @@
 // command line (if any) or the offer to recover an unsaved one, the update check, then the event
 // loop.
 
-#include "platform/app_paths.h"
-#include "ui/case_session.h"
-#include "ui/main_window.h"
-#include "ui/prompts.h"
-#include "ui/qt_korean.h"
-#include "update/updater.h"
+#include "platform/network/app_paths.h"
+#include "ui/session/case_session.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/prompts.h"
+#include "ui/shell/qt_korean.h"
+#include "update/desktop/updater.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -12,11 +12,6 @@ namespace {
 using std::chrono::days;
 using std::chrono::sys_days;
 
-bool is_producer_price_category(CostCategory category) {
-    return std::find(PRODUCER_PRICE_CATEGORIES.begin(), PRODUCER_PRICE_CATEGORIES.end(), category) !=
-           PRODUCER_PRICE_CATEGORIES.end();
-}
-
 bool contains(const std::vector<CostCategory>& categories, CostCategory category) {
     return std::find(categories.begin(), categories.end(), category) != categories.end();
 }
@@ -50,15 +45,6 @@ std::map<int, Decimal> by_month(const std::vector<PpiIndexPoint>& points) {
     return months;
 }
 
-std::string category_letters(const std::vector<CostCategory>& categories) {
-    std::string text;
-    for (const CostCategory category : categories) {
-        if (!text.empty()) text += ", ";
-        text += std::string(cost_category_value(category));
-    }
-    return text;
-}
-
 }  // namespace
 
 Date adjustment_period_start(const IndexAdjustmentInput& input) {
@@ -78,51 +64,6 @@ std::vector<CostCategory> published_categories_of(const IndexAdjustmentInput& in
         if (entered(category)) categories.push_back(category);
     }
     return categories;
-}
-
-PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date period_start, Date until,
-                                         const PublishedIndexFetch& fetch) {
-    const std::vector<CostCategory> categories = published_categories_of(input);
-    const int planned = static_cast<int>(categories.size());
-    int done = 0;
-    const auto step = [&](const std::string& what) {
-        if (fetch.progress) fetch.progress(done, planned, what);
-    };
-
-    PublishedIndices published;
-    if (contains(categories, CostCategory::A)) {
-        step("A: 건설계약관리연구소 노임 자료");
-        published.wages = fetch_labor_wage_table(fetch.institute);
-        published.wages_fetched = true;
-        ++done;
-    }
-    const Date first_month = first_day_of(month_number(period_start));
-    // A period that starts after `until` (a contract dated ahead) has no month to ask ECOS for.
-    const bool months_to_ask = month_number(period_start) <= month_number(until);
-    for (const CostCategory category : categories) {
-        if (!is_producer_price_category(category) || !months_to_ask) continue;
-        if (!published.held_as_entered.empty()) {  // no key: the rest is held as well
-            published.held_as_entered.push_back(category);
-            continue;
-        }
-        const std::string letter(cost_category_value(category));
-        step(letter + ": 한국은행 생산자물가지수");
-        try {
-            published.producer_prices[category] =
-                fetch_ppi_months(letter, first_month, until, fetch.ecos_key, fetch.ecos);
-        } catch (const EcosConfigError& error) {
-            published.held_as_entered.push_back(category);
-            published.notes.push_back(std::string(error.what()));
-        }
-        ++done;
-    }
-    if (!published.held_as_entered.empty()) {
-        published.notes.insert(published.notes.begin(),
-                               category_letters(published.held_as_entered) +
-                                   "는 조회하지 못해 입력한 지수 그대로 두었습니다. 한국은행 지수 없이는 A만 "
-                                   "움직입니다.");
-    }
-    return published;
 }
 
 IndexAdjustmentInput input_at_candidate(const IndexAdjustmentInput& input, const AdjustmentDateSearch& search,
@@ -226,10 +167,5 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
     return search;
 }
 
-AdjustmentDateSearch search_adjustment_dates(const IndexAdjustmentInput& input, Date until,
-                                             const PublishedIndexFetch& fetch) {
-    const Date period_start = adjustment_period_start(input);
-    return find_adjustment_dates(input, fetch_published_indices(input, period_start, until, fetch), until);
-}
 
 }  // namespace semir

@@ -11,15 +11,14 @@
 // "지수 자동조회" takes them) and computes K with calc_index_adjustment, exactly as "계산하기" would.
 // Everything else stays as the user entered it.
 //
-// Fetching (fetch_published_indices) and finding (find_adjustment_dates) are apart: the finder is a
-// pure function of the input and the published series, and the fetch asks each service once per
-// category for the whole range.
+// Finding (find_adjustment_dates) is a pure function of the input and the published series; the
+// fetch that asks each service once per category for the whole range is the sources'
+// (sources/published_index_fetch.h).
 
-#include "calc_engine/construction_data_client.h"
-#include "calc_engine/ecos_client.h"
 #include "calc_engine/index_adjustment.h"
+#include "calc_engine/published_series.h"
 
-#include <functional>
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -75,33 +74,11 @@ struct AdjustmentDateSearch {
 // The looked-up categories of the input, in the order A, C, D, E, F.
 [[nodiscard]] std::vector<CostCategory> published_categories_of(const IndexAdjustmentInput& input);
 
-// How the fetch travels, and a hook called before each request: (requests done, requests planned,
-// what comes next). The hook, like the transports' `cancelled`, lets a progress window follow and stop
-// it.
-struct PublishedIndexFetch {
-    InstituteTransport institute;
-    EcosTransport ecos;
-    std::optional<std::string> ecos_key;  // absent: the settings file's key
-    std::function<void(int done, int planned, const std::string& step)> progress;
-};
-
-// Fetches what the categories of `input` need from the month of `period_start` to the month of
-// `until`: the wage page once when A is an entry, and each of C, D, E, F present once (paged when the
-// range is long). Without an ECOS key the producer-price categories are held as entered and a note
-// says so. Throws HttpError (no connection, time-out, cancelled), EcosApiError, JsonReadError.
-[[nodiscard]] PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date period_start,
-                                                       Date until, const PublishedIndexFetch& fetch = {});
-
 // The search over the months from the period start's month to the last month published (the latest
 // month of any looked-up producer-price series, or the month of `until` when none is looked up).
 // Throws what calc_index_adjustment throws for inputs that do not compute.
 [[nodiscard]] AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input,
                                                          const PublishedIndices& published, Date until);
-
-// The whole search as both programs run it: the period start of `input`, the fetch up to the month of
-// `until` (today's, for the user) and the months. Throws what the two steps throw.
-[[nodiscard]] AdjustmentDateSearch search_adjustment_dates(const IndexAdjustmentInput& input, Date until,
-                                                           const PublishedIndexFetch& fetch = {});
 
 // The user's input with the published indices of `candidate` put in (base at the period start,
 // comparison at the candidate date) and the candidate date as the adjustment base date: what

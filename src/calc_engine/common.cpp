@@ -1,7 +1,7 @@
 #include "calc_engine/common.h"
 
 #include "calc_engine/law_rules.h"
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 #include <stdexcept>
 

@@ -3,8 +3,8 @@
 // and the three rules every adjustment method applies the same way (truncation, the eligibility check,
 // the advance-payment deduction).
 
-#include "platform/date.h"
-#include "platform/decimal.h"
+#include "platform/text/date.h"
+#include "platform/text/decimal.h"
 
 #include <optional>
 #include <string>

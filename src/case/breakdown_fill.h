@@ -1,7 +1,7 @@
 #pragma once
 // Where a priced bill of quantities goes in a case: the one rule for the document import.
 
-#include "calc_engine/breakdown_parser.h"
+#include "sources/breakdown_parser.h"
 #include "case/adjustment_case.h"
 
 namespace semir {

@@ -2,9 +2,9 @@
 
 #include "case/json_blank_squeezer.h"
 #include "case/plain_record.h"
-#include "platform/atomic_file.h"
-#include "platform/korean_particle.h"
-#include "platform/utf8_text.h"
+#include "platform/documents/atomic_file.h"
+#include "platform/text/korean_particle.h"
+#include "platform/text/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>

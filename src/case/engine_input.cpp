@@ -1,7 +1,7 @@
 #include "case/engine_input.h"
 
 #include "case/typed_text.h"
-#include "platform/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <string_view>
 

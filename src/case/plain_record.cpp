@@ -1,7 +1,7 @@
 #include "case/plain_record.h"
 
-#include "platform/json_string_bytes.h"
-#include "platform/utf8_text.h"
+#include "platform/text/json_string_bytes.h"
+#include "platform/text/utf8_text.h"
 
 #include <bit>
 #include <cstdint>

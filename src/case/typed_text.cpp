@@ -1,6 +1,6 @@
 #include "case/typed_text.h"
 
-#include "platform/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <algorithm>
 #include <chrono>

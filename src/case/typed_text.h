@@ -2,8 +2,8 @@
 // How a typed number or date is read, the same in the desktop's entries and in a case file: the user
 // writes "1,234,000" or " 2024-3-5 " and means the plain value.
 
-#include "platform/date.h"
-#include "platform/decimal.h"
+#include "platform/text/date.h"
+#include "platform/text/decimal.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
 #include "cli/base_date_command.h"
 
-#include "calc_engine/adjustment_date_finder.h"
+#include "sources/published_index_fetch.h"
 #include "case/case_file.h"
 #include "case/engine_input.h"
 #include "cli/command_support.h"
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 namespace semir::cli {
 

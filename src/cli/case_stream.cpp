@@ -4,7 +4,7 @@
 #include "case/engine_input.h"
 #include "cli/command_support.h"
 #include "cli/engine_printing.h"
-#include "platform/korean_particle.h"
+#include "platform/text/korean_particle.h"
 
 #include <exception>
 #include <string>

@@ -1,6 +1,6 @@
 #include "cli/command_support.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <algorithm>
 #include <cstdio>

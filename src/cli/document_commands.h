@@ -2,7 +2,7 @@
 // semir-cli contract-pdf FILE.pdf | breakdown FILE.xls|FILE.xlsx: read one of the user's documents
 // and print what the reader finds in it as JSON.
 
-#include "calc_engine/breakdown_parser.h"
+#include "sources/breakdown_parser.h"
 #include "cli/commands.h"
 
 namespace semir::cli {

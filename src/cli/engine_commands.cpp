@@ -6,7 +6,7 @@
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
 #include "cli/silenced_stderr.h"
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/service_contract_report_export.h"

@@ -1,7 +1,7 @@
 #include "cli/json_list_stream.h"
 
 #include "case/json_blank_squeezer.h"
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "cli/json_writer.h"
 
-#include "platform/json_string_bytes.h"
-#include "platform/utf8_text.h"
+#include "platform/text/json_string_bytes.h"
+#include "platform/text/utf8_text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "report/adjustment_date_export.h"
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 #include "report/xlsx_workbook.h"
 
 #include <cstdio>

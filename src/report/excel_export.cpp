@@ -1,8 +1,8 @@
 #include "report/excel_export.h"
 
-#include "platform/date.h"
-#include "platform/number_text.h"
-#include "platform/utf8_text.h"
+#include "platform/text/date.h"
+#include "platform/text/number_text.h"
+#include "platform/text/utf8_text.h"
 #include "report/shown_outcome.h"
 #include "report/xlsx_workbook.h"
 

@@ -1,10 +1,10 @@
 #include "report/review_opinion_export.h"
 
 #include "calc_engine/law_rules.h"
-#include "platform/date.h"
-#include "platform/docx_package.h"
-#include "platform/korean_particle.h"
-#include "platform/number_text.h"
+#include "platform/text/date.h"
+#include "platform/documents/docx/docx_package.h"
+#include "platform/text/korean_particle.h"
+#include "platform/text/number_text.h"
 #include "report/print_layout.h"
 
 #include <string>

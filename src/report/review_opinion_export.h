@@ -8,7 +8,7 @@
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
-#include "platform/docx_document.h"
+#include "platform/documents/docx/docx_document.h"
 #include "report/shown_outcome.h"
 
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "report/service_contract_report_export.h"
 
 #include "calc_engine/law_rules.h"
-#include "platform/date.h"
-#include "platform/number_text.h"
+#include "platform/text/date.h"
+#include "platform/text/number_text.h"
 #include "report/xlsx_workbook.h"
 
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #include "report/shown_outcome.h"
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 namespace semir {
 namespace {

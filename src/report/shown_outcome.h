@@ -11,7 +11,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
-#include "platform/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 #include "report/xlsx_workbook.h"
 
-#include "platform/atomic_file.h"
-#include "platform/path_text.h"
-#include "platform/save_failure.h"
-#include "platform/utf8_text.h"
+#include "platform/documents/atomic_file.h"
+#include "platform/text/path_text.h"
+#include "platform/documents/save_failure.h"
+#include "platform/text/utf8_text.h"
 #include "report/print_layout.h"
 #include "report/written_workbook_check.h"
 #include "report/xlsx_working_folder.h"

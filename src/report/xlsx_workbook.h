@@ -11,7 +11,7 @@
 // Every sheet prints as a form: A4, one page wide, its table's heading row on every page. The page
 // setup is decided here for all sheets alike, from what a sheet holds (see `save_as`).
 
-#include "platform/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <compare>
 #include <cstdint>

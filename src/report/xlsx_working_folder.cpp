@@ -1,6 +1,6 @@
 #include "report/xlsx_working_folder.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <cerrno>
 #include <system_error>

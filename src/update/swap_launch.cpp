@@ -1,6 +1,6 @@
 #include "update/swap_launch.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <algorithm>
 #include <array>

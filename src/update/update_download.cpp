@@ -1,8 +1,8 @@
 #include "update/update_download.h"
 
-#include "platform/code_signature.h"
-#include "platform/http_client.h"
-#include "platform/path_text.h"
+#include "platform/network/code_signature.h"
+#include "platform/network/http_client.h"
+#include "platform/text/path_text.h"
 #include "update/swap_script.h"
 
 #include <cerrno>

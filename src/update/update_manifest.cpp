@@ -1,7 +1,7 @@
 #include "update/update_manifest.h"
 
-#include "platform/http_client.h"
-#include "platform/utf8_text.h"
+#include "platform/network/http_client.h"
+#include "platform/text/utf8_text.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,10 +1,10 @@
 // The bill-of-quantities parser: on rows of cells, and on the workbooks LibreOffice wrote.
 
-#include "calc_engine/breakdown_parser.h"
+#include "sources/breakdown_parser.h"
 
-#include "platform/workbook_reader.h"
-#include "platform/xls_reader.h"
-#include "platform/xlsx_reader.h"
+#include "platform/documents/workbook_reader.h"
+#include "platform/documents/xls/xls_reader.h"
+#include "platform/documents/xlsx/xlsx_reader.h"
 
 #include "package_builder.h"
 #include "support/test_paths.h"

@@ -2,7 +2,7 @@
 // every layout the format allows, and damaged tables end in CompoundFileError, never in a loop or a
 // read outside the file.
 
-#include "platform/compound_file.h"
+#include "platform/documents/xls/compound_file.h"
 
 #include "compound_file_builder.h"
 #include "package_builder.h"

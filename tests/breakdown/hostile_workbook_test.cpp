@@ -1,8 +1,8 @@
 // Files that are not what they claim: each ends with the reader's Korean error or with a warning,
 // quickly and in bounded memory (measured by the fuzz targets and benchmarks, not timed here).
 
-#include "platform/xls_reader.h"
-#include "platform/xlsx_reader.h"
+#include "platform/documents/xls/xls_reader.h"
+#include "platform/documents/xlsx/xlsx_reader.h"
 
 #include "package_builder.h"
 #include "sheet_dump.h"

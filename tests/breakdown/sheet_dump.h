@@ -4,7 +4,7 @@
 // Kinds: t text, n number (shortest double, then the file's own text in brackets when it has one),
 // b truth value, e error code.
 
-#include "platform/workbook_reader.h"
+#include "platform/documents/workbook_reader.h"
 
 #include <array>
 #include <charconv>

@@ -1,10 +1,10 @@
 // The two workbook readers on files LibreOffice wrote from the same content, and the xlsx reader on
 // the corners of the format that LibreOffice never writes.
 
-#include "platform/xls_reader.h"
-#include "platform/xlsx_package.h"
-#include "platform/xlsx_reader.h"
-#include "platform/utf8_text.h"
+#include "platform/documents/xls/xls_reader.h"
+#include "platform/documents/xlsx/xlsx_package.h"
+#include "platform/documents/xlsx/xlsx_reader.h"
+#include "platform/text/utf8_text.h"
 
 #include "compound_file_builder.h"
 #include "package_builder.h"

@@ -1,7 +1,7 @@
 // The scanner that reads the XML of package parts: what it hands over from well-formed XML, wherever
 // the input is cut into blocks, and where it stops on XML that is not well-formed.
 
-#include "platform/xml_part_scanner.h"
+#include "platform/documents/xml_part_scanner.h"
 
 #include <gtest/gtest.h>
 

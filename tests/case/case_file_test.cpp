@@ -2,7 +2,7 @@
 // member named.
 
 #include "case/case_file.h"
-#include "platform/atomic_file.h"
+#include "platform/documents/atomic_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // semir-cli item|index|service run as a process: the figures of worked cases in its JSON output, and
 // the exit status and message of malformed case files and failed calculations.
 
-#include "platform/decimal.h"
+#include "platform/text/decimal.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"

@@ -6,7 +6,7 @@
 // which go to TMPDIR, here on the same small disk) some sizes fall on either side of it.
 
 #include "case/case_file.h"
-#include "platform/atomic_file.h"
+#include "platform/documents/atomic_file.h"
 #include "support/docx_read_back.h"
 #include "support/process.h"
 #include "support/temp_dir.h"

@@ -1,6 +1,6 @@
 // The line parser of the contract reader, on text lines without any PDF.
 
-#include "calc_engine/contract_parser.h"
+#include "sources/contract_parser.h"
 #include "support/dates.h"
 
 #include <gtest/gtest.h>

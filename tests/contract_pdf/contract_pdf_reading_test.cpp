@@ -1,7 +1,7 @@
 // Reading contract PDFs that LibreOffice rendered (see tests/fixtures/contract_pdf/make_fixtures.sh).
 
-#include "calc_engine/contract_parser.h"
-#include "platform/pdf_text.h"
+#include "sources/contract_parser.h"
+#include "platform/documents/pdf/pdf_text.h"
 #include "support/test_paths.h"
 #include "support/dates.h"
 

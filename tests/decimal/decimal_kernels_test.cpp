@@ -1,6 +1,6 @@
 // The fixed-width integer kernels behind Decimal's fast paths, against plain 128-bit arithmetic and
 // cpp_int on random operands and on the edges (powers of ten, all ones).
-#include "platform/decimal_kernels.h"
+#include "platform/text/decimal_kernels.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The documented behaviour of semir::Decimal, case by case. The bulk comparison with Python's decimal
 // module is in decimal_vectors_test.cpp.
-#include "platform/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <gtest/gtest.h>
 

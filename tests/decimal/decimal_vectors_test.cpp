@@ -1,7 +1,7 @@
 // Checks semir::Decimal against the reference vectors that scripts/gen_decimal_vectors.py computes
 // with Python's decimal module (the file's format is described there). Every result is compared as
 // text, which pins sign, coefficient and exponent; every error as its Korean message.
-#include "platform/decimal.h"
+#include "platform/text/decimal.h"
 
 #include <gtest/gtest.h>
 

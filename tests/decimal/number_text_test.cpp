@@ -1,6 +1,6 @@
 // The texts of figures: what the screen, the workbooks and the review opinion all show.
 
-#include "platform/number_text.h"
+#include "platform/text/number_text.h"
 
 #include <gtest/gtest.h>
 

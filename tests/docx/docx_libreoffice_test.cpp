@@ -1,6 +1,6 @@
 // LibreOffice, a real word processor, opens what the .docx writer produces and shows the styles,
 // formatting and tables as intended.
-#include "platform/docx_package.h"
+#include "platform/documents/docx/docx_package.h"
 
 #include "support/libreoffice.h"
 #include "support/office_document_xml.h"

@@ -1,9 +1,9 @@
 // The whole .docx package as written to disk: its parts, the references between them, the body read
 // back, and what happens to the user's file when writing fails.
-#include "platform/docx_package.h"
+#include "platform/documents/docx/docx_package.h"
 
-#include "platform/docx_parts.h"
-#include "platform/path_text.h"
+#include "platform/documents/docx/docx_parts.h"
+#include "platform/text/path_text.h"
 #include "support/docx_read_back.h"
 #include "support/temp_dir.h"
 

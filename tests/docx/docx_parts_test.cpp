@@ -1,6 +1,6 @@
 // Each part of the .docx package on its own: the exact XML it writes, and the text rules of the
 // one emitter (escaping, characters XML cannot carry, tabs and line breaks).
-#include "platform/docx_parts.h"
+#include "platform/documents/docx/docx_parts.h"
 
 #include <gtest/gtest.h>
 #include <libxml/parser.h>

@@ -2,8 +2,8 @@
 // Small builders shared by the engine tests: exact decimals from text, dates, and a check that a
 // call fails with exactly the Korean message the user would see.
 
-#include "platform/date.h"
-#include "platform/decimal.h"
+#include "platform/text/date.h"
+#include "platform/text/decimal.h"
 #include "support/dates.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The grey readings beside amount and rate entries.
 
 #include "case/typed_text.h"
-#include "ui/entry_text/korean_amount.h"
-#include "ui/entry_text/typed_number.h"
+#include "entry_text/korean_amount.h"
+#include "entry_text/typed_number.h"
 
 #include <gtest/gtest.h>
 

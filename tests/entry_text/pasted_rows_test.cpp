@@ -2,7 +2,7 @@
 // named by its number.
 
 #include "case/engine_input.h"
-#include "ui/entry_text/pasted_rows.h"
+#include "entry_text/pasted_rows.h"
 
 #include <gtest/gtest.h>
 

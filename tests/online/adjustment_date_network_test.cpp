@@ -2,8 +2,8 @@
 // over HTTPS with the test authority. Each service is asked once per category for the whole range,
 // and a range longer than one answer is asked for again from the next row.
 
-#include "calc_engine/adjustment_date_finder.h"
-#include "platform/http_client.h"
+#include "sources/published_index_fetch.h"
+#include "platform/network/http_client.h"
 
 #include "adjustment_date_cases.h"
 #include "case/engine_input.h"

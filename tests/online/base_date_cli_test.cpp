@@ -2,7 +2,7 @@
 // and ECOS over HTTPS, reached through the same host settings and key file as the desktop.
 
 #include "adjustment_date_cases.h"
-#include "calc_engine/ecos_client.h"
+#include "sources/ecos_client.h"
 #include "ecos_answer_text.h"
 #include "online_test_environment.h"
 #include "support/loopback_server.h"

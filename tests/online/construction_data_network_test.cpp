@@ -1,11 +1,11 @@
 // The institute client against a plain HTTP server on loopback serving saved pages.
 
-#include "calc_engine/construction_data_client.h"
+#include "sources/construction_data_client.h"
 
 #include "online_test_environment.h"
 #include "platform/build_settings.h"
-#include "platform/http_client.h"
-#include "platform/service_address.h"
+#include "platform/network/http_client.h"
+#include "platform/network/service_address.h"
 #include "support/loopback_server.h"
 #include "support/test_paths.h"
 #include "support/dates.h"

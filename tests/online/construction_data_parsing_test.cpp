@@ -1,4 +1,4 @@
-#include "calc_engine/construction_data_client.h"
+#include "sources/construction_data_client.h"
 
 #include "support/test_paths.h"
 #include "support/dates.h"

@@ -1,10 +1,10 @@
 // The ECOS client against an HTTPS server on loopback that answers like the StatisticSearch service.
 
-#include "calc_engine/ecos_client.h"
+#include "sources/ecos_client.h"
 
 #include "online_test_environment.h"
-#include "platform/http_client.h"
-#include "platform/json_text.h"
+#include "platform/network/http_client.h"
+#include "platform/text/json_text.h"
 #include "support/loopback_server.h"
 #include "support/dates.h"
 

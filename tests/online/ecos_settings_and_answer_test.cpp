@@ -1,9 +1,9 @@
-#include "calc_engine/ecos_client.h"
+#include "sources/ecos_client.h"
 
 #include "online_test_environment.h"
-#include "platform/app_paths.h"
-#include "platform/path_text.h"
-#include "platform/json_text.h"
+#include "platform/network/app_paths.h"
+#include "platform/text/path_text.h"
+#include "platform/text/json_text.h"
 #include "support/dates.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST_F(EcosSettingsTest, ACategoryWithoutItemCodeFailsBeforeAnyRequest) {
         } catch (const semir::EcosConfigError& error) {
             EXPECT_EQ(error.what(), "'" + category +
                                         "' 항목의 ECOS 통계항목코드가 아직 설정되지 않았습니다. "
-                                        "calc_engine/ecos_client의 PPI_ITEM_CODES를 ECOS 통계코드검색으로 확인한 실제 "
+                                        "sources/ecos_client의 PPI_ITEM_CODES를 ECOS 통계코드검색으로 확인한 실제 "
                                         "코드로 채워야 합니다.");
         }
     }

@@ -1,7 +1,7 @@
 // The HTTP layer against real loopback servers: redirects, certificate verification, error
 // statuses, time-outs and streaming, and the masking of secrets in every failure text.
 
-#include "platform/http_client.h"
+#include "platform/network/http_client.h"
 
 #include "online_test_environment.h"
 #include "support/loopback_server.h"

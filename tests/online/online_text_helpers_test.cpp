@@ -2,9 +2,9 @@
 // masking secrets in messages, and where a service's address comes from.
 
 #include "online_test_environment.h"
-#include "platform/http_client.h"
-#include "platform/service_address.h"
-#include "platform/utf8_text.h"
+#include "platform/network/http_client.h"
+#include "platform/network/service_address.h"
+#include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // (other threads create files meanwhile), and must flush the new content before the rename and the
 // folder after it, so that a power cut cannot leave the user with an empty file.
 
-#include "platform/atomic_file.h"
+#include "platform/documents/atomic_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/atomic_file.h"
+#include "platform/documents/atomic_file.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 #include "support/temp_dir.h"
 #include "support/wine.h"
 

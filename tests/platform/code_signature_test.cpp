@@ -1,7 +1,7 @@
 // Verification of a downloaded program against the publisher's detached Ed25519 signature, with keys
 // made by libsodium here: only the exact file under the exact key passes; everything else fails closed.
 
-#include "platform/code_signature.h"
+#include "platform/network/code_signature.h"
 
 #include "support/publisher_key.h"
 #include "support/temp_dir.h"

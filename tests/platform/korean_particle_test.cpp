@@ -1,6 +1,6 @@
 // The particle after a name follows how its last syllable is read.
 
-#include "platform/korean_particle.h"
+#include "platform/text/korean_particle.h"
 
 #include <gtest/gtest.h>
 

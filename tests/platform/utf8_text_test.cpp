@@ -1,7 +1,7 @@
 // The one UTF-8 reading every part of the program shares: which bytes form a character, what they
 // decode to, and white space trimmed from the ends of a text.
 
-#include "platform/utf8_text.h"
+#include "platform/text/utf8_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "report/excel_export.h"
 
-#include "platform/atomic_file.h"
-#include "platform/path_text.h"
+#include "platform/documents/atomic_file.h"
+#include "platform/text/path_text.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
 #include "report/xlsx_read_back.h"

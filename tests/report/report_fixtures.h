@@ -5,8 +5,8 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
-#include "platform/date.h"
-#include "platform/decimal.h"
+#include "platform/text/date.h"
+#include "platform/text/decimal.h"
 #include "support/dates.h"
 
 #include <chrono>

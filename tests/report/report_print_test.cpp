@@ -1,7 +1,7 @@
 // The workbooks print as the forms they are: LibreOffice prints each one to PDF, sheet after sheet,
 // and the text MuPDF reads from every page shows which sheet and which columns landed on it.
 
-#include "platform/pdf_text.h"
+#include "platform/documents/pdf/pdf_text.h"
 #include "report/excel_export.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"

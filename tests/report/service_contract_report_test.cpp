@@ -1,6 +1,6 @@
 #include "report/service_contract_report_export.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 #include "report/report_fixtures.h"
 #include "report/xlsx_read_back.h"
 #include "support/temp_dir.h"

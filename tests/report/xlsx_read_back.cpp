@@ -1,6 +1,6 @@
 #include "report/xlsx_read_back.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,7 +1,7 @@
 // LibreOffice opens the review opinion and shows its paragraphs and table cells in order.
 #include "report/review_opinion_export.h"
 
-#include "platform/pdf_text.h"
+#include "platform/documents/pdf/pdf_text.h"
 #include "review_opinion_fixture.h"
 #include "support/libreoffice.h"
 #include "support/office_document_xml.h"

@@ -2,8 +2,8 @@
 // formatting of each kind of paragraph, the variations of the text, and the number formats.
 #include "report/review_opinion_export.h"
 
-#include "platform/docx_package.h"
-#include "platform/number_text.h"
+#include "platform/documents/docx/docx_package.h"
+#include "platform/text/number_text.h"
 #include "review_opinion_fixture.h"
 #include "support/docx_read_back.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A calendar date written the way tests read it: ymd(2024, 3, 15).
 
-#include "platform/date.h"
+#include "platform/text/date.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
 #include "support/docx_read_back.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>

@@ -1,6 +1,6 @@
 #include "support/office_document_xml.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <libxml/parser.h>
 #include <libxml/xpath.h>

@@ -1,6 +1,6 @@
 #include "support/temp_dir.h"
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 
 #include <cerrno>
 #include <cstring>

@@ -3,18 +3,18 @@
 // month, cancelling while a service hangs, the missing-key note, and the review workbook as
 // LibreOffice reads it.
 
-#include "calc_engine/ecos_client.h"
+#include "sources/ecos_client.h"
 #include "index_screen.h"
 #include "scripted_prompts.h"
 #include "support/libreoffice.h"
 #include "support/loopback_server.h"
 #include "support/office_document_xml.h"
 #include "support/temp_dir.h"
-#include "ui/adjustment_date_window.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/index_adjustment_tab.h"
-#include "ui/k_rate_chart.h"
+#include "ui/index/adjustment_date_window.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
+#include "ui/widgets/k_rate_chart.h"
 
 #include <QApplication>
 #include <QLabel>

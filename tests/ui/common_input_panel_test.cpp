@@ -2,8 +2,8 @@
 // it builds from typed texts, with the first bad field reported in the fixed order.
 
 #include "scripted_prompts.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
 #include "worked_example.h"
 
 #include <QCheckBox>

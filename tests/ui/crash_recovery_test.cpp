@@ -9,10 +9,10 @@
 
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/case_session.h"
-#include "ui/common_input_frame.h"
-#include "ui/main_window.h"
+#include "ui/shell/app.h"
+#include "ui/session/case_session.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/shell/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // The number texts every screen shares.
 
-#include "ui/display_format.h"
+#include "ui/widgets/display_format.h"
 
 #include <QtTest>
 

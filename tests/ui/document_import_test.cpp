@@ -3,15 +3,15 @@
 // says what was found. A cancelled dialog, an unreadable file or an unrecognised document changes
 // nothing, and no import ever touches a result of an earlier calculation.
 
-#include "calc_engine/breakdown_parser.h"
-#include "calc_engine/contract_parser.h"
+#include "sources/breakdown_parser.h"
+#include "sources/contract_parser.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/index_adjustment_tab.h"
-#include "ui/item_adjustment_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
+#include "ui/item/item_adjustment_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>

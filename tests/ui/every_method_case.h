@@ -1,11 +1,11 @@
 #pragma once
 // One case that sets every input of the main screen, for the case-file and stale-result tests.
 
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/index_adjustment_tab.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/service_contract_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/service/service_contract_tab.h"
 
 #include <string>
 #include <utility>

@@ -2,13 +2,13 @@
 // the research institute's pages (plain HTTP) and the ECOS StatisticSearch service (HTTPS with a
 // test authority): what is filled in, what is reported, and what a failure leaves in place.
 
-#include "calc_engine/ecos_client.h"
+#include "sources/ecos_client.h"
 #include "index_screen.h"
 #include "scripted_prompts.h"
 #include "support/loopback_server.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/index_adjustment_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -5,9 +5,9 @@
 #include "index_screen.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/index_adjustment_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -2,9 +2,9 @@
 // display, the refusals, and the export through a scripted save dialog.
 
 #include "scripted_prompts.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/item_adjustment_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/item/item_adjustment_tab.h"
 
 #include <QApplication>
 #include <QCheckBox>

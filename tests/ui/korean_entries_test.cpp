@@ -2,10 +2,10 @@
 // documents use with a calendar beside them, and the grey readings beside amounts and rates.
 
 #include "scripted_prompts.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/qt_korean.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/qt_korean.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -2,11 +2,11 @@
 
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/main_window.h"
-#include "ui/report_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/main_window.h"
+#include "ui/report/report_tab.h"
 #include "worked_example.h"
 
 #include <QMenuBar>

@@ -2,18 +2,18 @@
 // the help menu's examples and program information, Ctrl+Q, the keyboard letters of the unsaved-
 // changes question, and the file dialog's list in Korean.
 
-#include "calc_engine/construction_data_client.h"
-#include "calc_engine/ecos_client.h"
+#include "sources/construction_data_client.h"
+#include "sources/ecos_client.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/case_session.h"
-#include "ui/common_input_frame.h"
-#include "ui/file_dialog_texts.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/main_window.h"
-#include "ui/online_settings_dialog.h"
-#include "ui/prompts.h"
+#include "ui/shell/app.h"
+#include "ui/session/case_session.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/shell/file_dialog_texts.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/main_window.h"
+#include "ui/shell/online_settings_dialog.h"
+#include "ui/shell/prompts.h"
 
 #include <QAction>
 #include <QApplication>

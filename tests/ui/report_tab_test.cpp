@@ -2,9 +2,9 @@
 // the combined workbook and review opinions written through scripted save dialogs.
 
 #include "scripted_prompts.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/report_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/report/report_tab.h"
 #include "worked_example.h"
 
 #include <QDir>

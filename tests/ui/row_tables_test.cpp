@@ -3,9 +3,9 @@
 // and the service tab's tables.
 
 #include "scripted_prompts.h"
-#include "ui/app.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/service_contract_tab.h"
+#include "ui/shell/app.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/service/service_contract_tab.h"
 
 #include <QApplication>
 #include <QClipboard>

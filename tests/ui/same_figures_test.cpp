@@ -7,13 +7,13 @@
 #include "support/office_document_xml.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/app.h"
-#include "ui/case_session.h"
-#include "ui/index_adjustment_tab.h"
-#include "ui/item_adjustment_tab.h"
-#include "ui/main_window.h"
-#include "ui/report_tab.h"
-#include "ui/service_contract_tab.h"
+#include "ui/shell/app.h"
+#include "ui/session/case_session.h"
+#include "ui/index/index_adjustment_tab.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/main_window.h"
+#include "ui/report/report_tab.h"
+#include "ui/service/service_contract_tab.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

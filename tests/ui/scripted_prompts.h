@@ -1,7 +1,7 @@
 #pragma once
 // A Prompts implementation for widget tests: records every box and dialog, answers from queues.
 
-#include "ui/prompts.h"
+#include "ui/shell/prompts.h"
 
 #include <QString>
 

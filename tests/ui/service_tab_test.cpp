@@ -4,9 +4,9 @@
 
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/common_input_frame.h"
-#include "ui/service_contract_tab.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/service/service_contract_tab.h"
 #include "xlsx_read_back.h"
 
 #include <QApplication>

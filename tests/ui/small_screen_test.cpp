@@ -6,8 +6,8 @@
 #include "every_method_case.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/main_window.h"
+#include "ui/shell/app.h"
+#include "ui/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

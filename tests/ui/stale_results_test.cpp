@@ -4,8 +4,8 @@
 #include "every_method_case.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/app.h"
-#include "ui/report_tab.h"
+#include "ui/shell/app.h"
+#include "ui/report/report_tab.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

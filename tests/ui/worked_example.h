@@ -6,7 +6,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
-#include "ui/common_input_frame.h"
+#include "ui/common_panel/common_input_panel.h"
 #include "support/dates.h"
 
 namespace semir::ui::testing {

@@ -8,10 +8,10 @@
 // SEMIR_TEST_AUTHENTICODE_RECORD: the file where the outcome of the system's Authenticode check of
 // the download is written (see below).
 
-#include "platform/code_signature.h"
-#include "platform/path_text.h"
-#include "ui/prompts.h"
-#include "update/updater.h"
+#include "platform/network/code_signature.h"
+#include "platform/text/path_text.h"
+#include "ui/shell/prompts.h"
+#include "update/desktop/updater.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // refusal of a development build, the progress window, every way a download fails (no file left,
 // program running on) and the hand-over to the swap script after a verified download.
 
-#include "update/updater.h"
+#include "update/desktop/updater.h"
 
 #include "update/swap_script.h"
 #include "update/update_download.h"

@@ -2,7 +2,7 @@
 // without a console in a folder whose name has Korean and spaces, moves the new program over the old
 // one (waiting while the old one is still held), starts it and deletes itself.
 
-#include "platform/path_text.h"
+#include "platform/text/path_text.h"
 #include "update/swap_launch.h"
 #include "update/swap_script.h"
 

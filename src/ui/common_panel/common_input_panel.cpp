@@ -1,0 +1,244 @@
+#include "ui/common_panel/common_input_panel.h"
+
+#include "case/typed_text.h"
+#include "ui/shell/app.h"
+#include "ui/widgets/date_entry.h"
+#include "ui/widgets/display_format.h"
+#include "ui/widgets/entry_hint.h"
+#include "ui/widgets/display_sizing.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <initializer_list>
+
+namespace semir::ui {
+namespace {
+
+constexpr auto kLawModeValue = "law_mode_value";
+
+QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
+    auto* line = new QLineEdit(parent);
+    line->setObjectName(QString::fromLatin1(object_name));
+    set_width_in_chars(line, width_in_chars);
+    return line;
+}
+
+}  // namespace
+
+std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required) {
+    const TypedDate typed = read_typed_date(utf8(text.trimmed()));
+    if (typed.shape == TypedDate::Shape::DATE) return typed.date;
+    if (typed.shape != TypedDate::Shape::EMPTY) {
+        throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
+    }
+    if (!required) return std::nullopt;
+    throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
+}
+
+Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
+    if (auto value = read_typed_number(utf8(text.trimmed()), utf8(default_text))) return *value;
+    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
+}
+
+Decimal _parse_rate(const QString& text, const QString& field_label, const QString& default_text) {
+    if (auto value = read_typed_rate(utf8(text.trimmed()), utf8(default_text))) return *value;
+    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
+}
+
+CommonInputPanel::CommonInputPanel(App* owner)
+    : QGroupBox(QStringLiteral("공통 정보"), owner),
+      owner_(owner),
+      law_mode_text_(qtext(law_mode_value(LawMode::LOCAL))) {
+    setObjectName("common_panel");
+    build_layout();
+
+    // Every field enters every method's calculation: a change marks all their results as stale.
+    const auto changed = [this] {
+        if (owner_ != nullptr) owner_->note_inputs_changed(InputScope::common);
+    };
+    for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
+                             last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,
+                             reviewer_name_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, changed);
+    }
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_,
+                                                                          disaster_exception_check_}) {
+        connect(button, &QAbstractButton::toggled, this, changed);
+    }
+}
+
+void CommonInputPanel::build_layout() {
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(10, 10, 10, 10);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(3);
+
+    // Row 1: the two document imports and what they can read.
+    auto* import_row = new QHBoxLayout();
+    import_row->setSpacing(8);
+    import_row->setContentsMargins(0, 0, 0, 6);
+    import_pdf_button_ = new QPushButton(QStringLiteral("📄 도급계약서 불러오기(PDF)"), this);
+    import_pdf_button_->setObjectName("import_pdf_button");
+    import_breakdown_button_ = new QPushButton(QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"), this);
+    import_breakdown_button_->setObjectName("import_breakdown_button");
+    QLabel* import_note = grey_label(
+        QStringLiteral("나라장터(G2B) 전자계약서 PDF만 지원 — 스캔본은 자동 인식이 안 됩니다"), this);
+    import_note->setObjectName("import_note_label");
+    import_row->addWidget(import_pdf_button_);
+    import_row->addWidget(import_breakdown_button_);
+    import_row->addWidget(import_note);
+    import_row->addStretch(1);
+    grid->addLayout(import_row, 0, 0, 1, 4);
+    connect(import_pdf_button_, &QPushButton::clicked, this, &CommonInputPanel::_import_from_contract_pdf);
+    connect(import_breakdown_button_, &QPushButton::clicked, this, &CommonInputPanel::_import_from_breakdown_file);
+
+    const auto label_at = [&](const QString& text, int row, int column) {
+        grid->addWidget(new QLabel(text, this), row, column, Qt::AlignRight | Qt::AlignVCenter);
+    };
+    const auto widget_at = [&](QWidget* widget, int row, int column, int column_span = 1) {
+        grid->addWidget(widget, row, column, 1, column_span, Qt::AlignLeft | Qt::AlignVCenter);
+    };
+
+    // Row 2: names.
+    project_name_entry_ = entry("project_name_entry", 30, this);
+    contractor_name_entry_ = entry("contractor_name_entry", 20, this);
+    label_at(QStringLiteral("공사(용역)명"), 1, 0);
+    widget_at(project_name_entry_, 1, 1);
+    label_at(QStringLiteral("시공사/수행사"), 1, 2);
+    widget_at(contractor_name_entry_, 1, 3);
+
+    // Row 3: the regime (each radio button's value is its text) and the force-majeure exception.
+    auto* radios = new QWidget(this);
+    auto* radio_row = new QHBoxLayout(radios);
+    radio_row->setContentsMargins(0, 0, 0, 0);
+    law_local_radio_ = new QRadioButton(qtext(law_mode_value(LawMode::LOCAL)), radios);
+    law_local_radio_->setObjectName("law_local_radio");
+    law_national_radio_ = new QRadioButton(qtext(law_mode_value(LawMode::NATIONAL)), radios);
+    law_national_radio_->setObjectName("law_national_radio");
+    radio_row->addWidget(law_local_radio_);
+    radio_row->addWidget(law_national_radio_);
+    law_mode_group_ = new QButtonGroup(this);
+    law_mode_group_->addButton(law_local_radio_);
+    law_mode_group_->addButton(law_national_radio_);
+    law_local_radio_->setChecked(true);
+    for (QRadioButton* radio : {law_local_radio_, law_national_radio_}) {
+        // The value is kept apart from the caption, which a platform theme may decorate.
+        radio->setProperty(kLawModeValue, radio->text());
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool on) {
+            if (on) law_mode_text_ = radio->property(kLawModeValue).toString();
+        });
+    }
+    disaster_exception_check_ = new QCheckBox(QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"), this);
+    disaster_exception_check_->setObjectName("disaster_exception_check");
+    label_at(QStringLiteral("적용 법령"), 2, 0);
+    widget_at(radios, 2, 1);
+    widget_at(disaster_exception_check_, 2, 2, 2);
+
+    // Rows 4 to 6: dates, amounts and the reviewer.
+    contract_date_entry_ = entry("contract_date_entry", 14, this);
+    contract_amount_entry_ = entry("contract_amount_entry", 18, this);
+    last_adjustment_date_entry_ = entry("last_adjustment_date_entry", 14, this);
+    adjustment_base_date_entry_ = entry("adjustment_base_date_entry", 14, this);
+    advance_payment_rate_entry_ = entry("advance_payment_rate_entry", 14, this);
+    advance_payment_rate_entry_->setText(QStringLiteral("0"));
+    reviewer_name_entry_ = entry("reviewer_name_entry", 18, this);
+    // Dates carry a calendar button, the amount and the rate a grey line of what they read as.
+    label_at(QStringLiteral("계약체결일"), 3, 0);
+    widget_at(with_calendar_button(contract_date_entry_, this), 3, 1);
+    label_at(QStringLiteral("원계약금액"), 3, 2);
+    widget_at(with_amount_hint(contract_amount_entry_, this), 3, 3);
+    label_at(QStringLiteral("직전조정기준일(없으면 공란)"), 4, 0);
+    // The later dates open their calendar near the contract date while they are empty.
+    widget_at(with_calendar_button(last_adjustment_date_entry_, this, contract_date_entry_), 4, 1);
+    label_at(QStringLiteral("조정기준일"), 4, 2);
+    widget_at(with_calendar_button(adjustment_base_date_entry_, this, contract_date_entry_), 4, 3);
+    label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 5, 0);
+    widget_at(with_rate_hint(advance_payment_rate_entry_, this), 5, 1);
+    label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 5, 2);
+    widget_at(reviewer_name_entry_, 5, 3);
+
+    // Row 7: the date format hint.
+    auto* hint_box = new QWidget(this);
+    auto* hint_row = new QHBoxLayout(hint_box);
+    hint_row->setContentsMargins(0, 4, 0, 0);
+    QLabel* date_hint = grey_label(QStringLiteral("날짜는 YYYY-MM-DD 형식으로 입력해주세요"), hint_box);
+    date_hint->setObjectName("date_hint_label");
+    hint_row->addWidget(date_hint);
+    grid->addWidget(hint_box, 6, 0, 1, 4, Qt::AlignLeft);
+
+    // The form keeps its natural width at the left; spare width goes to the right of it.
+    grid->setColumnStretch(4, 1);
+}
+
+LawMode CommonInputPanel::law_mode() const {
+    return law_mode_from_value(utf8(law_mode_text_)).value_or(LawMode::LOCAL);
+}
+
+ContractContext CommonInputPanel::to_context() const {
+    ContractContext context;
+    // Dates first: the order in which the user is told about bad fields.
+    context.contract_date = _parse_date(contract_date_var(), QStringLiteral("계약체결일"));
+    context.last_adjustment_date =
+        _parse_date(last_adjustment_date_var(), QStringLiteral("직전조정기준일"), /*required=*/false);
+    context.adjustment_base_date = _parse_date(adjustment_base_date_var(), QStringLiteral("조정기준일"));
+    context.project_name = utf8(project_name_var().trimmed());
+    context.contractor_name = utf8(contractor_name_var().trimmed());
+    context.law_mode = law_mode();
+    context.contract_amount = _parse_decimal(contract_amount_var(), QStringLiteral("원계약금액"));
+    context.advance_payment_rate = _parse_rate(advance_payment_rate_var(), QStringLiteral("선금율"));
+    context.advance_payment_amount = _parse_decimal(advance_payment_amount_text_, QStringLiteral("선금액"));
+    context.is_disaster_exception = disaster_exception_var();
+    context.reviewer_name = utf8(reviewer_name_var().trimmed());
+    context.reviewer_title = reviewer_title_;
+    return context;
+}
+
+QString CommonInputPanel::project_name_var() const { return project_name_entry_->text(); }
+QString CommonInputPanel::contractor_name_var() const { return contractor_name_entry_->text(); }
+QString CommonInputPanel::contract_date_var() const { return contract_date_entry_->text(); }
+QString CommonInputPanel::contract_amount_var() const { return contract_amount_entry_->text(); }
+QString CommonInputPanel::last_adjustment_date_var() const { return last_adjustment_date_entry_->text(); }
+QString CommonInputPanel::adjustment_base_date_var() const { return adjustment_base_date_entry_->text(); }
+QString CommonInputPanel::advance_payment_rate_var() const { return advance_payment_rate_entry_->text(); }
+bool CommonInputPanel::disaster_exception_var() const { return disaster_exception_check_->isChecked(); }
+QString CommonInputPanel::reviewer_name_var() const { return reviewer_name_entry_->text(); }
+
+void CommonInputPanel::set_law_mode_var(const QString& text) {
+    law_mode_text_ = text;
+    for (QRadioButton* radio : {law_local_radio_, law_national_radio_}) {
+        if (radio->property(kLawModeValue).toString() == text) {
+            radio->setChecked(true);
+            return;
+        }
+    }
+    // A text that names no regime leaves both buttons clear (law_mode() then reads LOCAL).
+    law_mode_group_->setExclusive(false);
+    law_local_radio_->setChecked(false);
+    law_national_radio_->setChecked(false);
+    law_mode_group_->setExclusive(true);
+}
+
+void CommonInputPanel::set_project_name_var(const QString& text) { project_name_entry_->setText(text); }
+void CommonInputPanel::set_contractor_name_var(const QString& text) { contractor_name_entry_->setText(text); }
+void CommonInputPanel::set_contract_date_var(const QString& text) { contract_date_entry_->setText(text); }
+void CommonInputPanel::set_contract_amount_var(const QString& text) { contract_amount_entry_->setText(text); }
+void CommonInputPanel::set_last_adjustment_date_var(const QString& text) {
+    last_adjustment_date_entry_->setText(text);
+}
+void CommonInputPanel::set_adjustment_base_date_var(const QString& text) {
+    adjustment_base_date_entry_->setText(text);
+}
+void CommonInputPanel::set_advance_payment_rate_var(const QString& text) {
+    advance_payment_rate_entry_->setText(text);
+}
+void CommonInputPanel::set_disaster_exception_var(bool checked) { disaster_exception_check_->setChecked(checked); }
+void CommonInputPanel::set_reviewer_name_var(const QString& text) { reviewer_name_entry_->setText(text); }
+
+}  // namespace semir::ui

@@ -1,0 +1,528 @@
+#include "ui/index/index_adjustment_tab.h"
+
+#include "case/engine_input.h"
+#include "platform/text/number_text.h"
+#include "report/excel_export.h"
+#include "report/shown_outcome.h"
+#include "ui/widgets/adjustment_page.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/widgets/display_format.h"
+#include "ui/widgets/entry_hint.h"
+#include "ui/shell/prompts.h"
+#include "ui/widgets/display_sizing.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+namespace semir::ui {
+
+const std::array<const char*, 8> IndexAdjustmentTab::AUX_KEYS = {
+    "labor_cost_amount", "direct_labor_cost", "material_cost", "standard_market_price_total",
+    "accident_rate",     "safety_rate",       "labor_base_index", "labor_compare_index",
+};
+
+namespace {
+
+// Table columns, left to right.
+enum Column { kCategory = 0, kAmount, kBaseIndex, kCompareIndex, kWeight, kCoefficient, kColumnCount };
+
+struct ColumnSpec {
+    const char* key;
+    const char* heading;
+    int width;  // pixels
+    Qt::Alignment alignment;
+};
+
+const std::array<ColumnSpec, kColumnCount> kColumns = {{
+    {"category", "비목군", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"amount", "금액", 110, Qt::AlignCenter},
+    {"base_index", "기준시점지수", 110, Qt::AlignCenter},
+    {"compare_index", "비교시점지수", 110, Qt::AlignCenter},
+    {"weight", "계수(가중치)", 110, Qt::AlignCenter},
+    {"coefficient", "조정기준일계수", 110, Qt::AlignCenter},
+}};
+
+constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
+
+// One auxiliary entry: its box label, default text, and whether it holds a fraction (which may also
+// be typed as a percentage, "3.73%").
+struct AuxField {
+    const char* label;
+    const char* default_text;
+    bool rate = false;
+};
+
+// In the order of IndexAdjustmentTab::AUX_KEYS.
+const std::array<AuxField, 8> kAuxFields = {{
+    {"노무비(A) 금액", "0"},
+    {"직접노무비", "0"},
+    {"재료비 합", "0"},
+    {"표준시장단가 합", "0"},
+    {"산재보험료율", "0", true},
+    {"산업안전보건관리비율", "0", true},
+    {"노무비 기준지수", "100"},
+    {"노무비 비교지수", "100"},
+}};
+
+const QString kNoResult = QStringLiteral("-");
+const QString kInputErrorTitle = QStringLiteral("입력 오류");
+
+// A weight or coefficient as shown: already at its places (shown_index_columns), no separators.
+QString column_figure(const Decimal& value) { return qtext(fixed_text(value, INDEX_COLUMN_PLACES)); }
+
+bool is_editable(CostCategory category) {
+    return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) !=
+           EDITABLE_CATEGORIES.end();
+}
+
+// The amount and the two indices of a category's row, as its entry holds them.
+void show_entry(QTreeWidgetItem* row, const CategoryTexts& entry) {
+    row->setText(kAmount, qtext(entry.amount));
+    row->setText(kBaseIndex, qtext(entry.base_index));
+    row->setText(kCompareIndex, qtext(entry.compare_index));
+}
+
+// The category table: the double-click of the first mouse button anywhere on it, and a preferred
+// height of twenty rows.
+class CategoryTree final : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void()> on_left_double_click;
+
+    [[nodiscard]] QSize sizeHint() const override {
+        QSize hint = QTreeWidget::sizeHint();
+        const int row_height = fontMetrics().height() + 6;
+        hint.setHeight(header()->sizeHint().height() + row_height * kTableRows + 2 * frameWidth());
+        return hint;
+    }
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTreeWidget::mouseDoubleClickEvent(event);
+        if (event->button() == Qt::LeftButton && on_left_double_click) on_left_double_click();
+    }
+};
+
+}  // namespace
+
+std::optional<QString> category_label(CostCategory category) {
+    for (const CategoryLabel& entry : CATEGORY_LABELS) {
+        if (entry.category == category) return QString::fromUtf8(entry.label);
+    }
+    return std::nullopt;
+}
+
+QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
+
+// ---------------------------------------------------------------------------------------------
+// CategoryDialog
+
+CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
+                                 const std::optional<CategoryTexts>& initial, Prompts& prompts)
+    : QDialog(parent), category_(category), prompts_(prompts) {
+    setObjectName("category_dialog");
+    setWindowTitle(category_label(category).value_or(category_value(category)));
+    setWindowModality(Qt::ApplicationModal);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
+
+    auto* form = new QGridLayout;
+    const auto add_entry = [&](int row, const QString& label, const QString& text, const char* name) {
+        auto* caption = new QLabel(label, this);
+        form->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
+        auto* entry = new QLineEdit(text, this);
+        entry->setObjectName(QString::fromLatin1(name));
+        set_width_in_chars(entry, 20);
+        form->addWidget(entry, row, 1);
+        return entry;
+    };
+    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"),
+                              "amount_entry");
+    base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
+                                  initial ? qtext(initial->base_index) : QStringLiteral("100"), "base_index_entry");
+    compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
+                                     initial ? qtext(initial->compare_index) : QStringLiteral("100"),
+                                     "compare_index_entry");
+    layout->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* ok = new QPushButton(QStringLiteral("확인"), this);
+    ok->setObjectName("ok_button");
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
+    cancel->setObjectName("cancel_button");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &CategoryDialog::confirm);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CategoryDialog::confirm() {
+    try {
+        // The same reading as a calculation's, without a place to name: the form is the place.
+        const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
+                                  utf8(compare_index_entry_->text())};
+        result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
+        accept();
+    } catch (const semir::InputError& e) {
+        // The form stays open with the texts as typed.
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// IndexAdjustmentTab
+
+IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app)
+    : QWidget(parent),
+      app_(app),
+      undo_([this] { return case_section(); }, [this](const IndexSection& section) { show_case_section(section); },
+            [this](UndoAction action) { app_.undo_linked(action); }) {
+    setObjectName("index_adjustment_tab");
+    build_layout();
+    for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+    }
+    for (QLineEdit* entry : aux_entries_) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+    }
+}
+
+const std::optional<IndexAdjustmentResult>& IndexAdjustmentTab::last_result() const {
+    return app_.last_index_result();
+}
+
+void IndexAdjustmentTab::build_layout() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // 1. The two money fields.
+    auto* strip = new QHBoxLayout;
+    strip->addWidget(new QLabel(QStringLiteral("순공사금액"), this));
+    net_cost_entry_ = new QLineEdit(this);
+    net_cost_entry_->setObjectName("net_cost_entry");
+    set_width_in_chars(net_cost_entry_, 18);
+    strip->addWidget(with_amount_hint(net_cost_entry_, this));
+    strip->addSpacing(8);
+    strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가(부가세포함)"), this));
+    applicable_price_base_entry_ = new QLineEdit(this);
+    applicable_price_base_entry_->setObjectName("applicable_price_base_entry");
+    set_width_in_chars(applicable_price_base_entry_, 18);
+    strip->addWidget(with_amount_hint(applicable_price_base_entry_, this));
+    strip->addStretch(1);
+    layout->addLayout(strip);
+
+    // 2. The auxiliary inputs of H and I, two lines of four.
+    auto* aux_box = new QGroupBox(QStringLiteral("H(산재보험료)·I(산업안전보건관리비) 보조입력 — 해당 없으면 0"), this);
+    aux_box->setObjectName("aux_box");
+    auto* aux_grid = new QGridLayout(aux_box);
+    aux_grid->setContentsMargins(6, 6, 6, 6);
+    for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
+        const int line = static_cast<int>(i / 4);
+        const int column = static_cast<int>(i % 4) * 2;
+        aux_grid->addWidget(new QLabel(QString::fromUtf8(kAuxFields.at(i).label), aux_box), line, column,
+                            Qt::AlignRight | Qt::AlignVCenter);
+        auto* entry = new QLineEdit(QString::fromUtf8(kAuxFields.at(i).default_text), aux_box);
+        entry->setObjectName(QStringLiteral("aux_%1_entry").arg(QString::fromLatin1(AUX_KEYS.at(i))));
+        set_width_in_chars(entry, 12);
+        aux_grid->addWidget(kAuxFields.at(i).rate ? with_rate_hint(entry, aux_box) : entry, line, column + 1,
+                            Qt::AlignLeft);
+        aux_entries_.at(i) = entry;
+    }
+    aux_grid->setColumnStretch(8, 1);
+    layout->addWidget(aux_box);
+
+    // 3. The category table, one row per editable category to begin with.
+    auto* tree = new CategoryTree(this);
+    tree_ = tree;
+    tree_->setObjectName("category_table");
+    tree_->setColumnCount(kColumnCount);
+    tree_->setRootIsDecorated(false);
+    tree_->setUniformRowHeights(true);
+    tree_->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tree_->header()->setStretchLastSection(false);
+    auto* heading = new QTreeWidgetItem;
+    for (int column = 0; column < kColumnCount; ++column) {
+        const ColumnSpec& spec = kColumns.at(static_cast<std::size_t>(column));
+        heading->setText(column, QString::fromUtf8(spec.heading));
+        heading->setTextAlignment(column, spec.alignment);
+        heading->setData(column, Qt::UserRole, QString::fromLatin1(spec.key));
+    }
+    tree_->setHeaderItem(heading);
+    for (int column = 0; column < kColumnCount; ++column) {
+        tree_->setColumnWidth(column, kColumns.at(static_cast<std::size_t>(column)).width);
+    }
+    for (const CategoryLabel& entry : CATEGORY_LABELS) {
+        auto* row = new QTreeWidgetItem(tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult,
+                                                kNoResult, kNoResult, kNoResult});
+        row->setData(kCategory, Qt::UserRole, category_value(entry.category));
+        for (int column = 0; column < kColumnCount; ++column) {
+            row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
+        }
+    }
+    tree->on_left_double_click = [this] { _on_double_click(); };
+    layout->addWidget(tree_, 3);
+
+    // 4. Where the indices come from.
+    auto* note = new QLabel(
+        QStringLiteral("※ A(노무비, 건설계약관리연구소)와 C/D/E/F(생산자물가지수, 한국은행 ECOS)는 지수 자동조회가 됩니다. "
+                       "G(표준시장단가)는 품목단가표라 지수 자동입력은 안 되지만, 어느 공고문을 봐야 하는지는 확인할 수 "
+                       "있습니다. H~N(보험료 등)은 직접 입력해주세요."),
+        this);
+    note->setObjectName("source_note_label");
+    note->setStyleSheet(QStringLiteral("color: #888888;"));
+    note->setWordWrap(true);
+    layout->addWidget(note);
+
+    // 5. The actions.
+    auto* buttons = new QHBoxLayout;
+    const auto add_button = [&](const QString& text, const char* name, void (IndexAdjustmentTab::*slot)()) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &QPushButton::clicked, this, slot);
+        buttons->addWidget(button);
+    };
+    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::_fetch_indices);
+    add_button(QStringLiteral("표준시장단가 공고 확인(G)"), "check_market_price_notices_button",
+               &IndexAdjustmentTab::_check_market_price_notices);
+    add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
+               &IndexAdjustmentTab::_find_adjustment_date);
+    auto* undo_button = new QPushButton(QStringLiteral("실행 취소"), this);
+    undo_button->setObjectName("undo_index_button");
+    undo_button->setToolTip(QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)"));
+    buttons->addWidget(undo_button);
+    undo_.set_button(undo_button);
+    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
+    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
+    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    // 6. The summary of the last calculation.
+    summary_label_ = add_summary_box(this, layout, Qt::AutoText, app_, Method::index);
+}
+
+// --- State ---
+
+std::optional<CategoryTexts> IndexAdjustmentTab::entry(CostCategory category) const {
+    for (const CategoryTexts& stored : entries_) {
+        if (stored.category == category) return stored;
+    }
+    return std::nullopt;
+}
+
+QString IndexAdjustmentTab::summary_var() const { return summary_label_->text(); }
+
+QString IndexAdjustmentTab::net_cost_var() const { return net_cost_entry_->text(); }
+void IndexAdjustmentTab::set_net_cost_var(const QString& text) { net_cost_entry_->setText(text); }
+
+QString IndexAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
+void IndexAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+    applicable_price_base_entry_->setText(text);
+}
+
+QLineEdit* IndexAdjustmentTab::aux_entry(const QString& key) const {
+    for (std::size_t i = 0; i < AUX_KEYS.size(); ++i) {
+        if (key == QLatin1String(AUX_KEYS.at(i))) return aux_entries_.at(i);
+    }
+    Q_ASSERT_X(false, "IndexAdjustmentTab", "unknown auxiliary key");
+    return nullptr;
+}
+
+QString IndexAdjustmentTab::aux_var(const QString& key) const {
+    const QLineEdit* entry = aux_entry(key);
+    return entry ? entry->text() : QString();
+}
+
+void IndexAdjustmentTab::set_aux_var(const QString& key, const QString& text) {
+    if (QLineEdit* entry = aux_entry(key)) entry->setText(text);
+}
+
+void IndexAdjustmentTab::store_entry(const CategoryTexts& entry) {
+    const auto stored = std::find_if(entries_.begin(), entries_.end(),
+                                     [&](const CategoryTexts& e) { return e.category == entry.category; });
+    if (stored != entries_.end()) {
+        *stored = entry;  // keeps its place in the order
+    } else {
+        entries_.push_back(entry);
+    }
+    app_.note_inputs_changed(InputScope::index);
+}
+
+QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
+    for (int i = 0; i < tree_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* row = tree_->topLevelItem(i);
+        if (row->data(kCategory, Qt::UserRole).toString() == value) return row;
+    }
+    return nullptr;
+}
+
+void IndexAdjustmentTab::set_entry(const CategoryTexts& entry) {
+    QTreeWidgetItem* row = row_of(category_value(entry.category));
+    if (!is_editable(entry.category) || row == nullptr) {
+        Q_ASSERT_X(false, "IndexAdjustmentTab::set_entry", "H, I and Z are derived, never entered");
+        return;
+    }
+    store_entry(entry);
+    show_entry(row, entry);
+}
+
+void IndexAdjustmentTab::set_indices(CostCategory category, const Decimal& base_index, const Decimal& compare_index) {
+    const std::optional<CategoryTexts> current = entry(category);
+    set_entry(CategoryTexts{category, current ? current->amount : std::string("0"), base_index.to_plain_string(),
+                            compare_index.to_plain_string()});
+}
+
+// --- Actions ---
+
+void IndexAdjustmentTab::_on_double_click() {
+    const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
+    if (selected.isEmpty()) return;
+    QTreeWidgetItem* row = selected.constFirst();
+    const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
+    if (!category || !is_editable(*category)) return;  // the derived rows H, I and Z
+
+    CategoryDialog dialog(this, *category, entry(*category), app_.prompts());
+    dialog.exec();
+    if (!dialog.result()) return;
+
+    const CategoryTexts& edited = *dialog.result();
+    undo_.record([&] {
+        store_entry(edited);
+        // The figures of the last calculation no longer describe this row.
+        row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
+        show_entry(row, edited);
+        row->setText(kWeight, kNoResult);
+        row->setText(kCoefficient, kNoResult);
+    });
+}
+
+void IndexAdjustmentTab::_calculate() {
+    IndexAdjustmentResult result;
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
+        const ContractContext context = app_.common_panel()->to_context();
+        // The case's own reading: a category of an opened file that is no number is named here.
+        result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
+    });
+    if (!calculated) return;
+    app_.store_index_result(result);
+    show_result(result);
+}
+
+void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
+    // The columns add up as shown, to 1 and to 1 + K, and read as in the workbook.
+    const ShownIndexColumns shown = shown_index_columns(result);
+    for (std::size_t i = 0; i < result.category_results.size(); ++i) {
+        const CostCategoryResult& computed = result.category_results[i];
+        const QString value = category_value(computed.category);
+        QTreeWidgetItem* row = row_of(value);
+        if (row == nullptr) {
+            // H, I and Z get a row of their own on first appearance and keep it for the rest of the run.
+            row = new QTreeWidgetItem(tree_, {category_label(computed.category).value_or(value), kNoResult,
+                                              kNoResult, kNoResult, kNoResult, kNoResult});
+            row->setData(kCategory, Qt::UserRole, value);
+            for (int column = 0; column < kColumnCount; ++column) {
+                row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
+            }
+        }
+        row->setText(kWeight, column_figure(shown.weights[i]));
+        row->setText(kCoefficient, column_figure(shown.coefficients[i]));
+    }
+
+    summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
+}
+
+void IndexAdjustmentTab::_export_excel() {
+    export_workbook(this, app_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
+                    [this](const ContractContext& context, const std::filesystem::path& path) {
+                        export_index_adjustment(*last_result(), context, path);
+                    });
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The tab's part of a case
+
+IndexSection IndexAdjustmentTab::case_section() const {
+    IndexSection section;
+    section.net_construction_cost = utf8(net_cost_var());
+    section.applicable_price_base = utf8(applicable_price_base_var());
+    section.labor_cost_amount = utf8(aux_var(QStringLiteral("labor_cost_amount")));
+    section.direct_labor_cost = utf8(aux_var(QStringLiteral("direct_labor_cost")));
+    section.material_cost = utf8(aux_var(QStringLiteral("material_cost")));
+    section.standard_market_price_total = utf8(aux_var(QStringLiteral("standard_market_price_total")));
+    section.industrial_accident_insurance_rate = utf8(aux_var(QStringLiteral("accident_rate")));
+    section.industrial_safety_management_rate = utf8(aux_var(QStringLiteral("safety_rate")));
+    section.labor_base_index = utf8(aux_var(QStringLiteral("labor_base_index")));
+    section.labor_compare_index = utf8(aux_var(QStringLiteral("labor_compare_index")));
+    section.entries = entries_;
+    return section;
+}
+
+void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
+    set_net_cost_var(qtext(section.net_construction_cost));
+    set_applicable_price_base_var(qtext(section.applicable_price_base));
+    set_aux_var(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
+    set_aux_var(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
+    set_aux_var(QStringLiteral("material_cost"), qtext(section.material_cost));
+    set_aux_var(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
+    set_aux_var(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
+    set_aux_var(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
+    set_aux_var(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
+    set_aux_var(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
+
+    // Categories the new list leaves out go back to a fresh row; the others show their entry.
+    for (const CostCategory category : EDITABLE_CATEGORIES) {
+        const bool kept = std::any_of(section.entries.begin(), section.entries.end(),
+                                      [&](const CategoryTexts& e) { return e.category == category; });
+        if (kept) continue;
+        if (QTreeWidgetItem* row = row_of(category_value(category))) {
+            row->setText(kAmount, QStringLiteral("0"));
+            row->setText(kBaseIndex, kNoResult);
+            row->setText(kCompareIndex, kNoResult);
+        }
+    }
+    entries_.clear();
+    for (const CategoryTexts& entry : section.entries) set_entry(entry);
+    app_.note_inputs_changed(InputScope::index);
+}
+
+void IndexAdjustmentTab::clear_result_display() {
+    undo_.clear();  // another case is on screen: nothing of the one before to take back
+    for (int i = tree_->topLevelItemCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* row = tree_->topLevelItem(i);
+        const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
+        if (category && !is_editable(*category)) {
+            delete tree_->takeTopLevelItem(i);  // H, I and Z appear with a result only
+            continue;
+        }
+        row->setText(kWeight, kNoResult);
+        row->setText(kCoefficient, kNoResult);
+    }
+    summary_label_->setText(QStringLiteral("아직 계산하지 않았습니다."));
+}
+
+// _fetch_indices and _check_market_price_notices: index_data_lookups.cpp
+
+}  // namespace semir::ui

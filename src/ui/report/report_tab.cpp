@@ -1,0 +1,224 @@
+#include "ui/report/report_tab.h"
+
+#include "calc_engine/law_rules.h"
+#include "report/excel_export.h"
+#include "report/review_opinion_export.h"
+#include "report/shown_outcome.h"
+#include "ui/shell/app.h"
+#include "ui/shell/busy_cursor.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/widgets/display_format.h"
+#include "ui/shell/prompts.h"
+#include "ui/session/stale_export.h"
+#include "ui/widgets/display_sizing.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace semir::ui {
+namespace {
+
+constexpr auto kStatusColour = "#c0392b";
+constexpr int kSummaryLines = 18;
+
+// A read-only text box that asks for the height of a given number of lines.
+class SummaryBox final : public QPlainTextEdit {
+public:
+    SummaryBox(int lines, QWidget* parent) : QPlainTextEdit(parent), lines_(lines) {}
+    [[nodiscard]] QSize sizeHint() const override {
+        return {QPlainTextEdit::sizeHint().width(), height_for_lines(this, lines_)};
+    }
+
+private:
+    int lines_;
+};
+
+// "  조정율(K) = …%", then the three amounts, each line indented by two spaces; the figures read as on
+// the method's tab and in its documents.
+void append_value_lines(QStringList& lines, const ShownOutcome& shown) {
+    lines << QStringLiteral("  조정율(K) = %1").arg(qtext(shown.rate_k_text()))
+          << QStringLiteral("  조정금액 = %1").arg(format_won(shown.adjustment_amount))
+          << QStringLiteral("  선금공제금액 = %1").arg(format_won(shown.advance_payment_deduction))
+          << QStringLiteral("  최종조정금액 = %1").arg(format_won(shown.final_adjustment_amount));
+}
+
+QString message_of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
+
+}  // namespace
+
+ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+    setObjectName("report_tab");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(0);
+
+    // Status of the statutory constants, read once when the tab is built.
+    auto* status_row = new QHBoxLayout();
+    status_row->setContentsMargins(0, 0, 0, 8);
+    status_row->setSpacing(0);
+    status_row->addWidget(new QLabel(QStringLiteral("법령 상수 확인 상태:"), this));
+    law_status_label_ = new QLabel(qtext(check_law_updates()), this);
+    law_status_label_->setObjectName("law_status_label");
+    law_status_label_->setContentsMargins(6, 0, 6, 0);
+    QPalette red = law_status_label_->palette();
+    red.setColor(QPalette::WindowText, QColor(QString::fromLatin1(kStatusColour)));
+    law_status_label_->setPalette(red);
+    status_row->addWidget(law_status_label_);
+    status_row->addSpacing(10);
+    auto* refresh_button = new QPushButton(QStringLiteral("새로고침"), this);
+    refresh_button->setObjectName("refresh_button");
+    status_row->addWidget(refresh_button);
+    status_row->addStretch(1);
+    layout->addLayout(status_row);
+    connect(refresh_button, &QPushButton::clicked, this, &ReportTab::_refresh_summary);
+
+    summary_text_ = new SummaryBox(kSummaryLines, this);
+    summary_text_->setObjectName("summary_text");
+    summary_text_->setReadOnly(true);
+    summary_text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    summary_text_->setWordWrapMode(QTextOption::WordWrap);
+    layout->addWidget(summary_text_, 1);
+    layout->addSpacing(8);
+
+    auto* button_row = new QHBoxLayout();
+    button_row->setContentsMargins(4, 0, 0, 0);
+    button_row->setSpacing(8);  // 4 pixels on each side of every button
+    const auto add_button = [&](const QString& text, const char* object_name) {
+        auto* button = new QPushButton(text, this);
+        button->setObjectName(QString::fromLatin1(object_name));
+        button_row->addWidget(button);
+        return button;
+    };
+    QPushButton* combined_button = add_button(QStringLiteral("엑셀 통합본 내보내기"), "export_combined_button");
+    QPushButton* item_review_button =
+        add_button(QStringLiteral("품목조정 검토의견서(초안) 작성"), "item_review_button");
+    QPushButton* index_review_button =
+        add_button(QStringLiteral("지수조정 검토의견서(초안) 작성"), "index_review_button");
+    button_row->addStretch(1);
+    layout->addLayout(button_row);
+    connect(combined_button, &QPushButton::clicked, this, &ReportTab::_export_combined_excel);
+    connect(item_review_button, &QPushButton::clicked, this, [this] { _generate_review(QStringLiteral("item")); });
+    connect(index_review_button, &QPushButton::clicked, this, [this] { _generate_review(QStringLiteral("index")); });
+
+    _refresh_summary();
+    // The panel stays editable above the report page: a result turning stale shows at once there.
+    connect(&app_, &App::results_changed, this, [this] {
+        if (app_.notebook() != nullptr && app_.notebook()->currentWidget() == this) _refresh_summary();
+    });
+}
+
+void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
+    if (app_.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
+}
+
+void ReportTab::_refresh_summary() {
+    QStringList lines;
+    try {
+        const ContractContext context = app_.common_panel()->to_context();
+        const LawRule& rule = get_law_rule(context.law_mode);
+        const auto or_missing = [](const std::string& name) {
+            return name.empty() ? QStringLiteral("(미입력)") : qtext(name);
+        };
+        lines << QStringLiteral("공사(용역)명: ") + or_missing(context.project_name)
+              << QStringLiteral("시공사/수행사: ") + or_missing(context.contractor_name)
+              << QStringLiteral("적용 법령: %1  (%2)")
+                     .arg(qtext(law_mode_value(context.law_mode)), qtext(rule.decree_citation))
+              << QStringLiteral("법령 상수 최종 확인일: ") + qtext(format_date(rule.last_verified)) << QString();
+    } catch (const std::exception&) {
+        // Whatever is wrong with the common data, the summary asks for it first and still shows results.
+        lines << QStringLiteral("※ 공통 정보를 먼저 입력해주세요.") << QString();
+    }
+
+    if (!app_.last_item_result() && !app_.last_index_result() && !app_.last_service_result()) {
+        lines << QStringLiteral(
+            "아직 계산된 결과가 없습니다. 품목조정율/지수조정율/용역 조정요구서 탭에서 먼저 계산해주세요.");
+    }
+    if (app_.last_service_result()) {
+        const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
+        lines << QStringLiteral("[용역 조정요구서 결과]");
+        append_value_lines(lines, shown_outcome(service));
+        append_stale_mark(lines, Method::service);
+        lines << QStringLiteral(
+                     "  → '용역 조정요구서' 탭에서 실제 제출 서식(1~5,10번 시트) 엑셀로 내보낼 수 있습니다.")
+              << QString();
+    }
+    if (app_.last_item_result()) {
+        const ItemAdjustmentResult& item = *app_.last_item_result();
+        lines << QStringLiteral("[품목조정율 결과]");
+        append_value_lines(lines, shown_outcome(item));
+        append_stale_mark(lines, Method::item);
+        lines << QString();
+    }
+    if (app_.last_index_result()) {
+        const IndexAdjustmentResult& index = *app_.last_index_result();
+        lines << QStringLiteral("[지수조정율 결과]");
+        append_value_lines(lines, shown_outcome(index));
+        append_stale_mark(lines, Method::index);
+    }
+    summary_text_->setPlainText(lines.join('\n'));
+}
+
+void ReportTab::_export_combined_excel() {
+    // The combined workbook holds the item and index methods; a service result alone has no sheet here.
+    if (!app_.last_item_result() && !app_.last_index_result()) {
+        app_.prompts().warning(this, QStringLiteral("안내"),
+                               QStringLiteral("먼저 품목조정율 또는 지수조정율 탭에서 계산해주세요."));
+        return;
+    }
+    if (!confirm_stale_export(this, app_, {Method::item, Method::index})) return;
+    const std::optional<QString> path =
+        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
+                                 QStringLiteral(".xlsx"), app_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
+    if (!path) return;
+    try {
+        const ContractContext context = app_.common_panel()->to_context();
+        const BusyCursor busy;
+        export_combined(app_.last_item_result(), app_.last_index_result(), context, to_path(*path));
+    } catch (const std::exception& failure) {
+        app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
+        return;
+    }
+    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n") + *path);
+}
+
+void ReportTab::_generate_review(const QString& method) {
+    const bool item = method == QStringLiteral("item");
+    const QString method_label = item ? QStringLiteral("품목조정율") : QStringLiteral("지수조정율");
+    const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();
+    if (!present) {
+        app_.prompts().warning(this, QStringLiteral("안내"),
+                               QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(method_label));
+        return;
+    }
+    if (!confirm_stale_export(this, app_, {item ? Method::item : Method::index})) return;
+    const std::optional<QString> path = app_.prompts().save_file(
+        this, QString(), FileType{QStringLiteral("Word 문서"), {QStringLiteral("*.docx")}}, QStringLiteral(".docx"),
+        app_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label)));
+    if (!path) return;
+    try {
+        const ContractContext context = app_.common_panel()->to_context();
+        const BusyCursor busy;
+        // No purpose text: the document carries its standard purpose paragraph.
+        if (item) {
+            generate_review_opinion(*app_.last_item_result(), context, utf8(method_label), to_path(*path));
+        } else {
+            generate_review_opinion(*app_.last_index_result(), context, utf8(method_label), to_path(*path));
+        }
+    } catch (const std::exception& failure) {
+        app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
+        return;
+    }
+    app_.prompts().information(
+        this, QStringLiteral("완료"),
+        QStringLiteral("검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
+            .arg(*path));
+}
+
+}  // namespace semir::ui

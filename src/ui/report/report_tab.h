@@ -1,0 +1,47 @@
+#pragma once
+// The report page: a read-only summary of the common data and of the latest result of each method,
+// and the combined workbook and the draft review opinions written from those results.
+//
+// The tab keeps no results of its own: it reads the main screen's slots at every refresh and export,
+// and the common panel's context at that moment.
+
+#include "ui/shell/app.h"
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace semir::ui {
+
+
+class ReportTab : public QWidget {
+    Q_OBJECT
+public:
+    ReportTab(QTabWidget* parent, App& app);
+
+    // The read-only summary box.
+    [[nodiscard]] QPlainTextEdit* summary_text() const { return summary_text_; }
+
+public slots:
+    // Rebuilds the summary from the common panel and the three result slots.
+    void _refresh_summary();
+    // "엑셀 통합본 내보내기": the item and index results in one workbook.
+    void _export_combined_excel();
+    // The draft review opinion of one method: "item" or "index".
+    void _generate_review(const QString& method);
+
+private:
+    // The stale-result line under a method's figures, when its inputs changed after the calculation.
+    void append_stale_mark(QStringList& lines, Method method) const;
+
+    App& app_;
+    QLabel* law_status_label_ = nullptr;
+    QPlainTextEdit* summary_text_ = nullptr;
+};
+
+}  // namespace semir::ui

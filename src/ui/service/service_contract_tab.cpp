@@ -1,0 +1,607 @@
+#include "ui/service/service_contract_tab.h"
+
+#include "case/engine_input.h"
+#include "report/service_contract_report_export.h"
+#include "ui/widgets/adjustment_page.h"
+#include "ui/shell/app.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/widgets/display_format.h"
+#include "ui/widgets/entry_hint.h"
+#include "entry_text/pasted_rows.h"
+#include "ui/widgets/form_widgets.h"
+#include "ui/shell/prompts.h"
+#include "ui/widgets/table_rows.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace semir::ui {
+namespace {
+
+const QString kInputErrorTitle = QStringLiteral("입력 오류");
+const QString kHintTitle = QStringLiteral("안내");
+
+struct Column {
+    const char* key;
+    const char* heading;
+    int width;
+    Qt::Alignment alignment;
+};
+
+// The job table's columns, left to right.
+const Column kPersonnelColumns[] = {
+    {"name", "직종명", 130, Qt::AlignLeft | Qt::AlignVCenter},
+    {"unit", "단위", 95, Qt::AlignCenter},
+    {"total_qty", "전체수량(D)", 95, Qt::AlignCenter},
+    {"a", "계약체결단가(A)", 95, Qt::AlignCenter},
+    {"b", "계약내역서단가(B)", 95, Qt::AlignCenter},
+    {"c", "조정기준일단가(C)", 95, Qt::AlignCenter},
+    {"planned", "계획투입", 95, Qt::AlignCenter},
+    {"actual", "실투입", 95, Qt::AlignCenter},
+    {"completed", "기성누계", 95, Qt::AlignCenter},
+};
+
+// The direct-expense table's columns; the rate is shown as the plain fraction (0.03, not 3 %).
+const Column kDirectExpenseColumns[] = {
+    {"name", "항목명", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"rate", "비율(직접인건비 대비)", 140, Qt::AlignCenter},
+};
+
+// Headings only (no tree column), several rows selectable, nothing editable in place.
+template <std::size_t N>
+QTreeWidget* make_table(const char* object_name, const Column (&columns)[N], int rows_high, QWidget* parent) {
+    // rows_high: the rows the table shows at the least; a stretching frame gives it more.
+    auto* table = new QTreeWidget(parent);
+    table->setObjectName(QString::fromLatin1(object_name));
+    table->setRootIsDecorated(false);
+    table->setItemsExpandable(false);
+    table->setUniformRowHeights(true);
+    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setColumnCount(static_cast<int>(N));
+    auto* header = table->headerItem();
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        const Column& column = columns[static_cast<std::size_t>(i)];
+        header->setText(i, QString::fromUtf8(column.heading));
+        header->setData(i, Qt::UserRole, QString::fromLatin1(column.key));
+        header->setTextAlignment(i, column.alignment);
+        table->setColumnWidth(i, column.width);
+        // Several headings are wider than their fixed columns: the whole heading shows on hovering.
+        const QFontMetrics metrics(table->header()->font());
+        const int margin = 2 * table->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table->header());
+        if (metrics.horizontalAdvance(header->text(i)) + margin > column.width) header->setToolTip(i, header->text(i));
+    }
+    table->header()->setStretchLastSection(false);
+    const int row_height = table->fontMetrics().height() + 4;
+    const int height = table->header()->sizeHint().height() + row_height * rows_high + 2 * table->frameWidth();
+    table->setMinimumHeight(height);
+    return table;
+}
+
+// One row whose identifier (the index in its list) is kept in the first cell's user data.
+QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringList& values) {
+    auto* item = new QTreeWidgetItem(table, values);
+    item->setData(0, Qt::UserRole, QString::number(index));
+    const auto* header = table->headerItem();
+    for (int i = 0; i < values.size(); ++i) item->setTextAlignment(i, Qt::Alignment(header->textAlignment(i)));
+    return item;
+}
+
+// The identifier of the top-most selected row, if any row is selected.
+std::optional<std::size_t> top_selected_index(const QTreeWidget* table) {
+    std::optional<int> top;
+    for (const QTreeWidgetItem* item : table->selectedItems()) {
+        const int row = table->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
+        if (row >= 0 && (!top || row < *top)) top = row;
+    }
+    if (!top) return std::nullopt;
+    return static_cast<std::size_t>(table->topLevelItem(*top)->data(0, Qt::UserRole).toString().toULongLong());
+}
+
+QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
+    return named_entry(parent, object_name, 10, text);
+}
+
+// The form grid shared by both dialogs: right-aligned labels, one entry per line.
+QFormLayout* form_grid() {
+    auto* grid = new QFormLayout;
+    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return grid;
+}
+
+// A modal form owned by the main window, fixed to the size of its contents.
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Job form
+
+PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title,
+                                 const std::optional<JobTexts>& initial)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("personnel_dialog");
+    auto* layout = new QVBoxLayout(this);
+    make_fixed_modal(this, layout, title);
+
+    const auto number_text = [&](const std::string JobTexts::*field, const QString& when_adding) {
+        return initial ? qtext((*initial).*field) : when_adding;
+    };
+    name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
+    unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
+    total_quantity_entry_ =
+        named_entry(this, "total_quantity_entry", 24, number_text(&JobTexts::total_quantity, {}));
+    contract_time_price_entry_ =
+        named_entry(this, "contract_time_price_entry", 24, number_text(&JobTexts::contract_time_price, {}));
+    contract_book_price_entry_ =
+        named_entry(this, "contract_book_price_entry", 24, number_text(&JobTexts::contract_book_price, {}));
+    adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
+                                               number_text(&JobTexts::adjustment_time_price, {}));
+    planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
+                                          number_text(&JobTexts::planned_quantity, QStringLiteral("0")));
+    actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
+                                         number_text(&JobTexts::actual_quantity, QStringLiteral("0")));
+    completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
+                                            number_text(&JobTexts::completed_quantity, QStringLiteral("0")));
+
+    auto* grid = form_grid();
+    grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
+    grid->addRow(QStringLiteral("단위"), unit_entry_);
+    grid->addRow(QStringLiteral("전체 투입수량(D)"), total_quantity_entry_);
+    grid->addRow(QStringLiteral("계약체결당시조사단가(A)"), contract_time_price_entry_);
+    grid->addRow(QStringLiteral("계약내역서단가(B)"), contract_book_price_entry_);
+    grid->addRow(QStringLiteral("조정기준일조사단가(C)"), adjustment_time_price_entry_);
+    grid->addRow(QStringLiteral("계획투입수량"), planned_quantity_entry_);
+    grid->addRow(QStringLiteral("실투입수량"), actual_quantity_entry_);
+    grid->addRow(QStringLiteral("기성누계수량"), completed_quantity_entry_);
+    layout->addLayout(grid);
+
+    auto* note = new QLabel(QStringLiteral("계획/실투입/기성누계 중 최댓값이 '적용제외수량'으로 자동 산정됩니다\n"
+                                           "(이미 이행완료된 분은 물가변동 대상에서 제외)"),
+                            this);
+    note->setObjectName("note_label");
+    note->setStyleSheet(QStringLiteral("color: #888888;"));
+    note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(note);
+
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
+}
+
+JobTexts PersonnelDialog::_read_entries() const {
+    // The same reading as a job pasted from a spreadsheet or read from a case.
+    const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
+    const JobTexts job{text(name_entry_),
+                       text(unit_entry_),
+                       text(total_quantity_entry_),
+                       text(contract_time_price_entry_),
+                       text(contract_book_price_entry_),
+                       text(adjustment_time_price_entry_),
+                       text(planned_quantity_entry_),
+                       text(actual_quantity_entry_),
+                       text(completed_quantity_entry_)};
+    return job_texts(build_job(job, std::nullopt, InputReading::desktop()));
+}
+
+void PersonnelDialog::_on_ok() {
+    try {
+        result = _read_entries();
+    } catch (const semir::InputError& error) {
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direct-expense form
+
+DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
+                                         const std::optional<DirectExpenseTexts>& initial)
+    : QDialog(parent), prompts_(prompts) {
+    setObjectName("direct_expense_dialog");
+    auto* layout = new QVBoxLayout(this);
+    make_fixed_modal(this, layout, title);
+
+    name_entry_ = named_entry(this, "name_entry", 20, initial ? qtext(initial->name) : QString());
+    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? qtext(initial->rate) : QString());
+    auto* grid = form_grid();
+    grid->addRow(QStringLiteral("항목명"), name_entry_);
+    grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
+    layout->addLayout(grid);
+
+    QPushButton* ok = nullptr;
+    layout->addLayout(ok_cancel_row(this, ok));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
+}
+
+void DirectExpenseDialog::_on_ok() {
+    try {
+        // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
+        const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
+        result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
+    } catch (const semir::InputError& error) {
+        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tab
+
+ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app)
+    : QWidget(parent),
+      app_(app),
+      undo_([this] { return case_section(); },
+            [this](const ServiceSection& section) { show_case_section(section); },
+            [this](UndoAction action) { app_.undo_linked(action); }) {
+    setObjectName("service_contract_tab");
+    build_layout();
+    for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::service); });
+    }
+}
+
+const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_result() const {
+    return app_.last_service_result();
+}
+
+void ServiceContractTab::build_layout() {
+    // The page fits the window as it is: the two tables and the summary scroll inside themselves.
+    QWidget* page = this;
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    // 1. Rates.
+    auto* rates = new QGroupBox(QStringLiteral("비율 입력"), page);
+    rates->setObjectName("rates_frame");
+    auto* rates_row = new QHBoxLayout(rates);
+    rates_row->setContentsMargins(8, 8, 8, 8);
+    overhead_rate_entry_ = rate_entry("overhead_rate_entry", QStringLiteral("0.749"), rates);
+    technical_fee_rate_entry_ = rate_entry("technical_fee_rate_entry", QStringLiteral("0.145"), rates);
+    vat_rate_entry_ = rate_entry("vat_rate_entry", QStringLiteral("0.1"), rates);
+    rates_row->addWidget(new QLabel(QStringLiteral("제경비율(직접인건비 대비, 예 0.749)"), rates));
+    rates_row->addWidget(with_rate_hint(overhead_rate_entry_, rates));
+    rates_row->addWidget(new QLabel(QStringLiteral("기술료율((인건비+제경비) 대비, 예 0.145)"), rates));
+    rates_row->addWidget(with_rate_hint(technical_fee_rate_entry_, rates));
+    rates_row->addWidget(new QLabel(QStringLiteral("부가세율(예 0.1)"), rates));
+    rates_row->addWidget(with_rate_hint(vat_rate_entry_, rates));
+    rates_row->addStretch(1);
+    layout->addWidget(rates);
+
+    // 2. Jobs: the table takes the remaining height.
+    auto* jobs = new QGroupBox(QStringLiteral("직종/인원 구성 (자유 입력)"), page);
+    jobs->setObjectName("personnel_frame");
+    auto* jobs_layout = new QVBoxLayout(jobs);
+    jobs_layout->setContentsMargins(8, 8, 8, 8);
+    tree_ = make_table("personnel_tree", kPersonnelColumns, 3, jobs);
+    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Nine columns may be wider than the page: the three rows stay in view under a horizontal bar.
+    tree_->setMinimumHeight(tree_->minimumHeight() + tree_->horizontalScrollBar()->sizeHint().height());
+    jobs_layout->addWidget(tree_);
+    // The direct expenses stand at the right of the jobs, so that the page fits a small screen.
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(jobs, 1);
+    layout->addLayout(tables, 3);
+
+    // 3. Job buttons.
+    auto* job_buttons = new QHBoxLayout;
+    auto* add_job = named_button(page, QStringLiteral("직종 추가"), "add_personnel_button");
+    auto* edit_job = named_button(page, QStringLiteral("직종 수정"), "edit_personnel_button");
+    auto* delete_job = named_button(page, QStringLiteral("직종 삭제"), "delete_personnel_button");
+    job_buttons->addWidget(add_job);
+    job_buttons->addWidget(edit_job);
+    job_buttons->addWidget(delete_job);
+    auto* paste_jobs = named_button(page, QStringLiteral("붙여넣기"), "paste_personnel_button");
+    paste_jobs->setToolTip(QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
+    job_buttons->addWidget(paste_jobs);
+    auto* undo_button = named_button(page, QStringLiteral("실행 취소"), "undo_service_button");
+    undo_button->setToolTip(QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)"));
+    job_buttons->addWidget(undo_button);
+    undo_.set_button(undo_button);
+    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
+    job_buttons->addStretch(1);
+    layout->addLayout(job_buttons);
+    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
+    on_key(tree_, QKeySequence::Paste, [this] { _paste_personnel(); });
+    on_key(tree_, QKeySequence::Delete, [this] { _delete_personnel(); });
+    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
+    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
+    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
+
+    // 4. Direct expenses: a three-row table and its buttons stacked at its right.
+    auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), page);
+    expenses->setObjectName("direct_expense_frame");
+    auto* expenses_row = new QHBoxLayout(expenses);
+    expenses_row->setContentsMargins(8, 8, 8, 8);
+    expenses_row->setSpacing(12);
+    de_tree_ = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
+    // Three rows show; more scroll.
+    de_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    on_key(de_tree_, QKeySequence::Delete, [this] { _delete_direct_expense(); });
+    de_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    de_tree_->setMaximumHeight(de_tree_->minimumHeight());
+    de_tree_->setMinimumWidth(160 + 140 + 2 * de_tree_->frameWidth());
+    expenses_row->addWidget(de_tree_);
+    auto* expense_buttons = new QVBoxLayout;
+    auto* add_expense = named_button(expenses, QStringLiteral("항목 추가"), "add_direct_expense_button");
+    auto* edit_expense = named_button(expenses, QStringLiteral("항목 수정"), "edit_direct_expense_button");
+    auto* delete_expense = named_button(expenses, QStringLiteral("항목 삭제"), "delete_direct_expense_button");
+    expense_buttons->addWidget(add_expense);
+    expense_buttons->addWidget(edit_expense);
+    expense_buttons->addWidget(delete_expense);
+    expense_buttons->addStretch(1);
+    expenses_row->addLayout(expense_buttons);
+    tables->addWidget(expenses, 0);
+    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::_add_direct_expense);
+    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
+    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
+
+    // Double-clicking a row with the first mouse button edits it.
+    tree_->viewport()->installEventFilter(this);
+    de_tree_->viewport()->installEventFilter(this);
+
+    // 5. Calculate and export.
+    auto* actions = new QHBoxLayout;
+    auto* calculate = named_button(page, QStringLiteral("계산하기"), "calculate_button");
+    auto* export_excel = named_button(page, QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), "export_button");
+    actions->addWidget(calculate);
+    actions->addWidget(export_excel);
+    actions->addStretch(1);
+    layout->addLayout(actions);
+    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::_calculate);
+    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
+
+    // 6. Summary box.
+    summary_label_ = add_summary_box(page, layout, Qt::PlainText, app_, Method::service);
+}
+
+QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
+QString ServiceContractTab::technical_fee_rate_var() const { return technical_fee_rate_entry_->text(); }
+QString ServiceContractTab::vat_rate_var() const { return vat_rate_entry_->text(); }
+QString ServiceContractTab::summary_var() const { return summary_label_->text(); }
+void ServiceContractTab::set_overhead_rate_var(const QString& text) { overhead_rate_entry_->setText(text); }
+void ServiceContractTab::set_technical_fee_rate_var(const QString& text) { technical_fee_rate_entry_->setText(text); }
+void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_->setText(text); }
+
+bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
+        if (mouse->button() == Qt::LeftButton) {
+            if (watched == tree_->viewport()) {
+                _edit_personnel();
+                return true;
+            }
+            if (watched == de_tree_->viewport()) {
+                _edit_direct_expense();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ServiceContractTab::_refresh_personnel_table() {
+    tree_->clear();
+    for (std::size_t i = 0; i < trackings_.size(); ++i) {
+        const JobTexts& job = trackings_[i];
+        add_row(tree_, i,
+                {qtext(job.name), qtext(job.unit), qtext(job.total_quantity), qtext(job.contract_time_price),
+                 qtext(job.contract_book_price), qtext(job.adjustment_time_price), qtext(job.planned_quantity),
+                 qtext(job.actual_quantity), qtext(job.completed_quantity)});
+    }
+    app_.note_inputs_changed(InputScope::service);
+}
+
+void ServiceContractTab::_refresh_de_table() {
+    de_tree_->clear();
+    for (std::size_t i = 0; i < direct_expense_items_.size(); ++i) {
+        const DirectExpenseTexts& item = direct_expense_items_[i];
+        add_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
+    }
+    app_.note_inputs_changed(InputScope::service);
+}
+
+void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
+    trackings_ = std::move(jobs);
+    _refresh_personnel_table();
+}
+
+void ServiceContractTab::set_direct_expense_items(std::vector<DirectExpenseTexts> items) {
+    direct_expense_items_ = std::move(items);
+    _refresh_de_table();
+}
+
+std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
+    const auto index = top_selected_index(tree_);
+    if (!index || *index >= trackings_.size()) {
+        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."));
+        return std::nullopt;
+    }
+    return index;
+}
+
+std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
+    const auto index = top_selected_index(de_tree_);
+    if (!index || *index >= direct_expense_items_.size()) {
+        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."));
+        return std::nullopt;
+    }
+    return index;
+}
+
+void ServiceContractTab::_add_personnel() {
+    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
+    dialog.exec();
+    if (!dialog.result) return;
+    undo_.record([&] {
+        trackings_.push_back(*dialog.result);
+        _refresh_personnel_table();
+    });
+}
+
+void ServiceContractTab::_edit_personnel() {
+    const auto index = _selected_personnel_index();
+    if (!index) return;
+    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings_[*index]);
+    dialog.exec();
+    if (!dialog.result || *index >= trackings_.size()) return;
+    undo_.record([&] {
+        trackings_[*index] = *dialog.result;
+        _refresh_personnel_table();
+    });
+}
+
+namespace {
+
+// Deletes the rows selected in `table` from `list` (one confirmation for several) and redraws,
+// keeping the user's place. `ask_selection` asks for a selection when there is none.
+template <class T>
+void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Prompts& prompts,
+                     const std::function<void()>& ask_selection, const std::function<void()>& redraw) {
+    std::vector<std::size_t> selected = selected_rows(table);
+    std::erase_if(selected, [&](std::size_t i) { return i >= list.size(); });
+    if (selected.empty()) {
+        ask_selection();
+        return;
+    }
+    if (!confirm_deletion(page, prompts, selected.size())) return;
+    erase_positions(list, selected);
+    std::vector<std::size_t> select;
+    if (!list.empty()) select.push_back(std::min(selected.front(), list.size() - 1));
+    redraw_keeping_place(table, redraw, select);
+}
+
+}  // namespace
+
+void ServiceContractTab::_delete_personnel() {
+    undo_.record([this] {
+        delete_selected(
+            tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
+            [this] { _refresh_personnel_table(); });
+    });
+}
+
+void ServiceContractTab::_paste_personnel() {
+    std::vector<PersonnelTracking> pasted;
+    try {
+        pasted = read_pasted_personnel_rows(utf8(clipboard_text()));
+    } catch (const semir::InputError& error) {
+        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (pasted.empty()) {
+        app_.prompts().information(this, kHintTitle, nothing_to_paste_message(personnel_paste_columns()));
+        return;
+    }
+    undo_.record([&] {
+        const std::size_t first = trackings_.size();
+        for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
+        std::vector<std::size_t> added;
+        for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
+        redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
+    });
+}
+
+void ServiceContractTab::_add_direct_expense() {
+    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
+    dialog.exec();
+    if (!dialog.result) return;
+    undo_.record([&] {
+        direct_expense_items_.push_back(*dialog.result);
+        _refresh_de_table();
+    });
+}
+
+void ServiceContractTab::_edit_direct_expense() {
+    const auto index = _selected_de_index();
+    if (!index) return;
+    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
+                               direct_expense_items_[*index]);
+    dialog.exec();
+    if (!dialog.result || *index >= direct_expense_items_.size()) return;
+    undo_.record([&] {
+        direct_expense_items_[*index] = *dialog.result;
+        _refresh_de_table();
+    });
+}
+
+void ServiceContractTab::_delete_direct_expense() {
+    undo_.record([this] {
+        delete_selected(
+            de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
+            [this] { _refresh_de_table(); });
+    });
+}
+
+void ServiceContractTab::_calculate() {
+    if (trackings_.empty()) {
+        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
+        return;
+    }
+    // Everything is computed into locals first: a failure leaves the stored result and the summary
+    // exactly as they were.
+    FullServiceAdjustmentResult result;
+    const bool calculated = run_calculation(this, app_.prompts(), [&] {
+        const ContractContext context = app_.common_panel()->to_context();
+        // The case's own reading: a job of an opened file that is no number is named by its place.
+        const ServiceInput input = build_service_input(case_section(), context, InputReading::desktop());
+        result = calculate_service(input, InputReading::desktop());
+    });
+    if (!calculated) return;
+    const QString summary = summary_text(result.service_result);
+    app_.store_service_result(std::move(result));
+    summary_label_->setText(summary);
+}
+
+QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) const {
+    QStringList lines = {
+        QStringLiteral("직접인건비 등락폭 합계 = %1").arg(format_won(result.direct_labor_cost_amount_change)),
+        QStringLiteral("물가변동적용대가(계약내역서 기준) = %1").arg(format_won(result.applicable_price_base)),
+    };
+    lines << adjustment_summary_lines(result, QStringLiteral("최종조정금액(10만원단위 절사)"));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void ServiceContractTab::_export_excel() {
+    // The figures are those of the last calculation.
+    export_workbook(
+        this, app_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        [this](const ContractContext& context, const std::filesystem::path& path) {
+            export_service_contract_report(*last_full_result(), context, path);
+        },
+        QStringLiteral("\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요."));
+}
+
+}  // namespace semir::ui

@@ -1,0 +1,153 @@
+#pragma once
+// The service-contract page ("용역 조정요구서"): the user composes the staffing of a labour-based
+// service contract freely (any jobs, free-text titles), adds optional direct-expense lines, sets the
+// overhead, technical-fee and VAT rates and computes the whole adjustment chain with the common
+// contract data. The last successful result is a snapshot kept on the tab and on the main screen;
+// it is what the summary shows and what the request workbook is written from, whatever the user
+// edits afterwards.
+
+#include "calc_engine/service_contract_adjustment.h"
+#include "case/adjustment_case.h"
+#include "ui/session/undo_history.h"
+
+#include <QDialog>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace semir::ui {
+
+class App;
+class Prompts;
+
+// The job form ("직종 추가" / "직종 수정"): modal, not resizable, owned by the main window. It starts
+// from the texts of `initial` when editing. After exec() returns, `result` holds the new job, checked
+// and written as plain decimal text, or nothing when the user cancelled or closed it. A refused "확인"
+// shows "입력 오류" and keeps the form open with the entries as typed.
+class PersonnelDialog : public QDialog {
+    Q_OBJECT
+public:
+    PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title, const std::optional<JobTexts>& initial);
+
+    std::optional<JobTexts> result;
+
+private:
+    void _on_ok();
+    [[nodiscard]] JobTexts _read_entries() const;
+
+    Prompts& prompts_;
+    QLineEdit* name_entry_ = nullptr;
+    QLineEdit* unit_entry_ = nullptr;
+    QLineEdit* total_quantity_entry_ = nullptr;
+    QLineEdit* contract_time_price_entry_ = nullptr;
+    QLineEdit* contract_book_price_entry_ = nullptr;
+    QLineEdit* adjustment_time_price_entry_ = nullptr;
+    QLineEdit* planned_quantity_entry_ = nullptr;
+    QLineEdit* actual_quantity_entry_ = nullptr;
+    QLineEdit* completed_quantity_entry_ = nullptr;
+};
+
+// The direct-expense form ("직접경비 항목 추가" / "직접경비 항목 수정"), like the job form.
+class DirectExpenseDialog : public QDialog {
+    Q_OBJECT
+public:
+    DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
+                        const std::optional<DirectExpenseTexts>& initial);
+
+    std::optional<DirectExpenseTexts> result;
+
+private:
+    void _on_ok();
+
+    Prompts& prompts_;
+    QLineEdit* name_entry_ = nullptr;
+    QLineEdit* rate_entry_ = nullptr;
+};
+
+class ServiceContractTab : public QWidget {
+    Q_OBJECT
+public:
+    ServiceContractTab(QTabWidget* parent, App& app);
+
+    // The jobs and the direct-expense lines as texts, in display order: row i of the job table shows
+    // trackings()[i], row i of the direct-expense table direct_expense_items()[i], and the row
+    // identifier is that index. What the forms or a paste added holds plain decimal text, what an
+    // opened case file holds the file's text (checked by the calculation).
+    [[nodiscard]] const std::vector<JobTexts>& trackings() const { return trackings_; }
+    [[nodiscard]] const std::vector<DirectExpenseTexts>& direct_expense_items() const { return direct_expense_items_; }
+    // "실행 취소" and Ctrl+Z take back the last change of either list, one step at a time.
+    [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
+    [[nodiscard]] SectionUndo<ServiceSection>& undo_history() { return undo_; }
+    // Replace a whole list, redraw its table and report the list as changed inputs.
+    void set_trackings(std::vector<JobTexts> jobs);
+    void set_direct_expense_items(std::vector<DirectExpenseTexts> items);
+    // The result of the last successful calculation: the main screen's service slot.
+    [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_full_result() const;
+
+    // The tab's part of a case, and putting one on screen as its texts (case_sections.cpp).
+    [[nodiscard]] ServiceSection case_section() const;
+    void show_case_section(const ServiceSection& section);
+    // Back to "아직 계산하지 않았습니다.".
+    void clear_result_display();
+
+    // Texts of the three rate entries and of the summary box.
+    [[nodiscard]] QString overhead_rate_var() const;
+    [[nodiscard]] QString technical_fee_rate_var() const;
+    [[nodiscard]] QString vat_rate_var() const;
+    [[nodiscard]] QString summary_var() const;
+    void set_overhead_rate_var(const QString& text);
+    void set_technical_fee_rate_var(const QString& text);
+    void set_vat_rate_var(const QString& text);
+
+    [[nodiscard]] QTreeWidget* tree() const { return tree_; }        // the job table
+    [[nodiscard]] QTreeWidget* de_tree() const { return de_tree_; }  // the direct-expense table
+
+    // The index of the top-most selected row, or nothing after an "안내" box.
+    [[nodiscard]] std::optional<std::size_t> _selected_personnel_index();
+    [[nodiscard]] std::optional<std::size_t> _selected_de_index();
+
+public slots:
+    void _add_personnel();
+    void _edit_personnel();
+    // "직종 삭제" and "항목 삭제": every selected row, after one confirmation when there are several.
+    void _delete_personnel();
+    // "붙여넣기" and Ctrl+V: appends jobs copied from a spreadsheet in the job table's column order,
+    // all of them or, when a line does not read, none.
+    void _paste_personnel();
+    void _add_direct_expense();
+    void _edit_direct_expense();
+    void _delete_direct_expense();
+    void _calculate();
+    void _export_excel();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_layout();
+    // Redraw a table from its list and report the list as changed inputs.
+    void _refresh_personnel_table();
+    void _refresh_de_table();
+    [[nodiscard]] QString summary_text(const ServiceAdjustmentResult& result) const;
+
+    App& app_;
+    std::vector<JobTexts> trackings_;
+    std::vector<DirectExpenseTexts> direct_expense_items_;
+    SectionUndo<ServiceSection> undo_;
+    QTreeWidget* tree_ = nullptr;
+    QTreeWidget* de_tree_ = nullptr;
+    QLineEdit* overhead_rate_entry_ = nullptr;
+    QLineEdit* technical_fee_rate_entry_ = nullptr;
+    QLineEdit* vat_rate_entry_ = nullptr;
+    QLabel* summary_label_ = nullptr;
+};
+
+}  // namespace semir::ui

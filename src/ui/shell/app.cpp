@@ -1,0 +1,129 @@
+#include "ui/shell/app.h"
+
+#include "platform/build_settings.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
+#include "ui/item/item_adjustment_tab.h"
+#include "ui/report/report_tab.h"
+#include "ui/service/service_contract_tab.h"
+
+#include <QDir>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace semir::ui {
+
+QString main_window_title() {
+    return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
+}
+
+App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) {
+    setObjectName("app");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);  // the gap below the common panel
+
+    common_panel_ = new CommonInputPanel(this);
+    layout->addWidget(common_panel_);
+
+    notebook_ = new QTabWidget(this);
+    notebook_->setObjectName("notebook");
+    layout->addWidget(notebook_, 1);
+
+    item_tab_ = new ItemAdjustmentTab(notebook_, *this);
+    index_tab_ = new IndexAdjustmentTab(notebook_, *this);
+    service_tab_ = new ServiceContractTab(notebook_, *this);
+    report_tab_ = new ReportTab(notebook_, *this);
+    notebook_->addTab(item_tab_, QStringLiteral("품목조정율"));
+    notebook_->addTab(index_tab_, QStringLiteral("지수조정율"));
+    notebook_->addTab(service_tab_, QStringLiteral("용역 조정요구서"));
+    notebook_->addTab(report_tab_, QStringLiteral("보고서"));
+    notebook_->setCurrentIndex(0);
+
+    // The summary reflects the latest results and common data whenever the user changes page.
+    connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
+}
+
+QString App::proposed_path(const QString& base_name) const {
+    QString project = common_panel_->project_name_var().simplified();
+    // Windows refuses these in a name, and a separator would move the file elsewhere.
+    for (const QChar forbidden : QStringLiteral("\\/:*?\"<>|")) project.replace(forbidden, QLatin1Char('_'));
+    while (project.endsWith(QLatin1Char('.'))) project.chop(1);  // Windows drops a trailing dot
+    const QString name = project.isEmpty() ? base_name : project + QLatin1Char('_') + base_name;
+    if (!case_file_) return name;
+    return QDir(QString::fromStdU16String(case_file_->parent_path().u16string())).filePath(name);
+}
+
+QString stale_result_note() {
+    return QStringLiteral("⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
+}
+
+void App::store_item_result(ItemAdjustmentResult result) {
+    last_item_result_ = std::move(result);
+    mark_current(Method::item);
+}
+
+void App::store_index_result(IndexAdjustmentResult result) {
+    last_index_result_ = std::move(result);
+    mark_current(Method::index);
+}
+
+void App::store_service_result(FullServiceAdjustmentResult result) {
+    last_service_result_ = std::move(result);
+    mark_current(Method::service);
+}
+
+void App::mark_current(Method method) {
+    stale_.at(static_cast<std::size_t>(method)) = false;
+    emit results_changed(method);
+    emit calculated(method);
+}
+
+void App::clear_results() {
+    last_item_result_.reset();
+    last_index_result_.reset();
+    last_service_result_.reset();
+    stale_ = {};
+    for (const Method method : {Method::item, Method::index, Method::service}) emit results_changed(method);
+}
+
+bool App::is_stale(Method method) const {
+    const bool present = method == Method::item    ? last_item_result_.has_value()
+                         : method == Method::index ? last_index_result_.has_value()
+                                                   : last_service_result_.has_value();
+    return present && stale_.at(static_cast<std::size_t>(method));
+}
+
+bool App::recalculate(Method method) {
+    switch (method) {
+        case Method::item: item_tab_->_calculate(); break;
+        case Method::index: index_tab_->_calculate(); break;
+        case Method::service: service_tab_->_calculate(); break;
+    }
+    return !is_stale(method);
+}
+
+void App::note_inputs_changed(InputScope scope) {
+    if (loading_case_ > 0) return;
+    // The panel's data enter every method; a tab's own inputs only its method.
+    const auto touch = [this](Method method) {
+        if (is_stale(method)) return;
+        stale_.at(static_cast<std::size_t>(method)) = true;
+        if (is_stale(method)) emit results_changed(method);
+    };
+    switch (scope) {
+        case InputScope::common:
+            touch(Method::item);
+            touch(Method::index);
+            touch(Method::service);
+            break;
+        case InputScope::item: touch(Method::item); break;
+        case InputScope::index: touch(Method::index); break;
+        case InputScope::service: touch(Method::service); break;
+    }
+    emit inputs_changed();
+}
+
+}  // namespace semir::ui

@@ -1,0 +1,38 @@
+#include "ui/widgets/form_widgets.h"
+
+#include "ui/widgets/display_sizing.h"
+
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace semir::ui {
+
+QLineEdit* named_entry(QWidget* parent, const char* object_name, int width_in_chars, const QString& text) {
+    auto* entry = new QLineEdit(text, parent);
+    entry->setObjectName(QString::fromLatin1(object_name));
+    set_width_in_chars(entry, width_in_chars);
+    return entry;
+}
+
+QPushButton* named_button(QWidget* parent, const QString& text, const char* object_name) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(object_name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    ok = named_button(dialog, QStringLiteral("확인"), "ok_button");
+    auto* cancel = named_button(dialog, QStringLiteral("취소"), "cancel_button");
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    row->addStretch(1);
+    return row;
+}
+
+}  // namespace semir::ui
