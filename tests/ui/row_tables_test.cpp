@@ -1,6 +1,6 @@
 // Many rows, quickly, on the real widgets: blocks pasted from a spreadsheet, several rows deleted after
-// one question, the undo of the item and service tables, Enter in the row form, the user's place kept across an edit,
-// and the service tab's tables.
+// one question, the undo of the item and service tables (a deletion on each service table included),
+// Enter in the row form, the user's place kept across an edit, and the service tab's tables.
 
 #include "scripted_prompts.h"
 #include "ui/shell/app.h"
@@ -246,6 +246,65 @@ private slots:
         QVERIFY(jobs().trackings().empty());
         QVERIFY(!undo->isEnabled());
         QCOMPARE(jobs().overhead_rate_var(), QStringLiteral("0.8"));
+    }
+
+    // A deletion on either service table, by button or by the Delete key, is one step of the page's
+    // history: each comes back whole, in its place, newest first.
+    void deletions_on_both_service_tables_come_back_by_undo() {
+        app_->notebook()->setCurrentWidget(&jobs());
+        QApplication::setActiveWindow(window_.get());
+        const auto job = [](const char* name) {
+            return semir::JobTexts{name, "인월", "10", "100", "100", "110", "0", "0", "0"};
+        };
+        jobs().set_trackings({job("가"), job("나"), job("다")});
+        jobs().set_direct_expense_items({{"여비", "0.01"}, {"인쇄비", "0.02"}, {"통신비", "0.03"}});
+        const auto job_names = [this] {
+            QStringList out;
+            for (const auto& row : jobs().trackings()) out << QString::fromStdString(row.name);
+            return out;
+        };
+        const auto expense_names = [this] {
+            QStringList out;
+            for (const auto& row : jobs().direct_expense_items()) out << QString::fromStdString(row.name);
+            return out;
+        };
+        const auto selected = [](QTreeWidget* table) {
+            std::vector<int> rows;
+            for (const QModelIndex& index : table->selectionModel()->selectedRows()) rows.push_back(index.row());
+            return rows;
+        };
+
+        QTreeWidget* expenses = jobs().de_tree();
+        expenses->clearSelection();
+        expenses->topLevelItem(0)->setSelected(true);
+        expenses->topLevelItem(2)->setSelected(true);
+        prompts_.yes_no_answers = {true};
+        expenses->setFocus();
+        QTest::keySequence(expenses, QKeySequence(QKeySequence::Delete));
+        QCOMPARE(prompts_.last().text, QStringLiteral("선택한 2개 행을 삭제할까요?"));
+        QCOMPARE(expense_names(), QStringList{"인쇄비"});
+        QCOMPARE(expenses->topLevelItemCount(), 1);
+
+        jobs().tree()->clearSelection();
+        jobs().tree()->topLevelItem(1)->setSelected(true);
+        find<QPushButton>(&jobs(), "delete_personnel_button")->click();
+        QCOMPARE(job_names(), (QStringList{"가", "다"}));
+        QCOMPARE(selected(jobs().tree()), std::vector<int>{1});  // the row that moved up
+
+        auto* undo = find<QPushButton>(&jobs(), "undo_service_button");
+        undo->click();
+        QCOMPARE(job_names(), (QStringList{"가", "나", "다"}));
+        QCOMPARE(jobs().tree()->topLevelItemCount(), 3);
+        QCOMPARE(jobs().tree()->topLevelItem(1)->text(0), QStringLiteral("나"));
+        QCOMPARE(expense_names(), QStringList{"인쇄비"});  // a step of its own, still to come
+
+        expenses->setFocus();
+        QTest::keySequence(expenses, QKeySequence(QKeySequence::Undo));
+        QCOMPARE(expense_names(), (QStringList{"여비", "인쇄비", "통신비"}));
+        QCOMPARE(expenses->topLevelItemCount(), 3);
+        QCOMPARE(expenses->topLevelItem(2)->text(1), QStringLiteral("0.03"));
+        QVERIFY(!jobs().can_undo());  // the lists set at the start are no step of the user's
+        QVERIFY(!undo->isEnabled());
     }
 
     void enter_confirms_the_item_row_form() {

@@ -11,6 +11,7 @@
 #include "ui/widgets/entry_hint.h"
 #include "ui/shell/prompts.h"
 #include "ui/widgets/display_sizing.h"
+#include "ui/widgets/form_widgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,7 +81,6 @@ const std::array<AuxField, 8> kAuxFields = {{
 }};
 
 const QString kNoResult = QStringLiteral("-");
-const QString kInputErrorTitle = QStringLiteral("입력 오류");
 
 // A weight or coefficient as shown: already at its places (shown_index_columns), no separators.
 QString column_figure(const Decimal& value) { return qtext(fixed_text(value, INDEX_COLUMN_PLACES)); }
@@ -161,33 +161,16 @@ CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
                                      "compare_index_entry");
     layout->addLayout(form);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("확인"), this);
-    ok->setObjectName("ok_button");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-    cancel->setObjectName("cancel_button");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &CategoryDialog::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { confirm(); }));
 }
 
 void CategoryDialog::confirm() {
-    try {
-        // The same reading as a calculation's, without a place to name: the form is the place.
-        const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
-                                  utf8(compare_index_entry_->text())};
-        result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
-        accept();
-    } catch (const semir::InputError& e) {
-        // The form stays open with the texts as typed.
-        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
-    }
+    // The same reading as a calculation's, without a place to name: the form is the place. A refused
+    // entry keeps the form open with the texts as typed.
+    const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
+                              utf8(compare_index_entry_->text())};
+    result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
+    accept();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -309,12 +292,8 @@ void IndexAdjustmentTab::build_layout() {
                &IndexAdjustmentTab::_check_market_price_notices);
     add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
                &IndexAdjustmentTab::_find_adjustment_date);
-    auto* undo_button = new QPushButton(QStringLiteral("실행 취소"), this);
-    undo_button->setObjectName("undo_index_button");
-    undo_button->setToolTip(QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)"));
-    buttons->addWidget(undo_button);
-    undo_.set_button(undo_button);
-    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
+    buttons->addWidget(undo_.make_button(this, "undo_index_button",
+                                         QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)")));
     add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
     add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
     buttons->addStretch(1);

@@ -11,25 +11,21 @@
 #include "entry_text/pasted_rows.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/shell/prompts.h"
-#include "ui/widgets/table_rows.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QItemSelectionModel>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <utility>
 
 namespace semir::ui {
@@ -61,7 +57,6 @@ constexpr int kTableRowsHigh = 4;
 constexpr int kButtonGap = 4;
 constexpr int kWideButtonGap = 20;
 
-const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
 
 }  // namespace
@@ -209,24 +204,16 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
         c_entry_->setText(qtext(initial->adjustment_unit_price));
     }
 
-    QPushButton* ok_button = nullptr;
     // "취소" and the window's close box both reject: `result` stays empty.
-    layout->addLayout(ok_cancel_row(this, ok_button));
-    ok_button->setDefault(true);  // Enter in any entry confirms, as in the other forms
-    connect(ok_button, &QPushButton::clicked, this, &RowDialog::_on_ok);
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
 }
 
 void RowDialog::_on_ok() {
-    try {
-        // The same reading as a row pasted from a spreadsheet.
-        const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
-                               utf8(b_entry_->text()), utf8(c_entry_->text())};
-        result = item_row_texts(build_item_row(row, std::nullopt, InputReading::desktop()));
-        accept();
-    } catch (const semir::InputError& error) {
-        // The form stays open with the entries as typed.
-        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-    }
+    // The same reading as a row pasted from a spreadsheet; a refused entry keeps the form open.
+    const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
+                           utf8(b_entry_->text()), utf8(c_entry_->text())};
+    result = item_row_texts(build_item_row(row, std::nullopt, InputReading::desktop()));
+    accept();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -287,8 +274,41 @@ void ItemAdjustmentTab::build_layout() {
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->setMinimumHeight(tree_->horizontalHeader()->sizeHint().height() +
                             kTableRowsHigh * tree_->verticalHeader()->defaultSectionSize() + 2 * tree_->frameWidth());
-    tree_->viewport()->installEventFilter(this);
     layout->addWidget(tree_, 3);
+    rows_table_ = new RowTable<ItemRowTexts>(
+        rows_,
+        RowTableSetup{.page = this,
+                      .view = tree_,
+                      .prompts = &app_.prompts(),
+                      .select_hint = QStringLiteral("먼저 표에서 행을 선택해주세요."),
+                      .record = [this](const std::function<void()>& change) { undo_.record(change); },
+                      .redraw =
+                          [this] {
+                              model_->reset_rows();
+                              app_.note_inputs_changed(InputScope::item);
+                          },
+                      // An edit keeps the row count: only the result columns empty.
+                      .redraw_row =
+                          [this](std::size_t) {
+                              model_->clear_results();
+                              app_.note_inputs_changed(InputScope::item);
+                          }},
+        [this](const std::optional<ItemRowTexts>& initial) {
+            RowDialog dialog(window(), initial ? QStringLiteral("행 수정") : QStringLiteral("행 추가"), initial,
+                             app_.prompts());
+            dialog.exec();
+            return dialog.result;
+        });
+    rows_table_->accept_pastes(
+        [](const std::string& text) {
+            const std::vector<ItemRow> pasted = read_pasted_item_rows(text);
+            std::vector<ItemRowTexts> rows;
+            rows.reserve(pasted.size());
+            for (const ItemRow& row : pasted) rows.push_back(item_row_texts(row));
+            return rows;
+        },
+        item_paste_columns());
+    rows_table_->paste_on_key_of(this);
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
@@ -299,9 +319,8 @@ void ItemAdjustmentTab::build_layout() {
     auto* paste_button = named_button(this, QStringLiteral("붙여넣기"), "paste_rows_button");
     paste_button->setToolTip(QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
                                             "표 끝에 붙입니다 (Ctrl+V)"));
-    auto* undo_button = named_button(this, QStringLiteral("실행 취소"), "undo_rows_button");
-    undo_button->setToolTip(QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기·불러오기를 되돌립니다 (Ctrl+Z)"));
-    undo_.set_button(undo_button);
+    QAbstractButton* undo_button = undo_.make_button(
+        this, "undo_rows_button", QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기·불러오기를 되돌립니다 (Ctrl+Z)"));
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
     auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
@@ -320,9 +339,6 @@ void ItemAdjustmentTab::build_layout() {
     connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_edit_selected_row);
     connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_delete_selected_row);
     connect(paste_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_paste_rows);
-    bind_undo_keys(this, undo_button, [this] { _undo(); });
-    on_key(this, QKeySequence::Paste, [this] { _paste_rows(); });
-    on_key(tree_, QKeySequence::Delete, [this] { _delete_selected_row(); });
     connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_calculate);
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
 
@@ -349,107 +365,18 @@ void ItemAdjustmentTab::set_rows(std::vector<ItemRowTexts> rows) {
 
 void ItemAdjustmentTab::show_rows(std::vector<ItemRowTexts> rows) {
     rows_ = std::move(rows);
-    redraw_rows({});
+    rows_table_->redraw();
 }
 
-void ItemAdjustmentTab::redraw_rows(const std::vector<std::size_t>& select) {
-    redraw_keeping_place(tree_, [this] { model_->reset_rows(); }, select);
-    app_.note_inputs_changed(InputScope::item);
-}
+void ItemAdjustmentTab::_add_row() { rows_table_->add(); }
 
-std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
-    const QModelIndexList selected = tree_->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
-        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 행을 선택해주세요."));
-        return std::nullopt;
-    }
-    // Only the top-most selected row counts, whatever order the rows were picked in.
-    const QModelIndex top = *std::min_element(selected.begin(), selected.end(),
-                                              [](const QModelIndex& x, const QModelIndex& y) { return x.row() < y.row(); });
-    bool ok = false;
-    const qulonglong id = top.data(ItemTableModel::RowIdRole).toString().toULongLong(&ok);
-    if (!ok || id >= rows_.size()) return std::nullopt;
-    return static_cast<std::size_t>(id);
-}
+void ItemAdjustmentTab::_edit_selected_row() { rows_table_->edit_selected(); }
 
-void ItemAdjustmentTab::_add_row() {
-    RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
-    dialog.exec();
-    if (!dialog.result) return;
-    undo_.record([&] {
-        rows_.push_back(std::move(*dialog.result));
-        redraw_rows({rows_.size() - 1});
-    });
-}
+void ItemAdjustmentTab::_delete_selected_row() { rows_table_->delete_selected(); }
 
-void ItemAdjustmentTab::_edit_selected_row() {
-    const auto index = _selected_index();
-    if (!index) return;
-    RowDialog dialog(window(), QStringLiteral("행 수정"), rows_[*index], app_.prompts());
-    dialog.exec();
-    // The row may have gone while the form was open only if something else replaced the list.
-    if (!dialog.result || *index >= rows_.size()) return;
-    undo_.record([&] {
-        rows_[*index] = std::move(*dialog.result);
-        // The row count stays: the view keeps the selection and the scroll position.
-        model_->clear_results();
-        app_.note_inputs_changed(InputScope::item);
-    });
-}
-
-void ItemAdjustmentTab::_delete_selected_row() {
-    std::vector<std::size_t> selected = selected_rows(tree_);
-    if (selected.empty()) {
-        (void)_selected_index();  // asks for a selection
-        return;
-    }
-    std::erase_if(selected, [this](std::size_t i) { return i >= rows_.size(); });
-    if (selected.empty() || !confirm_deletion(this, app_.prompts(), selected.size())) return;
-    undo_.record([&] {
-        erase_positions(rows_, selected);
-        // The row that moved up into the place of the first deleted one stays selected.
-        if (rows_.empty()) {
-            redraw_rows({});
-        } else {
-            redraw_rows({std::min(selected.front(), rows_.size() - 1)});
-        }
-    });
-}
-
-void ItemAdjustmentTab::_paste_rows() {
-    std::vector<ItemRow> pasted;
-    try {
-        pasted = read_pasted_item_rows(utf8(clipboard_text()));
-    } catch (const semir::InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    }
-    if (pasted.empty()) {
-        app_.prompts().information(this, kHintTitle, nothing_to_paste_message(item_paste_columns()));
-        return;
-    }
-    undo_.record([&] {
-        const std::size_t first = rows_.size();
-        rows_.reserve(first + pasted.size());
-        for (const ItemRow& row : pasted) rows_.push_back(item_row_texts(row));
-        std::vector<std::size_t> added(rows_.size() - first);
-        for (std::size_t i = 0; i < added.size(); ++i) added[i] = first + i;
-        redraw_rows(added);
-    });
-}
+void ItemAdjustmentTab::_paste_rows() { rows_table_->paste(); }
 
 void ItemAdjustmentTab::_undo() { undo_.undo(); }
-
-void ItemAdjustmentTab::_on_row_double_click() { _edit_selected_row(); }
-
-bool ItemAdjustmentTab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        _on_row_double_click();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void ItemAdjustmentTab::_calculate() {
     if (rows_.empty()) {

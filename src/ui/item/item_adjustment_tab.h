@@ -10,6 +10,7 @@
 #include "case/adjustment_case.h"
 #include "platform/text/decimal.h"
 #include "ui/session/undo_history.h"
+#include "ui/widgets/row_table.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -132,9 +133,6 @@ public:
     [[nodiscard]] QTableView* tree() const { return tree_; }
     [[nodiscard]] ItemTableModel* table_model() const { return model_; }
 
-    // The index of the top-most selected row; with none selected an "안내" box asks for a selection.
-    [[nodiscard]] std::optional<std::size_t> _selected_index();
-
     // Whether "실행 취소" has a change of the rows to take back.
     [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
     // The page's undo history: the document import records its change here as one step.
@@ -154,21 +152,16 @@ public slots:
     void _calculate();          // "계산하기"
     void _export_excel();       // "엑셀로 내보내기"
 
-protected:
-    // A double-click of the first mouse button on the table edits the selected row.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void _on_row_double_click();
     void build_layout();
     void show_summary(const ItemAdjustmentResult& result);
-    // Redraws after rows were added or removed, keeping the scroll position, and selects `select`.
-    void redraw_rows(const std::vector<std::size_t>& select);
     // Puts `rows` in the table in place of the list, keeping the scroll position; no undo step.
     void show_rows(std::vector<ItemRowTexts> rows);
 
     std::vector<ItemRowTexts> rows_;
     SectionUndo<ItemSection> undo_;
+    // Adds, edits, deletes and pastes `rows_`, each change one step of `undo_`.
+    RowTable<ItemRowTexts>* rows_table_ = nullptr;
 
     App& app_;
     ItemTableModel* model_ = nullptr;

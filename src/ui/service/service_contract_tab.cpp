@@ -10,27 +10,22 @@
 #include "entry_text/pasted_rows.h"
 #include "ui/widgets/form_widgets.h"
 #include "ui/shell/prompts.h"
-#include "ui/widgets/table_rows.h"
 
-#include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,7 +33,6 @@
 namespace semir::ui {
 namespace {
 
-const QString kInputErrorTitle = QStringLiteral("입력 오류");
 const QString kHintTitle = QStringLiteral("안내");
 
 struct Column {
@@ -106,17 +100,6 @@ QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringLis
     const auto* header = table->headerItem();
     for (int i = 0; i < values.size(); ++i) item->setTextAlignment(i, Qt::Alignment(header->textAlignment(i)));
     return item;
-}
-
-// The identifier of the top-most selected row, if any row is selected.
-std::optional<std::size_t> top_selected_index(const QTreeWidget* table) {
-    std::optional<int> top;
-    for (const QTreeWidgetItem* item : table->selectedItems()) {
-        const int row = table->indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
-        if (row >= 0 && (!top || row < *top)) top = row;
-    }
-    if (!top) return std::nullopt;
-    return static_cast<std::size_t>(table->topLevelItem(*top)->data(0, Qt::UserRole).toString().toULongLong());
 }
 
 QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
@@ -190,10 +173,7 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(note);
 
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, ok));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
 }
 
 JobTexts PersonnelDialog::_read_entries() const {
@@ -212,12 +192,7 @@ JobTexts PersonnelDialog::_read_entries() const {
 }
 
 void PersonnelDialog::_on_ok() {
-    try {
-        result = _read_entries();
-    } catch (const semir::InputError& error) {
-        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    }
+    result = _read_entries();
     accept();
 }
 
@@ -238,21 +213,13 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
     grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
     layout->addLayout(grid);
 
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, ok));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
 }
 
 void DirectExpenseDialog::_on_ok() {
-    try {
-        // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
-        const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
-        result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
-    } catch (const semir::InputError& error) {
-        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    }
+    // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
+    const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
+    result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
     accept();
 }
 
@@ -325,16 +292,39 @@ void ServiceContractTab::build_layout() {
     auto* paste_jobs = named_button(page, QStringLiteral("붙여넣기"), "paste_personnel_button");
     paste_jobs->setToolTip(QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
     job_buttons->addWidget(paste_jobs);
-    auto* undo_button = named_button(page, QStringLiteral("실행 취소"), "undo_service_button");
-    undo_button->setToolTip(QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)"));
-    job_buttons->addWidget(undo_button);
-    undo_.set_button(undo_button);
-    bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
+    job_buttons->addWidget(undo_.make_button(
+        page, "undo_service_button", QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)")));
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
     connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
-    on_key(tree_, QKeySequence::Paste, [this] { _paste_personnel(); });
-    on_key(tree_, QKeySequence::Delete, [this] { _delete_personnel(); });
+    // Both tables record their changes in the page's one history.
+    const auto table_setup = [this](QAbstractItemView* view, const QString& select_hint,
+                                    std::function<void()> redraw) {
+        return RowTableSetup{.page = this,
+                             .view = view,
+                             .prompts = &app_.prompts(),
+                             .select_hint = select_hint,
+                             .record = [this](const std::function<void()>& change) { undo_.record(change); },
+                             .redraw = std::move(redraw)};
+    };
+    jobs_table_ = new RowTable<JobTexts>(
+        trackings_,
+        table_setup(tree_, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."),
+                    [this] { _refresh_personnel_table(); }),
+        [this](const std::optional<JobTexts>& initial) {
+            PersonnelDialog dialog(window(), app_.prompts(),
+                                   initial ? QStringLiteral("직종 수정") : QStringLiteral("직종 추가"), initial);
+            dialog.exec();
+            return dialog.result;
+        });
+    jobs_table_->accept_pastes(
+        [](const std::string& text) {
+            std::vector<JobTexts> pasted;
+            for (const PersonnelTracking& job : read_pasted_personnel_rows(text)) pasted.push_back(job_texts(job));
+            return pasted;
+        },
+        personnel_paste_columns());
+    jobs_table_->paste_on_key_of(tree_);
     connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
     connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
     connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
@@ -348,7 +338,6 @@ void ServiceContractTab::build_layout() {
     de_tree_ = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
     // Three rows show; more scroll.
     de_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    on_key(de_tree_, QKeySequence::Delete, [this] { _delete_direct_expense(); });
     de_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     de_tree_->setMaximumHeight(de_tree_->minimumHeight());
     de_tree_->setMinimumWidth(160 + 140 + 2 * de_tree_->frameWidth());
@@ -367,9 +356,17 @@ void ServiceContractTab::build_layout() {
     connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
     connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
 
-    // Double-clicking a row with the first mouse button edits it.
-    tree_->viewport()->installEventFilter(this);
-    de_tree_->viewport()->installEventFilter(this);
+    expenses_table_ = new RowTable<DirectExpenseTexts>(
+        direct_expense_items_,
+        table_setup(de_tree_, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."),
+                    [this] { _refresh_de_table(); }),
+        [this](const std::optional<DirectExpenseTexts>& initial) {
+            DirectExpenseDialog dialog(
+                window(), app_.prompts(),
+                initial ? QStringLiteral("직접경비 항목 수정") : QStringLiteral("직접경비 항목 추가"), initial);
+            dialog.exec();
+            return dialog.result;
+        });
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
@@ -393,24 +390,6 @@ QString ServiceContractTab::summary_var() const { return summary_label_->text();
 void ServiceContractTab::set_overhead_rate_var(const QString& text) { overhead_rate_entry_->setText(text); }
 void ServiceContractTab::set_technical_fee_rate_var(const QString& text) { technical_fee_rate_entry_->setText(text); }
 void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_->setText(text); }
-
-bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
-        if (mouse->button() == Qt::LeftButton) {
-            if (watched == tree_->viewport()) {
-                _edit_personnel();
-                return true;
-            }
-            if (watched == de_tree_->viewport()) {
-                _edit_direct_expense();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
 
 void ServiceContractTab::_refresh_personnel_table() {
     tree_->clear();
@@ -443,127 +422,13 @@ void ServiceContractTab::set_direct_expense_items(std::vector<DirectExpenseTexts
     _refresh_de_table();
 }
 
-std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
-    const auto index = top_selected_index(tree_);
-    if (!index || *index >= trackings_.size()) {
-        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."));
-        return std::nullopt;
-    }
-    return index;
-}
-
-std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
-    const auto index = top_selected_index(de_tree_);
-    if (!index || *index >= direct_expense_items_.size()) {
-        app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."));
-        return std::nullopt;
-    }
-    return index;
-}
-
-void ServiceContractTab::_add_personnel() {
-    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
-    dialog.exec();
-    if (!dialog.result) return;
-    undo_.record([&] {
-        trackings_.push_back(*dialog.result);
-        _refresh_personnel_table();
-    });
-}
-
-void ServiceContractTab::_edit_personnel() {
-    const auto index = _selected_personnel_index();
-    if (!index) return;
-    PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings_[*index]);
-    dialog.exec();
-    if (!dialog.result || *index >= trackings_.size()) return;
-    undo_.record([&] {
-        trackings_[*index] = *dialog.result;
-        _refresh_personnel_table();
-    });
-}
-
-namespace {
-
-// Deletes the rows selected in `table` from `list` (one confirmation for several) and redraws,
-// keeping the user's place. `ask_selection` asks for a selection when there is none.
-template <class T>
-void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Prompts& prompts,
-                     const std::function<void()>& ask_selection, const std::function<void()>& redraw) {
-    std::vector<std::size_t> selected = selected_rows(table);
-    std::erase_if(selected, [&](std::size_t i) { return i >= list.size(); });
-    if (selected.empty()) {
-        ask_selection();
-        return;
-    }
-    if (!confirm_deletion(page, prompts, selected.size())) return;
-    erase_positions(list, selected);
-    std::vector<std::size_t> select;
-    if (!list.empty()) select.push_back(std::min(selected.front(), list.size() - 1));
-    redraw_keeping_place(table, redraw, select);
-}
-
-}  // namespace
-
-void ServiceContractTab::_delete_personnel() {
-    undo_.record([this] {
-        delete_selected(
-            tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
-            [this] { _refresh_personnel_table(); });
-    });
-}
-
-void ServiceContractTab::_paste_personnel() {
-    std::vector<PersonnelTracking> pasted;
-    try {
-        pasted = read_pasted_personnel_rows(utf8(clipboard_text()));
-    } catch (const semir::InputError& error) {
-        app_.prompts().error(this, kInputErrorTitle, QString::fromUtf8(error.what()));
-        return;
-    }
-    if (pasted.empty()) {
-        app_.prompts().information(this, kHintTitle, nothing_to_paste_message(personnel_paste_columns()));
-        return;
-    }
-    undo_.record([&] {
-        const std::size_t first = trackings_.size();
-        for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
-        std::vector<std::size_t> added;
-        for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
-        redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
-    });
-}
-
-void ServiceContractTab::_add_direct_expense() {
-    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
-    dialog.exec();
-    if (!dialog.result) return;
-    undo_.record([&] {
-        direct_expense_items_.push_back(*dialog.result);
-        _refresh_de_table();
-    });
-}
-
-void ServiceContractTab::_edit_direct_expense() {
-    const auto index = _selected_de_index();
-    if (!index) return;
-    DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
-                               direct_expense_items_[*index]);
-    dialog.exec();
-    if (!dialog.result || *index >= direct_expense_items_.size()) return;
-    undo_.record([&] {
-        direct_expense_items_[*index] = *dialog.result;
-        _refresh_de_table();
-    });
-}
-
-void ServiceContractTab::_delete_direct_expense() {
-    undo_.record([this] {
-        delete_selected(
-            de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
-            [this] { _refresh_de_table(); });
-    });
-}
+void ServiceContractTab::_add_personnel() { jobs_table_->add(); }
+void ServiceContractTab::_edit_personnel() { jobs_table_->edit_selected(); }
+void ServiceContractTab::_delete_personnel() { jobs_table_->delete_selected(); }
+void ServiceContractTab::_paste_personnel() { jobs_table_->paste(); }
+void ServiceContractTab::_add_direct_expense() { expenses_table_->add(); }
+void ServiceContractTab::_edit_direct_expense() { expenses_table_->edit_selected(); }
+void ServiceContractTab::_delete_direct_expense() { expenses_table_->delete_selected(); }
 
 void ServiceContractTab::_calculate() {
     if (trackings_.empty()) {

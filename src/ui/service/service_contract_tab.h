@@ -9,6 +9,7 @@
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/adjustment_case.h"
 #include "ui/session/undo_history.h"
+#include "ui/widgets/row_table.h"
 
 #include <QDialog>
 #include <QString>
@@ -110,10 +111,6 @@ public:
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }        // the job table
     [[nodiscard]] QTreeWidget* de_tree() const { return de_tree_; }  // the direct-expense table
 
-    // The index of the top-most selected row, or nothing after an "안내" box.
-    [[nodiscard]] std::optional<std::size_t> _selected_personnel_index();
-    [[nodiscard]] std::optional<std::size_t> _selected_de_index();
-
 public slots:
     void _add_personnel();
     void _edit_personnel();
@@ -128,9 +125,6 @@ public slots:
     void _calculate();
     void _export_excel();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void build_layout();
     // Redraw a table from its list and report the list as changed inputs.
@@ -142,6 +136,9 @@ private:
     std::vector<JobTexts> trackings_;
     std::vector<DirectExpenseTexts> direct_expense_items_;
     SectionUndo<ServiceSection> undo_;
+    // The two tables' additions, edits, deletions and pastes, each one step of `undo_`.
+    RowTable<JobTexts>* jobs_table_ = nullptr;
+    RowTable<DirectExpenseTexts>* expenses_table_ = nullptr;
     QTreeWidget* tree_ = nullptr;
     QTreeWidget* de_tree_ = nullptr;
     QLineEdit* overhead_rate_entry_ = nullptr;

@@ -1,9 +1,10 @@
 #include "ui/session/undo_history.h"
 
 #include "case/adjustment_case.h"
-#include "ui/widgets/table_rows.h"
+#include "ui/widgets/form_widgets.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QKeySequence>
 #include <QWidget>
 
@@ -52,9 +53,13 @@ std::size_t undo_weight(const ServiceSection& section) {
     return 1 + section.trackings.size() + section.direct_expense_items.size();
 }
 
-void bind_undo_keys(QWidget* page, QAbstractButton* button, const std::function<void()>& undo) {
+QAbstractButton* undo_button(QWidget* page, const char* object_name, const QString& tooltip,
+                             const std::function<void()>& undo) {
+    QPushButton* button = named_button(page, QStringLiteral("실행 취소"), object_name);
+    button->setToolTip(tooltip);
     QObject::connect(button, &QAbstractButton::clicked, page, undo);
     on_key(page, QKeySequence::Undo, undo);
+    return button;
 }
 
 void enable_undo_button(QAbstractButton* button, bool enabled) {

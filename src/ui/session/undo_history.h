@@ -47,9 +47,10 @@ using UndoAction = std::uint64_t;
 [[nodiscard]] std::size_t undo_weight(const IndexSection& section);
 [[nodiscard]] std::size_t undo_weight(const ServiceSection& section);
 
-// The button "실행 취소" and Ctrl+Z on `page` (or any of its widgets that does not use the key itself,
-// as an entry undoes its own typing) call `undo`.
-void bind_undo_keys(QWidget* page, QAbstractButton* button, const std::function<void()>& undo);
+// A button "실행 취소" named `object_name` on `page`, showing `tooltip`: it and Ctrl+Z on the page (or
+// any of its widgets that does not use the key itself, as an entry undoes its own typing) call `undo`.
+[[nodiscard]] QAbstractButton* undo_button(QWidget* page, const char* object_name, const QString& tooltip,
+                                           const std::function<void()>& undo);
 
 // The undo history of one page, whose inputs are a `Section` (ItemSection, IndexSection,
 // ServiceSection).
@@ -68,10 +69,12 @@ public:
                 std::function<void(UndoAction)> linked)
         : read_(std::move(read)), show_(std::move(show)), linked_(std::move(linked)) {}
 
-    // The button enabled while there is a step to take back.
-    void set_button(QAbstractButton* button) {
-        button_ = button;
+    // The page's "실행 취소" button and Ctrl+Z (undo_button), the button enabled while there is a step
+    // to take back.
+    QAbstractButton* make_button(QWidget* page, const char* object_name, const QString& tooltip) {
+        button_ = undo_button(page, object_name, tooltip, [this] { undo(); });
         update_button();
+        return button_;
     }
 
     // Runs `change` as one step of `action`; a change that changed nothing leaves no step.

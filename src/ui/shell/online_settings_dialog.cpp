@@ -12,7 +12,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -67,10 +66,7 @@ OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, st
     grid->addWidget(address_note, 3, 1, 1, 2);
     layout->addLayout(grid);
 
-    QPushButton* ok = nullptr;
-    layout->addLayout(ok_cancel_row(this, ok));
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &OnlineSettingsDialog::_on_ok);
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
 }
 
 void OnlineSettingsDialog::_on_ok() {

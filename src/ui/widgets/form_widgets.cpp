@@ -1,11 +1,15 @@
 #include "ui/widgets/form_widgets.h"
 
+#include "case/engine_input.h"
+#include "ui/shell/prompts.h"
 #include "ui/widgets/display_sizing.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace semir::ui {
 
@@ -23,16 +27,31 @@ QPushButton* named_button(QWidget* parent, const QString& text, const char* obje
     return button;
 }
 
-QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
+QHBoxLayout* ok_cancel_row(QDialog* dialog, Prompts& prompts, std::function<void()> confirm) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
-    ok = named_button(dialog, QStringLiteral("확인"), "ok_button");
+    auto* ok = named_button(dialog, QStringLiteral("확인"), "ok_button");
+    ok->setDefault(true);
     auto* cancel = named_button(dialog, QStringLiteral("취소"), "cancel_button");
+    QObject::connect(ok, &QPushButton::clicked, dialog, [dialog, &prompts, confirm = std::move(confirm)] {
+        try {
+            confirm();
+        } catch (const semir::InputError& error) {
+            // The form stays open with the entries as typed.
+            prompts.error(dialog, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
+        }
+    });
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addStretch(1);
     return row;
+}
+
+void on_key(QWidget* page, const QKeySequence& key, const std::function<void()>& action) {
+    auto* shortcut = new QShortcut(key, page);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, page, action);
 }
 
 }  // namespace semir::ui
