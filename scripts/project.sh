@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts: the names every script shares, each written once.
 #   SEMIR_ROOT               the source tree
 #   SEMIR_BUILD_DIR          the Linux build (scripts/test.sh, run.sh, the Windows tests' reference)

@@ -6,11 +6,12 @@
 # into a folder, so that the first run shows what the program makes anywhere.
 #
 # Usage: scripts/run.sh [OUTPUT_FOLDER]   (without a display; default: build/example-output)
-#   SEMIR_BUILD_DIR: the build folder (default: build)
+#   SEMIR_BUILD_DIR: the build folder (default: build, see scripts/project.sh)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${SEMIR_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/project.sh"
+root=$SEMIR_ROOT
+build=$SEMIR_BUILD_DIR
 bash "$root/scripts/setup.sh" >&2
 # Say what is about to take time before it starts.
 if [[ -f "$build/build.ninja" ]]; then
