@@ -33,10 +33,6 @@ echo "화면(디스플레이)이 없어 데스크톱 대신 semir-cli로 예제 
 cmake --build "$build" -j "$(nproc)" --target semir-cli >&2
 cli="$build/src/cli/semir-cli"
 example="$root/examples/combined.semir"
-if [[ ! -f "$example" ]]; then
-  echo "예제 사례 파일이 없습니다 / The example case is missing: $example" >&2
-  exit 1
-fi
 output="${1:-$build/example-output}"
 mkdir -p "$output"
 output="$(cd "$output" && pwd)"
