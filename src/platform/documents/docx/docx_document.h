@@ -67,9 +67,7 @@ struct PageLayout {
 };
 
 [[nodiscard]] constexpr int twips_from_millimetres(double millimetres) {
-    // Page measures are positive, where adding a half and cutting rounds to nearest; std::lround
-    // would round negatives too but is not constexpr.
-    return static_cast<int>(millimetres * 1440 / 25.4 + 0.5);  // NOLINT(bugprone-incorrect-roundings)
+    return static_cast<int>(millimetres * 1440 / 25.4 + 0.5);
 }
 
 struct Document {
