@@ -48,7 +48,7 @@ fs::path install_program(const semir::test::TempDir& root, const fs::path& stand
                          const std::string& name = "세미르") {
     const fs::path folder = root / "설치 폴더";
     fs::create_directories(folder);
-    const fs::path program = folder / name;
+    fs::path program = folder / name;
     fs::copy_file(stand_in, program);
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return program;
