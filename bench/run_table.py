@@ -69,8 +69,16 @@ def same_cells(ours, peer, ours_file, peer_file):
     return f"same cells in every sheet, {int(result):,} rows"
 
 
+def default_build():
+    """The build folder that scripts/project.sh names for every script."""
+    project = Path(__file__).resolve().parent.parent / "scripts" / "project.sh"
+    named = subprocess.run(["bash", "-c", 'source "$1" && echo "$SEMIR_BUILD_DIR"', "project", str(project)],
+                           check=True, capture_output=True, text=True)
+    return Path(named.stdout.strip())
+
+
 def main(args):
-    build, runs, data, sweep = Path("build"), 5, Path(os.environ.get("SEMIR_BENCH_DATA", "/tmp/semir-bench")), True
+    build, runs, data, sweep = default_build(), 5, Path(os.environ.get("SEMIR_BENCH_DATA", "/tmp/semir-bench")), True
     while args:
         arg = args.pop(0)
         if arg == "--build":

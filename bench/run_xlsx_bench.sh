@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Whole-process timings of the Excel writers against openpyxl writing the same cells and formats:
 # an item workbook of 20,000 rows and a service adjustment request of 500 jobs.
-#   bench/run_xlsx_bench.sh [BUILD_DIR]        (BUILD_DIR defaults to build)
+#   bench/run_xlsx_bench.sh [BUILD_DIR]        (BUILD_DIR defaults to build, see scripts/project.sh)
 # Needs hyperfine and python3-openpyxl (scripts/setup.sh installs both).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=${1:-build}
+source "$here/../scripts/project.sh"
+build=${1:-$SEMIR_BUILD_DIR}
 driver=$build/bench/xlsx_export_bench
 peer=$here/openpyxl_peer.py
 [[ -x $driver ]] || { echo "build the target xlsx_export_bench first ($driver)" >&2; exit 1; }

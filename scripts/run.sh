@@ -6,11 +6,12 @@
 # into a folder, so that the first run shows what the program makes anywhere.
 #
 # Usage: scripts/run.sh [OUTPUT_FOLDER]   (without a display; default: build/example-output)
-#   SEMIR_BUILD_DIR: the build folder (default: build)
+#   SEMIR_BUILD_DIR: the build folder (default: build, see scripts/project.sh)
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${SEMIR_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/project.sh"
+root=$SEMIR_ROOT
+build=$SEMIR_BUILD_DIR
 bash "$root/scripts/setup.sh" >&2
 # Say what is about to take time before it starts.
 if [[ -f "$build/build.ninja" ]]; then
@@ -32,10 +33,6 @@ echo "화면(디스플레이)이 없어 데스크톱 대신 semir-cli로 예제 
 cmake --build "$build" -j "$(nproc)" --target semir-cli >&2
 cli="$build/src/cli/semir-cli"
 example="$root/examples/combined.semir"
-if [[ ! -f "$example" ]]; then
-  echo "예제 사례 파일이 없습니다 / The example case is missing: $example" >&2
-  exit 1
-fi
 output="${1:-$build/example-output}"
 mkdir -p "$output"
 output="$(cd "$output" && pwd)"

@@ -9,12 +9,12 @@
 # QT_SCALE_FACTOR=1.5 with SEMIR_SCREEN=1920x1080 shows the program at 150 % scaling.
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${SEMIR_BUILD_DIR:-$root/build}"
+source "$(dirname "$0")/project.sh"
+build=$SEMIR_BUILD_DIR
 output="${1:-$build/screenshots}"
 
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja
+  cmake -S "$SEMIR_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
 cmake --build "$build" -j2 --target screenshot_driver
 

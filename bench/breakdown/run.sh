@@ -5,10 +5,11 @@
 # peers' work (every row into memory); `semir-cli breakdown` does all of it (rows, parse, JSON out).
 # See bench/README.md.
 #
-#   bash bench/breakdown/run.sh [BUILD_DIR] [ROWS...]      (defaults: build, 50000)
+#   bash bench/breakdown/run.sh [BUILD_DIR] [ROWS...]      (defaults: build (scripts/project.sh), 50000)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build}
+source scripts/project.sh
+build=${1:-$SEMIR_BUILD_DIR}
 shift || true
 sizes=("${@:-50000}")
 data=${SEMIR_BENCH_DATA:-/tmp/semir-bench}

@@ -2,7 +2,8 @@
 # Builds the Windows package of 세미르 from nothing on Debian 12 (as root), and tests it under Wine:
 #   1. installs the cross toolchain, Wine and NSIS and enables Debian's source packages (setup.sh);
 #   2. cross-builds every dependency from its Debian source package into the cache (deps.sh);
-#   3. cross-builds 세미르.exe, semir-cli.exe and the test programs into build-windows/;
+#   3. cross-builds 세미르.exe, semir-cli.exe and the test programs into build-windows/ (the folder
+#      SEMIR_WINDOWS_BUILD_DIR of scripts/project.sh);
 #   4. runs the Windows tests under Wine (test.sh);
 #   5. writes dist/세미르-VERSION-windows-x64.zip and dist/세미르-VERSION-setup.exe (package.sh);
 #   6. installs the setup program under Wine into a fresh profile, runs what it installed and
@@ -10,10 +11,11 @@
 # A second run reuses the cache and the build folder.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/windows/environment.sh
 bash scripts/windows/setup.sh
 bash scripts/windows/deps.sh
 bash scripts/windows/configure.sh
-cmake --build build-windows -j"$(nproc)"
+cmake --build "$SEMIR_WINDOWS_BUILD_DIR" -j"$(nproc)"
 bash scripts/windows/test.sh
 bash scripts/windows/package.sh
 bash scripts/windows/installer_test.sh

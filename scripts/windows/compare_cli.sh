@@ -11,6 +11,23 @@ windows_cli=$(realpath "$2")
 wine_run=$PWD/scripts/windows/wine-run.sh
 run_windows() { bash "$wine_run" "$windows_cli" "$@"; }
 
+# Each CLI case with the command that computes it, named by the start of its file name. A case of
+# another name would never be compared, so it stops the run before anything starts.
+declare -A case_commands=()
+for case_file in tests/fixtures/cli/*.json; do
+  name=$(basename "$case_file" .json)
+  case $name in
+    item*) case_commands[$name]=item ;;
+    index*) case_commands[$name]=index ;;
+    service*) case_commands[$name]=service ;;
+    combined*) case_commands[$name]=combined ;;
+    *)
+      echo "compare_cli: no command for $case_file (a case's name starts with item, index, service or combined)" >&2
+      exit 1
+      ;;
+  esac
+done
+
 work=$(mktemp -d)
 source scripts/windows/environment.sh
 semir_wine_server_start
@@ -44,14 +61,8 @@ evaluated_sheets() {  # BOOK.xlsx OUT_FOLDER
 }
 
 cp tests/fixtures/cli/*.json "$folder/"
-for case_file in tests/fixtures/cli/*.json; do
-  name=$(basename "$case_file" .json)
-  case $name in
-    item*) command=item ;;
-    index*) command=index ;;
-    service*) command=service ;;
-    combined*) command=combined ;;
-  esac
+for name in $(printf '%s\n' "${!case_commands[@]}" | sort); do
+  command=${case_commands[$name]}
   # Paths relative to the Korean folder the programs run in.
   (cd "$folder" && compare_output "$name" "$command" "$name.json")
   (cd "$folder" && "$linux_cli" "$command" "$name.json" --xlsx "linux/$name 결과.xlsx" >/dev/null)

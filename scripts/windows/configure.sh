@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures build-windows/: the project cross-built with mingw-w64 against the cached dependencies,
+# Configures build-windows/ (SEMIR_WINDOWS_BUILD_DIR): the project cross-built with mingw-w64 against the cached dependencies,
 # as an installable (self-updating) build, with Wine as the way CMake and ctest run its programs.
 # Extra arguments go to CMake (e.g. -DSEMIR_UPDATE_PUBLIC_KEY=...).
 set -euo pipefail
@@ -15,11 +15,11 @@ grep -q '/qt6-base-' "$SEMIR_WINDOWS_PREFIX_LIST" && with_ui=ON
 
 # CMake keeps what pkg-config found: after the cache has changed (a package rebuilt under a new key),
 # the build folder is configured afresh so that no stale package folder is linked.
-if [[ -f build-windows/CMakeCache.txt && $SEMIR_WINDOWS_PREFIX_LIST -nt build-windows/CMakeCache.txt ]]; then
-  rm build-windows/CMakeCache.txt
+if [[ -f $SEMIR_WINDOWS_BUILD_DIR/CMakeCache.txt && $SEMIR_WINDOWS_PREFIX_LIST -nt $SEMIR_WINDOWS_BUILD_DIR/CMakeCache.txt ]]; then
+  rm "$SEMIR_WINDOWS_BUILD_DIR/CMakeCache.txt"
 fi
 
-cmake -S . -B build-windows -G Ninja \
+cmake -S . -B "$SEMIR_WINDOWS_BUILD_DIR" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$SEMIR_MINGW_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
   -DCMAKE_PREFIX_PATH="$SEMIR_WINDOWS_PREFIXES" \

@@ -1,4 +1,5 @@
-# Shared by the Windows scripts: where the dependency cache lives and how a cached package is named.
+# Shared by the Windows scripts: where the dependency cache lives and how a cached package is named,
+# with the build folders and the version of scripts/project.sh.
 #
 # Cache layout ($SEMIR_WINDOWS_CACHE, default ~/.cache/semir-windows):
 #   src/                    Debian source packages as fetched (.dsc and tarballs) and their unpacked trees
@@ -7,8 +8,9 @@
 #                           complete once it holds .complete. A new Debian version or a changed recipe
 #                           gives a new key, so a stale build is never reused.
 #   logs/<key>.log          each package's build output
+source "$(dirname "${BASH_SOURCE[0]}")/../project.sh"
 SEMIR_WINDOWS_CACHE=${SEMIR_WINDOWS_CACHE:-$HOME/.cache/semir-windows}
-SEMIR_WINDOWS_SCRIPTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SEMIR_WINDOWS_SCRIPTS=$SEMIR_ROOT/scripts/windows
 SEMIR_MINGW=x86_64-w64-mingw32
 SEMIR_MINGW_TOOLCHAIN=$SEMIR_WINDOWS_SCRIPTS/mingw-toolchain.cmake
 SEMIR_WINDOWS_JOBS=${SEMIR_WINDOWS_JOBS:-$(nproc)}
@@ -21,6 +23,13 @@ semir_windows_packages=(boost-headers nlohmann-json3 zlib libxml2 libzip libsodi
 SEMIR_WINDOWS_PREFIX_LIST=$SEMIR_WINDOWS_CACHE/prefixes.txt
 # Present only while every package above is complete in the cache.
 SEMIR_WINDOWS_COMPLETE_MARK=$SEMIR_WINDOWS_CACHE/all-packages-complete
+
+# The folders of the mingw-w64 runtime DLLs (libstdc++, libgcc, winpthread) every program needs beside
+# it: the cross compiler's own folder, named by its version ("12-posix" with Debian 12's GCC 12),
+# which the compiler reports itself, and the mingw-w64 system folder.
+semir_mingw_runtime_folders() {
+  printf '%s\n' "/usr/lib/gcc/$SEMIR_MINGW/$("$SEMIR_MINGW-gcc-posix" -dumpversion)" "/usr/$SEMIR_MINGW/lib"
+}
 
 # CMake and pkg-config see the given package folders and never the build machine's own libraries.
 semir_windows_use_prefixes() {  # PREFIX...

@@ -2,7 +2,7 @@
 ; programs folder (%LOCALAPPDATA%\Programs\세미르, where the program can replace itself when it
 ; updates), a Start-menu entry, the .semir case-file association and an uninstaller listed under the
 ; user's installed programs.
-; makensis -INPUTCHARSET UTF8 -DVERSION=0.5.0 -DSTAGE=<portable folder> -DOUTFILE=<setup.exe>
+; makensis -INPUTCHARSET UTF8 -DVERSION=<version> -DSTAGE=<portable folder> -DOUTFILE=<setup.exe>
 
 ; A 64-bit installer for the 64-bit program (it also runs under a Wine without 32-bit support).
 Target amd64-unicode

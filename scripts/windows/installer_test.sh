@@ -8,14 +8,14 @@
 #   bash scripts/windows/installer_test.sh [SCREENSHOT.png]   (default: build-windows/screenshots/installed.png)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-version=$(sed -n 's/^project(semir VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+source scripts/windows/environment.sh
+version=$SEMIR_VERSION
 setup=dist/세미르-$version-setup.exe
-screenshot=${1:-build-windows/screenshots/installed.png}
+screenshot=${1:-$SEMIR_WINDOWS_BUILD_DIR/screenshots/installed.png}
 [[ -f $setup ]] || { echo "installer_test: $setup is not built (scripts/windows/package.sh)" >&2; exit 1; }
 
 work=$(mktemp -d)
 export WINEPREFIX=$work/prefix SEMIR_WINE_OWN_DLLS_ONLY=1
-source scripts/windows/environment.sh
 trap 'semir_wine_server_stop; rm -rf "$work"' EXIT
 semir_wine_server_start
 wine_run=$PWD/scripts/windows/wine-run.sh
@@ -59,7 +59,7 @@ check ".semir files open in 세미르" has_line "$(registry_key 'HKCU\Software\C
 # The installed semir-cli.exe gives the Linux build's JSON for a case: every DLL it needs is there.
 cp tests/fixtures/cli/item_two_rows.json "$work/case.json"
 check "the installed semir-cli.exe computes a case" \
-  cmp -s <(build/src/cli/semir-cli item "$work/case.json") <(cd "$work" && wine "$installed/semir-cli.exe" item case.json)
+  cmp -s <("$SEMIR_BUILD_DIR/src/cli/semir-cli" item "$work/case.json") <(cd "$work" && wine "$installed/semir-cli.exe" item case.json)
 # Wine's desktop process draws on the display of the program that started it (the installer, with
 # none) and lives as long as the server: the window reaches the screenshot's display with a new server.
 semir_wine_server_stop

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Packages build-windows/ into dist/:
+# Packages build-windows/ (SEMIR_WINDOWS_BUILD_DIR) into dist/:
 #   세미르-VERSION-windows-x64.zip  a portable folder: the programs, every DLL they load that Windows
 #                                  does not provide, Qt's platform and style plugins, Qt's Korean texts;
 #                                  the example cases;
@@ -8,8 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/environment.sh
-build=build-windows
-version=$(sed -n 's/^project(semir VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+build=$SEMIR_WINDOWS_BUILD_DIR
+version=$SEMIR_VERSION
 mapfile -t prefixes < "$SEMIR_WINDOWS_PREFIX_LIST"
 
 stage=$build/stage/세미르
@@ -33,7 +33,7 @@ cp "${programs[@]}" "$stage/"
 
 # Every DLL the programs and plugins import, found in the cached packages and the mingw-w64 runtime;
 # a DLL found in none of them is one of Windows' own.
-dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)
+mapfile -t dll_folders < <(semir_mingw_runtime_folders)
 for prefix in "${prefixes[@]}"; do dll_folders+=("$prefix/bin"); done
 find_dll() {
   local folder
@@ -70,7 +70,7 @@ echo "package: $zip_file ($(du -h "$zip_file" | cut -f1))"
 
 if [[ -f $gui && -n $qt ]]; then
   setup_file=dist/세미르-$version-setup.exe
-  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$PWD/$stage" -DOUTFILE="$PWD/$setup_file" \
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$PWD/$setup_file" \
     scripts/windows/installer.nsi
   echo "package: $setup_file ($(du -h "$setup_file" | cut -f1))"
 fi

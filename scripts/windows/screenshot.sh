@@ -6,8 +6,9 @@
 #   (defaults: build-windows/screenshots/main-window.png, build-windows/src/세미르.exe)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-output=${1:-build-windows/screenshots/main-window.png}
-program=${2:-build-windows/src/세미르.exe}
+source scripts/project.sh
+output=${1:-$SEMIR_WINDOWS_BUILD_DIR/screenshots/main-window.png}
+program=${2:-$SEMIR_WINDOWS_BUILD_DIR/src/세미르.exe}
 [[ -f $program ]] || { echo "screenshot: $program is not built" >&2; exit 1; }
 mkdir -p "$(dirname "$output")"
 

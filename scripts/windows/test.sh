@@ -12,16 +12,17 @@ source scripts/windows/environment.sh
 semir_wine_server_start
 trap semir_wine_server_stop EXIT
 
-ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
+ctest --test-dir "$SEMIR_WINDOWS_BUILD_DIR" --output-on-failure -j"$(nproc)"
 
 # The Linux build, configured as scripts/test.sh configures it, is the reference and the test driver.
-[[ -f build/build.ninja ]] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)" --target semir-cli
-bash scripts/windows/compare_cli.sh build/src/cli/semir-cli build-windows/src/cli/semir-cli.exe
+linux=$SEMIR_BUILD_DIR
+[[ -f $linux/build.ninja ]] || cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$linux" -j"$(nproc)" --target semir-cli
+bash scripts/windows/compare_cli.sh "$linux/src/cli/semir-cli" "$SEMIR_WINDOWS_BUILD_DIR/src/cli/semir-cli.exe"
 
-if [[ -f build-windows/src/세미르.exe ]]; then
-  cmake --build build -j"$(nproc)" --target update_end_to_end_tests
-  SEMIR_WINDOWS_BUILD_DIR=$PWD/build-windows build/tests/update/update_end_to_end_tests \
+if [[ -f $SEMIR_WINDOWS_BUILD_DIR/src/세미르.exe ]]; then
+  cmake --build "$linux" -j"$(nproc)" --target update_end_to_end_tests
+  SEMIR_WINDOWS_BUILD_DIR=$SEMIR_WINDOWS_BUILD_DIR "$linux/tests/update/update_end_to_end_tests" \
     --gtest_filter='UpdateEndToEnd.UnderWine*'
   semir_wine_server_stop  # the window must reach the screenshot's display (see installer_test.sh)
   bash scripts/windows/screenshot.sh

@@ -41,7 +41,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 # on a user's machine: a DLL missing from the package then fails the start.
 dll_folders=()
 if [[ ${SEMIR_WINE_OWN_DLLS_ONLY:-0} != 1 ]]; then
-  dll_folders=(/usr/lib/gcc/$SEMIR_MINGW/12-posix /usr/$SEMIR_MINGW/lib)
+  mapfile -t dll_folders < <(semir_mingw_runtime_folders)
   if [[ -f $SEMIR_WINDOWS_PREFIX_LIST ]]; then
     while read -r prefix; do dll_folders+=("$prefix/bin"); done < "$SEMIR_WINDOWS_PREFIX_LIST"
   fi

@@ -68,8 +68,10 @@ std::vector<PastedLine> split_pasted_block(std::string_view text) {
     std::vector<PastedLine> lines;
     PastedLine line{1, {std::string()}};
     const auto end_line = [&] {
+        // The next number is taken before the line is moved away.
+        const auto next_number = line.number + 1;
         if (!is_blank(line.cells)) lines.push_back(std::move(line));
-        line = PastedLine{line.number + 1, {std::string()}};
+        line = PastedLine{next_number, {std::string()}};
     };
     std::size_t pos = 0;
     bool cell_start = true;

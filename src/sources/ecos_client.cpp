@@ -55,7 +55,7 @@ std::optional<std::string> result_text(const json& value) {
 // pouring a whole page into a message box.
 std::string quoted_answer(std::string_view body) {
     // A character takes at most four bytes, so this prefix holds the whole quote.
-    const std::string text = repair_utf8(body.substr(0, ECOS_QUOTED_ANSWER_CHARS * 4 + 4));
+    std::string text = repair_utf8(body.substr(0, ECOS_QUOTED_ANSWER_CHARS * 4 + 4));
     std::size_t end = 0;
     char32_t ignored = 0;
     for (std::size_t count = 0; end < text.size() && count < ECOS_QUOTED_ANSWER_CHARS; ++count) {

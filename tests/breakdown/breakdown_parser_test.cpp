@@ -33,8 +33,8 @@ const BreakdownCell _{};
 std::string text_of(const std::optional<Decimal>& value) { return value ? value->to_string() : "(absent)"; }
 
 // A priced item row with every column up to the total amount.
-BreakdownRow item(BreakdownCell name, BreakdownCell spec, BreakdownCell quantity, BreakdownCell unit,
-                  BreakdownCell total_unit_price) {
+BreakdownRow item(const BreakdownCell& name, const BreakdownCell& spec, const BreakdownCell& quantity,
+                  const BreakdownCell& unit, const BreakdownCell& total_unit_price) {
     return {name, spec, quantity, unit, W("10"), W("100"), W("20"), W("200"), W("5"), W("50"), total_unit_price, W("350")};
 }
 

@@ -93,7 +93,7 @@ struct Saving {
 
 // semir-cli's export of `command` for the case file written from `small` or `large`.
 Saving cli_export(const char* what, const char* file_name, const char* command, const char* option,
-                  nlohmann::json small, nlohmann::json large, const fs::path& cases) {
+                  const nlohmann::json& small, const nlohmann::json& large, const fs::path& cases) {
     const fs::path small_case = cases / (std::string(command) + "-small.json");
     const fs::path large_case = cases / (std::string(command) + "-large.json");
     write_bytes(small_case, small.dump());

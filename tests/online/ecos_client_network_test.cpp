@@ -56,7 +56,7 @@ protected:
         try {
             action();
         } catch (const Error& error) {
-            const std::string text = error.what();
+            std::string text = error.what();
             EXPECT_EQ(text.find(kKey), std::string::npos) << text;
             return text;
         } catch (const std::exception& other) {

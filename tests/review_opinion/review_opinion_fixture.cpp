@@ -54,6 +54,8 @@ const std::vector<std::string> PARAGRAPHS = {
     "검토의견서",
     "※ 본 문서는 세미르 프로그램이 자동 생성한 초안입니다. 제출 전 담당 기술인의 검토·보완이 반드시 필요합니다.",
     "□ 검토목적",
+    // One paragraph, split over two lines.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     "『○○지구 하수관로 정비공사』와 관련하여 시공사((주)한빛건설)로부터 「물가변동으로 인한 계약금액 조정 실정보고」가 "
     "접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.",
     "□ 검토기준",

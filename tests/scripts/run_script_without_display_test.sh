@@ -5,8 +5,6 @@
 set -euo pipefail
 source_dir="$1"
 build_dir="$2"
-# The example cases arrive with the case files; until then there is nothing to run (ctest: skipped).
-[[ -f "$source_dir/examples/combined.semir" ]] || { echo "no examples/combined.semir"; exit 77; }
 output="$(mktemp -d)"
 trap 'rm -rf "$output"' EXIT
 

@@ -112,7 +112,8 @@ const TlsIdentity& test_tls_identity() {
     return identity;
 }
 
-LoopbackServer::LoopbackServer(std::map<std::string, CannedAnswer> routes, const std::optional<TlsIdentity>& tls)
+LoopbackServer::LoopbackServer(const std::map<std::string, CannedAnswer>& routes,
+                               const std::optional<TlsIdentity>& tls)
     : folder_(make_temporary_folder("semir-loopback")), tls_(tls.has_value()) {
     nlohmann::json table = nlohmann::json::object();
     for (const auto& [path, answer] : routes) {

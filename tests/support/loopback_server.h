@@ -45,7 +45,7 @@ class LoopbackServer {
 public:
     // Answers GET requests by exact request path (query included); other paths get 404. With `tls`
     // the server speaks HTTPS only.
-    explicit LoopbackServer(std::map<std::string, CannedAnswer> routes,
+    explicit LoopbackServer(const std::map<std::string, CannedAnswer>& routes,
                             const std::optional<TlsIdentity>& tls = std::nullopt);
     ~LoopbackServer();
     LoopbackServer(const LoopbackServer&) = delete;

@@ -80,7 +80,7 @@ std::string FlatOdf::style_property(const std::string& style_name, const std::st
     std::string name = style_name;
     for (int depth = 0; depth < 10 && !name.empty(); ++depth) {
         const std::string style = "//style:style[@style:name='" + name + "']";
-        const std::string found = value(style + "/" + kind + "/@" + property);
+        std::string found = value(style + "/" + kind + "/@" + property);
         if (!found.empty()) return found;
         name = value(style + "/@style:parent-style-name");
     }

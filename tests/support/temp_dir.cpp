@@ -49,7 +49,7 @@ TempDir::~TempDir() {
 }
 
 std::filesystem::path TempDir::write_file(std::string_view name, std::string_view content) const {
-    const std::filesystem::path file = path_ / path_from_utf8(name);
+    std::filesystem::path file = path_ / path_from_utf8(name);
     std::ofstream out(file, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path_to_utf8(file));

@@ -4,6 +4,7 @@
 #include "every_method_case.h"
 #include "scripted_prompts.h"
 #include "case/case_file.h"
+#include "platform/build_settings.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -174,7 +175,7 @@ private slots:
                  QStringLiteral("세미르 사례 파일 (*.semir)|.semir|한강대교 보수보강공사 (2차)_물가변동_사례.semir"));
         QVERIFY(!session().has_unsaved_changes());
         QCOMPARE(window->windowTitle(),
-                 QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+                 QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
 
         const QStringList typed = screen_texts(*window);
         QVERIFY(typed.size() > 1000);  // every row of the item table is among them
@@ -188,7 +189,7 @@ private slots:
         // Finish the date, save, and compute each method on both sides.
         App& desktop = reopened->app();
         desktop.common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
-        QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
         QVERIFY(reopened->session().save());
         click(desktop.item_tab(), "calculate_button");
         click(desktop.index_tab(), "calculate_button");
@@ -239,7 +240,7 @@ private slots:
         menu_action(*window, "new_action")->trigger();
         QVERIFY(!session().file());
         app().common_panel()->set_project_name_var(QStringLiteral("고치는 중"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
         prompts.clear();
 
         const fs::path saved_to = *folder / "저장한 사례.semir";

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QtTest>
 
 #include <memory>
@@ -132,17 +134,37 @@ private slots:
         QCOMPARE(find<QLabel>("date_hint_label")->text(), QStringLiteral("날짜는 YYYY-MM-DD 형식으로 입력해주세요"));
     }
 
-    void entry_widths_follow_their_character_counts() {
-        const QFontMetrics metrics(find<QLineEdit>("contract_date_entry")->font());
-        const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-        const auto width = [&](const char* name) { return find<QLineEdit>(name)->width(); };
-        // A 14-character date entry holds fourteen digits, and wider entries grow by a digit per character.
-        QVERIFY(width("contract_date_entry") >= 14 * digit);
-        QCOMPARE(width("project_name_entry") - width("contractor_name_entry"), 10 * digit);
-        QCOMPARE(width("contract_amount_entry") - width("contract_date_entry"), 4 * digit);
-        QCOMPARE(width("reviewer_name_entry"), width("contract_amount_entry"));
-        QCOMPARE(width("last_adjustment_date_entry"), width("contract_date_entry"));
-        QCOMPARE(width("advance_payment_rate_entry"), width("contract_date_entry"));
+    // Each entry shows a long value of its kind whole, without scrolling its text: the widest date, an
+    // amount of hundreds of billions of won with its separators, a rate, names as long as real ones.
+    void every_entry_shows_a_long_value_of_its_kind_whole() {
+        const struct {
+            const char* entry;
+            QString value;
+        } cases[] = {
+            {"contract_date_entry", QStringLiteral("2024-12-31")},
+            {"last_adjustment_date_entry", QStringLiteral("2024-12-31")},
+            {"adjustment_base_date_entry", QStringLiteral("2024-12-31")},
+            {"contract_amount_entry", QStringLiteral("987,654,321,000")},
+            {"advance_payment_rate_entry", QStringLiteral("0.35")},
+            {"project_name_entry", QStringLiteral("○○지구 도로 확포장공사")},
+            {"contractor_name_entry", QStringLiteral("(주)대한종합건설")},
+            {"reviewer_name_entry", QStringLiteral("홍길동")},
+        };
+        for (const auto& c : cases) {
+            QLineEdit* entry = find<QLineEdit>(c.entry);
+            entry->setText(c.value);
+            // The text area as the style lays it out, less the line edit's own 2-pixel margins.
+            QStyleOptionFrame option;
+            option.initFrom(entry);
+            option.lineWidth = entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry);
+            const QRect area = entry->style()->subElementRect(QStyle::SE_LineEditContents, &option, entry);
+            const int room = area.width() - entry->textMargins().left() - entry->textMargins().right() - 2 * 2;
+            QVERIFY2(entry->fontMetrics().horizontalAdvance(c.value) <= room,
+                     qPrintable(QStringLiteral("%1: \"%2\" needs %3 pixels, the entry shows %4")
+                                    .arg(QString::fromLatin1(c.entry), c.value)
+                                    .arg(entry->fontMetrics().horizontalAdvance(c.value))
+                                    .arg(room)));
+        }
     }
 
     void regime_follows_the_radio_buttons_and_the_stored_text() {

@@ -3,6 +3,7 @@
 
 #include "report/xlsx_read_back.h"
 #include "index_screen.h"
+#include "readable_headings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
@@ -195,11 +196,11 @@ private slots:
         Screen screen;
         QTreeWidget* tree = screen.tab->tree();
         const QStringList headings{"비목군", "금액", "기준시점지수", "비교시점지수", "계수(가중치)", "조정기준일계수"};
-        const int widths[] = {160, 110, 110, 110, 110, 110};
         QCOMPARE(tree->columnCount(), 6);
         for (int column = 0; column < 6; ++column) {
             QCOMPARE(tree->headerItem()->text(column), headings[column]);
-            QCOMPARE(tree->columnWidth(column), widths[column]);
+            const QString unreadable = semir::ui::testing::unreadable_heading(*tree->header(), column);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
         }
         QVERIFY(!tree->rootIsDecorated());
 

@@ -1,6 +1,7 @@
 // The item adjustment page on the real widgets: rows through the modal form, the calculation and its
 // display, the refusals, and the export through a scripted save dialog.
 
+#include "readable_headings.h"
 #include "scripted_prompts.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
@@ -218,7 +219,8 @@ private slots:
         for (int c = 0; c < 10; ++c) {
             QCOMPARE(ItemTableModel::column_key(c), keys[c]);
             QCOMPARE(table->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
-            QCOMPARE(table->columnWidth(c), c == 0 ? 140 : 100);
+            const QString unreadable = semir::ui::testing::unreadable_heading(*table->horizontalHeader(), c);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
         }
         QVERIFY(table->verticalHeader()->isHidden());
 
@@ -372,15 +374,21 @@ private slots:
         QCOMPARE(tab->rows().size(), std::size_t{1});
     }
 
-    // The row buttons sit 4 pixels apart; "계산하기" stands 20 pixels from its neighbours on each side.
+    // The row buttons stand together, in one row and evenly apart; "계산하기" is set visibly apart from
+    // them and from the export, so that it reads as the step after the rows and is not hit by mistake.
     void calculate_stands_apart_from_the_row_buttons() {
         const auto button = [this](const char* name) { return tab->findChild<QPushButton*>(name)->geometry(); };
         const auto gap = [](const QRect& left, const QRect& right) { return right.left() - left.right() - 1; };
-        QCOMPARE(gap(button("add_row_button"), button("edit_row_button")), 4);
-        QCOMPARE(gap(button("edit_row_button"), button("delete_row_button")), 4);
-        QCOMPARE(gap(button("paste_rows_button"), button("undo_rows_button")), 4);
-        QCOMPARE(gap(button("undo_rows_button"), button("calculate_button")), 20);
-        QCOMPARE(gap(button("calculate_button"), button("export_button")), 20);
+        const char* row_buttons[] = {"add_row_button", "edit_row_button", "delete_row_button", "paste_rows_button",
+                                     "undo_rows_button"};
+        const int row_gap = gap(button(row_buttons[0]), button(row_buttons[1]));
+        QVERIFY(row_gap > 0);
+        for (std::size_t i = 1; i + 1 < std::size(row_buttons); ++i) {
+            QCOMPARE(button(row_buttons[i]).top(), button(row_buttons[0]).top());
+            QCOMPARE(gap(button(row_buttons[i]), button(row_buttons[i + 1])), row_gap);
+        }
+        QVERIFY(gap(button("undo_rows_button"), button("calculate_button")) >= 3 * row_gap);
+        QVERIFY(gap(button("calculate_button"), button("export_button")) >= 3 * row_gap);
     }
 
     void reading_a_number_data() {

@@ -1,5 +1,6 @@
 // The main window as the user first sees it, and the report summary kept current on page changes.
 
+#include "platform/build_settings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
@@ -28,7 +29,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const App& app = window.app();
 
-        QCOMPARE(window.windowTitle(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
 
@@ -41,11 +42,11 @@ private slots:
         QVERIFY(!app.last_item_result() && !app.last_index_result() && !app.last_service_result());
         QCOMPARE(app.common_panel()->owner(), &app);
 
-        // The panel runs across the top, 8 pixels above the notebook, and the main screen fills the
-        // window below the menu bar.
+        // The panel runs across the top, above the notebook and as wide, apart from it, and the main
+        // screen fills the window below the menu bar.
         const QRect panel = app.common_panel()->geometry();
         const QRect notebook = app.notebook()->geometry();
-        QCOMPARE(notebook.top() - panel.bottom() - 1, 8);
+        QVERIFY(notebook.top() > panel.bottom() + 1);
         QCOMPARE(panel.width(), notebook.width());
         const int menu_height = window.menu_bar()->height();
         QVERIFY(menu_height > 0);

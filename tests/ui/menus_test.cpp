@@ -4,6 +4,7 @@
 
 #include "sources/construction_data_client.h"
 #include "sources/ecos_client.h"
+#include "platform/build_settings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
@@ -138,7 +139,7 @@ private slots:
 
         action_named(window, "about_action")->trigger();
         QCOMPARE(prompts.last().title, QStringLiteral("세미르 정보"));
-        QVERIFY(prompts.last().text.startsWith(QStringLiteral("세미르 0.5.0\n")));
+        QVERIFY(prompts.last().text.startsWith(QStringLiteral("세미르 %1\n").arg(QString::fromUtf8(semir::build_settings::version))));
         for (const char* licence : {"Qt 6 — LGPL-3.0", "MuPDF — AGPL-3.0", "libxlsxwriter — BSD-2-Clause"}) {
             QVERIFY2(prompts.last().text.contains(QString::fromUtf8(licence)), licence);
         }

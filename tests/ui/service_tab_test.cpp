@@ -2,6 +2,7 @@
 // forms, the calculation and its summary, the request-workbook export, and every refusal leaving what
 // the user typed and the last result as they were.
 
+#include "readable_headings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
@@ -161,12 +162,15 @@ private slots:
         QCOMPARE(tab().tree()->columnCount(), job_headings.size());
         for (int i = 0; i < job_headings.size(); ++i) {
             QCOMPARE(tab().tree()->headerItem()->text(i), job_headings[i]);
-            QCOMPARE(tab().tree()->columnWidth(i), i == 0 ? 130 : 95);
+            const QString unreadable = semir::ui::testing::unreadable_heading(*tab().tree()->header(), i);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
         }
         QCOMPARE(tab().de_tree()->headerItem()->text(0), QStringLiteral("항목명"));
         QCOMPARE(tab().de_tree()->headerItem()->text(1), QStringLiteral("비율(직접인건비 대비)"));
-        QCOMPARE(tab().de_tree()->columnWidth(0), 160);
-        QCOMPARE(tab().de_tree()->columnWidth(1), 140);
+        for (int i = 0; i < 2; ++i) {
+            const QString unreadable = semir::ui::testing::unreadable_heading(*tab().de_tree()->header(), i);
+            QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable));
+        }
     }
 
     // The forms start as documented, are modal, fixed in size and owned by the main window; what was

@@ -24,7 +24,8 @@ std::filesystem::path own_executable() {
 
 }  // namespace
 
-int main() {
+// A failure ends the stand-in with an exception, which the test that started it reports.
+int main() {  // NOLINT(bugprone-exception-escape)
     // Binary: the test compares the lines as written, without Windows' carriage returns.
     std::ofstream marker(own_executable().parent_path() / "new_version_started.marker", std::ios::binary);
     const std::u8string cwd = std::filesystem::current_path().u8string();

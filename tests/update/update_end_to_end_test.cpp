@@ -3,6 +3,7 @@
 // it, and removes itself. And: closing the window is not held up by a check whose server hangs. And
 // the same hand-over by the Windows build under Wine, when scripts/windows/test.sh names that build.
 
+#include "platform/build_settings.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
 #include "support/publisher_key.h"
@@ -47,7 +48,7 @@ fs::path install_program(const semir::test::TempDir& root, const fs::path& stand
                          const std::string& name = "세미르") {
     const fs::path folder = root / "설치 폴더";
     fs::create_directories(folder);
-    const fs::path program = folder / name;
+    fs::path program = folder / name;
     fs::copy_file(stand_in, program);
     fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     return program;
@@ -88,7 +89,8 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out,
-              "yes_no|업데이트 안내|새 버전(0.6.0)이 있습니다. (현재 버전: 0.5.0)\\n새 기능\\n\\n지금 자동으로 "
+              "yes_no|업데이트 안내|새 버전(0.6.0)이 있습니다. (현재 버전: " + std::string(semir::build_settings::version) +
+                  ")\\n새 기능\\n\\n지금 자동으로 "
               "업데이트하시겠습니까?\n"
               "information|업데이트 준비 완료|새 버전(0.6.0) 다운로드를 완료했습니다.\\n확인을 누르면 프로그램이 "
               "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다.\n");

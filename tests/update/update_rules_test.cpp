@@ -1,5 +1,6 @@
 // The rules of the update that need no server: which manifests offer what, the swap scripts (the
-// batch file byte for byte; the shell script run for real), and the environment of the new version.
+// batch file's steps and their order; the shell script run for real), and the environment of the new
+// version.
 
 #include "update/swap_launch.h"
 #include "update/swap_script.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -79,34 +81,71 @@ TEST(UpdateManifest, OfferTextIsTrimmedAtBothEndsOnly) {
               "새 버전(1.0)이 있습니다. (현재 버전: 0.5.0)\n\n\n\n지금 자동으로 업데이트하시겠습니까?");
 }
 
-TEST(SwapScript, WindowsBatchIsExactlyTheseAsciiBytesWithCrLf) {
-    const std::string expected =
-        "@echo off\r\n"
-        "setlocal\r\n"
-        "set /a tries=0\r\n"
-        ":retry\r\n"
-        "move /y \"%~2\" \"%~1\" >nul 2>&1\r\n"
-        "if not exist \"%~2\" goto restart\r\n"
-        "set /a tries+=1\r\n"
-        "if %tries% geq 30 goto cleanup\r\n"
-        "ping -n 2 127.0.0.1 >nul\r\n"
-        "goto retry\r\n"
-        ":restart\r\n"
-        "start \"\" \"%~1\"\r\n"
-        ":cleanup\r\n"
-        "del \"%~f0\"\r\n";
-    const std::string script = semir::update::windows_swap_script();
-    EXPECT_EQ(script, expected);
+// The batch file's lines, split at CR LF; a bare CR or LF, or a byte outside ASCII, fails the test
+// (cmd.exe reads the file in the console's code page and needs CR LF at every line end).
+std::vector<std::string> batch_lines(const std::string& script) {
+    std::vector<std::string> lines;
+    std::string line;
     for (std::size_t i = 0; i < script.size(); ++i) {
         const auto byte = static_cast<unsigned char>(script[i]);
-        ASSERT_LT(byte, 0x80u) << "non-ASCII byte at " << i;
-        if (byte == '\n') {
-            ASSERT_TRUE(i > 0 && script[i - 1] == '\r') << "bare LF at " << i;
-        }
-        if (byte == '\r') {
-            ASSERT_TRUE(i + 1 < script.size() && script[i + 1] == '\n') << "bare CR at " << i;
+        EXPECT_LT(byte, 0x80u) << "non-ASCII byte at " << i;
+        if (byte == '\r' && i + 1 < script.size() && script[i + 1] == '\n') {
+            lines.push_back(line);
+            line.clear();
+            ++i;
+        } else {
+            EXPECT_TRUE(byte != '\r' && byte != '\n') << "bare line end at " << i;
+            line += script[i];
         }
     }
+    EXPECT_TRUE(line.empty()) << "the last line has no CR LF";
+    return lines;
+}
+
+std::size_t line_of(const std::vector<std::string>& lines, const std::string& text) {
+    const auto found = std::find(lines.begin(), lines.end(), text);
+    EXPECT_NE(found, lines.end()) << "no line " << text;
+    return static_cast<std::size_t>(found - lines.begin());
+}
+
+// What the batch file must do, whatever its wording: run silently; use its two paths only quoted (a
+// folder such as "설치 폴더 (홍길동)" has blanks); retry the move a bounded number of times with a pause
+// between tries; start the program only after a move succeeded; delete itself as its last step.
+// tests/update/windows_swap_test.cpp runs it with cmd.exe under Wine.
+TEST(SwapScript, WindowsBatchMovesWithBoundedRetriesRestartsOnlyAfterAMoveAndDeletesItselfLast) {
+    const std::vector<std::string> lines = batch_lines(semir::update::windows_swap_script());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "@echo off");
+
+    for (const std::string& line : lines) {
+        for (std::size_t at = line.find('%'); at != std::string::npos; at = line.find('%', at + 1)) {
+            if (at + 1 < line.size() && (line[at + 1] == '1' || line[at + 1] == '2')) {
+                ADD_FAILURE() << "an argument without ~ keeps its quotes: " << line;
+            }
+        }
+        for (const char* argument : {"%~1", "%~2"}) {
+            if (line.find(argument) != std::string::npos) {
+                EXPECT_NE(line.find('"' + std::string(argument) + '"'), std::string::npos) << line;
+            }
+        }
+    }
+
+    const std::size_t retry = line_of(lines, ":retry");
+    const std::size_t move = line_of(lines, "move /y \"%~2\" \"%~1\" >nul 2>&1");
+    const std::size_t moved = line_of(lines, "if not exist \"%~2\" goto restart");
+    const std::size_t give_up =
+        line_of(lines, "if %tries% geq " + std::to_string(semir::update::SWAP_ATTEMPTS) + " goto cleanup");
+    const std::size_t pause = line_of(lines, "ping -n 2 127.0.0.1 >nul");
+    const std::size_t again = line_of(lines, "goto retry");
+    const std::size_t restart = line_of(lines, ":restart");
+    const std::size_t start = line_of(lines, "start \"\" \"%~1\"");
+    const std::size_t cleanup = line_of(lines, ":cleanup");
+    EXPECT_TRUE(retry < move && move < moved && moved < give_up && give_up < pause && pause < again);
+    // Giving up jumps past the start; a successful move reaches it, and both end at the self-deletion.
+    EXPECT_TRUE(again < restart && restart < start && start < cleanup);
+    EXPECT_EQ(lines.back(), "del \"%~f0\"");
+    EXPECT_EQ(cleanup, lines.size() - 2);
+
     EXPECT_EQ(std::string(semir::update::WINDOWS_UPDATE_FILES.new_file), "_update_new.exe");
     EXPECT_EQ(std::string(semir::update::WINDOWS_UPDATE_FILES.script), "_update_apply.bat");
     EXPECT_EQ(std::string(semir::update::WINDOWS_UPDATE_FILES.download_path), "/downloads/세미르.exe");

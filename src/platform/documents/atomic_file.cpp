@@ -105,7 +105,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& desti
                                               const std::filesystem::path& shown) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate = folder_of(destination) / (L"." + destination.filename().wstring() +
+        std::filesystem::path candidate = folder_of(destination) / (L"." + destination.filename().wstring() +
                                                                           L".semir-" + std::to_wstring(random()));
         const HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                         FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -219,7 +219,7 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& desti
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[17];
         std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-        const std::filesystem::path candidate = folder / ("." + destination.filename().string() + ".semir-" + suffix);
+        std::filesystem::path candidate = folder / ("." + destination.filename().string() + ".semir-" + suffix);
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;

@@ -38,7 +38,7 @@ constexpr const char* kDivisionByZero = "0으로 나눌 수 없습니다";
 constexpr const char* kOverflow = "계산 결과가 너무 큽니다";
 constexpr const char* kTooManyDigits = "자릿수가 너무 많아 계산할 수 없습니다";
 
-[[noreturn]] void fail(std::string message) { throw DecimalError(std::move(message)); }
+[[noreturn]] void fail(const std::string& message) { throw DecimalError(message); }
 
 // ---- cpp_int coefficients: the general path -----------------------------------------------------
 
@@ -420,7 +420,7 @@ struct Decimal::Arithmetic {
 
     // Brings an exact intermediate result into the context: at most 28 digits, rounded half to even;
     // an exponent not below the subnormal limit; an adjusted exponent not above Emax (else overflow).
-    static Decimal finish(bool negative, Int coefficient, std::int64_t exponent) {
+    static Decimal finish(bool negative, const Int& coefficient, std::int64_t exponent) {
         u128 fits = 0;
         if (::semir::small(coefficient, fits)) return finish_small(negative, fits, exponent);
         const std::int64_t digit_total = digit_count(coefficient);
@@ -692,7 +692,7 @@ struct Decimal::Arithmetic {
                 ++exponent;
             }
         }
-        return finish(negative, std::move(quotient), exponent);
+        return finish(negative, quotient, exponent);
     }
 
     // ---- comparison ----

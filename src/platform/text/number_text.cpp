@@ -52,7 +52,7 @@ std::string zeros(int count) { return std::string(static_cast<std::size_t>(std::
 
 Decimal rounded_half_away(const Decimal& value, int places) {
     try {
-        const Decimal cut = value.truncated(places);
+        Decimal cut = value.truncated(places);
         const Decimal rest = (value - cut).abs();
         if (rest * Decimal(2) < unit_at(places)) return cut;
         return value.is_negative() ? cut - unit_at(places) : cut + unit_at(places);
