@@ -284,7 +284,7 @@ private slots:
         screen.click("find_adjustment_date_button");
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
         QVERIFY(screen.app->last_index_result());
-        QVERIFY(!screen.app->is_stale(semir::ui::Method::index));
+        QVERIFY(!screen.app->is_stale(semir::Method::index));
         QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 1 1"));
     }
