@@ -449,21 +449,31 @@ template <class Record>
 Record read_record(const Document& document, Element value, const Location& where,
                    std::set<CostCategory>* seen = nullptr);
 
-// Reads each member the record names from the object's reader into the record.
+// A record is read in two passes: its lists first, then its other members, so that a file with a
+// fault in a row and another in the section's own members names the row, as it always has.
+enum class Pass { LISTS, OTHERS };
+
+// Reads the members the record names from the object's reader into the record, those of one pass.
 class MemberReader {
 public:
-    MemberReader(const ObjectReader& in, std::set<CostCategory>* seen) : in_(in), seen_(seen) {}
+    MemberReader(const ObjectReader& in, std::set<CostCategory>* seen, Pass pass)
+        : in_(in), seen_(seen), others_(pass == Pass::OTHERS) {}
 
     void text(std::string_view name, std::string& field, Kind kind, Need need) {
+        if (!others_) return;
         field = need == Need::REQUIRED ? in_.text(name, kind) : in_.text_or(name, kind, field);
     }
-    void flag(std::string_view name, bool& field) { field = in_.flag_or(name, field); }
+    void flag(std::string_view name, bool& field) {
+        if (others_) field = in_.flag_or(name, field);
+    }
     void category(std::string_view name, CostCategory& field) {
+        if (!others_) return;
         if (seen_ == nullptr) throw std::logic_error("MemberReader: a category outside a list");
         field = read_category(in_, name, *seen_);
     }
     template <class Item>
     void list(std::string_view name, std::vector<Item>& items, Need need) {
+        if (others_) return;
         const std::optional<simdjson::dom::array> elements =
             need == Need::REQUIRED ? std::optional(in_.list(name)) : in_.list_or_none(name);
         if (!elements) return;
@@ -474,27 +484,34 @@ public:
             items.push_back(read_record<Item>(in_.document(), element, Location{&path, {}, items.size()}, &seen));
         }
     }
-    void version(std::string_view name) { check_version(in_, name); }
+    void version(std::string_view name) {
+        if (others_) check_version(in_, name);
+    }
     template <class Section>
     void record(std::string_view name, Section& section) {
+        if (!others_) return;
         if (const auto& value = in_.find(name)) section = read_record<Section>(in_.document(), *value, in_.child(name));
     }
     template <class Section>
     void section(std::string_view name, std::optional<Section>& section) {
+        if (!others_) return;
         if (const auto& value = in_.find(name)) section = read_record<Section>(in_.document(), *value, in_.child(name));
     }
 
 private:
     const ObjectReader& in_;
     std::set<CostCategory>* seen_;
+    bool others_;
 };
 
 template <class Record>
 Record read_record(const Document& document, Element value, const Location& where, std::set<CostCategory>* seen) {
     const ObjectReader in(document, value, where, member_names<Record>());
     Record record;
-    MemberReader reader(in, seen);
-    members(record, reader);
+    MemberReader lists(in, seen, Pass::LISTS);
+    members(record, lists);
+    MemberReader others(in, seen, Pass::OTHERS);
+    members(record, others);
     return record;
 }
 

@@ -128,8 +128,7 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
          "공사.semir 항목 'item.rows': 목록([ ... ])이어야 합니다"},
         {"unknown section", R"({"format_version": 1, "report": {}})", "공사.semir 항목 'report': 알 수 없는 항목입니다"},
         {"required member missing",
-         R"({"index": {"net_construction_cost": "1", "applicable_price_base": "1",
-                       "entries": [{"category": "A", "amount": "1", "base_index": "100"}]}})",
+         R"({"index": {"entries": [{"category": "A", "amount": "1", "base_index": "100"}]}})",
          "공사.semir 항목 'index.entries[0].compare_index': 필수 항목이 없습니다"},
     };
     for (const Case& c : cases) {
