@@ -85,6 +85,7 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
     AdjustmentDateSearch search;
     search.period_start = adjustment_period_start(input);
     const LawRule& rule = get_law_rule(input.law_mode);
+    search.law_mode = rule.law_mode;
     search.period_end_date = Date{sys_days{search.period_start} + days{rule.period_requirement_days}};
     search.fluctuation_rate = rule.fluctuation_requirement_rate;
     search.notes = published.notes;

@@ -58,6 +58,7 @@ struct AdjustmentDateCandidate {
 };
 
 struct AdjustmentDateSearch {
+    LawMode law_mode = DEFAULT_LAW_MODE;  // the regime whose rule the search applies
     Date period_start;       // the previous adjustment date, else the contract date
     Date period_end_date;    // the first day on which the period rule holds (period start + 90 days)
     Decimal fluctuation_rate;  // the regime's minimum |K| (0.03)

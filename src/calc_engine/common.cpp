@@ -47,6 +47,7 @@ RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::o
     }
 
     RequirementCheck check;
+    check.law_mode = law_rule.law_mode;
     check.elapsed_days = days_between(*start_date, *adjustment_base_date);
     const bool period_met = check.elapsed_days >= law_rule.period_requirement_days;
     // Force majeure lifts the period requirement only; the fluctuation requirement still applies.
@@ -54,8 +55,8 @@ RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::o
     if (!check.meets_period_requirement) {
         check.warnings.push_back("기간요건 미충족: 기준일(" + format_date(*start_date) + ")로부터 " +
                                  std::to_string(check.elapsed_days) + "일 경과 (요건 " +
-                                 std::to_string(law_rule.period_requirement_days) +
-                                 "일 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 불가)");
+                                 law_rule_texts(law_rule).period +
+                                 " 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 불가)");
     }
 
     // "이상": a rate exactly at the threshold qualifies, and a fall counts like a rise.

@@ -36,6 +36,7 @@ struct RequirementCheck {
     bool meets_period_requirement = false;
     long long elapsed_days = 0;              // negative when the base date lies before the start date
     std::vector<std::string> warnings;       // period message first, fluctuation message second
+    LawMode law_mode = DEFAULT_LAW_MODE;     // the regime whose rule was checked, for the texts shown
 };
 
 struct ContractContext {

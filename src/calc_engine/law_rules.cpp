@@ -1,5 +1,7 @@
 #include "calc_engine/law_rules.h"
 
+#include "platform/text/number_text.h"
+
 #include <stdexcept>
 
 namespace semir {
@@ -12,25 +14,35 @@ constexpr Date verified_on(int y, unsigned m, unsigned d) {
 
 }  // namespace
 
-// 국가계약법 시행령 제64조 / 시행규칙 제74조.
+// 국가계약법 제19조 (물가변동 등에 따른 계약금액 조정), 시행령 제64조, 시행규칙 제74조, and the
+// general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). The articles were
+// read again on 2026-12-18; the act's price-fluctuation article is 제19조 (its 제22조 is on unit-price
+// contracts).
 const LawRule NATIONAL_LAW_RULE{
     LawMode::NATIONAL,
     90,
     Decimal::parse("0.03"),
     Decimal::parse("0.15"),
-    "국가를 당사자로 하는 계약에 관한 법률 시행령 제64조",
-    "국가를 당사자로 하는 계약에 관한 법률 시행규칙 제74조",
+    "국가를 당사자로 하는 계약에 관한 법률",
+    "제19조",
+    "제64조",
+    "제74조",
+    "정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조",
     verified_on(2026, 9, 16),
 };
 
-// 지방계약법 시행령 제73조 / 시행규칙 제72조. Same values today, kept apart so either can change alone.
+// 지방계약법 제22조 (물가변동 등에 따른 계약금액의 조정), 시행령 제73조, 시행규칙 제72조, read again on
+// 2026-12-18. Same values today, kept apart so either can change alone.
 const LawRule LOCAL_LAW_RULE{
     LawMode::LOCAL,
     90,
     Decimal::parse("0.03"),
     Decimal::parse("0.15"),
-    "지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조",
-    "지방자치단체를 당사자로 하는 계약에 관한 법률 시행규칙 제72조",
+    "지방자치단체를 당사자로 하는 계약에 관한 법률",
+    "제22조",
+    "제73조",
+    "제72조",
+    "지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조",
     verified_on(2026, 9, 16),
 };
 
@@ -51,6 +63,18 @@ const LawRule& get_law_rule(LawMode law_mode) {
 std::string check_law_updates() {
     // The statutes are compared by hand; the report tab shows each record's last_verified date.
     return "수동확인필요";
+}
+
+LawRuleTexts law_rule_texts(const LawRule& rule) {
+    return LawRuleTexts{
+        .period = std::to_string(rule.period_requirement_days) + "일",
+        .fluctuation = decimal_text(rule.fluctuation_requirement_rate * Decimal(100)) + "%",
+        .decree_citation = rule.act + " 시행령 " + rule.decree_article,
+        .rule_citation = rule.act + " 시행규칙 " + rule.rule_article,
+        .request_basis = rule.act + " " + rule.act_article + ", 동법 시행령 " + rule.decree_article +
+                         " 및 동법 시행규칙 " + rule.rule_article,
+        .standards_citation = rule.standards_citation,
+    };
 }
 
 }  // namespace semir

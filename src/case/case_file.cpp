@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <concepts>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -19,6 +20,7 @@
 #include <set>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -274,62 +276,148 @@ std::string line_and_column(std::istream& in, std::size_t byte) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Reading the sections
+// The members of each record, each named once. The reader, the writer and the list of names the
+// reader accepts all walk these functions, in the order in which the file holds the members.
 
-CaseContext read_context(const Document& document, Element value) {
-    const Location where{nullptr, "context"};
-    const ObjectReader in(document, value, where,
-                          {"project_name", "contractor_name", "law_mode", "contract_date", "contract_amount",
-                           "last_adjustment_date", "adjustment_base_date", "advance_payment_rate",
-                           "advance_payment_amount", "is_disaster_exception", "reviewer_title", "reviewer_name"});
-    const CaseContext fresh;
-    CaseContext context;
-    context.project_name = in.text_or("project_name", Kind::TEXT, fresh.project_name);
-    context.contractor_name = in.text_or("contractor_name", Kind::TEXT, fresh.contractor_name);
-    context.law_mode = in.text_or("law_mode", Kind::TEXT, fresh.law_mode);
-    context.contract_date = in.text_or("contract_date", Kind::DATE, fresh.contract_date);
-    context.contract_amount = in.text_or("contract_amount", Kind::NUMBER, fresh.contract_amount);
-    context.last_adjustment_date = in.text_or("last_adjustment_date", Kind::DATE, fresh.last_adjustment_date);
-    context.adjustment_base_date = in.text_or("adjustment_base_date", Kind::DATE, fresh.adjustment_base_date);
-    context.advance_payment_rate = in.text_or("advance_payment_rate", Kind::NUMBER, fresh.advance_payment_rate);
-    context.advance_payment_amount = in.text_or("advance_payment_amount", Kind::NUMBER, fresh.advance_payment_amount);
-    context.is_disaster_exception = in.flag_or("is_disaster_exception", fresh.is_disaster_exception);
-    context.reviewer_title = in.text_or("reviewer_title", Kind::TEXT, fresh.reviewer_title);
-    context.reviewer_name = in.text_or("reviewer_name", Kind::TEXT, fresh.reviewer_name);
-    return context;
+// An optional member that is absent or null reads as the fresh record's value.
+enum class Need { REQUIRED, OPTIONAL };
+
+// `Record` is `Plain` or `const Plain`: the reader fills a record, the writer reads one.
+template <class Record, class Plain>
+concept record_of = std::same_as<std::remove_const_t<Record>, Plain>;
+
+template <record_of<CaseContext> Record, class Visitor>
+void members(Record& context, Visitor& visit) {
+    visit.text("project_name", context.project_name, Kind::TEXT, Need::OPTIONAL);
+    visit.text("contractor_name", context.contractor_name, Kind::TEXT, Need::OPTIONAL);
+    visit.text("law_mode", context.law_mode, Kind::TEXT, Need::OPTIONAL);
+    visit.text("contract_date", context.contract_date, Kind::DATE, Need::OPTIONAL);
+    visit.text("contract_amount", context.contract_amount, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("last_adjustment_date", context.last_adjustment_date, Kind::DATE, Need::OPTIONAL);
+    visit.text("adjustment_base_date", context.adjustment_base_date, Kind::DATE, Need::OPTIONAL);
+    visit.text("advance_payment_rate", context.advance_payment_rate, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("advance_payment_amount", context.advance_payment_amount, Kind::NUMBER, Need::OPTIONAL);
+    visit.flag("is_disaster_exception", context.is_disaster_exception);
+    visit.text("reviewer_title", context.reviewer_title, Kind::TEXT, Need::OPTIONAL);
+    visit.text("reviewer_name", context.reviewer_name, Kind::TEXT, Need::OPTIONAL);
 }
 
-// The members of an item row, in the order of ItemRowTexts.
-constexpr std::array<std::string_view, 5> ITEM_ROW_MEMBERS{"name", "remaining_qty", "contract_unit_price",
-                                                           "bid_unit_price", "adjustment_unit_price"};
-
-ItemRowTexts read_item_row(const Document& document, Element value, const Location& where) {
-    const ObjectReader row(document, value, where, ITEM_ROW_MEMBERS);
-    return ItemRowTexts{row.text("name", Kind::TEXT), row.text("remaining_qty", Kind::NUMBER),
-                        row.text("contract_unit_price", Kind::NUMBER), row.text("bid_unit_price", Kind::NUMBER),
-                        row.text("adjustment_unit_price", Kind::NUMBER)};
+template <record_of<ItemRowTexts> Record, class Visitor>
+void members(Record& row, Visitor& visit) {
+    visit.text("name", row.name, Kind::TEXT, Need::REQUIRED);
+    visit.text("remaining_qty", row.remaining_qty, Kind::NUMBER, Need::REQUIRED);
+    visit.text("contract_unit_price", row.contract_unit_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("bid_unit_price", row.bid_unit_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("adjustment_unit_price", row.adjustment_unit_price, Kind::NUMBER, Need::REQUIRED);
 }
 
-ItemSection read_item(const Document& document, Element value) {
-    const Location where{nullptr, "item"};
-    const ObjectReader in(document, value, where, {"rows", "incidental_expense_rate", "applicable_price_base"});
-    ItemSection item;
-    const auto rows = in.list("rows");
-    const Location rows_path = in.child("rows");
-    item.rows.reserve(rows.size());
-    for (const Element row : rows) {
-        item.rows.push_back(read_item_row(document, row, Location{&rows_path, {}, item.rows.size()}));
-    }
-    item.incidental_expense_rate = in.text("incidental_expense_rate", Kind::NUMBER);
-    item.applicable_price_base = in.text("applicable_price_base", Kind::NUMBER);
-    return item;
+template <record_of<ItemSection> Record, class Visitor>
+void members(Record& item, Visitor& visit) {
+    visit.text("applicable_price_base", item.applicable_price_base, Kind::NUMBER, Need::REQUIRED);
+    visit.text("incidental_expense_rate", item.incidental_expense_rate, Kind::NUMBER, Need::REQUIRED);
+    visit.list("rows", item.rows, Need::REQUIRED);
 }
+
+template <record_of<CategoryTexts> Record, class Visitor>
+void members(Record& entry, Visitor& visit) {
+    visit.category("category", entry.category);
+    visit.text("amount", entry.amount, Kind::NUMBER, Need::REQUIRED);
+    visit.text("base_index", entry.base_index, Kind::NUMBER, Need::REQUIRED);
+    visit.text("compare_index", entry.compare_index, Kind::NUMBER, Need::REQUIRED);
+}
+
+template <record_of<IndexSection> Record, class Visitor>
+void members(Record& index, Visitor& visit) {
+    visit.text("net_construction_cost", index.net_construction_cost, Kind::NUMBER, Need::REQUIRED);
+    visit.text("applicable_price_base", index.applicable_price_base, Kind::NUMBER, Need::REQUIRED);
+    visit.text("labor_cost_amount", index.labor_cost_amount, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("direct_labor_cost", index.direct_labor_cost, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("material_cost", index.material_cost, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("standard_market_price_total", index.standard_market_price_total, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("industrial_accident_insurance_rate", index.industrial_accident_insurance_rate, Kind::NUMBER,
+               Need::OPTIONAL);
+    visit.text("industrial_safety_management_rate", index.industrial_safety_management_rate, Kind::NUMBER,
+               Need::OPTIONAL);
+    visit.text("labor_base_index", index.labor_base_index, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("labor_compare_index", index.labor_compare_index, Kind::NUMBER, Need::OPTIONAL);
+    visit.list("entries", index.entries, Need::REQUIRED);
+}
+
+template <record_of<JobTexts> Record, class Visitor>
+void members(Record& job, Visitor& visit) {
+    visit.text("name", job.name, Kind::TEXT, Need::REQUIRED);
+    visit.text("unit", job.unit, Kind::TEXT, Need::OPTIONAL);
+    visit.text("total_quantity", job.total_quantity, Kind::NUMBER, Need::REQUIRED);
+    visit.text("contract_time_price", job.contract_time_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("contract_book_price", job.contract_book_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("adjustment_time_price", job.adjustment_time_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("planned_quantity", job.planned_quantity, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("actual_quantity", job.actual_quantity, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("completed_quantity", job.completed_quantity, Kind::NUMBER, Need::OPTIONAL);
+}
+
+template <record_of<DirectExpenseTexts> Record, class Visitor>
+void members(Record& item, Visitor& visit) {
+    visit.text("name", item.name, Kind::TEXT, Need::REQUIRED);
+    visit.text("rate", item.rate, Kind::NUMBER, Need::REQUIRED);
+}
+
+template <record_of<ServiceSection> Record, class Visitor>
+void members(Record& service, Visitor& visit) {
+    visit.text("overhead_rate", service.overhead_rate, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("technical_fee_rate", service.technical_fee_rate, Kind::NUMBER, Need::OPTIONAL);
+    visit.text("vat_rate", service.vat_rate, Kind::NUMBER, Need::OPTIONAL);
+    visit.list("trackings", service.trackings, Need::REQUIRED);
+    visit.list("direct_expense_items", service.direct_expense_items, Need::OPTIONAL);
+}
+
+// The document: the version, the common data (written always, read as fresh when absent) and the
+// sections the case holds.
+template <record_of<AdjustmentCase> Record, class Visitor>
+void members(Record& adjustment, Visitor& visit) {
+    visit.version("format_version");
+    visit.record("context", adjustment.context);
+    visit.section("item", adjustment.item);
+    visit.section("index", adjustment.index);
+    visit.section("service", adjustment.service);
+}
+
+// Collects the names of a record's members.
+struct MemberNames {
+    std::vector<std::string_view> names;
+
+    void text(std::string_view name, const std::string&, Kind, Need) { names.push_back(name); }
+    void flag(std::string_view name, bool) { names.push_back(name); }
+    void category(std::string_view name, CostCategory) { names.push_back(name); }
+    template <class Item>
+    void list(std::string_view name, const std::vector<Item>&, Need) { names.push_back(name); }
+    void version(std::string_view name) { names.push_back(name); }
+    template <class Section>
+    void record(std::string_view name, const Section&) { names.push_back(name); }
+    template <class Section>
+    void section(std::string_view name, const std::optional<Section>&) { names.push_back(name); }
+};
+
+// The names of `Record`'s members, in the file's order; worked out once.
+template <class Record>
+std::span<const std::string_view> member_names() {
+    static const std::vector<std::string_view> names = [] {
+        MemberNames collect;
+        const Record record{};
+        members(record, collect);
+        return std::move(collect.names);
+    }();
+    return names;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
 
 // The category of an entry: one the user enters (not the derived H and I, not the residual Z), and
 // not one an earlier entry already has.
-CostCategory read_category(const ObjectReader& entry, std::set<CostCategory>& seen) {
-    const Location path = entry.child("category");
-    const std::string value(trim_unicode_space(entry.text("category", Kind::TEXT)));
+CostCategory read_category(const ObjectReader& entry, std::string_view name, std::set<CostCategory>& seen) {
+    const Location path = entry.child(name);
+    const std::string value(trim_unicode_space(entry.text(name, Kind::TEXT)));
     const auto category = cost_category_from_value(value);
     if (!category) entry.document().fail(path, "알 수 없는 비목군입니다: '" + value + "'");
     if (is_auto_calculated_category(*category) || *category == RESIDUAL_CATEGORY) {
@@ -341,126 +429,122 @@ CostCategory read_category(const ObjectReader& entry, std::set<CostCategory>& se
     return *category;
 }
 
-IndexSection read_index(const Document& document, Element value) {
-    const Location where{nullptr, "index"};
-    const ObjectReader in(
-        document, value, where,
-        {"entries", "net_construction_cost", "applicable_price_base", "direct_labor_cost", "material_cost",
-         "standard_market_price_total", "industrial_accident_insurance_rate", "industrial_safety_management_rate",
-         "labor_cost_amount", "labor_base_index", "labor_compare_index"});
-    const IndexSection fresh;
-    IndexSection index;
-    const Location entries_path = in.child("entries");
-    std::set<CostCategory> seen;
-    for (const Element element : in.list("entries")) {
-        const ObjectReader entry(document, element, Location{&entries_path, {}, index.entries.size()},
-                                 {"category", "amount", "base_index", "compare_index"});
-        CategoryTexts read;
-        read.category = read_category(entry, seen);
-        read.amount = entry.text("amount", Kind::NUMBER);
-        read.base_index = entry.text("base_index", Kind::NUMBER);
-        read.compare_index = entry.text("compare_index", Kind::NUMBER);
-        index.entries.push_back(std::move(read));
-    }
-    index.net_construction_cost = in.text("net_construction_cost", Kind::NUMBER);
-    index.applicable_price_base = in.text("applicable_price_base", Kind::NUMBER);
-    const auto aux = [&](std::string_view key, const std::string& fallback) {
-        return in.text_or(key, Kind::NUMBER, fallback);
-    };
-    index.direct_labor_cost = aux("direct_labor_cost", fresh.direct_labor_cost);
-    index.material_cost = aux("material_cost", fresh.material_cost);
-    index.standard_market_price_total = aux("standard_market_price_total", fresh.standard_market_price_total);
-    index.industrial_accident_insurance_rate =
-        aux("industrial_accident_insurance_rate", fresh.industrial_accident_insurance_rate);
-    index.industrial_safety_management_rate =
-        aux("industrial_safety_management_rate", fresh.industrial_safety_management_rate);
-    index.labor_cost_amount = aux("labor_cost_amount", fresh.labor_cost_amount);
-    index.labor_base_index = aux("labor_base_index", fresh.labor_base_index);
-    index.labor_compare_index = aux("labor_compare_index", fresh.labor_compare_index);
-    return index;
-}
-
-// The members of a job, in the order of JobTexts.
-constexpr std::array<std::string_view, 9> JOB_MEMBERS{"name",
-                                                      "unit",
-                                                      "total_quantity",
-                                                      "contract_time_price",
-                                                      "contract_book_price",
-                                                      "adjustment_time_price",
-                                                      "planned_quantity",
-                                                      "actual_quantity",
-                                                      "completed_quantity"};
-
-JobTexts read_job(const Document& document, Element value, const Location& where) {
-    const ObjectReader job(document, value, where, JOB_MEMBERS);
-    const JobTexts fresh;
-    JobTexts read;
-    read.name = job.text("name", Kind::TEXT);
-    read.unit = job.text_or("unit", Kind::TEXT, fresh.unit);
-    read.total_quantity = job.text("total_quantity", Kind::NUMBER);
-    read.contract_time_price = job.text("contract_time_price", Kind::NUMBER);
-    read.contract_book_price = job.text("contract_book_price", Kind::NUMBER);
-    read.adjustment_time_price = job.text("adjustment_time_price", Kind::NUMBER);
-    read.planned_quantity = job.text_or("planned_quantity", Kind::NUMBER, fresh.planned_quantity);
-    read.actual_quantity = job.text_or("actual_quantity", Kind::NUMBER, fresh.actual_quantity);
-    read.completed_quantity = job.text_or("completed_quantity", Kind::NUMBER, fresh.completed_quantity);
-    return read;
-}
-
-ServiceSection read_service(const Document& document, Element value) {
-    const Location where{nullptr, "service"};
-    const ObjectReader in(document, value, where,
-                          {"trackings", "overhead_rate", "technical_fee_rate", "vat_rate", "direct_expense_items"});
-    const ServiceSection fresh;
-    ServiceSection service;
-    const auto trackings = in.list("trackings");
-    const Location trackings_path = in.child("trackings");
-    service.trackings.reserve(trackings.size());
-    for (const Element job : trackings) {
-        service.trackings.push_back(read_job(document, job, Location{&trackings_path, {}, service.trackings.size()}));
-    }
-    service.overhead_rate = in.text_or("overhead_rate", Kind::NUMBER, fresh.overhead_rate);
-    service.technical_fee_rate = in.text_or("technical_fee_rate", Kind::NUMBER, fresh.technical_fee_rate);
-    service.vat_rate = in.text_or("vat_rate", Kind::NUMBER, fresh.vat_rate);
-    if (const auto items = in.list_or_none("direct_expense_items")) {
-        const Location items_path = in.child("direct_expense_items");
-        for (const Element element : *items) {
-            const ObjectReader item(document, element,
-                                    Location{&items_path, {}, service.direct_expense_items.size()}, {"name", "rate"});
-            service.direct_expense_items.push_back(
-                DirectExpenseTexts{item.text("name", Kind::TEXT), item.text("rate", Kind::NUMBER)});
-        }
-    }
-    return service;
-}
-
-void check_version(const ObjectReader& top) {
-    const auto& member = top.find("format_version");
+void check_version(const ObjectReader& top, std::string_view name) {
+    const auto& member = top.find(name);
     if (!member) return;  // written before the member existed: version 1
     std::int64_t version = 0;
     if (member->get_int64().get(version) != simdjson::SUCCESS) {
-        top.document().fail(top.child("format_version"), "정수여야 합니다");
+        top.document().fail(top.child(name), "정수여야 합니다");
     }
     if (version != CASE_FORMAT_VERSION) {
-        top.document().fail(top.child("format_version"),
+        top.document().fail(top.child(name),
                             "지원하지 않는 형식 버전입니다: " + std::to_string(version) + " (이 프로그램이 읽는 버전은 " +
                                 std::to_string(CASE_FORMAT_VERSION) + ")");
     }
 }
 
+// The record in the JSON object `value` at `where`, every member checked for its shape. `seen`
+// holds the categories of the entries read before this one in the same list.
+template <class Record>
+Record read_record(const Document& document, Element value, const Location& where,
+                   std::set<CostCategory>* seen = nullptr);
+
+// A record is read in two passes: its lists first, then its other members, so that a file with a
+// fault in a row and another in the section's own members names the row, as it always has.
+enum class Pass { LISTS, OTHERS };
+
+// Reads the members the record names from the object's reader into the record, those of one pass.
+class MemberReader {
+public:
+    MemberReader(const ObjectReader& in, std::set<CostCategory>* seen, Pass pass)
+        : in_(in), seen_(seen), others_(pass == Pass::OTHERS) {}
+
+    void text(std::string_view name, std::string& field, Kind kind, Need need) {
+        if (!others_) return;
+        field = need == Need::REQUIRED ? in_.text(name, kind) : in_.text_or(name, kind, field);
+    }
+    void flag(std::string_view name, bool& field) {
+        if (others_) field = in_.flag_or(name, field);
+    }
+    void category(std::string_view name, CostCategory& field) {
+        if (!others_) return;
+        if (seen_ == nullptr) throw std::logic_error("MemberReader: a category outside a list");
+        field = read_category(in_, name, *seen_);
+    }
+    template <class Item>
+    void list(std::string_view name, std::vector<Item>& items, Need need) {
+        if (others_) return;
+        const std::optional<simdjson::dom::array> elements =
+            need == Need::REQUIRED ? std::optional(in_.list(name)) : in_.list_or_none(name);
+        if (!elements) return;
+        const Location path = in_.child(name);
+        std::set<CostCategory> seen;
+        items.reserve(elements->size());
+        for (const Element element : *elements) {
+            items.push_back(read_record<Item>(in_.document(), element, Location{&path, {}, items.size()}, &seen));
+        }
+    }
+    void version(std::string_view name) {
+        if (others_) check_version(in_, name);
+    }
+    template <class Section>
+    void record(std::string_view name, Section& section) {
+        if (!others_) return;
+        if (const auto& value = in_.find(name)) section = read_record<Section>(in_.document(), *value, in_.child(name));
+    }
+    template <class Section>
+    void section(std::string_view name, std::optional<Section>& section) {
+        if (!others_) return;
+        if (const auto& value = in_.find(name)) section = read_record<Section>(in_.document(), *value, in_.child(name));
+    }
+
+private:
+    const ObjectReader& in_;
+    std::set<CostCategory>* seen_;
+    bool others_;
+};
+
+template <class Record>
+Record read_record(const Document& document, Element value, const Location& where, std::set<CostCategory>* seen) {
+    const ObjectReader in(document, value, where, member_names<Record>());
+    Record record;
+    MemberReader lists(in, seen, Pass::LISTS);
+    members(record, lists);
+    MemberReader others(in, seen, Pass::OTHERS);
+    members(record, others);
+    return record;
+}
+
 // The case from the parsed document: every section and member checked for its shape.
 AdjustmentCase read_root(const Document& document, Element root) {
-    const std::string_view label = document.label;
-    if (!root.is_object()) throw CaseFileError(std::string(label) + "의 최상위 값은 객체({ ... })여야 합니다");
-    const ObjectReader top(document, root, Location{},
-                           {"format_version", "context", "item", "index", "service"});
-    check_version(top);
-    AdjustmentCase adjustment;
-    if (const auto& context = top.find("context")) adjustment.context = read_context(document, *context);
-    if (const auto& item = top.find("item")) adjustment.item = read_item(document, *item);
-    if (const auto& index = top.find("index")) adjustment.index = read_index(document, *index);
-    if (const auto& service = top.find("service")) adjustment.service = read_service(document, *service);
-    return adjustment;
+    if (!root.is_object()) throw CaseFileError(std::string(document.label) + "의 최상위 값은 객체({ ... })여야 합니다");
+    return read_record<AdjustmentCase>(document, root, Location{});
+}
+
+// Fills a record whose members are all texts from the texts read_plain_record found, in the order of
+// the record's members.
+class PlainTexts {
+public:
+    explicit PlainTexts(std::span<const std::string_view> values) : values_(values) {}
+    void text(std::string_view, std::string& field, Kind, Need) { field.assign(values_[next_++]); }
+
+private:
+    std::span<const std::string_view> values_;
+    std::size_t next_ = 0;
+};
+
+// Nearly every element of a long list is a record of plain strings with every member given: read
+// without the parser's document and without the reader's checks, which it passes by its shape.
+template <class Record>
+std::optional<Record> read_plain(std::string_view text) {
+    const std::span<const std::string_view> names = member_names<Record>();
+    std::array<std::string_view, ObjectReader::MAX_MEMBERS> values;
+    const std::span<std::string_view> found = std::span(values).first(names.size());
+    if (!read_plain_record(text, names, found)) return std::nullopt;
+    Record record;
+    PlainTexts fill(found);
+    members(record, fill);
+    return record;
 }
 
 // The case from its squeezed text. `syntax_error_at` reads the original text again, only when the
@@ -496,92 +580,44 @@ using Json = nlohmann::ordered_json;
 // A date's text; an empty one is written as null, as the format documents an absent date.
 Json date_json(const std::string& text) { return text.empty() ? Json(nullptr) : Json(text); }
 
-Json context_json(const CaseContext& context) {
-    return Json{
-        {"project_name", context.project_name},
-        {"contractor_name", context.contractor_name},
-        {"law_mode", context.law_mode},
-        {"contract_date", date_json(context.contract_date)},
-        {"contract_amount", context.contract_amount},
-        {"last_adjustment_date", date_json(context.last_adjustment_date)},
-        {"adjustment_base_date", date_json(context.adjustment_base_date)},
-        {"advance_payment_rate", context.advance_payment_rate},
-        {"advance_payment_amount", context.advance_payment_amount},
-        {"is_disaster_exception", context.is_disaster_exception},
-        {"reviewer_title", context.reviewer_title},
-        {"reviewer_name", context.reviewer_name},
-    };
-}
+template <class Record>
+Json record_json(const Record& record);
 
-Json item_json(const ItemSection& item) {
-    Json rows = Json::array();
-    for (const ItemRowTexts& row : item.rows) {
-        rows.push_back(Json{
-            {"name", row.name},
-            {"remaining_qty", row.remaining_qty},
-            {"contract_unit_price", row.contract_unit_price},
-            {"bid_unit_price", row.bid_unit_price},
-            {"adjustment_unit_price", row.adjustment_unit_price},
-        });
-    }
-    return Json{
-        {"applicable_price_base", item.applicable_price_base},
-        {"incidental_expense_rate", item.incidental_expense_rate},
-        {"rows", std::move(rows)},
-    };
-}
+// Adds each member the record names to a JSON object, in the record's order.
+class MemberWriter {
+public:
+    explicit MemberWriter(Json& object) : object_(object) {}
 
-Json index_json(const IndexSection& index) {
-    Json entries = Json::array();
-    for (const CategoryTexts& entry : index.entries) {
-        entries.push_back(Json{
-            {"category", std::string(cost_category_value(entry.category))},
-            {"amount", entry.amount},
-            {"base_index", entry.base_index},
-            {"compare_index", entry.compare_index},
-        });
+    void text(std::string_view name, const std::string& field, Kind kind, Need) {
+        add(name, kind == Kind::DATE ? date_json(field) : Json(field));
     }
-    return Json{
-        {"net_construction_cost", index.net_construction_cost},
-        {"applicable_price_base", index.applicable_price_base},
-        {"labor_cost_amount", index.labor_cost_amount},
-        {"direct_labor_cost", index.direct_labor_cost},
-        {"material_cost", index.material_cost},
-        {"standard_market_price_total", index.standard_market_price_total},
-        {"industrial_accident_insurance_rate", index.industrial_accident_insurance_rate},
-        {"industrial_safety_management_rate", index.industrial_safety_management_rate},
-        {"labor_base_index", index.labor_base_index},
-        {"labor_compare_index", index.labor_compare_index},
-        {"entries", std::move(entries)},
-    };
-}
+    void flag(std::string_view name, bool field) { add(name, Json(field)); }
+    void category(std::string_view name, CostCategory field) { add(name, Json(std::string(cost_category_value(field)))); }
+    template <class Item>
+    void list(std::string_view name, const std::vector<Item>& items, Need) {
+        Json elements = Json::array();
+        for (const Item& item : items) elements.push_back(record_json(item));
+        add(name, std::move(elements));
+    }
+    void version(std::string_view name) { add(name, Json(CASE_FORMAT_VERSION)); }
+    template <class Section>
+    void record(std::string_view name, const Section& section) { add(name, record_json(section)); }
+    template <class Section>
+    void section(std::string_view name, const std::optional<Section>& section) {
+        if (section) add(name, record_json(*section));
+    }
 
-Json service_json(const ServiceSection& service) {
-    Json trackings = Json::array();
-    for (const JobTexts& job : service.trackings) {
-        trackings.push_back(Json{
-            {"name", job.name},
-            {"unit", job.unit},
-            {"total_quantity", job.total_quantity},
-            {"contract_time_price", job.contract_time_price},
-            {"contract_book_price", job.contract_book_price},
-            {"adjustment_time_price", job.adjustment_time_price},
-            {"planned_quantity", job.planned_quantity},
-            {"actual_quantity", job.actual_quantity},
-            {"completed_quantity", job.completed_quantity},
-        });
-    }
-    Json expenses = Json::array();
-    for (const DirectExpenseTexts& item : service.direct_expense_items) {
-        expenses.push_back(Json{{"name", item.name}, {"rate", item.rate}});
-    }
-    return Json{
-        {"overhead_rate", service.overhead_rate},
-        {"technical_fee_rate", service.technical_fee_rate},
-        {"vat_rate", service.vat_rate},
-        {"trackings", std::move(trackings)},
-        {"direct_expense_items", std::move(expenses)},
-    };
+private:
+    void add(std::string_view name, Json value) { object_[std::string(name)] = std::move(value); }
+    Json& object_;
+};
+
+template <class Record>
+Json record_json(const Record& record) {
+    Json object = Json::object();
+    MemberWriter writer(object);
+    members(record, writer);
+    return object;
 }
 
 }  // namespace
@@ -604,31 +640,20 @@ ListElementReader::~ListElementReader() = default;
 
 bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
 
-// Nearly every element is a record of plain strings with every member given: read without the
-// parser's document and without the reader's checks, which it passes by its shape.
 std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, std::size_t position) {
-    std::array<std::string_view, ITEM_ROW_MEMBERS.size()> plain;
-    if (read_plain_record(text, ITEM_ROW_MEMBERS, plain)) {
-        return ItemRowTexts{std::string(plain[0]), std::string(plain[1]), std::string(plain[2]), std::string(plain[3]),
-                            std::string(plain[4])};
-    }
+    if (auto plain = read_plain<ItemRowTexts>(text)) return plain;
     static const Location rows_path{nullptr, "item.rows"};
     const auto element = parse_element(parser_->parser, text);
     if (!element) return std::nullopt;
-    return read_item_row(Document{label_}, *element, Location{&rows_path, {}, position});
+    return read_record<ItemRowTexts>(Document{label_}, *element, Location{&rows_path, {}, position});
 }
 
 std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_t position) {
-    std::array<std::string_view, JOB_MEMBERS.size()> plain;
-    if (read_plain_record(text, JOB_MEMBERS, plain)) {
-        return JobTexts{std::string(plain[0]), std::string(plain[1]), std::string(plain[2]), std::string(plain[3]),
-                        std::string(plain[4]), std::string(plain[5]), std::string(plain[6]), std::string(plain[7]),
-                        std::string(plain[8])};
-    }
+    if (auto plain = read_plain<JobTexts>(text)) return plain;
     static const Location trackings_path{nullptr, "service.trackings"};
     const auto element = parse_element(parser_->parser, text);
     if (!element) return std::nullopt;
-    return read_job(Document{label_}, *element, Location{&trackings_path, {}, position});
+    return read_record<JobTexts>(Document{label_}, *element, Location{&trackings_path, {}, position});
 }
 
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
@@ -668,10 +693,7 @@ AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_vie
 }
 
 std::string case_file_text(const AdjustmentCase& adjustment) {
-    Json document{{"format_version", CASE_FORMAT_VERSION}, {"context", context_json(adjustment.context)}};
-    if (adjustment.item) document["item"] = item_json(*adjustment.item);
-    if (adjustment.index) document["index"] = index_json(*adjustment.index);
-    if (adjustment.service) document["service"] = service_json(*adjustment.service);
+    const Json document = record_json(adjustment);
     try {
         return document.dump(2, ' ', /*ensure_ascii=*/false) + "\n";
     } catch (const nlohmann::json::type_error&) {

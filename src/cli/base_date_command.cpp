@@ -6,6 +6,7 @@
 #include "cli/command_support.h"
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
+#include "platform/text/clock.h"
 #include "platform/text/path_text.h"
 
 #include <cstdio>
@@ -72,7 +73,7 @@ int run_base_date(Arguments arguments) {
         const IndexAdjustmentInput input = build_adjustment_date_input(adjustment, case_file_reading());
         PublishedIndexFetch fetch;
         fetch.ecos.ca_file = ecos_trust_anchors();
-        const AdjustmentDateSearch search = search_adjustment_dates(input, local_today(), fetch);
+        const AdjustmentDateSearch search = search_adjustment_dates(input, clock_today(), fetch);
         write_json_to_stdout([&](JsonWriter& out) { write_search(out, search); });
         for (const std::string& note : search.notes) std::fprintf(stderr, "%s\n", note.c_str());
     });

@@ -42,7 +42,7 @@ int run_item(Arguments arguments) {
             const SilencedStderr library_output;
             if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
             if (const auto path = option(parsed, REVIEW_OPTION)) {
-                generate_review_opinion(result, context, "품목조정율", *path);
+                generate_review_opinion(result, context, *path);
             }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -60,7 +60,7 @@ int run_index(Arguments arguments) {
             const SilencedStderr library_output;
             if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
             if (const auto path = option(parsed, REVIEW_OPTION)) {
-                generate_review_opinion(result, context, "지수조정율", *path);
+                generate_review_opinion(result, context, *path);
             }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });

@@ -277,7 +277,7 @@ void write_json(JsonWriter& out, const std::optional<Decimal>& value) {
 void write_json(JsonWriter& out, const BreakdownLineItem& value) {
     out.begin_object();
     text_field(out, "name", value.name);
-    text_field(out, "spec", value.spec);
+    text_field(out, "spec", value.size_grade);  // the bill command's output names the column "spec"
     field(out, "quantity", value.quantity);
     text_field(out, "unit", value.unit);
     field(out, "material_unit_price", value.material_unit_price);

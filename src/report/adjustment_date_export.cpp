@@ -1,5 +1,7 @@
 #include "report/adjustment_date_export.h"
 
+#include "calc_engine/adjustment_method.h"
+#include "calc_engine/law_rules.h"
 #include "platform/text/number_text.h"
 #include "report/xlsx_workbook.h"
 
@@ -25,9 +27,6 @@ constexpr char kUpperColumn = 'I';
 constexpr char kLowerColumn = 'J';
 constexpr char kVerdictColumn = 'K';
 
-// The threshold of a band's label in its shortest form: 0.03 -> "3%", 0.025 -> "2.5%".
-std::string band_percent(const Decimal& rate) { return decimal_text(rate * Decimal(100)) + "%"; }
-
 }  // namespace
 
 std::string adjustment_date_requirement_text(const AdjustmentDateCandidate& month) {
@@ -46,16 +45,17 @@ std::string adjustment_date_month_text(const AdjustmentDateCandidate& month) {
 void export_adjustment_date_review(const AdjustmentDateSearch& search, const std::filesystem::path& path) {
     Workbook book;
     Worksheet& sheet = book.add_sheet("조정기준일 검토");
-    sheet.text(1, 'A', "조정기준일 검토 (지수조정율)", TITLE);
+    const LawRuleTexts law = law_rule_texts(get_law_rule(search.law_mode));
+    sheet.text(1, 'A', "조정기준일 검토 (" + std::string(method_label(Method::index)) + ")", TITLE);
     sheet.text(2, 'A', "기간 기산일");
     sheet.text(2, 'B', format_date(search.period_start));
-    sheet.text(2, 'D', "90일 경과일");
+    sheet.text(2, 'D', law.period + " 경과일");
     sheet.text(2, 'E', format_date(search.period_end_date));
     sheet.text(2, 'G', "제안 조정기준일");
     sheet.text(2, 'I', search.suggested ? format_date(search.months[*search.suggested].date) : "아직 없음");
 
-    const std::string upper = "+" + band_percent(search.fluctuation_rate);
-    const std::string lower = "-" + band_percent(search.fluctuation_rate);
+    const std::string upper = "+" + law.fluctuation;
+    const std::string lower = "-" + law.fluctuation;
     sheet.table_heading_row(kHeadingRow);
     sheet.text(kHeadingRow, kMonthColumn, "월", HEADING);
     sheet.text(kHeadingRow, kDateColumn, "조정기준일", HEADING);

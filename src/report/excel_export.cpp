@@ -1,5 +1,7 @@
 #include "report/excel_export.h"
 
+#include "calc_engine/adjustment_method.h"
+#include "calc_engine/law_rules.h"
 #include "platform/text/date.h"
 #include "platform/text/number_text.h"
 #include "platform/text/utf8_text.h"
@@ -25,9 +27,6 @@ const CellStyle CENTERED{.horizontal = HorizontalAlign::center};
 const CellStyle PERCENT_FORMAT{.number_format = percent_cell_format(2)};
 const CellStyle RATIO_FORMAT{.number_format = fixed_cell_format(4)};
 const CellStyle COLUMN_FIGURE_FORMAT{.number_format = fixed_cell_format(INDEX_COLUMN_PLACES)};
-
-constexpr std::string_view ITEM_METHOD_LABEL = "품목조정율";
-constexpr std::string_view INDEX_METHOD_LABEL = "지수조정율";
 
 // The style under which a cell shows an amount as the screen and the review opinion show it: the
 // decimals the value holds (number_text).
@@ -74,9 +73,9 @@ void write_basis_rows(Worksheet& sheet, const IndexAdjustmentResult& result) {
 // amounts K rests on, and the warnings of the eligibility check below them. K and the amounts read
 // as on the screen and in the review opinion (shown_outcome).
 template <class Result>
-void _write_summary_block(Worksheet& sheet, const ContractContext& context, std::string_view method_label,
+void _write_summary_block(Worksheet& sheet, const ContractContext& context, Method method,
                           const Result& result) {
-    sheet.text(1, 'A', "물가변동으로 인한 계약금액 조정 - " + std::string(method_label) + " (조정내역총괄표)",
+    sheet.text(1, 'A', "물가변동으로 인한 계약금액 조정 - " + std::string(method_label(method)) + " (조정내역총괄표)",
                TITLE_FONT);
 
     const RequirementCheck& check = result.requirement_check;
@@ -106,9 +105,10 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, std:
     amount(13, "최종조정금액", shown.final_adjustment_amount);
     label(14, "증액/감액");
     sheet.text(14, 'B', result.is_increase ? "증액" : "감액");
-    label(15, "변동요건(3%) 충족");
+    const LawRuleTexts law = law_rule_texts(get_law_rule(check.law_mode));
+    label(15, "변동요건(" + law.fluctuation + ") 충족");
     sheet.text(15, 'B', met_text(check.meets_fluctuation_requirement));
-    label(16, "기간요건(90일) 충족");
+    label(16, "기간요건(" + law.period + ") 충족");
     sheet.text(16, 'B', met_text(check.meets_period_requirement));
     label(17, "경과일수");
     sheet.number(17, 'B', static_cast<double>(check.elapsed_days));
@@ -145,7 +145,7 @@ void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result) {
     double name_width = 24;
     for (const ItemRowResult& line : result.row_results) name_width = std::max(name_width, text_width(line.row.name) + 2);
     const std::array<double, 10> widths{std::min(name_width, 60.0), 10, 14, 14, 16, 10, 12, 14, 14, 16};
-    write_detail_head(sheet, "품목별 조정 상세 - 품목조정율", headings, widths);
+    write_detail_head(sheet, "품목별 조정 상세 - " + std::string(method_label(Method::item)), headings, widths);
 
     int row = DETAIL_FIRST_ROW;
     for (const ItemRowResult& line : result.row_results) {
@@ -175,7 +175,7 @@ void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) 
     static constexpr std::array<std::string_view, 7> headings{
         "비목군", "금액", "기준시점지수", "비교시점지수", "계수(가중치)", "지수변동율", "조정기준일계수"};
     static constexpr std::array<double, 7> widths{12, 18, 14, 14, 14, 12, 16};
-    write_detail_head(sheet, "비목군별 조정 상세 - 지수조정율", headings, widths);
+    write_detail_head(sheet, "비목군별 조정 상세 - " + std::string(method_label(Method::index)), headings, widths);
 
     // The weights and coefficients as the index tab shows them: they add up to 1 and to 1 + K.
     const ShownIndexColumns shown = shown_index_columns(result);
@@ -217,7 +217,7 @@ void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) 
 void export_item_adjustment(const ItemAdjustmentResult& result, const ContractContext& context,
                             const std::filesystem::path& path) {
     Workbook book;
-    _write_summary_block(book.add_sheet("조정내역총괄표"), context, ITEM_METHOD_LABEL, result);
+    _write_summary_block(book.add_sheet("조정내역총괄표"), context, Method::item, result);
     write_item_details(book.add_sheet("품목별 상세"), result);
     book.save_as(path);
 }
@@ -225,7 +225,7 @@ void export_item_adjustment(const ItemAdjustmentResult& result, const ContractCo
 void export_index_adjustment(const IndexAdjustmentResult& result, const ContractContext& context,
                              const std::filesystem::path& path) {
     Workbook book;
-    _write_summary_block(book.add_sheet("조정내역총괄표"), context, INDEX_METHOD_LABEL, result);
+    _write_summary_block(book.add_sheet("조정내역총괄표"), context, Method::index, result);
     write_index_details(book.add_sheet("비목군별 상세"), result);
     book.save_as(path);
 }
@@ -240,11 +240,11 @@ void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
     }
     Workbook book;
     if (item_result) {
-        _write_summary_block(book.add_sheet("조정내역총괄표(품목)"), context, ITEM_METHOD_LABEL, *item_result);
+        _write_summary_block(book.add_sheet("조정내역총괄표(품목)"), context, Method::item, *item_result);
         write_item_details(book.add_sheet("품목별 상세"), *item_result);
     }
     if (index_result) {
-        _write_summary_block(book.add_sheet("조정내역총괄표(지수)"), context, INDEX_METHOD_LABEL, *index_result);
+        _write_summary_block(book.add_sheet("조정내역총괄표(지수)"), context, Method::index, *index_result);
         write_index_details(book.add_sheet("비목군별 상세"), *index_result);
     }
     book.save_as(path);  // the first sheet is the active one

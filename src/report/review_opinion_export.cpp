@@ -25,14 +25,17 @@ void take_outcome(const Result& result, ReviewedAdjustment& into) {
 
 }  // namespace
 
-ReviewedAdjustment::ReviewedAdjustment(const ItemAdjustmentResult& result) { take_outcome(result, *this); }
+ReviewedAdjustment::ReviewedAdjustment(const ItemAdjustmentResult& result) : method(Method::item) {
+    take_outcome(result, *this);
+}
 
-ReviewedAdjustment::ReviewedAdjustment(const IndexAdjustmentResult& result) { take_outcome(result, *this); }
+ReviewedAdjustment::ReviewedAdjustment(const IndexAdjustmentResult& result) : method(Method::index) {
+    take_outcome(result, *this);
+}
 
 namespace review_opinion_export {
 namespace {
 
-constexpr std::string_view ITEM_METHOD_LABEL = "품목조정율";
 constexpr int SECTION_HEADING_HALF_POINTS = 24;  // 12 pt
 
 std::string text_or_dash(const std::string& text) { return text.empty() ? "-" : text; }
@@ -59,11 +62,10 @@ std::string standard_purpose(const ContractContext& context) {
 // The statutes of the contract's regime and the general conditions of works contracts (article 22,
 // price fluctuation) under the regime's execution standards.
 void add_review_standards(docx::Document& document, const ContractContext& context) {
-    const LawRule& rule = get_law_rule(context.law_mode);
-    _add_body(document, "- " + rule.decree_citation);
-    _add_body(document, "- " + rule.rule_citation);
-    _add_body(document, context.law_mode == LawMode::LOCAL ? "- 지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조"
-                                                           : "- 정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조");
+    const LawRuleTexts law = law_rule_texts(get_law_rule(context.law_mode));
+    _add_body(document, "- " + law.decree_citation);
+    _add_body(document, "- " + law.rule_citation);
+    _add_body(document, "- " + law.standards_citation);
 }
 
 void add_overview_table(docx::Document& document, const ContractContext& context) {
@@ -78,8 +80,8 @@ void add_overview_table(docx::Document& document, const ContractContext& context
     table.header_row = false;
 }
 
-void add_method_description(docx::Document& document, std::string_view method_label) {
-    if (method_label == ITEM_METHOD_LABEL) {
+void add_method_description(docx::Document& document, Method method) {
+    if (method == Method::item) {
         _add_body(document,
                   "- 산출내역서상 각 품목(비목)의 계약단가와 물가변동시점 단가를 개별 비교하여 등락폭을 산정하고, "
                   "그 합계액을 물가변동적용대가와 대비하여 품목조정율을 산출함");
@@ -149,20 +151,20 @@ void _add_section_heading(docx::Document& document, std::string_view text) {
 
 void _add_body(docx::Document& document, std::string_view text) { document.add_paragraph(std::string(text)); }
 
-void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result,
-                               std::string_view method_label) {
+void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result) {
     const RequirementCheck& check = result.requirement_check;
     const std::string rate = result.shown.rate_k_text();
+    const LawRuleTexts law = law_rule_texts(get_law_rule(check.law_mode));
 
     _add_section_heading(document, "검토내용");
     _add_body(document, "1. 물가변동 조정요건 검토");
-    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : " + std::to_string(check.elapsed_days) +
+    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 " + law.period + " 경과 여부 : " + std::to_string(check.elapsed_days) +
                             "일 (" + mark(check.meets_period_requirement) + ")");
-    _add_body(document, "- 물가변동 조정률이 3% 이상 발생 여부 : " + rate + " (" +
+    _add_body(document, "- 물가변동 조정률이 " + law.fluctuation + " 이상 발생 여부 : " + rate + " (" +
                             mark(check.meets_fluctuation_requirement) + ")");
 
     _add_body(document, "2. 조정방법");
-    add_method_description(document, method_label);
+    add_method_description(document, result.method);
 
     _add_body(document, "3. 물가변동 기간 및 등락요건 검토");
     _add_body(document, "- 조정율(K) = " + rate + " (" + rate_direction(result) + ")");
@@ -173,7 +175,7 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
     _add_body(document, "- 선금급 공제금액 : " + _fmt_money(result.shown.advance_payment_deduction));
     _add_body(document, "- 최종 조정금액 (조정금액 - 선금공제) : " + _fmt_money(result.shown.final_adjustment_amount));
 
-    _add_body(document, "5. 물가변동 조정율(" + std::string(method_label) + ") 검토");
+    _add_body(document, "5. 물가변동 조정율(" + std::string(method_label(result.method)) + ") 검토");
     keep_with_table(document);
     add_rate_table(document, result);
 
@@ -186,7 +188,7 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 }  // namespace review_opinion_export
 
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
-                             std::string_view method_label, const std::filesystem::path& path,
+                             const std::filesystem::path& path,
                              const std::optional<std::string>& purpose) {
     using namespace review_opinion_export;
     docx::Document document;
@@ -208,7 +210,7 @@ void generate_review_opinion(const ReviewedAdjustment& result, const ContractCon
     keep_with_table(document);
     add_overview_table(document, context);
 
-    _method_specific_sections(document, result, method_label);
+    _method_specific_sections(document, result);
 
     _add_section_heading(document, "검토결과");
     _add_body(document, verdict(result));

@@ -5,6 +5,7 @@
 // □ 검토내용 with six numbered items, □ 검토결과 and the signature line. It is a draft: its second
 // paragraph says so, and the engineer completes it before submission.
 
+#include "calc_engine/adjustment_method.h"
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
@@ -24,18 +25,20 @@ struct ReviewedAdjustment {
     ReviewedAdjustment(const ItemAdjustmentResult& result);
     ReviewedAdjustment(const IndexAdjustmentResult& result);
 
+    Method method;  // whose result it is: the opinion describes that method
+
     // K and the three amounts as the screen and the workbook show them.
     ShownOutcome shown;
     bool is_increase = false;
     RequirementCheck requirement_check;
 };
 
-// Writes the opinion to `path`, replacing any file there only once the new one is complete.
-// `method_label` is "품목조정율" for an item result, "지수조정율" for an index result; `purpose`, when
-// given and not empty, replaces the standard purpose sentence. Failures of the document writer
-// (a folder that cannot be written, a file held open) reach the caller unchanged: FileWriteError.
+// Writes the opinion to `path`, replacing any file there only once the new one is complete. The
+// method the opinion names and describes is the result's; `purpose`, when given and not empty,
+// replaces the standard purpose sentence. Failures of the document writer (a folder that cannot be
+// written, a file held open) reach the caller unchanged: FileWriteError.
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
-                             std::string_view method_label, const std::filesystem::path& path,
+                             const std::filesystem::path& path,
                              const std::optional<std::string>& purpose = std::nullopt);
 
 // The building blocks of the opinion, exposed for the tests.
@@ -53,10 +56,9 @@ inline constexpr std::string_view DRAFT_NOTICE =
 void _add_section_heading(docx::Document& document, std::string_view text);
 // A plain paragraph.
 void _add_body(docx::Document& document, std::string_view text);
-// The section □ 검토내용: eligibility, method, rate and direction, amounts, the rate table, the
-// points to check in the contractor's request.
-void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result,
-                               std::string_view method_label);
+// The section □ 검토내용: eligibility (the requirements as the checked regime states them), method,
+// rate and direction, amounts, the rate table, the points to check in the contractor's request.
+void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result);
 
 }  // namespace review_opinion_export
 }  // namespace semir

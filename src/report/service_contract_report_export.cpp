@@ -1,5 +1,6 @@
 #include "report/service_contract_report_export.h"
 
+#include "calc_engine/adjustment_method.h"
 #include "calc_engine/law_rules.h"
 #include "platform/text/date.h"
 #include "platform/text/number_text.h"
@@ -291,7 +292,7 @@ void _write_sheet10(Worksheet& sheet, const FullServiceAdjustmentResult& full, c
 // ---- Sheet 5: the adjustment rate on the quantities subject to adjustment -------------------------
 
 Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact) {
-    sheet.text(1, 'A', "[붙임 5] 물가변동 조정율 산출표 (품목조정율)", TITLE_FONT);
+    sheet.text(1, 'A', "[붙임 5] 물가변동 조정율 산출표 (" + std::string(method_label(Method::item)) + ")", TITLE_FONT);
     _header_row(sheet, 3,
                 {"구분", "단위", "물가변동적용수량(D)", "계약체결당시단가(A)", "계약내역서단가(B)",
                  "계약내역서금액(H=D×B)", "조정기준일단가(C)", "등락율(d=TRUNC((C-A)/A,4))", "등락폭단가(e=INT(B×d))",
@@ -488,21 +489,9 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
 // ---- Sheet 1: the cover sheet with the request to the client ---------------------------------------
 
-// The part of a citation after `marker`: "제64조" of "… 법률 시행령 제64조".
-std::string article_after(const std::string& citation, std::string_view marker) {
-    const std::size_t at = citation.rfind(marker);
-    return at == std::string::npos ? citation : citation.substr(at + marker.size());
-}
-
-// The request to the client, citing the act of the contract's regime and the articles of its decree
-// and rule as the engine's law rules hold them.
+// The request to the client, citing the articles of the contract's regime as the law table holds them.
 std::string request_paragraph(LawMode law_mode) {
-    const LawRule& rule = get_law_rule(law_mode);
-    constexpr std::string_view DECREE = " 시행령 ";
-    constexpr std::string_view RULE = " 시행규칙 ";
-    const std::string act = rule.decree_citation.substr(0, rule.decree_citation.rfind(DECREE));
-    return "귀 용역과 관련하여 " + act + " 제22조, 동법 시행령 " + article_after(rule.decree_citation, DECREE) +
-           " 및 동법 시행규칙 " + article_after(rule.rule_citation, RULE) +
+    return "귀 용역과 관련하여 " + law_rule_texts(get_law_rule(law_mode)).request_basis +
            "의 규정에 의거 물가변동으로 인한 계약금액 조정요구서를 제출하오니 검토 후 승인하여 주시기 바랍니다.";
 }
 
@@ -536,10 +525,11 @@ void _write_sheet1(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
 
     const RequirementCheck& check = full.service_result.requirement_check;
     const auto met = [](bool value) { return std::string(value ? "충족" : "미충족"); };
+    const LawRuleTexts law = law_rule_texts(get_law_rule(check.law_mode));
     sheet.text(14, 'A', "요건 충족 여부", HEADER_FONT);
     sheet.text(14, 'B',
-               "기간요건(90일 이상 경과): " + met(check.meets_period_requirement) + " (경과 " +
-                   std::to_string(check.elapsed_days) + "일) / 변동요건(3% 이상): " +
+               "기간요건(" + law.period + " 이상 경과): " + met(check.meets_period_requirement) + " (경과 " +
+                   std::to_string(check.elapsed_days) + "일) / 변동요건(" + law.fluctuation + " 이상): " +
                    met(check.meets_fluctuation_requirement));
 
     int row = 15;

@@ -1,6 +1,7 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/documents/atomic_file.h"
+#include "platform/text/clock.h"
 #include "platform/text/path_text.h"
 #include "platform/documents/save_failure.h"
 #include "platform/text/utf8_text.h"
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -508,6 +510,10 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     options.tmpdir = working_folder.data();
     std::unique_ptr<lxw_workbook, WorkbookCloser> book(workbook_new_opt(path_to_utf8(file).c_str(), &options));
     if (!book) errors.fail({}, korean_reason(LXW_ERROR_MEMORY_MALLOC_FAILED, 0));
+    // The creation stamp comes from the program's clock, as the review opinion's does.
+    lxw_doc_properties properties{};
+    properties.created = static_cast<time_t>(clock_now().time_since_epoch().count());
+    errors.check(workbook_set_properties(book.get(), &properties));
 
     // Formats are created on first use only, so the styles part lists what the cells use.
     std::vector<lxw_format*> formats(styles_.size(), nullptr);

@@ -149,8 +149,9 @@ std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
 
     BreakdownLineItem item;
     item.name = text_of(row[COL_NAME]);
-    const BreakdownCell& spec = row[COL_SPEC];
-    item.spec = spec.kind == BreakdownCell::Kind::absent || is_zero_number(spec) ? std::string() : text_of(spec);
+    const BreakdownCell& size_grade = row[COL_SIZE_GRADE];
+    item.size_grade =
+        size_grade.kind == BreakdownCell::Kind::absent || is_zero_number(size_grade) ? std::string() : text_of(size_grade);
     item.quantity = std::move(*quantity);
     item.unit = text_of(row[COL_UNIT]);
     item.material_unit_price = _to_decimal(row[COL_MATERIAL_PRICE]).value_or(Decimal(0));
@@ -180,7 +181,7 @@ BreakdownCell cell_of(const SheetCell& cell) {
 
 // Whether the parser reads the text of a number in `column`: only where a text belongs (a number
 // there is taken as its text), never in the columns of quantities, prices and amounts.
-bool reads_number_text(std::size_t column) { return column == COL_NAME || column == COL_SPEC || column == COL_UNIT; }
+bool reads_number_text(std::size_t column) { return column == COL_NAME || column == COL_SIZE_GRADE || column == COL_UNIT; }
 
 // cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
 // text already has rather than into a fresh string, and a double whose text the parser will not read

@@ -55,7 +55,7 @@ using BreakdownRow = std::vector<BreakdownCell>;
 
 // Column positions, from 0 (the sheet's first column).
 inline constexpr std::size_t COL_NAME = 0;            // 공종명
-inline constexpr std::size_t COL_SPEC = 1;            // 규격
+inline constexpr std::size_t COL_SIZE_GRADE = 1;      // 규격
 inline constexpr std::size_t COL_QUANTITY = 2;        // 수량
 inline constexpr std::size_t COL_UNIT = 3;            // 단위
 inline constexpr std::size_t COL_MATERIAL_PRICE = 4;  // 재료비 단가
@@ -83,7 +83,7 @@ inline constexpr std::string_view WARNING_NO_LEAF_ROW =
 
 struct BreakdownLineItem {
     std::string name;
-    std::string spec;  // empty when the cell is empty
+    std::string size_grade;  // 규격, the size or grade ("25-24-150", "HD13"); empty when the cell is empty
     Decimal quantity;
     std::string unit;
     Decimal material_unit_price;  // won; 0 when the cell is empty or not a number

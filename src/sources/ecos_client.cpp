@@ -5,6 +5,7 @@
 #include "platform/documents/atomic_file.h"
 #include "platform/build_settings.h"
 #include "platform/network/http_client.h"
+#include "platform/text/clock.h"
 #include "platform/text/json_text.h"
 #include "platform/network/service_address.h"
 #include "platform/documents/settings_file.h"
@@ -185,7 +186,7 @@ PpiAnswerPage read_ppi_answer_page(std::string_view body) {
         }
     }
     page.points.reserve(rows->size());
-    const Date today = local_today();
+    const Date today = clock_today();
     std::size_t position = 0;
     for (const json& row : *rows) {
         ++position;

@@ -33,9 +33,9 @@ const BreakdownCell _{};
 std::string text_of(const std::optional<Decimal>& value) { return value ? value->to_string() : "(absent)"; }
 
 // A priced item row with every column up to the total amount.
-BreakdownRow item(const BreakdownCell& name, const BreakdownCell& spec, const BreakdownCell& quantity,
+BreakdownRow item(const BreakdownCell& name, const BreakdownCell& size_grade, const BreakdownCell& quantity,
                   const BreakdownCell& unit, const BreakdownCell& total_unit_price) {
-    return {name, spec, quantity, unit, W("10"), W("100"), W("20"), W("200"), W("5"), W("50"), total_unit_price, W("350")};
+    return {name, size_grade, quantity, unit, W("10"), W("100"), W("20"), W("200"), W("5"), W("50"), total_unit_price, W("350")};
 }
 
 // Title, both header rows and a grand-total row, then `body`.
@@ -51,7 +51,7 @@ Rows bill(const Rows& body) {
 }
 
 std::string describe(const BreakdownLineItem& line) {
-    return line.name + "|" + line.spec + "|" + line.quantity.to_string() + "|" + line.unit + "|" +
+    return line.name + "|" + line.size_grade + "|" + line.quantity.to_string() + "|" + line.unit + "|" +
            line.material_unit_price.to_string() + "|" + line.labor_unit_price.to_string() + "|" +
            line.expense_unit_price.to_string() + "|" + line.total_unit_price.to_string();
 }
@@ -260,9 +260,9 @@ TEST(BreakdownRows, ItemFieldsTakeTextsTrimmedAndMissingPricesAsZero) {
     row[COL_MATERIAL_PRICE] = _;
     row[COL_LABOR_PRICE] = T("별도");
     row[COL_EXPENSE_PRICE] = T(" 3.50 ");
-    BreakdownRow zero_spec = item(T("b"), W("0"), W("1"), T("m"), W("1"));
-    BreakdownRow text_zero_spec = item(T("c"), T("0"), W("1"), T("m"), W("1"));
-    const BreakdownParseResult result = parse_breakdown_rows(bill({row, zero_spec, text_zero_spec}));
+    BreakdownRow zero_size_grade = item(T("b"), W("0"), W("1"), T("m"), W("1"));
+    BreakdownRow text_zero_size_grade = item(T("c"), T("0"), W("1"), T("m"), W("1"));
+    const BreakdownParseResult result = parse_breakdown_rows(bill({row, zero_size_grade, text_zero_size_grade}));
     EXPECT_EQ(describe(result.line_items), (std::vector<std::string>{
                                                "5.0|300.0|12.0|EA|0|0|3.50|0.1",
                                                "b||1|m|10|20|5|1",

@@ -4,6 +4,7 @@
 
 #include "platform/documents/docx/docx_parts.h"
 #include "platform/text/path_text.h"
+#include "support/dates.h"
 #include "support/docx_read_back.h"
 #include "support/temp_dir.h"
 
@@ -178,6 +179,18 @@ TEST(DocxPackage, CorePropertiesCarryTheDocumentsTitleAndTime) {
     const std::string core = entries_by_name(file).at("docProps/core.xml");
     EXPECT_NE(core.find("<dc:title>검토의견서</dc:title>"), std::string::npos);
     EXPECT_NE(core.find(">2025-01-31T00:00:00Z</dcterms:created>"), std::string::npos);
+}
+
+// Without a time of its own, a document is stamped by the program's clock.
+TEST(DocxPackage, CreationTimeComesFromTheProgramsClock) {
+    ScratchFolder folder;
+    const auto file = folder.path() / "opinion.docx";
+    {
+        const test::FixedToday today("2025-03-17");
+        save_docx(sample_document(), file);
+    }
+    const std::string core = entries_by_name(file).at("docProps/core.xml");
+    EXPECT_NE(core.find(">2025-03-17T00:00:00Z</dcterms:created>"), std::string::npos) << core;
 }
 
 TEST(DocxPackage, ReplacesAnEarlierFileAndLeavesNothingElseBehind) {

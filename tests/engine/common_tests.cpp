@@ -39,11 +39,11 @@ TEST(LawRules, EachRegimeHasItsOwnStatutoryRecord) {
     EXPECT_EQ(&local, &LAW_RULES.at(LawMode::LOCAL));
 
     EXPECT_EQ(national.law_mode, LawMode::NATIONAL);
-    EXPECT_EQ(national.decree_citation, "국가를 당사자로 하는 계약에 관한 법률 시행령 제64조");
-    EXPECT_EQ(national.rule_citation, "국가를 당사자로 하는 계약에 관한 법률 시행규칙 제74조");
+    EXPECT_EQ(law_rule_texts(national).decree_citation, "국가를 당사자로 하는 계약에 관한 법률 시행령 제64조");
+    EXPECT_EQ(law_rule_texts(national).rule_citation, "국가를 당사자로 하는 계약에 관한 법률 시행규칙 제74조");
     EXPECT_EQ(local.law_mode, LawMode::LOCAL);
-    EXPECT_EQ(local.decree_citation, "지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조");
-    EXPECT_EQ(local.rule_citation, "지방자치단체를 당사자로 하는 계약에 관한 법률 시행규칙 제72조");
+    EXPECT_EQ(law_rule_texts(local).decree_citation, "지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조");
+    EXPECT_EQ(law_rule_texts(local).rule_citation, "지방자치단체를 당사자로 하는 계약에 관한 법률 시행규칙 제72조");
     for (const LawRule* rule : {&national, &local, &NATIONAL_LAW_RULE, &LOCAL_LAW_RULE}) {
         EXPECT_EQ(rule->period_requirement_days, 90);
         EXPECT_EQ(rule->fluctuation_requirement_rate, D("0.03"));
@@ -52,6 +52,43 @@ TEST(LawRules, EachRegimeHasItsOwnStatutoryRecord) {
     }
     EXPECT_EQ(check_law_updates(), "수동확인필요");
     EXPECT_EQ(check_law_updates(), "수동확인필요");
+}
+
+// Every text the screens and documents show of a regime's rules, from its record. The national act's
+// article on adjusting the contract amount is 제19조; its 제22조 governs unit-price contracts.
+TEST(LawRules, TextsOfEachRegime) {
+    const LawRuleTexts national = law_rule_texts(get_law_rule(LawMode::NATIONAL));
+    const LawRuleTexts local = law_rule_texts(get_law_rule(LawMode::LOCAL));
+    for (const LawRuleTexts* texts : {&national, &local}) {
+        EXPECT_EQ(texts->period, "90일");
+        EXPECT_EQ(texts->fluctuation, "3%");
+    }
+    EXPECT_EQ(national.request_basis,
+              "국가를 당사자로 하는 계약에 관한 법률 제19조, 동법 시행령 제64조 및 동법 시행규칙 제74조");
+    EXPECT_EQ(local.request_basis,
+              "지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조 및 동법 시행규칙 제72조");
+    EXPECT_EQ(national.standards_citation, "정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조");
+    EXPECT_EQ(local.standards_citation, "지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조");
+}
+
+// A changed value reaches the texts: nothing shown repeats the figures of the table.
+TEST(LawRules, TextsFollowTheRecord) {
+    LawRule changed = get_law_rule(LawMode::LOCAL);
+    changed.period_requirement_days = 60;
+    changed.fluctuation_requirement_rate = D("0.025");
+    changed.decree_article = "제73조의2";
+    const LawRuleTexts texts = law_rule_texts(changed);
+    EXPECT_EQ(texts.period, "60일");
+    EXPECT_EQ(texts.fluctuation, "2.5%");
+    EXPECT_EQ(texts.decree_citation, "지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조의2");
+    EXPECT_EQ(texts.request_basis,
+              "지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조의2 및 동법 시행규칙 제72조");
+
+    const RequirementCheck check = check_requirements(D("0.01"), ymd(2024, 1, 1), std::nullopt, ymd(2024, 2, 1),
+                                                      changed, false);
+    EXPECT_EQ(check.law_mode, LawMode::LOCAL);
+    ASSERT_EQ(check.warnings.size(), 2U);
+    EXPECT_NE(check.warnings[0].find("(요건 60일 이상,"), std::string::npos) << check.warnings[0];
 }
 
 TEST(TruncateDecimal, DropsDigitsTowardZeroAndKeepsTheQuantum) {

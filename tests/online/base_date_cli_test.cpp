@@ -44,11 +44,11 @@ std::string case_text(const char* net_cost = "1,000") {
              {"category": "D", "amount": "200", "base_index": "1", "compare_index": "1"}]}})";
 }
 
-// The D months of 2024 up to this month's request, as the CLI asks for them.
-std::string d_path() {
-    return "/api/StatisticSearch/" + kKey + "/json/kr/1/100/404Y014/M/202401/" + semir::_yyyymm(semir::local_today()) +
-           "/3AA";
-}
+// The day the command takes for today (SEMIR_TODAY): the search runs up to its month.
+const std::string kToday = "2024-09-10";
+
+// The D months of 2024 up to today's month, as the CLI asks for them.
+std::string d_path() { return "/api/StatisticSearch/" + kKey + "/json/kr/1/100/404Y014/M/202401/202409/3AA"; }
 
 using semir::test::ecos_answer;
 
@@ -65,7 +65,8 @@ struct Servers {
         semir::test::ProcessOptions options;
         options.environment = {"SEMIR_INSTITUTE_BASE_URL=" + institute.base_url(),
                                "SEMIR_ECOS_BASE_URL=" + ecos.base_url(),
-                               "SEMIR_ECOS_CA_FILE=" + semir::test::test_tls_identity().authority.string()};
+                               "SEMIR_ECOS_CA_FILE=" + semir::test::test_tls_identity().authority.string(),
+                               "SEMIR_TODAY=" + kToday};
         options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         return semir::test::run_process({semir::test_paths::cli_path, "base-date", path}, options);
     }
@@ -160,8 +161,9 @@ TEST_F(BaseDateCli, WithoutAKeyOnlyAMovesAndStderrNamesTheSettingsFile) {
     EXPECT_NE(outcome.err.find("한국은행 지수 없이는 A만 움직입니다"), std::string::npos) << outcome.err;
     EXPECT_NE(outcome.err.find(semir::CONFIG_PATH().string()), std::string::npos) << outcome.err;
     const ordered_json printed = ordered_json::parse(outcome.out);
-    // From 2024-01 to this month; July's wage moves A by 5 % of its 0.3 weight, B' adds 0.003.
-    ASSERT_GE(printed["months"].size(), 7u);
+    // From 2024-01 to today's month; July's wage moves A by 5 % of its 0.3 weight, B' adds 0.003.
+    ASSERT_EQ(printed["months"].size(), 9u);
+    EXPECT_EQ(printed["months"][8]["date"], "2024-09-01");
     EXPECT_EQ(printed["months"][6]["date"], "2024-07-01");
     EXPECT_EQ(printed["months"][6]["adjustment_rate_k"], "0.01800");
     EXPECT_EQ(printed["suggested_date"], nullptr);

@@ -189,18 +189,23 @@ TEST(EcosAnswer, AnUnrecognisedAnswerIsQuotedOnlyUpToAReadableLength) {
     }
 }
 
-// Next month is as far as an answer may reach (a clock a little off); a month repeated with the same
-// value is harmless and kept as the service sent it.
+// Next month is as far as an answer may reach (a clock a little off), across the year's end too; the
+// month after it has not come. A month repeated with the same value is harmless and kept as the
+// service sent it. Today is the program's clock, fixed here.
 TEST(EcosAnswer, NextMonthAndARepeatedEqualMonthAreRead) {
-    const semir::Date today = semir::local_today();
-    const semir::Date next =
-        (std::chrono::year_month{today.year(), today.month()} + std::chrono::months{1}) / std::chrono::day{1};
-    const std::string month = semir::_yyyymm(next);
-    const std::string body = R"({"StatisticSearch": {"row": [{"TIME": ")" + month + R"(", "DATA_VALUE": "120.1"},
-        {"TIME": ")" + month + R"(", "DATA_VALUE": "120.10"}]}})";
+    const semir::test::FixedToday today("2024-12-05");
+    const std::string body = R"({"StatisticSearch": {"row": [{"TIME": "202501", "DATA_VALUE": "120.1"},
+        {"TIME": "202501", "DATA_VALUE": "120.10"}]}})";
     const auto points = semir::read_ppi_answer(body);
     ASSERT_EQ(points.size(), 2u);
-    EXPECT_EQ(points[1].year_month, month);
+    EXPECT_EQ(points[1].year_month, "202501");
+    try {
+        (void)semir::read_ppi_answer(R"({"StatisticSearch": {"row": [{"TIME": "202502", "DATA_VALUE": "1"}]}})");
+        ADD_FAILURE() << "202502 read";
+    } catch (const semir::JsonReadError& error) {
+        EXPECT_NE(std::string(error.what()).find("2025년 2월은 아직 오지 않은 달입니다"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(EcosAnswer, MalformedAnswersFailWithAReaderMessage) {

@@ -252,7 +252,7 @@ TEST(ServiceRequestWorkbook, CoverSheetFollowsWarningsRegimeAndReviewer) {
     };
     const std::vector<Case> cases{
         {"national, named reviewer", LawMode::NATIONAL, "홍길동", false, 16, "국가계약법",
-         "국가를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제64조 및 동법 시행규칙 제74조",
+         "국가를 당사자로 하는 계약에 관한 법률 제19조, 동법 시행령 제64조 및 동법 시행규칙 제74조",
          "책임건설사업관리기술인  홍길동  (인)"},
         {"local, no reviewer, two warnings", LawMode::LOCAL, "", true, 18, "지방계약법",
          "지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조 및 동법 시행규칙 제72조",

@@ -21,7 +21,7 @@ using namespace review_opinion_test;
 TEST(ReviewOpinionInLibreOffice, ShowsTheWholeOpinionInOrder) {
     ScratchFolder folder;
     const auto file = folder.path() / "물가변동_검토의견서_품목조정율.docx";
-    generate_review_opinion(sample_item_result(), sample_context(), "품목조정율", file);
+    generate_review_opinion(sample_item_result(), sample_context(), file);
     const auto text = test::convert_with_libreoffice(file, "txt", folder.path() / "txt");
     EXPECT_EQ(test::read_text_lines(text), sample_opinion_lines());
 }
@@ -38,7 +38,7 @@ std::string squeezed(const std::string& text) {
 TEST(ReviewOpinionInLibreOffice, PrintsOnNumberedA4PagesWithTheSignatureBesideTheVerdict) {
     ScratchFolder folder;
     const auto file = folder.path() / "검토의견서.docx";
-    generate_review_opinion(sample_item_result(), sample_context(), "품목조정율", file);
+    generate_review_opinion(sample_item_result(), sample_context(), file);
     const auto pdf = test::convert_with_libreoffice(file, "pdf", folder.path() / "pdf");
     std::vector<std::string> pages = extract_pdf_page_texts(pdf);
     for (std::string& page : pages) page = squeezed(page);
@@ -85,7 +85,7 @@ TEST(ReviewOpinionInLibreOffice, ATableNeverLeavesItsHeadingRowAtThePageFoot) {
         std::string purpose;
         for (int i = 0; i < lines; ++i) purpose += "검토 목적의 문장이 한 줄을 채우도록 길게 이어지는 시험용 문장입니다. ";
         files.push_back(folder.path() / ("purpose_" + std::to_string(lines) + ".docx"));
-        generate_review_opinion(sample_item_result(), sample_context(), "품목조정율", files.back(), purpose);
+        generate_review_opinion(sample_item_result(), sample_context(), files.back(), purpose);
     }
     test::convert_with_libreoffice(files, "pdf", folder.path() / "pdf");
 

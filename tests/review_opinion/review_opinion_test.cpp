@@ -21,11 +21,10 @@ using test::ReadParagraph;
 using test::ReadTable;
 
 std::vector<ReadBlock> write_and_read(const ReviewedAdjustment& result, const ContractContext& context,
-                                      std::string_view method_label,
                                       const std::optional<std::string>& purpose = std::nullopt) {
     ScratchFolder folder;
     const auto file = folder.path() / "물가변동_검토의견서.docx";
-    generate_review_opinion(result, context, method_label, file, purpose);
+    generate_review_opinion(result, context, file, purpose);
     return test::read_docx_body(file);
 }
 
@@ -59,11 +58,11 @@ testing::AssertionResult contains_in_order(const std::vector<std::string>& lines
 }
 
 TEST(ReviewOpinion, ItemIncreaseWritesTheWholeOpinionInOrder) {
-    EXPECT_EQ(outline(write_and_read(sample_item_result(), sample_context(), "품목조정율")), sample_opinion_outline());
+    EXPECT_EQ(outline(write_and_read(sample_item_result(), sample_context())), sample_opinion_outline());
 }
 
 TEST(ReviewOpinion, EachKindOfParagraphHasItsFormatting) {
-    const auto body = write_and_read(sample_item_result(), sample_context(), "품목조정율");
+    const auto body = write_and_read(sample_item_result(), sample_context());
     int section_headings = 0;
     for (std::size_t i = 0; i < body.size(); ++i) {
         SCOPED_TRACE(i);
@@ -115,7 +114,7 @@ TEST_P(ReviewOpinionVariant, ShowsTheTextForTheCase) {
     ContractContext context = sample_context();
     ItemAdjustmentResult result = sample_item_result();
     GetParam().change(context, result);
-    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, "품목조정율", GetParam().purpose)),
+    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, GetParam().purpose)),
                                   GetParam().expected));
 }
 
@@ -218,7 +217,7 @@ TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndShowsKWithItsFivePlaces
                                 .meets_period_requirement = true,
                                 .elapsed_days = 120,
                                 .warnings = {}};
-    const auto lines = outline(write_and_read(result, sample_context(), "지수조정율"));
+    const auto lines = outline(write_and_read(result, sample_context()));
     EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 : 3.455% (적정)",
                                           "2. 조정방법",
                                           "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함",
@@ -261,13 +260,13 @@ TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
     for (const std::string& warning : result.requirement_check.warnings) expected.push_back("※ " + warning);
     expected.push_back("4. 물가변동 적용대가 산출 및 선금급 공제");
     expected.push_back(NOT_ELIGIBLE);
-    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, "품목조정율")), expected));
+    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context)), expected));
 }
 
 TEST(ReviewOpinion, FailedSaveReachesTheCallerAndLeavesNoFile) {
     ScratchFolder folder;
     const auto file = folder.path() / "없는 폴더" / "물가변동_검토의견서_품목조정율.docx";
-    EXPECT_THROW(generate_review_opinion(sample_item_result(), sample_context(), "품목조정율", file), FileWriteError);
+    EXPECT_THROW(generate_review_opinion(sample_item_result(), sample_context(), file), FileWriteError);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 

@@ -62,10 +62,10 @@ const std::string kDAnswer =
        {"TIME": "202402", "DATA_VALUE": "110"}, {"TIME": "202403", "DATA_VALUE": "120"},
        {"TIME": "202404", "DATA_VALUE": "120"}, {"TIME": "202405", "DATA_VALUE": "125"}]}})";
 
-std::string d_path() {
-    return "/api/StatisticSearch/" + kKey + "/json/kr/1/100/404Y014/M/202401/" +
-           semir::_yyyymm(semir::local_today()) + "/3AA";
-}
+// The search runs up to today, which the tests fix (SEMIR_TODAY, set in initTestCase).
+constexpr const char* kToday = "2024-06-20";
+
+std::string d_path() { return "/api/StatisticSearch/" + kKey + "/json/kr/1/100/404Y014/M/202401/202406/3AA"; }
 
 CategoryTexts entry(CostCategory category, const char* amount, const char* base, const char* compare) {
     return {category, amount, base, compare};
@@ -150,6 +150,7 @@ private slots:
         settings_root_ = fs::temp_directory_path() / ("semir-base-date-" + std::to_string(::getpid()));
         ::setenv("LOCALAPPDATA", settings_root_.c_str(), 1);
         ::setenv("no_proxy", "*", 1);
+        ::setenv("SEMIR_TODAY", kToday, 1);
     }
     void init() { semir::save_api_key(kKey); }
     void cleanupTestCase() { fs::remove_all(settings_root_); }
@@ -284,7 +285,7 @@ private slots:
         screen.click("find_adjustment_date_button");
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
         QVERIFY(screen.app->last_index_result());
-        QVERIFY(!screen.app->is_stale(semir::ui::Method::index));
+        QVERIFY(!screen.app->is_stale(semir::Method::index));
         QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 1 1"));
     }

@@ -504,10 +504,10 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::addColumn<int>("method");
         for (const char* edit : {"item paste", "item delete of two rows", "item undo"}) {
-            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::ui::Method::item);
+            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::Method::item);
         }
         for (const char* edit : {"job paste", "job delete"}) {
-            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::ui::Method::service);
+            QTest::addRow("%s", edit) << QString::fromLatin1(edit) << static_cast<int>(semir::Method::service);
         }
     }
     void the_row_table_edits_mark_the_case_changed() {
@@ -526,7 +526,7 @@ private slots:
         saved_case("표 편집.semir", QStringLiteral("표 편집 공사"));
         click(items, "calculate_button");
         click(jobs, "calculate_button");
-        QVERIFY(!session().has_unsaved_changes() && !app().is_stale(semir::ui::Method::item));
+        QVERIFY(!session().has_unsaved_changes() && !app().is_stale(semir::Method::item));
         prompts.clear();
 
         if (edit == "item paste") {
@@ -556,8 +556,8 @@ private slots:
         QVERIFY2(!prompts.recorded.empty() || edit != "item delete of two rows", "the deletion asks once");
         QVERIFY(session().has_unsaved_changes());
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("표 편집.semir* - ")));
-        QVERIFY(app().is_stale(static_cast<semir::ui::Method>(method)));
-        QWidget* tab = method == static_cast<int>(semir::ui::Method::item) ? static_cast<QWidget*>(items) : jobs;
+        QVERIFY(app().is_stale(static_cast<semir::Method>(method)));
+        QWidget* tab = method == static_cast<int>(semir::Method::item) ? static_cast<QWidget*>(items) : jobs;
         QVERIFY(tab->findChild<QLabel*>("stale_label")->isVisibleTo(tab));
         QTRY_VERIFY(session().autosave().exists());
     }

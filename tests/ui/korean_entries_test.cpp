@@ -156,11 +156,14 @@ private slots:
         QCOMPARE(entry->text(), QStringLiteral("2024-04-02"));
         QTRY_VERIFY(window_->findChild<QCalendarWidget*>("last_adjustment_date_entry_calendar") == nullptr);
 
-        // On an empty entry the calendar opens on today, and closing it leaves the entry empty.
+        // On an empty entry the calendar opens on today as the program's clock gives it, and closing
+        // it leaves the entry empty.
         auto* base = find<QLineEdit>("adjustment_base_date_entry");
+        qputenv("SEMIR_TODAY", "2025-03-17");
         find<QToolButton>("adjustment_base_date_entry_calendar_button")->click();
+        qunsetenv("SEMIR_TODAY");
         auto* today = find<QCalendarWidget>("adjustment_base_date_entry_calendar");
-        QCOMPARE(today->selectedDate(), QDate::currentDate());
+        QCOMPARE(today->selectedDate(), QDate(2025, 3, 17));
         today->close();
         QVERIFY(base->text().isEmpty());
         QTRY_VERIFY(window_->findChild<QCalendarWidget*>("adjustment_base_date_entry_calendar") == nullptr);

@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using semir::Decimal;
 using semir::ui::App;
-using semir::ui::Method;
+using semir::Method;
 using semir::ui::testing::ScriptedPrompts;
 
 namespace {

@@ -1,7 +1,6 @@
 #include "platform/text/date.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace semir {
 
@@ -33,18 +32,6 @@ std::optional<Date> parse_iso_date(std::string_view text) {
 
 long long days_between(Date from, Date to) {
     return (std::chrono::sys_days{to} - std::chrono::sys_days{from}).count();
-}
-
-Date local_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    return Date{std::chrono::year{local.tm_year + 1900}, std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
 }
 
 }  // namespace semir

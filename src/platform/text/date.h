@@ -16,7 +16,5 @@ using Date = std::chrono::year_month_day;
 [[nodiscard]] std::optional<Date> parse_iso_date(std::string_view text);
 // Days from `from` to `to`: the start day is not counted, the end day is (2024-01-01 -> 2024-03-31 = 90).
 [[nodiscard]] long long days_between(Date from, Date to);
-// Today's date on the computer's clock, in its local time zone.
-[[nodiscard]] Date local_today();
 
 }  // namespace semir

@@ -1,6 +1,7 @@
 #include "ui/index/adjustment_date_lookup.h"
 
 #include "case/engine_input.h"
+#include "platform/text/clock.h"
 #include "sources/published_index_fetch.h"
 #include "platform/network/http_client.h"
 #include "ui/index/adjustment_date_window.h"
@@ -59,7 +60,7 @@ AdjustmentDateRun run_adjustment_date_search(QWidget* owner, const IndexAdjustme
     };
 
     AdjustmentDateRun run;
-    const Date today = local_today();
+    const Date today = clock_today();
     std::unique_ptr<QThread> worker(QThread::create([&run, &input, fetch, today, cancelled] {
         try {
             run.search = search_adjustment_dates(input, today, fetch);

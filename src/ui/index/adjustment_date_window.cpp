@@ -1,5 +1,6 @@
 #include "ui/index/adjustment_date_window.h"
 
+#include "calc_engine/law_rules.h"
 #include "report/adjustment_date_export.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/widgets/display_format.h"
@@ -52,7 +53,9 @@ KRateChartData chart_data(const AdjustmentDateSearch& search) {
         data.months.push_back(point);
     }
     data.period_end_position = place_on_axis(search, search.period_end_date);
-    data.period_end_label = QStringLiteral("90일 경과 %1").arg(qtext(format_date(search.period_end_date)));
+    data.period_end_label = QStringLiteral("%1 경과 %2")
+                                .arg(qtext(law_rule_texts(get_law_rule(search.law_mode)).period),
+                                     qtext(format_date(search.period_end_date)));
     data.suggested = search.suggested;
     if (search.suggested) {
         data.suggested_label = QStringLiteral("제안 %1").arg(qtext(format_date(search.months[*search.suggested].date)));

@@ -26,6 +26,9 @@ namespace semir::ui {
 namespace {
 
 constexpr auto kStatusColour = "#c0392b";
+
+// A method's name as its tab shows it.
+QString label_of(Method method) { return qtext(method_label(method)); }
 constexpr int kSummaryLines = 18;
 
 // A read-only text box that asks for the height of a given number of lines.
@@ -104,8 +107,8 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
     button_row->addStretch(1);
     layout->addLayout(button_row);
     connect(combined_button, &QPushButton::clicked, this, &ReportTab::_export_combined_excel);
-    connect(item_review_button, &QPushButton::clicked, this, [this] { _generate_review(QStringLiteral("item")); });
-    connect(index_review_button, &QPushButton::clicked, this, [this] { _generate_review(QStringLiteral("index")); });
+    connect(item_review_button, &QPushButton::clicked, this, [this] { _generate_review(Method::item); });
+    connect(index_review_button, &QPushButton::clicked, this, [this] { _generate_review(Method::index); });
 
     _refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
@@ -129,7 +132,7 @@ void ReportTab::_refresh_summary() {
         lines << QStringLiteral("공사(용역)명: ") + or_missing(context.project_name)
               << QStringLiteral("시공사/수행사: ") + or_missing(context.contractor_name)
               << QStringLiteral("적용 법령: %1  (%2)")
-                     .arg(qtext(law_mode_value(context.law_mode)), qtext(rule.decree_citation))
+                     .arg(qtext(law_mode_value(context.law_mode)), qtext(law_rule_texts(rule).decree_citation))
               << QStringLiteral("법령 상수 최종 확인일: ") + qtext(format_date(rule.last_verified)) << QString();
     } catch (const std::exception&) {
         // Whatever is wrong with the common data, the summary asks for it first and still shows results.
@@ -137,28 +140,28 @@ void ReportTab::_refresh_summary() {
     }
 
     if (!app_.last_item_result() && !app_.last_index_result() && !app_.last_service_result()) {
-        lines << QStringLiteral(
-            "아직 계산된 결과가 없습니다. 품목조정율/지수조정율/용역 조정요구서 탭에서 먼저 계산해주세요.");
+        lines << QStringLiteral("아직 계산된 결과가 없습니다. %1/%2/%3 탭에서 먼저 계산해주세요.")
+                     .arg(label_of(Method::item), label_of(Method::index), label_of(Method::service));
     }
     if (app_.last_service_result()) {
         const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
-        lines << QStringLiteral("[용역 조정요구서 결과]");
+        lines << QStringLiteral("[%1 결과]").arg(label_of(Method::service));
         append_value_lines(lines, shown_outcome(service));
         append_stale_mark(lines, Method::service);
-        lines << QStringLiteral(
-                     "  → '용역 조정요구서' 탭에서 실제 제출 서식(1~5,10번 시트) 엑셀로 내보낼 수 있습니다.")
+        lines << QStringLiteral("  → '%1' 탭에서 실제 제출 서식(1~5,10번 시트) 엑셀로 내보낼 수 있습니다.")
+                     .arg(label_of(Method::service))
               << QString();
     }
     if (app_.last_item_result()) {
         const ItemAdjustmentResult& item = *app_.last_item_result();
-        lines << QStringLiteral("[품목조정율 결과]");
+        lines << QStringLiteral("[%1 결과]").arg(label_of(Method::item));
         append_value_lines(lines, shown_outcome(item));
         append_stale_mark(lines, Method::item);
         lines << QString();
     }
     if (app_.last_index_result()) {
         const IndexAdjustmentResult& index = *app_.last_index_result();
-        lines << QStringLiteral("[지수조정율 결과]");
+        lines << QStringLiteral("[%1 결과]").arg(label_of(Method::index));
         append_value_lines(lines, shown_outcome(index));
         append_stale_mark(lines, Method::index);
     }
@@ -169,7 +172,8 @@ void ReportTab::_export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
     if (!app_.last_item_result() && !app_.last_index_result()) {
         app_.prompts().warning(this, QStringLiteral("안내"),
-                               QStringLiteral("먼저 품목조정율 또는 지수조정율 탭에서 계산해주세요."));
+                               QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
+                                   .arg(label_of(Method::item), label_of(Method::index)));
         return;
     }
     if (!confirm_stale_export(this, app_, {Method::item, Method::index})) return;
@@ -188,28 +192,28 @@ void ReportTab::_export_combined_excel() {
     app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n") + *path);
 }
 
-void ReportTab::_generate_review(const QString& method) {
-    const bool item = method == QStringLiteral("item");
-    const QString method_label = item ? QStringLiteral("품목조정율") : QStringLiteral("지수조정율");
+void ReportTab::_generate_review(Method method) {
+    const bool item = method == Method::item;
+    const QString label = label_of(method);
     const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();
     if (!present) {
         app_.prompts().warning(this, QStringLiteral("안내"),
-                               QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(method_label));
+                               QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
         return;
     }
-    if (!confirm_stale_export(this, app_, {item ? Method::item : Method::index})) return;
+    if (!confirm_stale_export(this, app_, {method})) return;
     const std::optional<QString> path = app_.prompts().save_file(
         this, QString(), FileType{QStringLiteral("Word 문서"), {QStringLiteral("*.docx")}}, QStringLiteral(".docx"),
-        app_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(method_label)));
+        app_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(label)));
     if (!path) return;
     try {
         const ContractContext context = app_.common_panel()->to_context();
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
         if (item) {
-            generate_review_opinion(*app_.last_item_result(), context, utf8(method_label), to_path(*path));
+            generate_review_opinion(*app_.last_item_result(), context, to_path(*path));
         } else {
-            generate_review_opinion(*app_.last_index_result(), context, utf8(method_label), to_path(*path));
+            generate_review_opinion(*app_.last_index_result(), context, to_path(*path));
         }
     } catch (const std::exception& failure) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));

@@ -32,8 +32,8 @@ public slots:
     void _refresh_summary();
     // "엑셀 통합본 내보내기": the item and index results in one workbook.
     void _export_combined_excel();
-    // The draft review opinion of one method: "item" or "index".
-    void _generate_review(const QString& method);
+    // The draft review opinion of the item or the index method's result.
+    void _generate_review(Method method);
 
 private:
     // The stale-result line under a method's figures, when its inputs changed after the calculation.

@@ -1,6 +1,7 @@
 #include "ui/session/stale_export.h"
 
 #include "ui/shell/prompts.h"
+#include "ui/widgets/display_format.h"
 
 #include <QStringList>
 
@@ -11,15 +12,6 @@ namespace {
 
 enum Answer { kRecalculate = 0, kWriteOld = 1, kCancel = 2 };
 
-QString method_label(Method method) {
-    switch (method) {
-        case Method::item: return QStringLiteral("품목조정율");
-        case Method::index: return QStringLiteral("지수조정율");
-        case Method::service: return QStringLiteral("용역 조정요구서");
-    }
-    return {};
-}
-
 }  // namespace
 
 bool confirm_stale_export(QWidget* parent, App& app, std::initializer_list<Method> methods) {
@@ -28,7 +20,7 @@ bool confirm_stale_export(QWidget* parent, App& app, std::initializer_list<Metho
     for (const Method method : methods) {
         if (!app.is_stale(method)) continue;
         stale.push_back(method);
-        labels << method_label(method);
+        labels << qtext(method_label(method));
     }
     if (stale.empty()) return true;
 

@@ -6,6 +6,7 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/widgets/display_format.h"
 
 #include <QDir>
 #include <QTabWidget>
@@ -36,9 +37,9 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     index_tab_ = new IndexAdjustmentTab(notebook_, *this);
     service_tab_ = new ServiceContractTab(notebook_, *this);
     report_tab_ = new ReportTab(notebook_, *this);
-    notebook_->addTab(item_tab_, QStringLiteral("품목조정율"));
-    notebook_->addTab(index_tab_, QStringLiteral("지수조정율"));
-    notebook_->addTab(service_tab_, QStringLiteral("용역 조정요구서"));
+    notebook_->addTab(item_tab_, qtext(method_label(Method::item)));
+    notebook_->addTab(index_tab_, qtext(method_label(Method::index)));
+    notebook_->addTab(service_tab_, qtext(method_label(Method::service)));
     notebook_->addTab(report_tab_, QStringLiteral("보고서"));
     notebook_->setCurrentIndex(0);
 

@@ -6,6 +6,7 @@
 // panel's fields, or of a tab's own inputs, after a calculation makes that method's result stale,
 // until the next successful calculation of the method.
 
+#include "calc_engine/adjustment_method.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
@@ -34,9 +35,6 @@ inline constexpr const char* BG = "#f4f5f7";
 
 // "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own.
 [[nodiscard]] QString main_window_title();
-
-// The three adjustment methods, each with its tab and its result slot.
-enum class Method { item, index, service };
 
 // Whose inputs changed: the common panel's (every method's result) or one method's own.
 enum class InputScope { common, item, index, service };

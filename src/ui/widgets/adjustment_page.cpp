@@ -1,5 +1,6 @@
 #include "ui/widgets/adjustment_page.h"
 
+#include "calc_engine/law_rules.h"
 #include "ui/shell/app.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
@@ -74,9 +75,10 @@ QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat form
 QStringList requirement_lines(const RequirementCheck& check) {
     const auto verdict = [](bool met) { return met ? QStringLiteral("충족") : QStringLiteral("미충족"); };
     QStringList lines;
-    lines << QStringLiteral("변동요건(3%): %1   기간요건(90일): %2 (경과 %3일)")
-                 .arg(verdict(check.meets_fluctuation_requirement), verdict(check.meets_period_requirement),
-                      QString::number(check.elapsed_days));
+    const LawRuleTexts law = law_rule_texts(get_law_rule(check.law_mode));
+    lines << QStringLiteral("변동요건(%1): %2   기간요건(%3): %4 (경과 %5일)")
+                 .arg(qtext(law.fluctuation), verdict(check.meets_fluctuation_requirement), qtext(law.period),
+                      verdict(check.meets_period_requirement), QString::number(check.elapsed_days));
     for (const std::string& warning : check.warnings) lines << QStringLiteral("⚠ ") + qtext(warning);
     return lines;
 }

@@ -32,7 +32,8 @@ class Prompts;
 [[nodiscard]] QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app,
                                       Method method);
 
-// "변동요건(3%): 충족   기간요건(90일): 미충족 (경과 42일)", then one "⚠ " line per warning.
+// "변동요건(3%): 충족   기간요건(90일): 미충족 (경과 42일)" under the checked regime's rule, then one
+// "⚠ " line per warning.
 [[nodiscard]] QStringList requirement_lines(const RequirementCheck& check);
 
 // The summary lines every method shows alike, from K with its direction to the warnings. `Result` is

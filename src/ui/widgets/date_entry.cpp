@@ -1,6 +1,7 @@
 #include "ui/widgets/date_entry.h"
 
 #include "case/typed_text.h"
+#include "platform/text/clock.h"
 #include "ui/widgets/display_format.h"
 
 #include <QCalendarWidget>
@@ -35,7 +36,7 @@ void open_calendar(QLineEdit* entry, QToolButton* button, const QLineEdit* near_
     calendar->setGridVisible(true);
     std::optional<Date> date = read_typed_date(utf8(entry->text())).date;
     if (!date && near_entry != nullptr) date = read_typed_date(utf8(near_entry->text())).date;
-    calendar->setSelectedDate(date ? to_qdate(*date) : QDate::currentDate());
+    calendar->setSelectedDate(to_qdate(date.value_or(clock_today())));
     const auto pick = [entry, calendar](QDate day) {
         entry->setText(day.toString(kIsoFormat));
         calendar->close();

@@ -21,7 +21,7 @@ struct KRateChartData {
         bool eligible = false;
     };
     std::vector<Month> months;
-    double requirement = 0.03;  // the fluctuation requirement, as a fraction
+    double requirement = 0;  // the regime's fluctuation requirement, as a fraction
     // Where the 90-day period ends: the month's place plus the share of the month before that day
     // (2024-04-14 in the fourth month: 3 + 13/30). Absent when no month of the chart holds it.
     std::optional<double> period_end_position;

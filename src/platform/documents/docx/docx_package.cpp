@@ -3,6 +3,7 @@
 #include "platform/documents/docx/docx_package.h"
 
 #include "platform/documents/docx/docx_parts.h"
+#include "platform/text/clock.h"
 #include "platform/text/path_text.h"
 #include "platform/documents/save_failure.h"
 #include "platform/documents/xml_emitter.h"
@@ -121,8 +122,7 @@ std::vector<PackagePart> build_docx_parts(const Document& document, std::chrono:
 }
 
 void save_docx(const Document& document, const std::filesystem::path& target) {
-    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
-    const std::chrono::sys_seconds stamp = document.properties.created.value_or(now);
+    const std::chrono::sys_seconds stamp = document.properties.created.value_or(clock_now());
     try {
         const std::vector<PackagePart> parts = build_docx_parts(document, stamp);
         replace_file_atomically(target, [&](const std::filesystem::path& temporary) { write_zip(parts, temporary, stamp); });
