@@ -20,7 +20,7 @@ using semir::Decimal;
 using semir::LawMode;
 using semir::ui::App;
 using semir::ui::CommonInputPanel;
-using semir::ui::InputError;
+using semir::InputError;
 using semir::ui::testing::ymd;
 
 namespace {
@@ -230,7 +230,8 @@ private slots:
         QTest::newRow("empty numbers read 0") << c << none << b << none << none << none << "0" << "0";
         QTest::newRow("blank numbers read 0") << c << none << b << QStringLiteral("  ") << QStringLiteral(" ") << none << "0" << "0";
         QTest::newRow("separators anywhere") << c << QStringLiteral("2024-02-01") << b << QStringLiteral(" 1,2,3 ") << QStringLiteral("0.3") << none << "123" << "0.3";
-        QTest::newRow("no range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1.5") << none << "-500" << "1.5";
+        QTest::newRow("inner blank") << c << none << b << QStringLiteral("1 000") << none << kBadAmount << none << none;
+        QTest::newRow("amount without range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1") << none << "-500" << "1";
         QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none << "1.5E+3" << "0.3";
         QTest::newRow("base before start") << c << none << QStringLiteral("2023-12-31") << none << none << none << "0" << "0";
         // Dates as Korean documents write them, and a rate typed as a percentage.
@@ -266,16 +267,23 @@ private slots:
         QVERIFY(prompts_.recorded.empty());
     }
 
-    void the_parsers_take_labels_and_defaults_from_their_callers() {
-        QVERIFY(!semir::ui::_parse_date(QStringLiteral(" "), QStringLiteral("착공일"), /*required=*/false));
-        QVERIFY_THROWS_EXCEPTION(InputError, (void)semir::ui::_parse_date(QString(), QStringLiteral("착공일")));
-        QCOMPARE(semir::ui::_parse_decimal(QString(), QStringLiteral("기준지수"), QStringLiteral("100")), Decimal(100));
-        try {
-            (void)semir::ui::_parse_decimal(QStringLiteral("1 000"), QStringLiteral("기준지수"));
-            QFAIL("a blank inside a number was accepted");
-        } catch (const InputError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("기준지수에는 숫자만 입력해주세요"));
-        }
+    // The desktop reads the panel's texts through the case library, as semir-cli reads a case file's:
+    // the names are trimmed, the reviewer's title kept from a case file included, and an advance
+    // payment of more than the whole contract is refused on screen as in a file.
+    void the_panel_reads_its_texts_as_the_case_library_does() {
+        semir::AdjustmentCase adjustment;
+        adjustment.context.contract_date = "2024-01-01";
+        adjustment.context.adjustment_base_date = "2024-06-01";
+        adjustment.context.reviewer_title = "  공사감독관\t";
+        adjustment.context.reviewer_name = " 김검토 ";
+        app_->show_case(adjustment);
+        const semir::ContractContext shown = panel().to_context();
+        QCOMPARE(shown.reviewer_title, std::string("공사감독관"));
+        QCOMPARE(shown.reviewer_name, std::string("김검토"));
+
+        panel().set_advance_payment_rate_var(QStringLiteral("30"));
+        QCOMPARE(error_of_to_context(), QStringLiteral("선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)"));
+        QVERIFY(prompts_.recorded.empty());
     }
 };
 

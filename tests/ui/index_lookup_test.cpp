@@ -495,7 +495,7 @@ private slots:
         QString panel_message;
         try {
             (void)screen.app->common_panel()->to_context();
-        } catch (const semir::ui::InputError& e) {
+        } catch (const semir::InputError& e) {
             panel_message = QString::fromUtf8(e.what());
         }
         QVERIFY(!panel_message.isEmpty());

@@ -7,6 +7,7 @@
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/index/category_dialog.h"
 #include "ui/index/index_adjustment_tab.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/item/row_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -401,15 +402,18 @@ private slots:
     void reading_a_number() {
         QFETCH(QString, text);
         QFETCH(QString, value);
+        // The row form's reading of its quantity, as every number of the tab is read.
+        const semir::ItemRowTexts row{"철근", text.toStdString(), "1", "1", "1"};
         if (!value.isEmpty()) {
-            QCOMPARE(QString::fromStdString(semir::ui::_to_decimal(text, "잔여수량").to_string()), value);
+            const semir::ItemRow read = semir::build_item_row(row, std::nullopt, semir::InputReading::desktop());
+            QCOMPARE(QString::fromStdString(read.remaining_qty.to_string()), value);
             return;
         }
         try {
-            (void)semir::ui::_to_decimal(text, "제잡비율");
+            (void)semir::build_item_row(row, std::nullopt, semir::InputReading::desktop());
             QFAIL("accepted");
-        } catch (const semir::ui::InputError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("제잡비율에는 숫자만 입력해주세요"));
+        } catch (const semir::InputError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("잔여수량에는 숫자만 입력해주세요"));
         }
     }
 

@@ -24,7 +24,7 @@
 #include <memory>
 
 using semir::ui::App;
-using semir::ui::InputError;
+using semir::InputError;
 
 namespace {
 

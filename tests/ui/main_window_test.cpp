@@ -4,12 +4,16 @@
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/service/service_contract_tab.h"
 #include "ui/shell/main_window.h"
 #include "ui/report/report_tab.h"
 #include "worked_example.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -53,6 +57,25 @@ private slots:
         QCOMPARE(app.size(), window.size() - QSize(0, menu_height));
         window.resize(1400, 900);
         QTRY_COMPARE(app.size(), QSize(1400, 900 - menu_height));
+    }
+
+    // What a fresh window shows comes from the case's defaults alone: every page's part of the case
+    // is the default one (an advance rate "0", the overhead rate "0.749", the labour indices "100", the
+    // regime 지방계약법, the reviewer's title, ...), so a new window saved and reopened is the same case.
+    void a_fresh_window_holds_the_default_case() {
+        semir::ui::testing::ScriptedPrompts prompts;
+        const semir::test::TempDir settings;
+        MainWindow window(prompts, settings.path());
+        const App& app = window.app();
+        QVERIFY(app.common_panel()->case_context() == semir::CaseContext{});
+        QVERIFY(app.item_tab()->case_section() == semir::ItemSection{});
+        QVERIFY(app.index_tab()->case_section() == semir::IndexSection{});
+        QVERIFY(app.service_tab()->case_section() == semir::ServiceSection{});
+        QVERIFY(app.current_case() == semir::AdjustmentCase{});
+        // The widgets show those texts.
+        QCOMPARE(app.common_panel()->findChild<QLineEdit*>("advance_payment_rate_entry")->text(), QStringLiteral("0"));
+        QVERIFY(app.common_panel()->findChild<QRadioButton*>("law_local_radio")->isChecked());
+        QCOMPARE(app.service_tab()->findChild<QLineEdit*>("overhead_rate_entry")->text(), QStringLiteral("0.749"));
     }
 
     void every_page_change_rebuilds_the_report_summary() {

@@ -7,6 +7,7 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/service/service_contract_tab.h"
 
+#include <QDialog>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>

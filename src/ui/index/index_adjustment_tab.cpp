@@ -4,6 +4,8 @@
 #include "platform/text/number_text.h"
 #include "report/excel_export.h"
 #include "report/shown_outcome.h"
+#include "ui/index/adjustment_date_lookup.h"
+#include "ui/index/category_dialog.h"
 #include "ui/widgets/adjustment_page.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
@@ -59,28 +61,26 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 
 constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
 
-// One auxiliary entry: its box label, default text, and whether it holds a fraction (which may also
-// be typed as a percentage, "3.73%").
+// One auxiliary entry: its box label, and whether it holds a fraction (which may also be typed as a
+// percentage, "3.73%"). What it starts with is the case's (IndexSection).
 struct AuxField {
     const char* label;
-    const char* default_text;
     bool rate = false;
 };
 
 // In the order of IndexAdjustmentTab::AUX_KEYS.
 const std::array<AuxField, 8> kAuxFields = {{
-    {"노무비(A) 금액", "0"},
-    {"직접노무비", "0"},
-    {"재료비 합", "0"},
-    {"표준시장단가 합", "0"},
-    {"산재보험료율", "0", true},
-    {"산업안전보건관리비율", "0", true},
-    {"노무비 기준지수", "100"},
-    {"노무비 비교지수", "100"},
+    {"노무비(A) 금액"},
+    {"직접노무비"},
+    {"재료비 합"},
+    {"표준시장단가 합"},
+    {"산재보험료율", true},
+    {"산업안전보건관리비율", true},
+    {"노무비 기준지수"},
+    {"노무비 비교지수"},
 }};
 
 const QString kNoResult = QStringLiteral("-");
-const QString kInputErrorTitle = QStringLiteral("입력 오류");
 
 // A weight or coefficient as shown: already at its places (shown_index_columns), no separators.
 QString column_figure(const Decimal& value) { return qtext(fixed_text(value, INDEX_COLUMN_PLACES)); }
@@ -119,76 +119,6 @@ protected:
 };
 
 }  // namespace
-
-std::optional<QString> category_label(CostCategory category) {
-    for (const CategoryLabel& entry : CATEGORY_LABELS) {
-        if (entry.category == category) return QString::fromUtf8(entry.label);
-    }
-    return std::nullopt;
-}
-
-QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
-
-// ---------------------------------------------------------------------------------------------
-// CategoryDialog
-
-CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
-                                 const std::optional<CategoryTexts>& initial, Prompts& prompts)
-    : QDialog(parent), category_(category), prompts_(prompts) {
-    setObjectName("category_dialog");
-    setWindowTitle(category_label(category).value_or(category_value(category)));
-    setWindowModality(Qt::ApplicationModal);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
-
-    auto* form = new QGridLayout;
-    const auto add_entry = [&](int row, const QString& label, const QString& text, const char* name) {
-        auto* caption = new QLabel(label, this);
-        form->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
-        auto* entry = new QLineEdit(text, this);
-        entry->setObjectName(QString::fromLatin1(name));
-        set_width_in_chars(entry, 20);
-        form->addWidget(entry, row, 1);
-        return entry;
-    };
-    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"),
-                              "amount_entry");
-    base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
-                                  initial ? qtext(initial->base_index) : QStringLiteral("100"), "base_index_entry");
-    compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
-                                     initial ? qtext(initial->compare_index) : QStringLiteral("100"),
-                                     "compare_index_entry");
-    layout->addLayout(form);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* ok = new QPushButton(QStringLiteral("확인"), this);
-    ok->setObjectName("ok_button");
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("취소"), this);
-    cancel->setObjectName("cancel_button");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
-
-    connect(ok, &QPushButton::clicked, this, &CategoryDialog::confirm);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void CategoryDialog::confirm() {
-    try {
-        // The same reading as a calculation's, without a place to name: the form is the place.
-        const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
-                                  utf8(compare_index_entry_->text())};
-        result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
-        accept();
-    } catch (const semir::InputError& e) {
-        // The form stays open with the texts as typed.
-        prompts_.error(this, kInputErrorTitle, QString::fromUtf8(e.what()));
-    }
-}
 
 // ---------------------------------------------------------------------------------------------
 // IndexAdjustmentTab
@@ -242,7 +172,7 @@ void IndexAdjustmentTab::build_layout() {
         const int column = static_cast<int>(i % 4) * 2;
         aux_grid->addWidget(new QLabel(QString::fromUtf8(kAuxFields.at(i).label), aux_box), line, column,
                             Qt::AlignRight | Qt::AlignVCenter);
-        auto* entry = new QLineEdit(QString::fromUtf8(kAuxFields.at(i).default_text), aux_box);
+        auto* entry = new QLineEdit(aux_box);
         entry->setObjectName(QStringLiteral("aux_%1_entry").arg(QString::fromLatin1(AUX_KEYS.at(i))));
         set_width_in_chars(entry, 12);
         aux_grid->addWidget(kAuxFields.at(i).rate ? with_rate_hint(entry, aux_box) : entry, line, column + 1,
@@ -520,9 +450,15 @@ void IndexAdjustmentTab::clear_result_display() {
         row->setText(kWeight, kNoResult);
         row->setText(kCoefficient, kNoResult);
     }
-    summary_label_->setText(QStringLiteral("아직 계산하지 않았습니다."));
+    summary_label_->setText(not_calculated_text());
 }
 
-// _fetch_indices and _check_market_price_notices: index_data_lookups.cpp
+void IndexAdjustmentTab::_fetch_indices() { fetch_indices(*this, app_.prompts(), *app_.common_panel()); }
+
+void IndexAdjustmentTab::_check_market_price_notices() {
+    check_market_price_notices(*this, app_.prompts(), *app_.common_panel());
+}
+
+void IndexAdjustmentTab::_find_adjustment_date() { find_adjustment_date(*this, app_.prompts(), *app_.common_panel()); }
 
 }  // namespace semir::ui

@@ -9,10 +9,9 @@
 #include "calc_engine/item_adjustment.h"
 #include "case/adjustment_case.h"
 #include "platform/text/decimal.h"
+#include "ui/item/item_table_model.h"
 #include "ui/session/undo_history.h"
 
-#include <QAbstractTableModel>
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -30,77 +29,6 @@ namespace semir::ui {
 class App;
 class Prompts;
 
-// The table's rows: row i shows element i of the tab's rows, as their texts, and its identifier
-// (RowIdRole) is i as a decimal text. The five result columns stay empty until results are shown,
-// and are emptied again by every redraw of the rows.
-class ItemTableModel final : public QAbstractTableModel {
-public:
-    // The identifier of a row, "0", "1", ...
-    static constexpr int RowIdRole = Qt::UserRole;
-
-    enum Column { NAME, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
-
-    // Reads `rows` and `result` where they live (the tab's own members), copying neither.
-    ItemTableModel(const std::vector<ItemRowTexts>& rows, const std::optional<ItemAdjustmentResult>& result,
-                   QObject* parent = nullptr);
-
-    // Drops every row and takes `rows` afresh, result columns empty.
-    void reset_rows();
-    // Fills the result columns from the row results of `result`, keeping selection and scroll.
-    void show_results();
-    // Empties the result columns after rows changed in place (the count stays), keeping selection
-    // and scroll.
-    void clear_results();
-
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role = Qt::DisplayRole) const override;
-
-    // Column keys, headings and widths in pixels, left to right.
-    [[nodiscard]] static const char* column_key(int column);
-    [[nodiscard]] static QString column_heading(int column);
-    [[nodiscard]] static int column_width(int column);
-
-private:
-    [[nodiscard]] QString cell_text(int row, int column) const;
-
-    const std::vector<ItemRowTexts>& rows_;
-    // The row count the view was told about at the last reset; a caller that changes `rows` without
-    // redrawing never makes the view read past the end.
-    int row_count_ = 0;
-    const std::optional<ItemAdjustmentResult>& result_;
-    bool results_shown_ = false;
-};
-
-// The modal row form ("행 추가" / "행 수정"): five entries, "확인" and "취소". After exec() returns,
-// `result` holds the new row, checked and written as plain decimal text, or nothing when the user
-// cancelled or closed the form.
-class RowDialog final : public QDialog {
-    Q_OBJECT
-public:
-    RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRowTexts>& initial, Prompts& prompts);
-
-    std::optional<ItemRowTexts> result;
-
-private slots:
-    // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
-    void _on_ok();
-
-private:
-    Prompts& prompts_;
-    QLineEdit* name_entry_ = nullptr;
-    QLineEdit* qty_entry_ = nullptr;
-    QLineEdit* a_entry_ = nullptr;
-    QLineEdit* b_entry_ = nullptr;
-    QLineEdit* c_entry_ = nullptr;
-};
-
-// A typed number of this tab: blanks at both ends and every comma anywhere are dropped, the rest must
-// be a decimal number (an empty text is not); otherwise InputError "{label}에는 숫자만 입력해주세요".
-[[nodiscard]] Decimal _to_decimal(const QString& text, const QString& label);
-
 class ItemAdjustmentTab : public QWidget {
     Q_OBJECT
 public:
@@ -116,7 +44,7 @@ public:
     // The result of the last successful calculation: the main screen's item slot.
     [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_result() const;
 
-    // The tab's part of a case, and putting one on screen (case_sections.cpp).
+    // The tab's part of a case, and putting one on screen.
     [[nodiscard]] ItemSection case_section() const;
     void show_case_section(const ItemSection& section);
     // Back to "아직 계산하지 않았습니다." with empty result columns.

@@ -10,7 +10,6 @@
 #include "case/adjustment_case.h"
 #include "ui/session/undo_history.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -27,50 +26,6 @@ namespace semir::ui {
 
 class App;
 class Prompts;
-
-// The job form ("직종 추가" / "직종 수정"): modal, not resizable, owned by the main window. It starts
-// from the texts of `initial` when editing. After exec() returns, `result` holds the new job, checked
-// and written as plain decimal text, or nothing when the user cancelled or closed it. A refused "확인"
-// shows "입력 오류" and keeps the form open with the entries as typed.
-class PersonnelDialog : public QDialog {
-    Q_OBJECT
-public:
-    PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title, const std::optional<JobTexts>& initial);
-
-    std::optional<JobTexts> result;
-
-private:
-    void _on_ok();
-    [[nodiscard]] JobTexts _read_entries() const;
-
-    Prompts& prompts_;
-    QLineEdit* name_entry_ = nullptr;
-    QLineEdit* unit_entry_ = nullptr;
-    QLineEdit* total_quantity_entry_ = nullptr;
-    QLineEdit* contract_time_price_entry_ = nullptr;
-    QLineEdit* contract_book_price_entry_ = nullptr;
-    QLineEdit* adjustment_time_price_entry_ = nullptr;
-    QLineEdit* planned_quantity_entry_ = nullptr;
-    QLineEdit* actual_quantity_entry_ = nullptr;
-    QLineEdit* completed_quantity_entry_ = nullptr;
-};
-
-// The direct-expense form ("직접경비 항목 추가" / "직접경비 항목 수정"), like the job form.
-class DirectExpenseDialog : public QDialog {
-    Q_OBJECT
-public:
-    DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                        const std::optional<DirectExpenseTexts>& initial);
-
-    std::optional<DirectExpenseTexts> result;
-
-private:
-    void _on_ok();
-
-    Prompts& prompts_;
-    QLineEdit* name_entry_ = nullptr;
-    QLineEdit* rate_entry_ = nullptr;
-};
 
 class ServiceContractTab : public QWidget {
     Q_OBJECT
@@ -92,7 +47,7 @@ public:
     // The result of the last successful calculation: the main screen's service slot.
     [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_full_result() const;
 
-    // The tab's part of a case, and putting one on screen as its texts (case_sections.cpp).
+    // The tab's part of a case, and putting one on screen as its texts.
     [[nodiscard]] ServiceSection case_section() const;
     void show_case_section(const ServiceSection& section);
     // Back to "아직 계산하지 않았습니다.".

@@ -42,6 +42,9 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     notebook_->addTab(report_tab_, QStringLiteral("보고서"));
     notebook_->setCurrentIndex(0);
 
+    // Every value a fresh window shows is the case's own default; no widget sets one of its own.
+    show_case(AdjustmentCase{});
+
     // The summary reflects the latest results and common data whenever the user changes page.
     connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
 }
@@ -124,6 +127,50 @@ void App::note_inputs_changed(InputScope scope) {
         case InputScope::service: touch(Method::service); break;
     }
     emit inputs_changed();
+}
+
+AdjustmentCase App::current_case() const {
+    AdjustmentCase adjustment;
+    adjustment.context = common_panel_->case_context();
+    // A method the user has not touched stays out, so that semir-cli combined computes only the others.
+    if (ItemSection item = item_tab_->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
+    if (IndexSection index = index_tab_->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
+    if (ServiceSection service = service_tab_->case_section(); service != ServiceSection{}) {
+        adjustment.service = std::move(service);
+    }
+    return adjustment;
+}
+
+void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
+    const UndoAction action = new_undo_action();
+    if (after.item && after.item != before.item) {
+        item_tab_->undo_history().record([&] { item_tab_->show_case_section(*after.item); }, action);
+    }
+    if (after.index && after.index != before.index) {
+        index_tab_->undo_history().record([&] { index_tab_->show_case_section(*after.index); }, action);
+    }
+}
+
+void App::undo_linked(UndoAction action) {
+    item_tab_->undo_history().undo_if_last(action);
+    index_tab_->undo_history().undo_if_last(action);
+    service_tab_->undo_history().undo_if_last(action);
+}
+
+void App::show_case(const AdjustmentCase& adjustment) {
+    ++loading_case_;
+    common_panel_->show_case_context(adjustment.context);
+    // A section the case leaves out shows as a fresh window does.
+    item_tab_->show_case_section(adjustment.item.value_or(ItemSection{}));
+    index_tab_->show_case_section(adjustment.index.value_or(IndexSection{}));
+    service_tab_->show_case_section(adjustment.service.value_or(ServiceSection{}));
+    --loading_case_;
+
+    clear_results();
+    item_tab_->clear_result_display();
+    index_tab_->clear_result_display();
+    service_tab_->clear_result_display();
+    report_tab_->_refresh_summary();
 }
 
 }  // namespace semir::ui

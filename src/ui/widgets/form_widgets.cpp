@@ -3,9 +3,11 @@
 #include "ui/widgets/display_sizing.h"
 
 #include <QDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace semir::ui {
 
@@ -33,6 +35,19 @@ QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok) {
     row->addWidget(cancel);
     row->addStretch(1);
     return row;
+}
+
+QFormLayout* form_grid() {
+    auto* grid = new QFormLayout;
+    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return grid;
+}
+
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace semir::ui

@@ -5,9 +5,11 @@
 #include <QString>
 
 class QDialog;
+class QFormLayout;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace semir::ui {
@@ -22,5 +24,11 @@ namespace semir::ui {
 // "확인" (returned in `ok`, for the caller to connect) and "취소" side by side in the middle of the
 // row. "취소", like the window's close box, rejects the form.
 [[nodiscard]] QHBoxLayout* ok_cancel_row(QDialog* dialog, QPushButton*& ok);
+
+// The grid of a small form: right-aligned labels, one entry per line at its natural width.
+[[nodiscard]] QFormLayout* form_grid();
+
+// Makes `dialog` a modal form titled `title`, fixed to the size of its contents (`layout`).
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title);
 
 }  // namespace semir::ui
