@@ -76,10 +76,10 @@ private slots:
             QVERIFY2(find<QLineEdit>(name)->text().isEmpty(), name);
         }
         QCOMPARE(find<QLineEdit>("advance_payment_rate_entry")->text(), QStringLiteral("0"));
-        QCOMPARE(panel().advance_payment_amount_var(), QString());
+        QCOMPARE(panel().advance_payment_amount_text(), QString());
         QVERIFY(find<QRadioButton>("law_local_radio")->isChecked());
         QVERIFY(!find<QRadioButton>("law_national_radio")->isChecked());
-        QCOMPARE(panel().law_mode_var(), QStringLiteral("지방계약법"));
+        QCOMPARE(panel().law_mode_text(), QStringLiteral("지방계약법"));
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
         QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(), QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
         QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
@@ -148,15 +148,15 @@ private slots:
     void regime_follows_the_radio_buttons_and_the_stored_text() {
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
         QTest::mouseClick(find<QRadioButton>("law_national_radio"), Qt::LeftButton);
-        QCOMPARE(panel().law_mode_var(), QStringLiteral("국가계약법"));
+        QCOMPARE(panel().law_mode_text(), QStringLiteral("국가계약법"));
         QCOMPARE(panel().law_mode(), LawMode::NATIONAL);
 
-        panel().set_law_mode_var(QStringLiteral("지방계약법"));
+        panel().set_law_mode_text(QStringLiteral("지방계약법"));
         QVERIFY(find<QRadioButton>("law_local_radio")->isChecked());
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
 
         // A text that names no regime selects neither button and reads as the local regime.
-        panel().set_law_mode_var(QStringLiteral("조달사업법"));
+        panel().set_law_mode_text(QStringLiteral("조달사업법"));
         QVERIFY(!find<QRadioButton>("law_local_radio")->isChecked());
         QVERIFY(!find<QRadioButton>("law_national_radio")->isChecked());
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
@@ -187,9 +187,9 @@ private slots:
         QVERIFY(context.advance_payment_amount.is_zero());
         QVERIFY(context.is_disaster_exception);
         // The fields keep what the user typed.
-        QCOMPARE(panel().project_name_var(), QStringLiteral("  한강대교 보수공사 "));
-        QCOMPARE(panel().contract_date_var(), QStringLiteral(" 2024-3-5 "));
-        QCOMPARE(panel().contract_amount_var(), QStringLiteral("7,106,594"));
+        QCOMPARE(panel().project_name_text(), QStringLiteral("  한강대교 보수공사 "));
+        QCOMPARE(panel().contract_date_text(), QStringLiteral(" 2024-3-5 "));
+        QCOMPARE(panel().contract_amount_text(), QStringLiteral("7,106,594"));
     }
 
     void to_context_reports_the_first_bad_field_data() {
@@ -248,11 +248,11 @@ private slots:
         QFETCH(QString, amount_read);
         QFETCH(QString, rate_read);
 
-        panel().set_contract_date_var(contract_date);
-        panel().set_last_adjustment_date_var(last_date);
-        panel().set_adjustment_base_date_var(base_date);
-        panel().set_contract_amount_var(amount);
-        panel().set_advance_payment_rate_var(rate);
+        panel().set_contract_date_text(contract_date);
+        panel().set_last_adjustment_date_text(last_date);
+        panel().set_adjustment_base_date_text(base_date);
+        panel().set_contract_amount_text(amount);
+        panel().set_advance_payment_rate_text(rate);
 
         QCOMPARE(error_of_to_context(), error);
         if (error.isEmpty()) {
@@ -262,8 +262,8 @@ private slots:
             QCOMPARE(context.last_adjustment_date.has_value(), !last_date.isEmpty());
         }
         // Validation never touches the fields.
-        QCOMPARE(panel().contract_date_var(), contract_date);
-        QCOMPARE(panel().contract_amount_var(), amount);
+        QCOMPARE(panel().contract_date_text(), contract_date);
+        QCOMPARE(panel().contract_amount_text(), amount);
         QVERIFY(prompts_.recorded.empty());
     }
 
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(shown.reviewer_title, std::string("공사감독관"));
         QCOMPARE(shown.reviewer_name, std::string("김검토"));
 
-        panel().set_advance_payment_rate_var(QStringLiteral("30"));
+        panel().set_advance_payment_rate_text(QStringLiteral("30"));
         QCOMPARE(error_of_to_context(), QStringLiteral("선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)"));
         QVERIFY(prompts_.recorded.empty());
     }

@@ -36,21 +36,21 @@ private slots:
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
 
-        QCOMPARE(app.notebook()->count(), 4);
+        QCOMPARE(app.tabs()->count(), 4);
         const QStringList labels = {"품목조정율", "지수조정율", "용역 조정요구서", "보고서"};
-        for (int i = 0; i < 4; ++i) QCOMPARE(app.notebook()->tabText(i), labels[i]);
-        QCOMPARE(app.notebook()->widget(0), static_cast<QWidget*>(app.item_tab()));
-        QCOMPARE(app.notebook()->widget(3), static_cast<QWidget*>(app.report_tab()));
-        QCOMPARE(app.notebook()->currentIndex(), 0);
+        for (int i = 0; i < 4; ++i) QCOMPARE(app.tabs()->tabText(i), labels[i]);
+        QCOMPARE(app.tabs()->widget(0), static_cast<QWidget*>(app.item_tab()));
+        QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
+        QCOMPARE(app.tabs()->currentIndex(), 0);
         QVERIFY(!app.last_item_result() && !app.last_index_result() && !app.last_service_result());
         QCOMPARE(app.common_panel()->owner(), &app);
 
-        // The panel runs across the top, 8 pixels above the notebook, and the main screen fills the
+        // The panel runs across the top, 8 pixels above the tabs, and the main screen fills the
         // window below the menu bar.
         const QRect panel = app.common_panel()->geometry();
-        const QRect notebook = app.notebook()->geometry();
-        QCOMPARE(notebook.top() - panel.bottom() - 1, 8);
-        QCOMPARE(panel.width(), notebook.width());
+        const QRect tabs = app.tabs()->geometry();
+        QCOMPARE(tabs.top() - panel.bottom() - 1, 8);
+        QCOMPARE(panel.width(), tabs.width());
         const int menu_height = window.menu_bar()->height();
         QVERIFY(menu_height > 0);
         QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, menu_height));
@@ -88,18 +88,18 @@ private slots:
 
         // A result left in its slot shows as soon as the user opens the report page...
         app.store_item_result(semir::ui::testing::item_result_example());
-        app.notebook()->setCurrentIndex(3);
+        app.tabs()->setCurrentIndex(3);
         QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
         QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // ...and any change of page, between other tabs too, refreshes it.
-        app.notebook()->setCurrentIndex(1);
+        app.tabs()->setCurrentIndex(1);
         app.store_index_result(semir::ui::testing::index_result_example());
         QVERIFY(!summary().contains(QStringLiteral("[지수조정율 결과]")));
-        app.notebook()->setCurrentIndex(2);
+        app.tabs()->setCurrentIndex(2);
         QVERIFY(summary().contains(QStringLiteral("[지수조정율 결과]")));
         semir::ui::testing::fill_common_panel(*app.common_panel());
-        app.notebook()->setCurrentIndex(0);
+        app.tabs()->setCurrentIndex(0);
         QVERIFY(summary().startsWith(QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n")));
     }
 };

@@ -168,17 +168,17 @@ ContractContext CommonInputPanel::to_context() const {
     return build_contract_context(case_context(), InputReading::desktop());
 }
 
-QString CommonInputPanel::project_name_var() const { return project_name_entry_->text(); }
-QString CommonInputPanel::contractor_name_var() const { return contractor_name_entry_->text(); }
-QString CommonInputPanel::contract_date_var() const { return contract_date_entry_->text(); }
-QString CommonInputPanel::contract_amount_var() const { return contract_amount_entry_->text(); }
-QString CommonInputPanel::last_adjustment_date_var() const { return last_adjustment_date_entry_->text(); }
-QString CommonInputPanel::adjustment_base_date_var() const { return adjustment_base_date_entry_->text(); }
-QString CommonInputPanel::advance_payment_rate_var() const { return advance_payment_rate_entry_->text(); }
-bool CommonInputPanel::disaster_exception_var() const { return disaster_exception_check_->isChecked(); }
-QString CommonInputPanel::reviewer_name_var() const { return reviewer_name_entry_->text(); }
+QString CommonInputPanel::project_name_text() const { return project_name_entry_->text(); }
+QString CommonInputPanel::contractor_name_text() const { return contractor_name_entry_->text(); }
+QString CommonInputPanel::contract_date_text() const { return contract_date_entry_->text(); }
+QString CommonInputPanel::contract_amount_text() const { return contract_amount_entry_->text(); }
+QString CommonInputPanel::last_adjustment_date_text() const { return last_adjustment_date_entry_->text(); }
+QString CommonInputPanel::adjustment_base_date_text() const { return adjustment_base_date_entry_->text(); }
+QString CommonInputPanel::advance_payment_rate_text() const { return advance_payment_rate_entry_->text(); }
+bool CommonInputPanel::is_disaster_exception() const { return disaster_exception_check_->isChecked(); }
+QString CommonInputPanel::reviewer_name_text() const { return reviewer_name_entry_->text(); }
 
-void CommonInputPanel::set_law_mode_var(const QString& text) {
+void CommonInputPanel::set_law_mode_text(const QString& text) {
     law_mode_text_ = text;
     for (QRadioButton* radio : {law_local_radio_, law_national_radio_}) {
         if (radio->property(kLawModeValue).toString() == text) {
@@ -193,52 +193,52 @@ void CommonInputPanel::set_law_mode_var(const QString& text) {
     law_mode_group_->setExclusive(true);
 }
 
-void CommonInputPanel::set_project_name_var(const QString& text) { project_name_entry_->setText(text); }
-void CommonInputPanel::set_contractor_name_var(const QString& text) { contractor_name_entry_->setText(text); }
-void CommonInputPanel::set_contract_date_var(const QString& text) { contract_date_entry_->setText(text); }
-void CommonInputPanel::set_contract_amount_var(const QString& text) { contract_amount_entry_->setText(text); }
-void CommonInputPanel::set_last_adjustment_date_var(const QString& text) {
+void CommonInputPanel::set_project_name_text(const QString& text) { project_name_entry_->setText(text); }
+void CommonInputPanel::set_contractor_name_text(const QString& text) { contractor_name_entry_->setText(text); }
+void CommonInputPanel::set_contract_date_text(const QString& text) { contract_date_entry_->setText(text); }
+void CommonInputPanel::set_contract_amount_text(const QString& text) { contract_amount_entry_->setText(text); }
+void CommonInputPanel::set_last_adjustment_date_text(const QString& text) {
     last_adjustment_date_entry_->setText(text);
 }
-void CommonInputPanel::set_adjustment_base_date_var(const QString& text) {
+void CommonInputPanel::set_adjustment_base_date_text(const QString& text) {
     adjustment_base_date_entry_->setText(text);
 }
-void CommonInputPanel::set_advance_payment_rate_var(const QString& text) {
+void CommonInputPanel::set_advance_payment_rate_text(const QString& text) {
     advance_payment_rate_entry_->setText(text);
 }
-void CommonInputPanel::set_disaster_exception_var(bool checked) { disaster_exception_check_->setChecked(checked); }
-void CommonInputPanel::set_reviewer_name_var(const QString& text) { reviewer_name_entry_->setText(text); }
+void CommonInputPanel::set_disaster_exception(bool checked) { disaster_exception_check_->setChecked(checked); }
+void CommonInputPanel::set_reviewer_name_text(const QString& text) { reviewer_name_entry_->setText(text); }
 
 CaseContext CommonInputPanel::case_context() const {
     CaseContext texts;
-    texts.project_name = utf8(project_name_var());
-    texts.contractor_name = utf8(contractor_name_var());
-    texts.law_mode = utf8(law_mode_var());
-    texts.contract_date = utf8(contract_date_var());
-    texts.contract_amount = utf8(contract_amount_var());
-    texts.last_adjustment_date = utf8(last_adjustment_date_var());
-    texts.adjustment_base_date = utf8(adjustment_base_date_var());
-    texts.advance_payment_rate = utf8(advance_payment_rate_var());
-    texts.advance_payment_amount = utf8(advance_payment_amount_var());
-    texts.is_disaster_exception = disaster_exception_var();
+    texts.project_name = utf8(project_name_text());
+    texts.contractor_name = utf8(contractor_name_text());
+    texts.law_mode = utf8(law_mode_text());
+    texts.contract_date = utf8(contract_date_text());
+    texts.contract_amount = utf8(contract_amount_text());
+    texts.last_adjustment_date = utf8(last_adjustment_date_text());
+    texts.adjustment_base_date = utf8(adjustment_base_date_text());
+    texts.advance_payment_rate = utf8(advance_payment_rate_text());
+    texts.advance_payment_amount = utf8(advance_payment_amount_text());
+    texts.is_disaster_exception = is_disaster_exception();
     texts.reviewer_title = reviewer_title_;
-    texts.reviewer_name = utf8(reviewer_name_var());
+    texts.reviewer_name = utf8(reviewer_name_text());
     return texts;
 }
 
 void CommonInputPanel::show_case_context(const CaseContext& texts) {
-    set_project_name_var(qtext(texts.project_name));
-    set_contractor_name_var(qtext(texts.contractor_name));
-    set_law_mode_var(qtext(texts.law_mode));
-    set_contract_date_var(qtext(texts.contract_date));
-    set_contract_amount_var(qtext(texts.contract_amount));
-    set_last_adjustment_date_var(qtext(texts.last_adjustment_date));
-    set_adjustment_base_date_var(qtext(texts.adjustment_base_date));
-    set_advance_payment_rate_var(qtext(texts.advance_payment_rate));
-    set_advance_payment_amount_var(qtext(texts.advance_payment_amount));
-    set_disaster_exception_var(texts.is_disaster_exception);
+    set_project_name_text(qtext(texts.project_name));
+    set_contractor_name_text(qtext(texts.contractor_name));
+    set_law_mode_text(qtext(texts.law_mode));
+    set_contract_date_text(qtext(texts.contract_date));
+    set_contract_amount_text(qtext(texts.contract_amount));
+    set_last_adjustment_date_text(qtext(texts.last_adjustment_date));
+    set_adjustment_base_date_text(qtext(texts.adjustment_base_date));
+    set_advance_payment_rate_text(qtext(texts.advance_payment_rate));
+    set_advance_payment_amount_text(qtext(texts.advance_payment_amount));
+    set_disaster_exception(texts.is_disaster_exception);
     reviewer_title_ = texts.reviewer_title;
-    set_reviewer_name_var(qtext(texts.reviewer_name));
+    set_reviewer_name_text(qtext(texts.reviewer_name));
 }
 
 }  // namespace semir::ui

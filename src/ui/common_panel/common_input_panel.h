@@ -3,7 +3,7 @@
 //
 // The panel keeps the texts of its fields as the user typed them and converts nothing until a tab
 // asks for a ContractContext through to_context(), which reads them as the case library does for
-// every program (build_contract_context) and reports the first bad one. The `*_var` accessors read and write those texts (the document import fills them).
+// every program (build_contract_context) and reports the first bad one. The `*_text` accessors read and write those texts (the document import fills them).
 
 #include "calc_engine/common.h"
 #include "case/adjustment_case.h"
@@ -47,30 +47,30 @@ public:
     void show_case_context(const CaseContext& texts);
 
     // The field texts, as typed.
-    [[nodiscard]] QString law_mode_var() const { return law_mode_text_; }
-    [[nodiscard]] QString project_name_var() const;
-    [[nodiscard]] QString contractor_name_var() const;
-    [[nodiscard]] QString contract_date_var() const;
-    [[nodiscard]] QString contract_amount_var() const;
-    [[nodiscard]] QString last_adjustment_date_var() const;
-    [[nodiscard]] QString adjustment_base_date_var() const;
-    [[nodiscard]] QString advance_payment_rate_var() const;
-    [[nodiscard]] QString advance_payment_amount_var() const { return advance_payment_amount_text_; }
-    [[nodiscard]] bool disaster_exception_var() const;
-    [[nodiscard]] QString reviewer_name_var() const;
+    [[nodiscard]] QString law_mode_text() const { return law_mode_text_; }
+    [[nodiscard]] QString project_name_text() const;
+    [[nodiscard]] QString contractor_name_text() const;
+    [[nodiscard]] QString contract_date_text() const;
+    [[nodiscard]] QString contract_amount_text() const;
+    [[nodiscard]] QString last_adjustment_date_text() const;
+    [[nodiscard]] QString adjustment_base_date_text() const;
+    [[nodiscard]] QString advance_payment_rate_text() const;
+    [[nodiscard]] QString advance_payment_amount_text() const { return advance_payment_amount_text_; }
+    [[nodiscard]] bool is_disaster_exception() const;
+    [[nodiscard]] QString reviewer_name_text() const;
 
     // A regime text selects the radio button of that text; any other text selects none.
-    void set_law_mode_var(const QString& text);
-    void set_project_name_var(const QString& text);
-    void set_contractor_name_var(const QString& text);
-    void set_contract_date_var(const QString& text);
-    void set_contract_amount_var(const QString& text);
-    void set_last_adjustment_date_var(const QString& text);
-    void set_adjustment_base_date_var(const QString& text);
-    void set_advance_payment_rate_var(const QString& text);
-    void set_advance_payment_amount_var(const QString& text) { advance_payment_amount_text_ = text; }
-    void set_disaster_exception_var(bool checked);
-    void set_reviewer_name_var(const QString& text);
+    void set_law_mode_text(const QString& text);
+    void set_project_name_text(const QString& text);
+    void set_contractor_name_text(const QString& text);
+    void set_contract_date_text(const QString& text);
+    void set_contract_amount_text(const QString& text);
+    void set_last_adjustment_date_text(const QString& text);
+    void set_adjustment_base_date_text(const QString& text);
+    void set_advance_payment_rate_text(const QString& text);
+    void set_advance_payment_amount_text(const QString& text) { advance_payment_amount_text_ = text; }
+    void set_disaster_exception(bool checked);
+    void set_reviewer_name_text(const QString& text);
 
 public slots:
     // The two import buttons (DocumentImport).

@@ -118,23 +118,23 @@ void DocumentImport::from_contract_pdf() {
     // Each field only when the document gave a usable value; the others keep what the user typed.
     QStringList filled;
     if (parsed->project_name && !parsed->project_name->empty()) {
-        panel_.set_project_name_var(qtext(*parsed->project_name));
+        panel_.set_project_name_text(qtext(*parsed->project_name));
         filled << QStringLiteral("공사명");
     }
     if (parsed->contractor_name && !parsed->contractor_name->empty()) {
-        panel_.set_contractor_name_var(qtext(*parsed->contractor_name));
+        panel_.set_contractor_name_text(qtext(*parsed->contractor_name));
         filled << QStringLiteral("시공사");
     }
     if (parsed->contract_date) {
-        panel_.set_contract_date_var(format_date_text(parsed->contract_date));
+        panel_.set_contract_date_text(format_date_text(parsed->contract_date));
         filled << QStringLiteral("계약체결일");
     }
     if (parsed->contract_amount && !parsed->contract_amount->is_zero()) {
-        panel_.set_contract_amount_var(plain_number(*parsed->contract_amount));
+        panel_.set_contract_amount_text(plain_number(*parsed->contract_amount));
         filled << QStringLiteral("원계약금액");
     }
     if (parsed->law_mode) {
-        panel_.set_law_mode_var(qtext(law_mode_value(*parsed->law_mode)));
+        panel_.set_law_mode_text(qtext(law_mode_value(*parsed->law_mode)));
         filled << QStringLiteral("적용법령");
     }
 

@@ -94,7 +94,7 @@ void apply_adjustment_date(CommonInputPanel& panel, IndexAdjustmentTab& tab, con
             tab.set_indices(category, base->second, compare->second);
         }
     });
-    panel.set_adjustment_base_date_var(qtext(format_date(month.date)));
+    panel.set_adjustment_base_date_text(qtext(format_date(month.date)));
 }
 
 void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInputPanel& panel) {
@@ -121,7 +121,7 @@ void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInput
                                        QStringLiteral("\n\n온라인 조회 없이, 표에 입력된 지수로 조정율을 "
                                                       "계산할까요?\n(키와 사이트 주소는 메뉴 '설정 → 온라인 조회 "
                                                       "설정…'에서 입력합니다.)"))) {
-                tab._calculate();
+                tab.calculate();
             }
             return;
         case AdjustmentDateRun::Outcome::calculation_failed:

@@ -212,7 +212,7 @@ void IndexAdjustmentTab::build_layout() {
             row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
         }
     }
-    tree->on_left_double_click = [this] { _on_double_click(); };
+    tree->on_left_double_click = [this] { on_double_click(); };
     layout->addWidget(tree_, 3);
 
     // 4. Where the indices come from.
@@ -234,19 +234,19 @@ void IndexAdjustmentTab::build_layout() {
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
     };
-    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::_fetch_indices);
+    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::fetch_indices);
     add_button(QStringLiteral("표준시장단가 공고 확인(G)"), "check_market_price_notices_button",
-               &IndexAdjustmentTab::_check_market_price_notices);
+               &IndexAdjustmentTab::check_market_price_notices);
     add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
-               &IndexAdjustmentTab::_find_adjustment_date);
+               &IndexAdjustmentTab::find_adjustment_date);
     auto* undo_button = new QPushButton(QStringLiteral("실행 취소"), this);
     undo_button->setObjectName("undo_index_button");
     undo_button->setToolTip(QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)"));
     buttons->addWidget(undo_button);
     undo_.set_button(undo_button);
     bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
-    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
-    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
+    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::calculate);
+    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::export_excel);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -263,13 +263,13 @@ std::optional<CategoryTexts> IndexAdjustmentTab::entry(CostCategory category) co
     return std::nullopt;
 }
 
-QString IndexAdjustmentTab::summary_var() const { return summary_label_->text(); }
+QString IndexAdjustmentTab::summary() const { return summary_label_->text(); }
 
-QString IndexAdjustmentTab::net_cost_var() const { return net_cost_entry_->text(); }
-void IndexAdjustmentTab::set_net_cost_var(const QString& text) { net_cost_entry_->setText(text); }
+QString IndexAdjustmentTab::net_cost_text() const { return net_cost_entry_->text(); }
+void IndexAdjustmentTab::set_net_cost_text(const QString& text) { net_cost_entry_->setText(text); }
 
-QString IndexAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
-void IndexAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+QString IndexAdjustmentTab::applicable_price_base_text() const { return applicable_price_base_entry_->text(); }
+void IndexAdjustmentTab::set_applicable_price_base_text(const QString& text) {
     applicable_price_base_entry_->setText(text);
 }
 
@@ -281,12 +281,12 @@ QLineEdit* IndexAdjustmentTab::aux_entry(const QString& key) const {
     return nullptr;
 }
 
-QString IndexAdjustmentTab::aux_var(const QString& key) const {
+QString IndexAdjustmentTab::aux_text(const QString& key) const {
     const QLineEdit* entry = aux_entry(key);
     return entry ? entry->text() : QString();
 }
 
-void IndexAdjustmentTab::set_aux_var(const QString& key, const QString& text) {
+void IndexAdjustmentTab::set_aux_text(const QString& key, const QString& text) {
     if (QLineEdit* entry = aux_entry(key)) entry->setText(text);
 }
 
@@ -327,7 +327,7 @@ void IndexAdjustmentTab::set_indices(CostCategory category, const Decimal& base_
 
 // --- Actions ---
 
-void IndexAdjustmentTab::_on_double_click() {
+void IndexAdjustmentTab::on_double_click() {
     const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (selected.isEmpty()) return;
     QTreeWidgetItem* row = selected.constFirst();
@@ -349,7 +349,7 @@ void IndexAdjustmentTab::_on_double_click() {
     });
 }
 
-void IndexAdjustmentTab::_calculate() {
+void IndexAdjustmentTab::calculate() {
     IndexAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel()->to_context();
@@ -384,7 +384,7 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
     summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
 }
 
-void IndexAdjustmentTab::_export_excel() {
+void IndexAdjustmentTab::export_excel() {
     export_workbook(this, app_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_index_adjustment(*last_result(), context, path);
@@ -396,31 +396,31 @@ void IndexAdjustmentTab::_export_excel() {
 
 IndexSection IndexAdjustmentTab::case_section() const {
     IndexSection section;
-    section.net_construction_cost = utf8(net_cost_var());
-    section.applicable_price_base = utf8(applicable_price_base_var());
-    section.labor_cost_amount = utf8(aux_var(QStringLiteral("labor_cost_amount")));
-    section.direct_labor_cost = utf8(aux_var(QStringLiteral("direct_labor_cost")));
-    section.material_cost = utf8(aux_var(QStringLiteral("material_cost")));
-    section.standard_market_price_total = utf8(aux_var(QStringLiteral("standard_market_price_total")));
-    section.industrial_accident_insurance_rate = utf8(aux_var(QStringLiteral("accident_rate")));
-    section.industrial_safety_management_rate = utf8(aux_var(QStringLiteral("safety_rate")));
-    section.labor_base_index = utf8(aux_var(QStringLiteral("labor_base_index")));
-    section.labor_compare_index = utf8(aux_var(QStringLiteral("labor_compare_index")));
+    section.net_construction_cost = utf8(net_cost_text());
+    section.applicable_price_base = utf8(applicable_price_base_text());
+    section.labor_cost_amount = utf8(aux_text(QStringLiteral("labor_cost_amount")));
+    section.direct_labor_cost = utf8(aux_text(QStringLiteral("direct_labor_cost")));
+    section.material_cost = utf8(aux_text(QStringLiteral("material_cost")));
+    section.standard_market_price_total = utf8(aux_text(QStringLiteral("standard_market_price_total")));
+    section.industrial_accident_insurance_rate = utf8(aux_text(QStringLiteral("accident_rate")));
+    section.industrial_safety_management_rate = utf8(aux_text(QStringLiteral("safety_rate")));
+    section.labor_base_index = utf8(aux_text(QStringLiteral("labor_base_index")));
+    section.labor_compare_index = utf8(aux_text(QStringLiteral("labor_compare_index")));
     section.entries = entries_;
     return section;
 }
 
 void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
-    set_net_cost_var(qtext(section.net_construction_cost));
-    set_applicable_price_base_var(qtext(section.applicable_price_base));
-    set_aux_var(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
-    set_aux_var(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
-    set_aux_var(QStringLiteral("material_cost"), qtext(section.material_cost));
-    set_aux_var(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
-    set_aux_var(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
-    set_aux_var(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
-    set_aux_var(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
-    set_aux_var(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
+    set_net_cost_text(qtext(section.net_construction_cost));
+    set_applicable_price_base_text(qtext(section.applicable_price_base));
+    set_aux_text(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
+    set_aux_text(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
+    set_aux_text(QStringLiteral("material_cost"), qtext(section.material_cost));
+    set_aux_text(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
+    set_aux_text(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
+    set_aux_text(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
+    set_aux_text(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
+    set_aux_text(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
 
     // Categories the new list leaves out go back to a fresh row; the others show their entry.
     for (const CostCategory category : EDITABLE_CATEGORIES) {
@@ -453,12 +453,12 @@ void IndexAdjustmentTab::clear_result_display() {
     summary_label_->setText(not_calculated_text());
 }
 
-void IndexAdjustmentTab::_fetch_indices() { fetch_indices(*this, app_.prompts(), *app_.common_panel()); }
+void IndexAdjustmentTab::fetch_indices() { ui::fetch_indices(*this, app_.prompts(), *app_.common_panel()); }
 
-void IndexAdjustmentTab::_check_market_price_notices() {
-    check_market_price_notices(*this, app_.prompts(), *app_.common_panel());
+void IndexAdjustmentTab::check_market_price_notices() {
+    ui::check_market_price_notices(*this, app_.prompts(), *app_.common_panel());
 }
 
-void IndexAdjustmentTab::_find_adjustment_date() { find_adjustment_date(*this, app_.prompts(), *app_.common_panel()); }
+void IndexAdjustmentTab::find_adjustment_date() { ui::find_adjustment_date(*this, app_.prompts(), *app_.common_panel()); }
 
 }  // namespace semir::ui

@@ -46,17 +46,17 @@ public:
     [[nodiscard]] std::optional<CategoryTexts> entry(CostCategory category) const;
     // The result of the last successful calculation: the main screen's index slot.
     [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const;
-    [[nodiscard]] QString summary_var() const;
+    [[nodiscard]] QString summary() const;
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }
 
     // --- Field texts, as typed; written by the document import ---
-    [[nodiscard]] QString net_cost_var() const;
-    void set_net_cost_var(const QString& text);
-    [[nodiscard]] QString applicable_price_base_var() const;
-    void set_applicable_price_base_var(const QString& text);
+    [[nodiscard]] QString net_cost_text() const;
+    void set_net_cost_text(const QString& text);
+    [[nodiscard]] QString applicable_price_base_text() const;
+    void set_applicable_price_base_text(const QString& text);
     // `key` is one of AUX_KEYS (the import writes "labor_cost_amount" and "material_cost").
-    [[nodiscard]] QString aux_var(const QString& key) const;
-    void set_aux_var(const QString& key, const QString& text);
+    [[nodiscard]] QString aux_text(const QString& key) const;
+    void set_aux_text(const QString& key, const QString& text);
 
     // The tab's part of a case, and putting one on screen: the texts, each
     // category's row showing its amount and indices as the section holds them (a category without
@@ -81,19 +81,19 @@ public:
 
 public slots:
     // Double-click with the first mouse button: opens the form of the selected editable row.
-    void _on_double_click();
+    void on_double_click();
     // "계산하기"
-    void _calculate();
+    void calculate();
     // "엑셀로 내보내기"
-    void _export_excel();
+    void export_excel();
     // "지수 자동조회(A/C/D/E/F)": fills the indices of A from the average construction wages and of
     // C, D, E and F from the producer price indices, and reports what was found and what failed.
-    void _fetch_indices();
+    void fetch_indices();
     // "표준시장단가 공고 확인(G)": names the standard-market-price notice of each notice group that
     // applies at the base date and at the comparison date. Changes nothing on the tab.
-    void _check_market_price_notices();
+    void check_market_price_notices();
     // "조정기준일 찾기": the earliest adjustment base date, month by month from the published indices.
-    void _find_adjustment_date();
+    void find_adjustment_date();
 
 public:
     // How the look-ups reach the services (tests: a test authority and short time-outs).

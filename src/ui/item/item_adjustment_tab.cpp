@@ -82,29 +82,29 @@ void ItemAdjustmentTab::build_layout() {
 
     // The table: headings only, fixed column widths, one height for every row so that the view never
     // measures rows it does not show.
-    tree_ = new QTableView(this);
-    tree_->setObjectName("item_table");
-    tree_->setModel(model_);
-    tree_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tree_->setWordWrap(false);
-    tree_->setShowGrid(false);
-    tree_->setCornerButtonEnabled(false);
-    tree_->verticalHeader()->hide();
-    tree_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tree_->verticalHeader()->setDefaultSectionSize(tree_->fontMetrics().height() + 6);
-    tree_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    tree_->horizontalHeader()->setStretchLastSection(false);
-    tree_->horizontalHeader()->setHighlightSections(false);
+    table_ = new QTableView(this);
+    table_->setObjectName("item_table");
+    table_->setModel(model_);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setWordWrap(false);
+    table_->setShowGrid(false);
+    table_->setCornerButtonEnabled(false);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 6);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    table_->horizontalHeader()->setStretchLastSection(false);
+    table_->horizontalHeader()->setHighlightSections(false);
     for (int column = 0; column < ItemTableModel::COLUMN_COUNT; ++column) {
-        tree_->setColumnWidth(column, ItemTableModel::column_width(column));
+        table_->setColumnWidth(column, ItemTableModel::column_width(column));
     }
-    tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tree_->setMinimumHeight(tree_->horizontalHeader()->sizeHint().height() +
-                            kTableRowsHigh * tree_->verticalHeader()->defaultSectionSize() + 2 * tree_->frameWidth());
-    tree_->viewport()->installEventFilter(this);
-    layout->addWidget(tree_, 3);
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
+                            kTableRowsHigh * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
+    table_->viewport()->installEventFilter(this);
+    layout->addWidget(table_, 3);
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
@@ -132,31 +132,31 @@ void ItemAdjustmentTab::build_layout() {
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(add_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_add_row);
-    connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_edit_selected_row);
-    connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_delete_selected_row);
-    connect(paste_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_paste_rows);
-    bind_undo_keys(this, undo_button, [this] { _undo(); });
-    on_key(this, QKeySequence::Paste, [this] { _paste_rows(); });
-    on_key(tree_, QKeySequence::Delete, [this] { _delete_selected_row(); });
-    connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_calculate);
-    connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::_export_excel);
+    connect(add_button, &QPushButton::clicked, this, &ItemAdjustmentTab::add_row);
+    connect(edit_button, &QPushButton::clicked, this, &ItemAdjustmentTab::edit_selected_row);
+    connect(delete_button, &QPushButton::clicked, this, &ItemAdjustmentTab::delete_selected_row);
+    connect(paste_button, &QPushButton::clicked, this, &ItemAdjustmentTab::paste_rows);
+    bind_undo_keys(this, undo_button, [this] { undo(); });
+    on_key(this, QKeySequence::Paste, [this] { paste_rows(); });
+    on_key(table_, QKeySequence::Delete, [this] { delete_selected_row(); });
+    connect(calculate_button, &QPushButton::clicked, this, &ItemAdjustmentTab::calculate);
+    connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::export_excel);
 
     // The summary box.
     summary_label_ = add_summary_box(this, layout, Qt::PlainText, app_, Method::item);
 }
 
-QString ItemAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
+QString ItemAdjustmentTab::applicable_price_base_text() const { return applicable_price_base_entry_->text(); }
 
-void ItemAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+void ItemAdjustmentTab::set_applicable_price_base_text(const QString& text) {
     applicable_price_base_entry_->setText(text);
 }
 
-QString ItemAdjustmentTab::incidental_rate_var() const { return incidental_rate_entry_->text(); }
+QString ItemAdjustmentTab::incidental_rate_text() const { return incidental_rate_entry_->text(); }
 
-void ItemAdjustmentTab::set_incidental_rate_var(const QString& text) { incidental_rate_entry_->setText(text); }
+void ItemAdjustmentTab::set_incidental_rate_text(const QString& text) { incidental_rate_entry_->setText(text); }
 
-QString ItemAdjustmentTab::summary_var() const { return summary_label_->text(); }
+QString ItemAdjustmentTab::summary() const { return summary_label_->text(); }
 
 void ItemAdjustmentTab::set_rows(std::vector<ItemRowTexts> rows) {
     undo_.clear();
@@ -169,12 +169,12 @@ void ItemAdjustmentTab::show_rows(std::vector<ItemRowTexts> rows) {
 }
 
 void ItemAdjustmentTab::redraw_rows(const std::vector<std::size_t>& select) {
-    redraw_keeping_place(tree_, [this] { model_->reset_rows(); }, select);
+    redraw_keeping_place(table_, [this] { model_->reset_rows(); }, select);
     app_.note_inputs_changed(InputScope::item);
 }
 
-std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
-    const QModelIndexList selected = tree_->selectionModel()->selectedRows();
+std::optional<std::size_t> ItemAdjustmentTab::selected_index() {
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
     if (selected.isEmpty()) {
         app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 행을 선택해주세요."));
         return std::nullopt;
@@ -188,7 +188,7 @@ std::optional<std::size_t> ItemAdjustmentTab::_selected_index() {
     return static_cast<std::size_t>(id);
 }
 
-void ItemAdjustmentTab::_add_row() {
+void ItemAdjustmentTab::add_row() {
     RowDialog dialog(window(), QStringLiteral("행 추가"), std::nullopt, app_.prompts());
     dialog.exec();
     if (!dialog.result) return;
@@ -198,8 +198,8 @@ void ItemAdjustmentTab::_add_row() {
     });
 }
 
-void ItemAdjustmentTab::_edit_selected_row() {
-    const auto index = _selected_index();
+void ItemAdjustmentTab::edit_selected_row() {
+    const auto index = selected_index();
     if (!index) return;
     RowDialog dialog(window(), QStringLiteral("행 수정"), rows_[*index], app_.prompts());
     dialog.exec();
@@ -213,10 +213,10 @@ void ItemAdjustmentTab::_edit_selected_row() {
     });
 }
 
-void ItemAdjustmentTab::_delete_selected_row() {
-    std::vector<std::size_t> selected = selected_rows(tree_);
+void ItemAdjustmentTab::delete_selected_row() {
+    std::vector<std::size_t> selected = selected_rows(table_);
     if (selected.empty()) {
-        (void)_selected_index();  // asks for a selection
+        (void)selected_index();  // asks for a selection
         return;
     }
     std::erase_if(selected, [this](std::size_t i) { return i >= rows_.size(); });
@@ -232,7 +232,7 @@ void ItemAdjustmentTab::_delete_selected_row() {
     });
 }
 
-void ItemAdjustmentTab::_paste_rows() {
+void ItemAdjustmentTab::paste_rows() {
     std::vector<ItemRow> pasted;
     try {
         pasted = read_pasted_item_rows(utf8(clipboard_text()));
@@ -254,20 +254,20 @@ void ItemAdjustmentTab::_paste_rows() {
     });
 }
 
-void ItemAdjustmentTab::_undo() { undo_.undo(); }
+void ItemAdjustmentTab::undo() { undo_.undo(); }
 
-void ItemAdjustmentTab::_on_row_double_click() { _edit_selected_row(); }
+void ItemAdjustmentTab::on_row_double_click() { edit_selected_row(); }
 
 bool ItemAdjustmentTab::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == tree_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+    if (watched == table_->viewport() && event->type() == QEvent::MouseButtonDblClick &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        _on_row_double_click();
+        on_row_double_click();
         return true;
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void ItemAdjustmentTab::_calculate() {
+void ItemAdjustmentTab::calculate() {
     if (rows_.empty()) {
         app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 품목 행을 추가해주세요."));
         return;
@@ -294,7 +294,7 @@ void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
     summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
 }
 
-void ItemAdjustmentTab::_export_excel() {
+void ItemAdjustmentTab::export_excel() {
     export_workbook(this, app_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_item_adjustment(*last_result(), context, path);
@@ -303,15 +303,15 @@ void ItemAdjustmentTab::_export_excel() {
 
 ItemSection ItemAdjustmentTab::case_section() const {
     ItemSection section;
-    section.applicable_price_base = utf8(applicable_price_base_var());
-    section.incidental_expense_rate = utf8(incidental_rate_var());
+    section.applicable_price_base = utf8(applicable_price_base_text());
+    section.incidental_expense_rate = utf8(incidental_rate_text());
     section.rows = rows_;
     return section;
 }
 
 void ItemAdjustmentTab::show_case_section(const ItemSection& section) {
-    set_applicable_price_base_var(qtext(section.applicable_price_base));
-    set_incidental_rate_var(qtext(section.incidental_expense_rate));
+    set_applicable_price_base_text(qtext(section.applicable_price_base));
+    set_incidental_rate_text(qtext(section.incidental_expense_rate));
     // Unchanged rows keep their result columns, as when only the amounts above the table change.
     if (section.rows != rows_) show_rows(section.rows);
 }

@@ -51,17 +51,17 @@ public:
     void clear_result_display();
 
     // Texts of the two entries and of the summary box.
-    [[nodiscard]] QString applicable_price_base_var() const;
-    void set_applicable_price_base_var(const QString& text);
-    [[nodiscard]] QString incidental_rate_var() const;
-    void set_incidental_rate_var(const QString& text);
-    [[nodiscard]] QString summary_var() const;
+    [[nodiscard]] QString applicable_price_base_text() const;
+    void set_applicable_price_base_text(const QString& text);
+    [[nodiscard]] QString incidental_rate_text() const;
+    void set_incidental_rate_text(const QString& text);
+    [[nodiscard]] QString summary() const;
 
-    [[nodiscard]] QTableView* tree() const { return tree_; }
+    [[nodiscard]] QTableView* table() const { return table_; }
     [[nodiscard]] ItemTableModel* table_model() const { return model_; }
 
     // The index of the top-most selected row; with none selected an "안내" box asks for a selection.
-    [[nodiscard]] std::optional<std::size_t> _selected_index();
+    [[nodiscard]] std::optional<std::size_t> selected_index();
 
     // Whether "실행 취소" has a change of the rows to take back.
     [[nodiscard]] bool can_undo() const { return undo_.can_undo(); }
@@ -69,25 +69,25 @@ public:
     [[nodiscard]] SectionUndo<ItemSection>& undo_history() { return undo_; }
 
 public slots:
-    void _add_row();            // "행 추가"
-    void _edit_selected_row();  // "행 수정"
+    void add_row();            // "행 추가"
+    void edit_selected_row();  // "행 수정"
     // "행 삭제": every selected row, after one confirmation when there are several.
-    void _delete_selected_row();
+    void delete_selected_row();
     // "붙여넣기" and Ctrl+V: appends a block copied from a spreadsheet (품명, 잔여수량, 계약단가,
     // 입찰시단가, 물가변동시단가), all of its rows or, when a line does not read, none.
-    void _paste_rows();
+    void paste_rows();
     // "실행 취소" and Ctrl+Z: takes back the last addition, edit, deletion, paste or import, one step
     // at a time.
-    void _undo();
-    void _calculate();          // "계산하기"
-    void _export_excel();       // "엑셀로 내보내기"
+    void undo();
+    void calculate();          // "계산하기"
+    void export_excel();       // "엑셀로 내보내기"
 
 protected:
     // A double-click of the first mouse button on the table edits the selected row.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void _on_row_double_click();
+    void on_row_double_click();
     void build_layout();
     void show_summary(const ItemAdjustmentResult& result);
     // Redraws after rows were added or removed, keeping the scroll position, and selects `select`.
@@ -100,7 +100,7 @@ private:
 
     App& app_;
     ItemTableModel* model_ = nullptr;
-    QTableView* tree_ = nullptr;
+    QTableView* table_ = nullptr;
     QLineEdit* applicable_price_base_entry_ = nullptr;
     QLineEdit* incidental_rate_entry_ = nullptr;
     QLabel* summary_label_ = nullptr;

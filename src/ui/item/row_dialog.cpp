@@ -58,10 +58,10 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
     // "취소" and the window's close box both reject: `result` stays empty.
     layout->addLayout(ok_cancel_row(this, ok_button));
     ok_button->setDefault(true);  // Enter in any entry confirms, as in the other forms
-    connect(ok_button, &QPushButton::clicked, this, &RowDialog::_on_ok);
+    connect(ok_button, &QPushButton::clicked, this, &RowDialog::on_ok);
 }
 
-void RowDialog::_on_ok() {
+void RowDialog::on_ok() {
     try {
         // The same reading as a row pasted from a spreadsheet.
         const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),

@@ -26,7 +26,7 @@ public:
 
 private slots:
     // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
-    void _on_ok();
+    void on_ok();
 
 private:
     Prompts& prompts_;

@@ -32,10 +32,10 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::_on_ok);
+    connect(ok, &QPushButton::clicked, this, &DirectExpenseDialog::on_ok);
 }
 
-void DirectExpenseDialog::_on_ok() {
+void DirectExpenseDialog::on_ok() {
     try {
         // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
         const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};

@@ -24,7 +24,7 @@ public:
     std::optional<DirectExpenseTexts> result;
 
 private:
-    void _on_ok();
+    void on_ok();
 
     Prompts& prompts_;
     QLineEdit* name_entry_ = nullptr;

@@ -65,10 +65,10 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &PersonnelDialog::_on_ok);
+    connect(ok, &QPushButton::clicked, this, &PersonnelDialog::on_ok);
 }
 
-JobTexts PersonnelDialog::_read_entries() const {
+JobTexts PersonnelDialog::read_entries() const {
     // The same reading as a job pasted from a spreadsheet or read from a case.
     const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
     const JobTexts job{text(name_entry_),
@@ -83,9 +83,9 @@ JobTexts PersonnelDialog::_read_entries() const {
     return job_texts(build_job(job, std::nullopt, InputReading::desktop()));
 }
 
-void PersonnelDialog::_on_ok() {
+void PersonnelDialog::on_ok() {
     try {
-        result = _read_entries();
+        result = read_entries();
     } catch (const semir::InputError& error) {
         prompts_.error(this, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
         return;

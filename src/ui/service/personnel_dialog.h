@@ -26,8 +26,8 @@ public:
     std::optional<JobTexts> result;
 
 private:
-    void _on_ok();
-    [[nodiscard]] JobTexts _read_entries() const;
+    void on_ok();
+    [[nodiscard]] JobTexts read_entries() const;
 
     Prompts& prompts_;
     QLineEdit* name_entry_ = nullptr;

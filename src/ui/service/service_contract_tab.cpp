@@ -203,12 +203,12 @@ void ServiceContractTab::build_layout() {
     bind_undo_keys(this, undo_button, [this] { undo_.undo(); });
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
-    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
-    on_key(tree_, QKeySequence::Paste, [this] { _paste_personnel(); });
-    on_key(tree_, QKeySequence::Delete, [this] { _delete_personnel(); });
-    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
-    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
-    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
+    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::paste_personnel);
+    on_key(tree_, QKeySequence::Paste, [this] { paste_personnel(); });
+    on_key(tree_, QKeySequence::Delete, [this] { delete_personnel(); });
+    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::add_personnel);
+    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::edit_personnel);
+    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::delete_personnel);
 
     // 4. Direct expenses: a three-row table and its buttons stacked at its right.
     auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), page);
@@ -219,7 +219,7 @@ void ServiceContractTab::build_layout() {
     de_tree_ = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
     // Three rows show; more scroll.
     de_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    on_key(de_tree_, QKeySequence::Delete, [this] { _delete_direct_expense(); });
+    on_key(de_tree_, QKeySequence::Delete, [this] { delete_direct_expense(); });
     de_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     de_tree_->setMaximumHeight(de_tree_->minimumHeight());
     de_tree_->setMinimumWidth(160 + 140 + 2 * de_tree_->frameWidth());
@@ -234,9 +234,9 @@ void ServiceContractTab::build_layout() {
     expense_buttons->addStretch(1);
     expenses_row->addLayout(expense_buttons);
     tables->addWidget(expenses, 0);
-    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::_add_direct_expense);
-    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
-    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
+    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::add_direct_expense);
+    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::edit_direct_expense);
+    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::delete_direct_expense);
 
     // Double-clicking a row with the first mouse button edits it.
     tree_->viewport()->installEventFilter(this);
@@ -250,20 +250,20 @@ void ServiceContractTab::build_layout() {
     actions->addWidget(export_excel);
     actions->addStretch(1);
     layout->addLayout(actions);
-    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::_calculate);
-    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
+    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::calculate);
+    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::export_excel);
 
     // 6. Summary box.
     summary_label_ = add_summary_box(page, layout, Qt::PlainText, app_, Method::service);
 }
 
-QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
-QString ServiceContractTab::technical_fee_rate_var() const { return technical_fee_rate_entry_->text(); }
-QString ServiceContractTab::vat_rate_var() const { return vat_rate_entry_->text(); }
-QString ServiceContractTab::summary_var() const { return summary_label_->text(); }
-void ServiceContractTab::set_overhead_rate_var(const QString& text) { overhead_rate_entry_->setText(text); }
-void ServiceContractTab::set_technical_fee_rate_var(const QString& text) { technical_fee_rate_entry_->setText(text); }
-void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_->setText(text); }
+QString ServiceContractTab::overhead_rate_text() const { return overhead_rate_entry_->text(); }
+QString ServiceContractTab::technical_fee_rate_text() const { return technical_fee_rate_entry_->text(); }
+QString ServiceContractTab::vat_rate_text() const { return vat_rate_entry_->text(); }
+QString ServiceContractTab::summary() const { return summary_label_->text(); }
+void ServiceContractTab::set_overhead_rate_text(const QString& text) { overhead_rate_entry_->setText(text); }
+void ServiceContractTab::set_technical_fee_rate_text(const QString& text) { technical_fee_rate_entry_->setText(text); }
+void ServiceContractTab::set_vat_rate_text(const QString& text) { vat_rate_entry_->setText(text); }
 
 bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
@@ -271,11 +271,11 @@ bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
         // Anywhere on a table, as the edit button: with nothing selected the same hint appears.
         if (mouse->button() == Qt::LeftButton) {
             if (watched == tree_->viewport()) {
-                _edit_personnel();
+                edit_personnel();
                 return true;
             }
             if (watched == de_tree_->viewport()) {
-                _edit_direct_expense();
+                edit_direct_expense();
                 return true;
             }
         }
@@ -283,7 +283,7 @@ bool ServiceContractTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void ServiceContractTab::_refresh_personnel_table() {
+void ServiceContractTab::refresh_personnel_table() {
     tree_->clear();
     for (std::size_t i = 0; i < trackings_.size(); ++i) {
         const JobTexts& job = trackings_[i];
@@ -295,7 +295,7 @@ void ServiceContractTab::_refresh_personnel_table() {
     app_.note_inputs_changed(InputScope::service);
 }
 
-void ServiceContractTab::_refresh_de_table() {
+void ServiceContractTab::refresh_de_table() {
     de_tree_->clear();
     for (std::size_t i = 0; i < direct_expense_items_.size(); ++i) {
         const DirectExpenseTexts& item = direct_expense_items_[i];
@@ -306,15 +306,15 @@ void ServiceContractTab::_refresh_de_table() {
 
 void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
     trackings_ = std::move(jobs);
-    _refresh_personnel_table();
+    refresh_personnel_table();
 }
 
 void ServiceContractTab::set_direct_expense_items(std::vector<DirectExpenseTexts> items) {
     direct_expense_items_ = std::move(items);
-    _refresh_de_table();
+    refresh_de_table();
 }
 
-std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
+std::optional<std::size_t> ServiceContractTab::selected_personnel_index() {
     const auto index = top_selected_index(tree_);
     if (!index || *index >= trackings_.size()) {
         app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."));
@@ -323,7 +323,7 @@ std::optional<std::size_t> ServiceContractTab::_selected_personnel_index() {
     return index;
 }
 
-std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
+std::optional<std::size_t> ServiceContractTab::selected_de_index() {
     const auto index = top_selected_index(de_tree_);
     if (!index || *index >= direct_expense_items_.size()) {
         app_.prompts().information(this, kHintTitle, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."));
@@ -332,25 +332,25 @@ std::optional<std::size_t> ServiceContractTab::_selected_de_index() {
     return index;
 }
 
-void ServiceContractTab::_add_personnel() {
+void ServiceContractTab::add_personnel() {
     PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
     undo_.record([&] {
         trackings_.push_back(*dialog.result);
-        _refresh_personnel_table();
+        refresh_personnel_table();
     });
 }
 
-void ServiceContractTab::_edit_personnel() {
-    const auto index = _selected_personnel_index();
+void ServiceContractTab::edit_personnel() {
+    const auto index = selected_personnel_index();
     if (!index) return;
     PersonnelDialog dialog(window(), app_.prompts(), QStringLiteral("직종 수정"), trackings_[*index]);
     dialog.exec();
     if (!dialog.result || *index >= trackings_.size()) return;
     undo_.record([&] {
         trackings_[*index] = *dialog.result;
-        _refresh_personnel_table();
+        refresh_personnel_table();
     });
 }
 
@@ -376,15 +376,15 @@ void delete_selected(QTreeWidget* table, std::vector<T>& list, QWidget* page, Pr
 
 }  // namespace
 
-void ServiceContractTab::_delete_personnel() {
+void ServiceContractTab::delete_personnel() {
     undo_.record([this] {
         delete_selected(
-            tree_, trackings_, this, app_.prompts(), [this] { (void)_selected_personnel_index(); },
-            [this] { _refresh_personnel_table(); });
+            tree_, trackings_, this, app_.prompts(), [this] { (void)selected_personnel_index(); },
+            [this] { refresh_personnel_table(); });
     });
 }
 
-void ServiceContractTab::_paste_personnel() {
+void ServiceContractTab::paste_personnel() {
     std::vector<PersonnelTracking> pasted;
     try {
         pasted = read_pasted_personnel_rows(utf8(clipboard_text()));
@@ -401,22 +401,22 @@ void ServiceContractTab::_paste_personnel() {
         for (const PersonnelTracking& job : pasted) trackings_.push_back(job_texts(job));
         std::vector<std::size_t> added;
         for (std::size_t i = first; i < trackings_.size(); ++i) added.push_back(i);
-        redraw_keeping_place(tree_, [this] { _refresh_personnel_table(); }, added);
+        redraw_keeping_place(tree_, [this] { refresh_personnel_table(); }, added);
     });
 }
 
-void ServiceContractTab::_add_direct_expense() {
+void ServiceContractTab::add_direct_expense() {
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 추가"), std::nullopt);
     dialog.exec();
     if (!dialog.result) return;
     undo_.record([&] {
         direct_expense_items_.push_back(*dialog.result);
-        _refresh_de_table();
+        refresh_de_table();
     });
 }
 
-void ServiceContractTab::_edit_direct_expense() {
-    const auto index = _selected_de_index();
+void ServiceContractTab::edit_direct_expense() {
+    const auto index = selected_de_index();
     if (!index) return;
     DirectExpenseDialog dialog(window(), app_.prompts(), QStringLiteral("직접경비 항목 수정"),
                                direct_expense_items_[*index]);
@@ -424,19 +424,19 @@ void ServiceContractTab::_edit_direct_expense() {
     if (!dialog.result || *index >= direct_expense_items_.size()) return;
     undo_.record([&] {
         direct_expense_items_[*index] = *dialog.result;
-        _refresh_de_table();
+        refresh_de_table();
     });
 }
 
-void ServiceContractTab::_delete_direct_expense() {
+void ServiceContractTab::delete_direct_expense() {
     undo_.record([this] {
         delete_selected(
-            de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)_selected_de_index(); },
-            [this] { _refresh_de_table(); });
+            de_tree_, direct_expense_items_, this, app_.prompts(), [this] { (void)selected_de_index(); },
+            [this] { refresh_de_table(); });
     });
 }
 
-void ServiceContractTab::_calculate() {
+void ServiceContractTab::calculate() {
     if (trackings_.empty()) {
         app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
         return;
@@ -465,7 +465,7 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
     return lines.join(QLatin1Char('\n'));
 }
 
-void ServiceContractTab::_export_excel() {
+void ServiceContractTab::export_excel() {
     // The figures are those of the last calculation.
     export_workbook(
         this, app_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
@@ -477,18 +477,18 @@ void ServiceContractTab::_export_excel() {
 
 ServiceSection ServiceContractTab::case_section() const {
     ServiceSection section;
-    section.overhead_rate = utf8(overhead_rate_var());
-    section.technical_fee_rate = utf8(technical_fee_rate_var());
-    section.vat_rate = utf8(vat_rate_var());
+    section.overhead_rate = utf8(overhead_rate_text());
+    section.technical_fee_rate = utf8(technical_fee_rate_text());
+    section.vat_rate = utf8(vat_rate_text());
     section.trackings = trackings_;
     section.direct_expense_items = direct_expense_items_;
     return section;
 }
 
 void ServiceContractTab::show_case_section(const ServiceSection& section) {
-    set_overhead_rate_var(qtext(section.overhead_rate));
-    set_technical_fee_rate_var(qtext(section.technical_fee_rate));
-    set_vat_rate_var(qtext(section.vat_rate));
+    set_overhead_rate_text(qtext(section.overhead_rate));
+    set_technical_fee_rate_text(qtext(section.technical_fee_rate));
+    set_vat_rate_text(qtext(section.vat_rate));
     set_trackings(section.trackings);
     set_direct_expense_items(section.direct_expense_items);
 }

@@ -54,34 +54,34 @@ public:
     void clear_result_display();
 
     // Texts of the three rate entries and of the summary box.
-    [[nodiscard]] QString overhead_rate_var() const;
-    [[nodiscard]] QString technical_fee_rate_var() const;
-    [[nodiscard]] QString vat_rate_var() const;
-    [[nodiscard]] QString summary_var() const;
-    void set_overhead_rate_var(const QString& text);
-    void set_technical_fee_rate_var(const QString& text);
-    void set_vat_rate_var(const QString& text);
+    [[nodiscard]] QString overhead_rate_text() const;
+    [[nodiscard]] QString technical_fee_rate_text() const;
+    [[nodiscard]] QString vat_rate_text() const;
+    [[nodiscard]] QString summary() const;
+    void set_overhead_rate_text(const QString& text);
+    void set_technical_fee_rate_text(const QString& text);
+    void set_vat_rate_text(const QString& text);
 
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }        // the job table
     [[nodiscard]] QTreeWidget* de_tree() const { return de_tree_; }  // the direct-expense table
 
     // The index of the top-most selected row, or nothing after an "안내" box.
-    [[nodiscard]] std::optional<std::size_t> _selected_personnel_index();
-    [[nodiscard]] std::optional<std::size_t> _selected_de_index();
+    [[nodiscard]] std::optional<std::size_t> selected_personnel_index();
+    [[nodiscard]] std::optional<std::size_t> selected_de_index();
 
 public slots:
-    void _add_personnel();
-    void _edit_personnel();
+    void add_personnel();
+    void edit_personnel();
     // "직종 삭제" and "항목 삭제": every selected row, after one confirmation when there are several.
-    void _delete_personnel();
+    void delete_personnel();
     // "붙여넣기" and Ctrl+V: appends jobs copied from a spreadsheet in the job table's column order,
     // all of them or, when a line does not read, none.
-    void _paste_personnel();
-    void _add_direct_expense();
-    void _edit_direct_expense();
-    void _delete_direct_expense();
-    void _calculate();
-    void _export_excel();
+    void paste_personnel();
+    void add_direct_expense();
+    void edit_direct_expense();
+    void delete_direct_expense();
+    void calculate();
+    void export_excel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -89,8 +89,8 @@ protected:
 private:
     void build_layout();
     // Redraw a table from its list and report the list as changed inputs.
-    void _refresh_personnel_table();
-    void _refresh_de_table();
+    void refresh_personnel_table();
+    void refresh_de_table();
     [[nodiscard]] QString summary_text(const ServiceAdjustmentResult& result) const;
 
     App& app_;

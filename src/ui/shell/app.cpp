@@ -28,29 +28,29 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     common_panel_ = new CommonInputPanel(this);
     layout->addWidget(common_panel_);
 
-    notebook_ = new QTabWidget(this);
-    notebook_->setObjectName("notebook");
-    layout->addWidget(notebook_, 1);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("tabs");
+    layout->addWidget(tabs_, 1);
 
-    item_tab_ = new ItemAdjustmentTab(notebook_, *this);
-    index_tab_ = new IndexAdjustmentTab(notebook_, *this);
-    service_tab_ = new ServiceContractTab(notebook_, *this);
-    report_tab_ = new ReportTab(notebook_, *this);
-    notebook_->addTab(item_tab_, QStringLiteral("품목조정율"));
-    notebook_->addTab(index_tab_, QStringLiteral("지수조정율"));
-    notebook_->addTab(service_tab_, QStringLiteral("용역 조정요구서"));
-    notebook_->addTab(report_tab_, QStringLiteral("보고서"));
-    notebook_->setCurrentIndex(0);
+    item_tab_ = new ItemAdjustmentTab(tabs_, *this);
+    index_tab_ = new IndexAdjustmentTab(tabs_, *this);
+    service_tab_ = new ServiceContractTab(tabs_, *this);
+    report_tab_ = new ReportTab(tabs_, *this);
+    tabs_->addTab(item_tab_, QStringLiteral("품목조정율"));
+    tabs_->addTab(index_tab_, QStringLiteral("지수조정율"));
+    tabs_->addTab(service_tab_, QStringLiteral("용역 조정요구서"));
+    tabs_->addTab(report_tab_, QStringLiteral("보고서"));
+    tabs_->setCurrentIndex(0);
 
     // Every value a fresh window shows is the case's own default; no widget sets one of its own.
     show_case(AdjustmentCase{});
 
     // The summary reflects the latest results and common data whenever the user changes page.
-    connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->refresh_summary(); });
 }
 
 QString App::proposed_path(const QString& base_name) const {
-    QString project = common_panel_->project_name_var().simplified();
+    QString project = common_panel_->project_name_text().simplified();
     // Windows refuses these in a name, and a separator would move the file elsewhere.
     for (const QChar forbidden : QStringLiteral("\\/:*?\"<>|")) project.replace(forbidden, QLatin1Char('_'));
     while (project.endsWith(QLatin1Char('.'))) project.chop(1);  // Windows drops a trailing dot
@@ -101,9 +101,9 @@ bool App::is_stale(Method method) const {
 
 bool App::recalculate(Method method) {
     switch (method) {
-        case Method::item: item_tab_->_calculate(); break;
-        case Method::index: index_tab_->_calculate(); break;
-        case Method::service: service_tab_->_calculate(); break;
+        case Method::item: item_tab_->calculate(); break;
+        case Method::index: index_tab_->calculate(); break;
+        case Method::service: service_tab_->calculate(); break;
     }
     return !is_stale(method);
 }
@@ -170,7 +170,7 @@ void App::show_case(const AdjustmentCase& adjustment) {
     item_tab_->clear_result_display();
     index_tab_->clear_result_display();
     service_tab_->clear_result_display();
-    report_tab_->_refresh_summary();
+    report_tab_->refresh_summary();
 }
 
 }  // namespace semir::ui

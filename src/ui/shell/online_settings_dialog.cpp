@@ -70,10 +70,10 @@ OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, st
     QPushButton* ok = nullptr;
     layout->addLayout(ok_cancel_row(this, ok));
     ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, &OnlineSettingsDialog::_on_ok);
+    connect(ok, &QPushButton::clicked, this, &OnlineSettingsDialog::on_ok);
 }
 
-void OnlineSettingsDialog::_on_ok() {
+void OnlineSettingsDialog::on_ok() {
     const std::string key = utf8(key_entry_->text().trimmed());
     std::string address = utf8(address_entry_->text().trimmed());
     while (!address.empty() && address.back() == '/') address.pop_back();
