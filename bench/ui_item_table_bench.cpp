@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
     }
 
     semir::ui::ItemAdjustmentTab* tab = app->item_tab();
-    QTableView* table = tab->tree();
-    tab->set_applicable_price_base_var(QStringLiteral("7106594000"));
-    tab->set_incidental_rate_var(QStringLiteral("0.05"));
+    QTableView* table = tab->table();
+    tab->set_applicable_price_base_text(QStringLiteral("7106594000"));
+    tab->set_incidental_rate_text(QStringLiteral("0.05"));
     const std::vector<semir::ItemRow> bill = bill_of_quantities(row_count);
     std::vector<semir::ItemRowTexts> bill_texts;
     bill_texts.reserve(bill.size());
@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
         }));
 
         // Calculate and show the per-row results and the summary.
-        calculate.add(time_until_painted(table, [&] { tab->_calculate(); }));
+        calculate.add(time_until_painted(table, [&] { tab->calculate(); }));
         if (prompts.shown != 0 || !tab->last_result()) {
             std::fprintf(stderr, "calculation refused: %s\n", qPrintable(prompts.last));
             return 1;
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
 
         // Redraw after deleting the top row (rows renumbered, result columns emptied).
         table->selectRow(0);
-        redraw.add(time_until_painted(table, [&] { tab->_delete_selected_row(); }));
+        redraw.add(time_until_painted(table, [&] { tab->delete_selected_row(); }));
     }
 
     std::printf("item table, %d rows, median of %d runs (ms)          wall      cpu\n", row_count, runs);
@@ -206,6 +206,6 @@ int main(int argc, char** argv) {
     line("  of which the engine alone", engine);
     line("scroll jump and paint (per jump)", scroll);
     line("delete a row and redraw", redraw);
-    std::printf("  summary: %s\n", qPrintable(tab->summary_var().section(QLatin1Char('\n'), 0, 0)));
+    std::printf("  summary: %s\n", qPrintable(tab->summary().section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

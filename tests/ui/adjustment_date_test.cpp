@@ -75,11 +75,11 @@ CategoryTexts entry(CostCategory category, const char* amount, const char* base,
 // B' 0.1 (+3 % as entered), D 0.2.
 struct Screen : semir::ui::testing::IndexScreen {
     Screen() {
-        app->common_panel()->set_law_mode_var(QStringLiteral("국가계약법"));
-        app->common_panel()->set_contract_date_var(QStringLiteral("2024-01-15"));
-        app->common_panel()->set_advance_payment_rate_var(QStringLiteral("0.3"));
-        tab->set_net_cost_var(QStringLiteral("1,000"));
-        tab->set_applicable_price_base_var(QStringLiteral("800"));
+        app->common_panel()->set_law_mode_text(QStringLiteral("국가계약법"));
+        app->common_panel()->set_contract_date_text(QStringLiteral("2024-01-15"));
+        app->common_panel()->set_advance_payment_rate_text(QStringLiteral("0.3"));
+        tab->set_net_cost_text(QStringLiteral("1,000"));
+        tab->set_applicable_price_base_text(QStringLiteral("800"));
         tab->set_entry(entry(CostCategory::A, "300", "1", "1"));
         tab->set_entry(entry(CostCategory::B1, "100", "100", "103"));
         tab->set_entry(entry(CostCategory::D, "200", "1", "1"));
@@ -197,7 +197,7 @@ private slots:
         QVERIFY(chart.period_end_position && std::abs(*chart.period_end_position - (3 + 13.0 / 30)) < 1e-9);
         QCOMPARE(chart.requirement, 0.03);
 
-        QCOMPARE(screen.app->common_panel()->adjustment_base_date_var(), QStringLiteral("2024-04-14"));
+        QCOMPARE(screen.app->common_panel()->adjustment_base_date_text(), QStringLiteral("2024-04-14"));
         QCOMPARE(screen.entry_text(CostCategory::A), QStringLiteral("300 200000 200000"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 100 120"));
         QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));  // not published: as entered
@@ -215,7 +215,7 @@ private slots:
     void cancel_leaves_everything_as_it_was() {
         Screen screen;
         Services services(*screen.tab, {200, kWagePage, {}, 8.0});
-        const QString base_date_before = screen.app->common_panel()->adjustment_base_date_var();
+        const QString base_date_before = screen.app->common_panel()->adjustment_base_date_text();
         const auto entries_before = screen.tab->entries();
         const WhenShown result("adjustment_date_window", [](QWidget* widget) { widget->close(); });
         // The user's click on "취소" while the worker waits for the page.
@@ -232,7 +232,7 @@ private slots:
         QTest::qWait(100);
         QVERIFY(!result.done());
         QVERIFY(screen.prompts.recorded.empty());
-        QCOMPARE(screen.app->common_panel()->adjustment_base_date_var(), base_date_before);
+        QCOMPARE(screen.app->common_panel()->adjustment_base_date_text(), base_date_before);
         QCOMPARE(screen.tab->entries().size(), entries_before.size());
         for (std::size_t i = 0; i < entries_before.size(); ++i) {
             QCOMPARE(screen.tab->entries()[i].compare_index, entries_before[i].compare_index);
@@ -254,7 +254,7 @@ private slots:
         QVERIFY(services.ecos.request_paths().empty());
         QVERIFY2(notes.contains(QStringLiteral("한국은행 지수 없이는 A만 움직입니다")), qPrintable(notes));
         QVERIFY2(notes.contains(QString::fromStdString(semir::CONFIG_PATH().string())), qPrintable(notes));
-        QCOMPARE(screen.app->common_panel()->adjustment_base_date_var(), QString());  // closing applies nothing
+        QCOMPARE(screen.app->common_panel()->adjustment_base_date_text(), QString());  // closing applies nothing
     }
 
     // A service that cannot be reached is a look-up failure: the box offers to compute from the
@@ -278,7 +278,7 @@ private slots:
     // Accepting the offer computes K from the indices as typed; the table keeps them.
     void a_failed_look_up_can_go_on_with_the_typed_indices() {
         Screen screen;
-        screen.app->common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+        screen.app->common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
         Services services(*screen.tab, {200, kWagePage});
         ::setenv("SEMIR_ECOS_BASE_URL", semir::test::unused_loopback_url("https").c_str(), 1);
         screen.prompts.yes_no_answers.push_back(true);

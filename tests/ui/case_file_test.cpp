@@ -121,7 +121,7 @@ class CaseFileTest : public QObject {
 
     // A saved case with one typed field, and its file.
     fs::path saved_case(const char* name, const QString& project) {
-        app().common_panel()->set_project_name_var(project);
+        app().common_panel()->set_project_name_text(project);
         const fs::path path = *folder / name;
         prompts.file_answers.push_back(qpath(path));
         menu_action(*window, "save_as_action")->trigger();
@@ -165,7 +165,7 @@ private slots:
     void a_saved_case_reopens_with_every_text_and_computes_the_same_in_semir_cli() {
         semir::ui::testing::fill_every_tab(app());
         // A half-typed date and an empty optional one are kept as they are.
-        app().common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-0"));
+        app().common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-0"));
         const fs::path path = *folder / "사례.semir";
         prompts.file_answers.push_back(qpath(path));
         session().save();
@@ -182,13 +182,13 @@ private slots:
         auto reopened = open_window();
         QVERIFY(reopened->session().open_file(path));
         QCOMPARE(screen_texts(*reopened), typed);
-        QCOMPARE(reopened->app().common_panel()->adjustment_base_date_var(), QStringLiteral("2024-0"));
+        QCOMPARE(reopened->app().common_panel()->adjustment_base_date_text(), QStringLiteral("2024-0"));
         QCOMPARE(reopened->app().item_tab()->rows().size(), std::size_t{1000});
         QCOMPARE(reopened->windowTitle(), window->windowTitle());
 
         // Finish the date, save, and compute each method on both sides.
         App& desktop = reopened->app();
-        desktop.common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
+        desktop.common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
         QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
         QVERIFY(reopened->session().save());
         click(desktop.item_tab(), "calculate_button");
@@ -218,8 +218,8 @@ private slots:
         const fs::path path = saved_case("계산함.semir", QStringLiteral("계산한 사례"));
         QVERIFY(session().open_file(path));
         QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
-        QCOMPARE(app().item_tab()->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QCOMPARE(app().item_tab()->tree()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
+        QCOMPARE(app().item_tab()->summary(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(app().item_tab()->table()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
         QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
     }
 
@@ -239,7 +239,7 @@ private slots:
         const fs::path other = saved_case("다른 사례.semir", QStringLiteral("다른 공사"));
         menu_action(*window, "new_action")->trigger();
         QVERIFY(!session().file());
-        app().common_panel()->set_project_name_var(QStringLiteral("고치는 중"));
+        app().common_panel()->set_project_name_text(QStringLiteral("고치는 중"));
         QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
         prompts.clear();
 
@@ -263,17 +263,17 @@ private slots:
 
         if (answer == 2) {  // nothing changes at all
             QVERIFY(!closed && window->isVisible());
-            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("고치는 중"));
+            QCOMPARE(app().common_panel()->project_name_text(), QStringLiteral("고치는 중"));
             QVERIFY(session().has_unsaved_changes() && !session().file());
             return;
         }
         if (action == "close") {
             QVERIFY(closed);
         } else if (action == "new") {
-            QCOMPARE(app().common_panel()->project_name_var(), QString());
+            QCOMPARE(app().common_panel()->project_name_text(), QString());
             QVERIFY(!session().has_unsaved_changes() && !session().file());
         } else {
-            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("다른 공사"));
+            QCOMPARE(app().common_panel()->project_name_text(), QStringLiteral("다른 공사"));
             QCOMPARE(session().file(), std::optional<fs::path>(other));
         }
     }
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QString, content);
         QFETCH(QString, named);
         const fs::path kept = saved_case("열린 사례.semir", QStringLiteral("열려 있는 공사"));
-        app().item_tab()->set_applicable_price_base_var(QStringLiteral("500"));  // unsaved
+        app().item_tab()->set_applicable_price_base_text(QStringLiteral("500"));  // unsaved
         const QStringList before = screen_texts(*window);
         const QString title = window->windowTitle();
 
@@ -411,14 +411,14 @@ private slots:
         QVERIFY(!next->session().file());
         next->findChild<QMenu*>("recent_menu")->actions().at(2)->trigger();
         QCOMPARE(next->session().file(), std::optional<fs::path>(saved[6]));
-        QCOMPARE(next->app().common_panel()->project_name_var(), QStringLiteral("6"));
+        QCOMPARE(next->app().common_panel()->project_name_text(), QStringLiteral("6"));
     }
 
     // Written after a change (owner-only), offered at the next start, removed by a clean close.
     void the_autosave_protects_unsaved_changes_until_a_clean_close() {
         const fs::path file = saved_case("자동.semir", QStringLiteral("자동 저장 공사"));
         QVERIFY(!session().autosave().exists());
-        app().common_panel()->set_reviewer_name_var(QStringLiteral("저장 전 입력"));
+        app().common_panel()->set_reviewer_name_text(QStringLiteral("저장 전 입력"));
         QTRY_VERIFY(session().autosave().exists());
         const fs::path autosave = session().autosave().document();
         QCOMPARE(autosave.parent_path(), settings->path());
@@ -433,7 +433,7 @@ private slots:
         QVERIFY(session().offer_recovery());
         QCOMPARE(prompts.last().kind, QStringLiteral("yes_no"));
         QVERIFY(prompts.last().text.contains(QStringLiteral("자동.semir")));
-        QCOMPARE(app().common_panel()->reviewer_name_var(), QStringLiteral("저장 전 입력"));
+        QCOMPARE(app().common_panel()->reviewer_name_text(), QStringLiteral("저장 전 입력"));
         QCOMPARE(session().file(), std::optional<fs::path>(file));
         QVERIFY(session().has_unsaved_changes());  // restored work is not in the file yet
         QVERIFY(!fs::exists(autosave));
@@ -451,7 +451,7 @@ private slots:
 
     void an_autosave_older_than_its_file_is_not_offered() {
         saved_case("나중에 저장.semir", QStringLiteral("공사"));
-        app().common_panel()->set_reviewer_name_var(QStringLiteral("변경"));
+        app().common_panel()->set_reviewer_name_text(QStringLiteral("변경"));
         session().write_autosave();
         QVERIFY(session().autosave().exists());
         const fs::path autosave = session().autosave().document();
@@ -486,7 +486,7 @@ private slots:
         session().start(named);
         if (refusal.isEmpty()) {
             QVERIFY(prompts.recorded.empty());
-            QCOMPARE(app().common_panel()->project_name_var(), QStringLiteral("시작 공사"));
+            QCOMPARE(app().common_panel()->project_name_text(), QStringLiteral("시작 공사"));
             QCOMPARE(session().file(), std::optional<fs::path>(named));
             QCOMPARE(window->windowTitle(), QStringLiteral("시작.semir - ") + fresh_title);
             return;
@@ -534,7 +534,7 @@ private slots:
             click(items, "paste_rows_button");
         } else if (edit == "item delete of two rows") {
             for (const int row : {1, 3}) {
-                items->tree()->selectionModel()->select(items->tree()->model()->index(row, 0),
+                items->table()->selectionModel()->select(items->table()->model()->index(row, 0),
                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
             }
             prompts.yes_no_answers.push_back(true);

@@ -22,7 +22,7 @@ using semir::Decimal;
 using semir::LawMode;
 using semir::ui::App;
 using semir::ui::CommonInputPanel;
-using semir::ui::InputError;
+using semir::InputError;
 using semir::ui::testing::ymd;
 
 namespace {
@@ -78,10 +78,10 @@ private slots:
             QVERIFY2(find<QLineEdit>(name)->text().isEmpty(), name);
         }
         QCOMPARE(find<QLineEdit>("advance_payment_rate_entry")->text(), QStringLiteral("0"));
-        QCOMPARE(panel().advance_payment_amount_var(), QString());
+        QCOMPARE(panel().advance_payment_amount_text(), QString());
         QVERIFY(find<QRadioButton>("law_local_radio")->isChecked());
         QVERIFY(!find<QRadioButton>("law_national_radio")->isChecked());
-        QCOMPARE(panel().law_mode_var(), QStringLiteral("지방계약법"));
+        QCOMPARE(panel().law_mode_text(), QStringLiteral("지방계약법"));
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
         QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(), QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
         QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
@@ -170,15 +170,15 @@ private slots:
     void regime_follows_the_radio_buttons_and_the_stored_text() {
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
         QTest::mouseClick(find<QRadioButton>("law_national_radio"), Qt::LeftButton);
-        QCOMPARE(panel().law_mode_var(), QStringLiteral("국가계약법"));
+        QCOMPARE(panel().law_mode_text(), QStringLiteral("국가계약법"));
         QCOMPARE(panel().law_mode(), LawMode::NATIONAL);
 
-        panel().set_law_mode_var(QStringLiteral("지방계약법"));
+        panel().set_law_mode_text(QStringLiteral("지방계약법"));
         QVERIFY(find<QRadioButton>("law_local_radio")->isChecked());
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
 
         // A text that names no regime selects neither button and reads as the local regime.
-        panel().set_law_mode_var(QStringLiteral("조달사업법"));
+        panel().set_law_mode_text(QStringLiteral("조달사업법"));
         QVERIFY(!find<QRadioButton>("law_local_radio")->isChecked());
         QVERIFY(!find<QRadioButton>("law_national_radio")->isChecked());
         QCOMPARE(panel().law_mode(), LawMode::LOCAL);
@@ -209,9 +209,9 @@ private slots:
         QVERIFY(context.advance_payment_amount.is_zero());
         QVERIFY(context.is_disaster_exception);
         // The fields keep what the user typed.
-        QCOMPARE(panel().project_name_var(), QStringLiteral("  한강대교 보수공사 "));
-        QCOMPARE(panel().contract_date_var(), QStringLiteral(" 2024-3-5 "));
-        QCOMPARE(panel().contract_amount_var(), QStringLiteral("7,106,594"));
+        QCOMPARE(panel().project_name_text(), QStringLiteral("  한강대교 보수공사 "));
+        QCOMPARE(panel().contract_date_text(), QStringLiteral(" 2024-3-5 "));
+        QCOMPARE(panel().contract_amount_text(), QStringLiteral("7,106,594"));
     }
 
     void to_context_reports_the_first_bad_field_data() {
@@ -252,7 +252,8 @@ private slots:
         QTest::newRow("empty numbers read 0") << c << none << b << none << none << none << "0" << "0";
         QTest::newRow("blank numbers read 0") << c << none << b << QStringLiteral("  ") << QStringLiteral(" ") << none << "0" << "0";
         QTest::newRow("separators anywhere") << c << QStringLiteral("2024-02-01") << b << QStringLiteral(" 1,2,3 ") << QStringLiteral("0.3") << none << "123" << "0.3";
-        QTest::newRow("no range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1.5") << none << "-500" << "1.5";
+        QTest::newRow("inner blank") << c << none << b << QStringLiteral("1 000") << none << kBadAmount << none << none;
+        QTest::newRow("amount without range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1") << none << "-500" << "1";
         QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none << "1.5E+3" << "0.3";
         QTest::newRow("base before start") << c << none << QStringLiteral("2023-12-31") << none << none << none << "0" << "0";
         // Dates as Korean documents write them, and a rate typed as a percentage.
@@ -269,11 +270,11 @@ private slots:
         QFETCH(QString, amount_read);
         QFETCH(QString, rate_read);
 
-        panel().set_contract_date_var(contract_date);
-        panel().set_last_adjustment_date_var(last_date);
-        panel().set_adjustment_base_date_var(base_date);
-        panel().set_contract_amount_var(amount);
-        panel().set_advance_payment_rate_var(rate);
+        panel().set_contract_date_text(contract_date);
+        panel().set_last_adjustment_date_text(last_date);
+        panel().set_adjustment_base_date_text(base_date);
+        panel().set_contract_amount_text(amount);
+        panel().set_advance_payment_rate_text(rate);
 
         QCOMPARE(error_of_to_context(), error);
         if (error.isEmpty()) {
@@ -283,21 +284,28 @@ private slots:
             QCOMPARE(context.last_adjustment_date.has_value(), !last_date.isEmpty());
         }
         // Validation never touches the fields.
-        QCOMPARE(panel().contract_date_var(), contract_date);
-        QCOMPARE(panel().contract_amount_var(), amount);
+        QCOMPARE(panel().contract_date_text(), contract_date);
+        QCOMPARE(panel().contract_amount_text(), amount);
         QVERIFY(prompts_.recorded.empty());
     }
 
-    void the_parsers_take_labels_and_defaults_from_their_callers() {
-        QVERIFY(!semir::ui::_parse_date(QStringLiteral(" "), QStringLiteral("착공일"), /*required=*/false));
-        QVERIFY_THROWS_EXCEPTION(InputError, (void)semir::ui::_parse_date(QString(), QStringLiteral("착공일")));
-        QCOMPARE(semir::ui::_parse_decimal(QString(), QStringLiteral("기준지수"), QStringLiteral("100")), Decimal(100));
-        try {
-            (void)semir::ui::_parse_decimal(QStringLiteral("1 000"), QStringLiteral("기준지수"));
-            QFAIL("a blank inside a number was accepted");
-        } catch (const InputError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("기준지수에는 숫자만 입력해주세요"));
-        }
+    // The desktop reads the panel's texts through the case library, as semir-cli reads a case file's:
+    // the names are trimmed, the reviewer's title kept from a case file included, and an advance
+    // payment of more than the whole contract is refused on screen as in a file.
+    void the_panel_reads_its_texts_as_the_case_library_does() {
+        semir::AdjustmentCase adjustment;
+        adjustment.context.contract_date = "2024-01-01";
+        adjustment.context.adjustment_base_date = "2024-06-01";
+        adjustment.context.reviewer_title = "  공사감독관\t";
+        adjustment.context.reviewer_name = " 김검토 ";
+        app_->show_case(adjustment);
+        const semir::ContractContext shown = panel().to_context();
+        QCOMPARE(shown.reviewer_title, std::string("공사감독관"));
+        QCOMPARE(shown.reviewer_name, std::string("김검토"));
+
+        panel().set_advance_payment_rate_text(QStringLiteral("30"));
+        QCOMPARE(error_of_to_context(), QStringLiteral("선금율은(는) 0에서 1 사이로 입력해주세요 (예: 0.3 또는 30%)"));
+        QVERIFY(prompts_.recorded.empty());
     }
 };
 

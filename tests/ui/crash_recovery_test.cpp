@@ -177,7 +177,7 @@ private slots:
         window->session().start(std::nullopt);
         QCOMPARE(prompts.recorded.size(), std::size_t{1});
         QCOMPARE(prompts.last().title, QStringLiteral("작업 복구"));
-        QCOMPARE(window->app().common_panel()->reviewer_name_var(), kTyped);
+        QCOMPARE(window->app().common_panel()->reviewer_name_text(), kTyped);
         QVERIFY(window->session().has_unsaved_changes());
     }
 
@@ -186,7 +186,7 @@ private slots:
     void declining_the_recovery_deletes_the_autosave_only_after_a_second_yes() {
         {
             auto crashed = open_window();
-            crashed->app().common_panel()->set_reviewer_name_var(QStringLiteral("남길 작업"));
+            crashed->app().common_panel()->set_reviewer_name_text(QStringLiteral("남길 작업"));
             crashed->session().write_autosave();
         }  // gone without a clean close
         QCOMPARE(files_ending(settings->path(), ".semir").size(), std::size_t{1});
@@ -200,7 +200,7 @@ private slots:
             QCOMPARE(prompts.recorded[0].title, QStringLiteral("작업 복구"));
             QCOMPARE(prompts.recorded[1].title, QStringLiteral("자동 저장본 삭제 확인"));
             QVERIFY(prompts.recorded[1].text.contains(QStringLiteral("되살릴 수 없습니다")));
-            QCOMPARE(window->app().common_panel()->reviewer_name_var(), QString());
+            QCOMPARE(window->app().common_panel()->reviewer_name_text(), QString());
             QCOMPARE(files_ending(settings->path(), ".semir").size(), std::size_t{delete_it ? 0u : 1u});
             window->session().close_cleanly();
         }

@@ -117,38 +117,38 @@ struct Screen {
         const auto& panel = *app->common_panel();
         const auto* national = panel.findChild<QRadioButton*>("law_national_radio");
         const auto* local = panel.findChild<QRadioButton*>("law_local_radio");
-        return {"project=" + panel.project_name_var(),
-                "contractor=" + panel.contractor_name_var(),
-                "law=" + panel.law_mode_var(),
+        return {"project=" + panel.project_name_text(),
+                "contractor=" + panel.contractor_name_text(),
+                "law=" + panel.law_mode_text(),
                 QStringLiteral("radios=%1%2").arg(local->isChecked() ? "L" : "-", national->isChecked() ? "N" : "-"),
-                "contract_date=" + panel.contract_date_var(),
-                "amount=" + panel.contract_amount_var(),
-                "last_date=" + panel.last_adjustment_date_var(),
-                "base_date=" + panel.adjustment_base_date_var(),
-                "rate=" + panel.advance_payment_rate_var(),
-                QStringLiteral("disaster=%1").arg(panel.disaster_exception_var()),
-                "reviewer=" + panel.reviewer_name_var()};
+                "contract_date=" + panel.contract_date_text(),
+                "amount=" + panel.contract_amount_text(),
+                "last_date=" + panel.last_adjustment_date_text(),
+                "base_date=" + panel.adjustment_base_date_text(),
+                "rate=" + panel.advance_payment_rate_text(),
+                QStringLiteral("disaster=%1").arg(panel.is_disaster_exception()),
+                "reviewer=" + panel.reviewer_name_text()};
     }
 
     // The index tab's fields, entries (in their order) and table rows.
     [[nodiscard]] QStringList index_state() const {
         const auto& tab = *app->index_tab();
-        QStringList state{"net=" + tab.net_cost_var(), "base=" + tab.applicable_price_base_var()};
+        QStringList state{"net=" + tab.net_cost_text(), "base=" + tab.applicable_price_base_text()};
         for (const char* key : semir::ui::IndexAdjustmentTab::AUX_KEYS) {
-            state << QString::fromLatin1(key) + "=" + tab.aux_var(QString::fromLatin1(key));
+            state << QString::fromLatin1(key) + "=" + tab.aux_text(QString::fromLatin1(key));
         }
         for (const CategoryTexts& stored : tab.entries()) state << entry_text(stored);
         for (int i = 0; i < tab.tree()->topLevelItemCount(); ++i) state << row_text(tab.tree()->topLevelItem(i));
-        state << "summary=" + tab.summary_var();
+        state << "summary=" + tab.summary();
         return state;
     }
 
     // The item tab's base amount, rows as the table shows them, and summary.
     [[nodiscard]] QStringList item_state() const {
         const auto& tab = *app->item_tab();
-        QStringList state{"base=" + tab.applicable_price_base_var()};
+        QStringList state{"base=" + tab.applicable_price_base_text()};
         state << item_table();
-        state << "summary=" + tab.summary_var();
+        state << "summary=" + tab.summary();
         return state;
     }
     [[nodiscard]] QStringList item_table() const {
@@ -196,9 +196,9 @@ struct Screen {
     void fill_panel() const {
         semir::ui::testing::fill_common_panel(*app->common_panel());
         auto& panel = *app->common_panel();
-        panel.set_law_mode_var(QStringLiteral("국가계약법"));
-        panel.set_last_adjustment_date_var(QStringLiteral("2023-07-01"));
-        panel.set_disaster_exception_var(true);
+        panel.set_law_mode_text(QStringLiteral("국가계약법"));
+        panel.set_last_adjustment_date_text(QStringLiteral("2023-07-01"));
+        panel.set_disaster_exception(true);
     }
 
     // Both tabs calculated once: the index tab with A and D at indices fetched earlier (entered D
@@ -206,15 +206,15 @@ struct Screen {
     void calculate_both_tabs() {
         fill_panel();
         auto& index_tab = *app->index_tab();
-        index_tab.set_net_cost_var(QStringLiteral("1000"));
-        index_tab.set_applicable_price_base_var(QStringLiteral("800"));
+        index_tab.set_net_cost_text(QStringLiteral("1000"));
+        index_tab.set_applicable_price_base_text(QStringLiteral("800"));
         index_tab.set_entry(entry(CostCategory::D, "200", "110", "113.7"));
         index_tab.set_entry(entry(CostCategory::A, "300", "100", "105"));
-        index_tab._calculate();
+        index_tab.calculate();
         auto& item_tab = *app->item_tab();
         item_tab.set_rows({item("손으로 넣은 품목", "10", "1000", "1000", "1039.5")});
-        item_tab.set_applicable_price_base_var(QStringLiteral("10000"));
-        item_tab._calculate();
+        item_tab.set_applicable_price_base_text(QStringLiteral("10000"));
+        item_tab.calculate();
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
         QVERIFY(app->last_index_result() && app->last_item_result());
     }
@@ -400,13 +400,13 @@ private slots:
         Screen screen;
         screen.calculate_both_tabs();
         const QStringList panel_before = screen.panel_fields();
-        const QString index_summary = screen.app->index_tab()->summary_var();
-        const QString item_summary = screen.app->item_tab()->summary_var();
+        const QString index_summary = screen.app->index_tab()->summary();
+        const QString item_summary = screen.app->item_tab()->summary();
         const QString weights_a = screen.index_row("A").section('|', 4);
         const QString weights_d = screen.index_row("D").section('|', 4);
         QVERIFY(!weights_a.startsWith('-') && !weights_d.startsWith('-'));
-        const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab()->aux_var("direct_labor_cost"),
-                                       "labor_base_index=" + screen.app->index_tab()->aux_var("labor_base_index")};
+        const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab()->aux_text("direct_labor_cost"),
+                                       "labor_base_index=" + screen.app->index_tab()->aux_text("labor_base_index")};
         const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result();
         const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result();
 
@@ -429,13 +429,13 @@ private slots:
                                   kItemsNote);
 
         const auto& index_tab = *screen.app->index_tab();
-        QCOMPARE(index_tab.net_cost_var(), amounts[0]);
-        QCOMPARE(index_tab.applicable_price_base_var(), amounts[0]);
-        QCOMPARE(screen.app->item_tab()->applicable_price_base_var(), amounts[0]);
-        QCOMPARE(index_tab.aux_var("labor_cost_amount"), amounts[1]);
-        QCOMPARE(index_tab.aux_var("material_cost"), amounts[2]);
-        QCOMPARE((QStringList{"direct_labor_cost=" + index_tab.aux_var("direct_labor_cost"),
-                              "labor_base_index=" + index_tab.aux_var("labor_base_index")}),
+        QCOMPARE(index_tab.net_cost_text(), amounts[0]);
+        QCOMPARE(index_tab.applicable_price_base_text(), amounts[0]);
+        QCOMPARE(screen.app->item_tab()->applicable_price_base_text(), amounts[0]);
+        QCOMPARE(index_tab.aux_text("labor_cost_amount"), amounts[1]);
+        QCOMPARE(index_tab.aux_text("material_cost"), amounts[2]);
+        QCOMPARE((QStringList{"direct_labor_cost=" + index_tab.aux_text("direct_labor_cost"),
+                              "labor_base_index=" + index_tab.aux_text("labor_base_index")}),
                  other_aux);
         QCOMPARE(index_tab.entries().size(), std::size_t{2});
         QCOMPARE(Screen::entry_text(index_tab.entries()[0]), "D:" + amounts[2] + "/100/100");
@@ -447,8 +447,8 @@ private slots:
         QCOMPARE(screen.app->item_tab()->rows().size(), static_cast<std::size_t>(rows.size()));
 
         // No result, slot or summary moved; the panel was not touched.
-        QCOMPARE(index_tab.summary_var(), index_summary);
-        QCOMPARE(screen.app->item_tab()->summary_var(), item_summary);
+        QCOMPARE(index_tab.summary(), index_summary);
+        QCOMPARE(screen.app->item_tab()->summary(), item_summary);
         QCOMPARE(index_tab.last_result()->adjustment_rate_k, index_result.adjustment_rate_k);
         QCOMPARE(screen.app->last_index_result()->adjustment_amount, index_result.adjustment_amount);
         QCOMPARE(screen.app->item_tab()->last_result()->adjustment_amount, item_result.adjustment_amount);
@@ -457,7 +457,7 @@ private slots:
 
         // Until the user enters surveyed prices every row moves by nothing.
         screen.prompts.clear();
-        screen.app->item_tab()->_calculate();
+        screen.app->item_tab()->calculate();
         QVERIFY2(screen.prompts.recorded.empty(),
                  screen.prompts.recorded.empty() ? "" : qPrintable(screen.prompts.last().text));
         for (const auto& row_result : screen.app->item_tab()->last_result()->row_results) {
@@ -540,7 +540,7 @@ private slots:
         screen.import_breakdown(fixture("breakdown", "breakdown.xlsx"), kReplaceRows);
         QVERIFY(screen.everything() != expected);
         QVERIFY(item_tab.can_undo() && index_tab.can_undo());
-        item_tab.set_applicable_price_base_var(QStringLiteral("12345"));  // typed after the import
+        item_tab.set_applicable_price_base_text(QStringLiteral("12345"));  // typed after the import
         expected.replace(expected.indexOf(QStringLiteral("base=10000")), QStringLiteral("base=12345"));
         // The rows come back as typed; like any redraw of the rows, without the result columns.
         const QString calculated_row = expected.at(expected.indexOf(QStringLiteral("base=12345")) + 1);
@@ -549,7 +549,7 @@ private slots:
         if (page == QStringLiteral("item")) {
             QTest::mouseClick(item_tab.findChild<QPushButton*>("undo_rows_button"), Qt::LeftButton);
         } else {
-            screen.app->notebook()->setCurrentWidget(&index_tab);
+            screen.app->tabs()->setCurrentWidget(&index_tab);
             QApplication::setActiveWindow(screen.window.get());
             index_tab.tree()->setFocus();
             QTest::keySequence(index_tab.tree(), QKeySequence(QKeySequence::Undo));
@@ -567,7 +567,7 @@ private slots:
         Screen screen;
         auto& item_tab = *screen.app->item_tab();
         item_tab.set_rows({item("손으로 넣은 품목", "3", "100", "100", "120")});
-        item_tab.set_applicable_price_base_var(QStringLiteral("777"));
+        item_tab.set_applicable_price_base_text(QStringLiteral("777"));
         const QStringList table_before = screen.item_table();
 
         screen.import_breakdown(fixture("breakdown", "totals_only.xlsx"));
@@ -581,11 +581,11 @@ private slots:
                                     "있습니다."));
 
         const auto& index_tab = *screen.app->index_tab();
-        QCOMPARE(index_tab.net_cost_var(), QStringLiteral("4000000.5"));
-        QCOMPARE(index_tab.applicable_price_base_var(), QStringLiteral("4000000.5"));
-        QCOMPARE(item_tab.applicable_price_base_var(), QStringLiteral("4000000.5"));
-        QCOMPARE(index_tab.aux_var("labor_cost_amount"), QStringLiteral("2500000.5"));
-        QCOMPARE(index_tab.aux_var("material_cost"), QStringLiteral("1200000"));
+        QCOMPARE(index_tab.net_cost_text(), QStringLiteral("4000000.5"));
+        QCOMPARE(index_tab.applicable_price_base_text(), QStringLiteral("4000000.5"));
+        QCOMPARE(item_tab.applicable_price_base_text(), QStringLiteral("4000000.5"));
+        QCOMPARE(index_tab.aux_text("labor_cost_amount"), QStringLiteral("2500000.5"));
+        QCOMPARE(index_tab.aux_text("material_cost"), QStringLiteral("1200000"));
         QCOMPARE(index_tab.entries().size(), std::size_t{2});
         QCOMPARE(Screen::entry_text(index_tab.entries()[0]), QStringLiteral("A:2500000.5/100/100"));
         QCOMPARE(Screen::entry_text(index_tab.entries()[1]), QStringLiteral("D:1200000/100/100"));

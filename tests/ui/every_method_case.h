@@ -18,20 +18,20 @@ namespace semir::ui::testing {
 // a job and two direct expenses.
 inline void fill_every_tab(App& app) {
     CommonInputPanel& panel = *app.common_panel();
-    panel.set_project_name_var(QStringLiteral("한강대교 보수보강공사 (2차)"));
-    panel.set_contractor_name_var(QStringLiteral("(주)세미르건설"));
-    panel.set_law_mode_var(QStringLiteral("국가계약법"));
-    panel.set_contract_date_var(QStringLiteral("2024-01-15"));
-    panel.set_contract_amount_var(QStringLiteral("1234567890123456789012345678901234567890"));
-    panel.set_last_adjustment_date_var(QString());
-    panel.set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
-    panel.set_advance_payment_rate_var(QStringLiteral(" 0.3 "));
-    panel.set_disaster_exception_var(true);
-    panel.set_reviewer_name_var(QStringLiteral("김검토"));
+    panel.set_project_name_text(QStringLiteral("한강대교 보수보강공사 (2차)"));
+    panel.set_contractor_name_text(QStringLiteral("(주)세미르건설"));
+    panel.set_law_mode_text(QStringLiteral("국가계약법"));
+    panel.set_contract_date_text(QStringLiteral("2024-01-15"));
+    panel.set_contract_amount_text(QStringLiteral("1234567890123456789012345678901234567890"));
+    panel.set_last_adjustment_date_text(QString());
+    panel.set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
+    panel.set_advance_payment_rate_text(QStringLiteral(" 0.3 "));
+    panel.set_disaster_exception(true);
+    panel.set_reviewer_name_text(QStringLiteral("김검토"));
 
     ItemAdjustmentTab& item = *app.item_tab();
-    item.set_applicable_price_base_var(QStringLiteral("1,000,000"));
-    item.set_incidental_rate_var(QStringLiteral("0.05"));
+    item.set_applicable_price_base_text(QStringLiteral("1,000,000"));
+    item.set_incidental_rate_text(QStringLiteral("0.05"));
     std::vector<semir::ItemRowTexts> rows;
     for (int i = 0; i < 1000; ++i) {
         rows.push_back({"품목 " + std::to_string(i) + " 규격 D" + std::to_string(i % 40),
@@ -43,21 +43,21 @@ inline void fill_every_tab(App& app) {
     item.set_rows(std::move(rows));
 
     IndexAdjustmentTab& index = *app.index_tab();
-    index.set_net_cost_var(QStringLiteral("1000"));
-    index.set_applicable_price_base_var(QStringLiteral("800"));
+    index.set_net_cost_text(QStringLiteral("1000"));
+    index.set_applicable_price_base_text(QStringLiteral("800"));
     const std::pair<const char*, const char*> aux[] = {
         {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"},     {"material_cost", "200"},
         {"standard_market_price_total", "0"}, {"accident_rate", "0.0373"}, {"safety_rate", "0.0203"},
         {"labor_base_index", "100"},  {"labor_compare_index", "105"}};
-    for (const auto& [key, text] : aux) index.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
+    for (const auto& [key, text] : aux) index.set_aux_text(QString::fromLatin1(key), QString::fromLatin1(text));
     // D before A: the order in which categories first got an entry is part of the case.
     index.set_entry({semir::CostCategory::D, "200", "110", "113.7"});
     index.set_entry({semir::CostCategory::A, "300", "100", "105"});
     index.set_entry({semir::CostCategory::G3, "50", "100", "99.5"});
 
     ServiceContractTab& service = *app.service_tab();
-    service.set_overhead_rate_var(QStringLiteral("0.7"));
-    service.set_technical_fee_rate_var(QStringLiteral("0.15"));
+    service.set_overhead_rate_text(QStringLiteral("0.7"));
+    service.set_technical_fee_rate_text(QStringLiteral("0.15"));
     semir::JobTexts job;
     job.name = "책임건설사업관리기술인(특급)";
     job.unit = "인월";

@@ -264,7 +264,7 @@ private slots:
         const QStringList a_before = screen.row_texts("A");
         const QStringList d_before = screen.row_texts("D");
         QVERIFY(a_before[4] != "-" && d_before[4] != "-");
-        const QString summary_before = screen.tab->summary_var();
+        const QString summary_before = screen.tab->summary();
         const Decimal k_before = screen.tab->last_result()->adjustment_rate_k;
 
         Services services(*screen.tab, wage_route(), ecos_routes({"202310", "202410"}));
@@ -289,11 +289,11 @@ private slots:
                                             CostCategory::F}));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("1000000 121.95 122.40"));
 
-        QCOMPARE(screen.tab->summary_var(), summary_before);
+        QCOMPARE(screen.tab->summary(), summary_before);
         QCOMPARE(screen.tab->last_result()->adjustment_rate_k, k_before);
         QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k_before);
-        QCOMPARE(screen.tab->aux_var("labor_base_index"), QStringLiteral("100"));
-        QCOMPARE(screen.tab->aux_var("labor_compare_index"), QStringLiteral("105"));
+        QCOMPARE(screen.tab->aux_text("labor_base_index"), QStringLiteral("100"));
+        QCOMPARE(screen.tab->aux_text("labor_compare_index"), QStringLiteral("105"));
         QVERIFY(QApplication::overrideCursor() == nullptr);  // the busy pointer is gone
 
         // The whole look-up is one step of "실행 취소": every category is back as it was.
@@ -495,7 +495,7 @@ private slots:
         QString panel_message;
         try {
             (void)screen.app->common_panel()->to_context();
-        } catch (const semir::ui::InputError& e) {
+        } catch (const semir::InputError& e) {
             panel_message = QString::fromUtf8(e.what());
         }
         QVERIFY(!panel_message.isEmpty());

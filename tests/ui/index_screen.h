@@ -24,7 +24,7 @@ struct IndexScreen {
     IndexScreen() : app(new App(&window, prompts)), tab(app->index_tab()) {
         window.resize(1200, 800);
         app->resize(1200, 800);
-        app->notebook()->setCurrentWidget(tab);
+        app->tabs()->setCurrentWidget(tab);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
     }

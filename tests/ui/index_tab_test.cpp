@@ -8,6 +8,7 @@
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/index/category_dialog.h"
 #include "ui/index/index_adjustment_tab.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ struct Screen : semir::ui::testing::IndexScreen {
         });
     }
 
-    QString summary() const { return tab->summary_var(); }
+    QString summary() const { return tab->summary(); }
 };
 
 std::vector<CostCategory> categories_of(const semir::IndexAdjustmentResult& result) {
@@ -222,9 +223,9 @@ private slots:
             {"labor_cost_amount", "0"}, {"direct_labor_cost", "0"}, {"material_cost", "0"},
             {"standard_market_price_total", "0"}, {"accident_rate", "0"}, {"safety_rate", "0"},
             {"labor_base_index", "100"}, {"labor_compare_index", "100"}};
-        for (const auto& [key, text] : aux_defaults) QCOMPARE(screen.tab->aux_var(key), QString(text));
-        QCOMPARE(screen.tab->net_cost_var(), QString());
-        QCOMPARE(screen.tab->applicable_price_base_var(), QString());
+        for (const auto& [key, text] : aux_defaults) QCOMPARE(screen.tab->aux_text(key), QString(text));
+        QCOMPARE(screen.tab->net_cost_text(), QString());
+        QCOMPARE(screen.tab->applicable_price_base_text(), QString());
         QCOMPARE(screen.summary(), QStringLiteral("아직 계산하지 않았습니다."));
         QVERIFY(screen.tab->entries().empty() && !screen.tab->last_result());
 
@@ -445,7 +446,7 @@ private slots:
                 form->reject();
             }
         });
-        screen.tab->_on_double_click();
+        screen.tab->on_double_click();
         QApplication::processEvents();
         QVERIFY(!opened);
         QCOMPARE(screen.tab->entries().size(), std::size_t{2});
@@ -610,10 +611,10 @@ private slots:
         screen.click("calculate_button");
         const QString summary = screen.summary();
 
-        screen.tab->set_net_cost_var("7106594");
-        screen.tab->set_applicable_price_base_var("7106594");
-        screen.tab->set_aux_var("labor_cost_amount", "2000000");
-        screen.tab->set_aux_var("material_cost", "3000000");
+        screen.tab->set_net_cost_text("7106594");
+        screen.tab->set_applicable_price_base_text("7106594");
+        screen.tab->set_aux_text("labor_cost_amount", "2000000");
+        screen.tab->set_aux_text("material_cost", "3000000");
         QCOMPARE(screen.field("net_cost_entry")->text(), QStringLiteral("7106594"));
         QCOMPARE(screen.field("applicable_price_base_entry")->text(), QStringLiteral("7106594"));
         QCOMPARE(screen.field("aux_labor_cost_amount_entry")->text(), QStringLiteral("2000000"));

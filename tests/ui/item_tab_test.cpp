@@ -6,6 +6,7 @@
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/item/row_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -176,7 +177,7 @@ class ItemTabTest : public QObject {
     // base of 400 with 5 % incidental expenses, entered the way the document import enters them.
     void enter_worked_rows() {
         tab->set_rows({item("철근 D13", "1", "90", "100", "110"), item("레미콘 25-24-150", "1", "105", "100", "110")});
-        tab->set_applicable_price_base_var(QStringLiteral("400"));
+        tab->set_applicable_price_base_text(QStringLiteral("400"));
         type_into(entry("incidental_rate_entry"), QStringLiteral("0.05"));
     }
 
@@ -207,9 +208,9 @@ private slots:
     void starts_empty_with_its_columns() {
         QCOMPARE(tab->rows().size(), std::size_t{0});
         QCOMPARE(table->model()->rowCount(), 0);
-        QCOMPARE(tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
-        QCOMPARE(tab->applicable_price_base_var(), QString());
-        QCOMPARE(tab->incidental_rate_var(), QStringLiteral("0"));
+        QCOMPARE(tab->summary(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(tab->applicable_price_base_text(), QString());
+        QCOMPARE(tab->incidental_rate_text(), QStringLiteral("0"));
         QVERIFY(!tab->last_result());
 
         const char* keys[] = {"name", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
@@ -409,15 +410,18 @@ private slots:
     void reading_a_number() {
         QFETCH(QString, text);
         QFETCH(QString, value);
+        // The row form's reading of its quantity, as every number of the tab is read.
+        const semir::ItemRowTexts row{"철근", text.toStdString(), "1", "1", "1"};
         if (!value.isEmpty()) {
-            QCOMPARE(QString::fromStdString(semir::ui::_to_decimal(text, "잔여수량").to_string()), value);
+            const semir::ItemRow read = semir::build_item_row(row, std::nullopt, semir::InputReading::desktop());
+            QCOMPARE(QString::fromStdString(read.remaining_qty.to_string()), value);
             return;
         }
         try {
-            (void)semir::ui::_to_decimal(text, "제잡비율");
+            (void)semir::build_item_row(row, std::nullopt, semir::InputReading::desktop());
             QFAIL("accepted");
-        } catch (const semir::ui::InputError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("제잡비율에는 숫자만 입력해주세요"));
+        } catch (const semir::InputError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("잔여수량에는 숫자만 입력해주세요"));
         }
     }
 
@@ -429,7 +433,7 @@ private slots:
         QCOMPARE(table_texts(table),
                  (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9|99|9",
                               "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5|110|5"}));
-        QCOMPARE(tab->summary_var(), QStringLiteral("조정율(K) = 3.67%  (증액)\n"
+        QCOMPARE(tab->summary(), QStringLiteral("조정율(K) = 3.67%  (증액)\n"
                                                     "조정금액 = 14.68원\n"
                                                     "선금공제금액 = 4.404원\n"
                                                     "최종조정금액 = 10.276원\n"
@@ -446,10 +450,10 @@ private slots:
         QVERIFY(fill_panel());
         type_into(entry("adjustment_base_date_entry"), "2024-01-05");
         tab->set_rows({item("철근", "10", "100", "100", "100")});
-        tab->set_applicable_price_base_var("1000");
+        tab->set_applicable_price_base_text("1000");
         click(tab, "calculate_button");
         QVERIFY(prompts.recorded.empty());
-        const QStringList lines = tab->summary_var().split('\n');
+        const QStringList lines = tab->summary().split('\n');
         QCOMPARE(lines.size(), 7);
         QCOMPARE(lines[0], QStringLiteral("조정율(K) = 0.00%  (감액)"));
         QCOMPARE(lines[1], QStringLiteral("조정금액 = 0원"));
@@ -465,7 +469,7 @@ private slots:
         QCOMPARE(prompts.last().kind, QStringLiteral("warning"));
         QCOMPARE(prompts.last().title, QStringLiteral("안내"));
         QCOMPARE(prompts.last().text, QStringLiteral("먼저 품목 행을 추가해주세요."));
-        QCOMPARE(tab->summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(tab->summary(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
     // A refused calculation after a good one: the box names the fault, and the entries, the rows, the
@@ -506,13 +510,13 @@ private slots:
             tab->set_rows(rows);
         } else {
             type_into(entry(field.constData()), text);
-            if (field == "contract_date_entry") tab->set_applicable_price_base_var("abc");
+            if (field == "contract_date_entry") tab->set_applicable_price_base_text("abc");
         }
         const QStringList table_before = table_texts(table);
-        const QString summary_before = tab->summary_var();
+        const QString summary_before = tab->summary();
         const QString result_before = describe(tab->last_result());
-        const QString base_before = tab->applicable_price_base_var();
-        const QString rate_before = tab->incidental_rate_var();
+        const QString base_before = tab->applicable_price_base_text();
+        const QString rate_before = tab->incidental_rate_text();
 
         click(tab, "calculate_button");
         QCOMPARE(prompts.recorded.size(), std::size_t{1});
@@ -520,11 +524,11 @@ private slots:
         QCOMPARE(prompts.last().title, title);
         QCOMPARE(prompts.last().text, message);
         QCOMPARE(table_texts(table), table_before);
-        QCOMPARE(tab->summary_var(), summary_before);
+        QCOMPARE(tab->summary(), summary_before);
         QCOMPARE(describe(tab->last_result()), result_before);
         QCOMPARE(describe(app->last_item_result()), result_before);
-        QCOMPARE(tab->applicable_price_base_var(), base_before);
-        QCOMPARE(tab->incidental_rate_var(), rate_before);
+        QCOMPARE(tab->applicable_price_base_text(), base_before);
+        QCOMPARE(tab->incidental_rate_text(), rate_before);
     }
 
     // An empty rate entry is no rate at all: K = 14 / 400 = 0.035.
@@ -542,15 +546,15 @@ private slots:
     void changed_rows_keep_the_last_result() {
         QVERIFY(fill_panel());
         calculate_worked_example();
-        const QString summary = tab->summary_var();
+        const QString summary = tab->summary();
         const QString result = describe(tab->last_result());
 
         // What the document import does: replace every row, then the base amount.
         tab->set_rows({item("모래", "2", "50", "50", "60")});
-        tab->set_applicable_price_base_var("7106594");
+        tab->set_applicable_price_base_text("7106594");
 
         QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});
-        QCOMPARE(tab->summary_var(), summary);
+        QCOMPARE(tab->summary(), summary);
         QCOMPARE(describe(tab->last_result()), result);
         QCOMPARE(describe(app->last_item_result()), result);
     }
@@ -611,7 +615,7 @@ private slots:
         QFETCH(QString, message);
         QVERIFY(fill_panel());
         calculate_worked_example();
-        const QString summary = tab->summary_var();
+        const QString summary = tab->summary();
         const QString result = describe(tab->last_result());
         type_into(entry("contract_date_entry"), contract_date);
 
@@ -625,7 +629,7 @@ private slots:
         if (!message.isEmpty()) QCOMPARE(prompts.last().text, message);
         QVERIFY(!prompts.last().text.isEmpty());
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(tab->summary_var(), summary);
+        QCOMPARE(tab->summary(), summary);
         QCOMPARE(describe(tab->last_result()), result);
         QCOMPARE(describe(app->last_item_result()), result);
         QCOMPARE(entry("contract_date_entry")->text(), contract_date);

@@ -24,7 +24,7 @@
 #include <memory>
 
 using semir::ui::App;
-using semir::ui::InputError;
+using semir::InputError;
 
 namespace {
 
@@ -129,13 +129,13 @@ private slots:
 
     void a_date_typed_as_documents_write_it_reaches_the_context_and_bad_ones_keep_the_message() {
         auto& panel = *app_->common_panel();
-        panel.set_contract_date_var(QStringLiteral("2024. 1. 15."));   // set, never focused
-        panel.set_adjustment_base_date_var(QStringLiteral("20240601"));
+        panel.set_contract_date_text(QStringLiteral("2024. 1. 15."));   // set, never focused
+        panel.set_adjustment_base_date_text(QStringLiteral("20240601"));
         const semir::ContractContext context = panel.to_context();
         QCOMPARE(context.contract_date, std::optional(semir::Date{std::chrono::year{2024}, std::chrono::January, std::chrono::day{15}}));
         QVERIFY(!context.last_adjustment_date);  // still allowed empty
 
-        panel.set_adjustment_base_date_var(QStringLiteral("2024.06.01.0"));
+        panel.set_adjustment_base_date_text(QStringLiteral("2024.06.01.0"));
         try {
             (void)panel.to_context();
             QFAIL("accepted");
@@ -213,12 +213,12 @@ private slots:
 
     void a_percentage_is_read_as_its_fraction_where_a_rate_is_asked_for() {
         auto& panel = *app_->common_panel();
-        panel.set_contract_date_var(QStringLiteral("2024-01-15"));
-        panel.set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
-        panel.set_advance_payment_rate_var(QStringLiteral("30%"));
+        panel.set_contract_date_text(QStringLiteral("2024-01-15"));
+        panel.set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
+        panel.set_advance_payment_rate_text(QStringLiteral("30%"));
         QCOMPARE(panel.to_context().advance_payment_rate, semir::Decimal::parse("0.3"));
         // An amount is no rate: a percent sign there is still refused.
-        panel.set_contract_amount_var(QStringLiteral("30%"));
+        panel.set_contract_amount_text(QStringLiteral("30%"));
         QVERIFY_THROWS_EXCEPTION(InputError, (void)panel.to_context());
     }
 };

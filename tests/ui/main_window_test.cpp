@@ -5,12 +5,16 @@
 #include "support/temp_dir.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/service/service_contract_tab.h"
 #include "ui/shell/main_window.h"
 #include "ui/report/report_tab.h"
 #include "worked_example.h"
 
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QtTest>
@@ -33,27 +37,46 @@ private slots:
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
 
-        QCOMPARE(app.notebook()->count(), 4);
+        QCOMPARE(app.tabs()->count(), 4);
         const QStringList labels = {"품목조정율", "지수조정율", "용역 조정요구서", "보고서"};
-        for (int i = 0; i < 4; ++i) QCOMPARE(app.notebook()->tabText(i), labels[i]);
-        QCOMPARE(app.notebook()->widget(0), static_cast<QWidget*>(app.item_tab()));
-        QCOMPARE(app.notebook()->widget(3), static_cast<QWidget*>(app.report_tab()));
-        QCOMPARE(app.notebook()->currentIndex(), 0);
+        for (int i = 0; i < 4; ++i) QCOMPARE(app.tabs()->tabText(i), labels[i]);
+        QCOMPARE(app.tabs()->widget(0), static_cast<QWidget*>(app.item_tab()));
+        QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
+        QCOMPARE(app.tabs()->currentIndex(), 0);
         QVERIFY(!app.last_item_result() && !app.last_index_result() && !app.last_service_result());
         QCOMPARE(app.common_panel()->owner(), &app);
 
-        // The panel runs across the top, above the notebook and as wide, apart from it, and the main
+        // The panel runs across the top, above the tabs and as wide, apart from them, and the main
         // screen fills the window below the menu bar.
         const QRect panel = app.common_panel()->geometry();
-        const QRect notebook = app.notebook()->geometry();
-        QVERIFY(notebook.top() > panel.bottom() + 1);
-        QCOMPARE(panel.width(), notebook.width());
+        const QRect tabs = app.tabs()->geometry();
+        QVERIFY(tabs.top() > panel.bottom() + 1);
+        QCOMPARE(panel.width(), tabs.width());
         const int menu_height = window.menu_bar()->height();
         QVERIFY(menu_height > 0);
         QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, menu_height));
         QCOMPARE(app.size(), window.size() - QSize(0, menu_height));
         window.resize(1400, 900);
         QTRY_COMPARE(app.size(), QSize(1400, 900 - menu_height));
+    }
+
+    // What a fresh window shows comes from the case's defaults alone: every page's part of the case
+    // is the default one (an advance rate "0", the overhead rate "0.749", the labour indices "100", the
+    // regime 지방계약법, the reviewer's title, ...), so a new window saved and reopened is the same case.
+    void a_fresh_window_holds_the_default_case() {
+        semir::ui::testing::ScriptedPrompts prompts;
+        const semir::test::TempDir settings;
+        MainWindow window(prompts, settings.path());
+        const App& app = window.app();
+        QVERIFY(app.common_panel()->case_context() == semir::CaseContext{});
+        QVERIFY(app.item_tab()->case_section() == semir::ItemSection{});
+        QVERIFY(app.index_tab()->case_section() == semir::IndexSection{});
+        QVERIFY(app.service_tab()->case_section() == semir::ServiceSection{});
+        QVERIFY(app.current_case() == semir::AdjustmentCase{});
+        // The widgets show those texts.
+        QCOMPARE(app.common_panel()->findChild<QLineEdit*>("advance_payment_rate_entry")->text(), QStringLiteral("0"));
+        QVERIFY(app.common_panel()->findChild<QRadioButton*>("law_local_radio")->isChecked());
+        QCOMPARE(app.service_tab()->findChild<QLineEdit*>("overhead_rate_entry")->text(), QStringLiteral("0.749"));
     }
 
     void every_page_change_rebuilds_the_report_summary() {
@@ -66,18 +89,18 @@ private slots:
 
         // A result left in its slot shows as soon as the user opens the report page...
         app.store_item_result(semir::ui::testing::item_result_example());
-        app.notebook()->setCurrentIndex(3);
+        app.tabs()->setCurrentIndex(3);
         QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
         QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // ...and any change of page, between other tabs too, refreshes it.
-        app.notebook()->setCurrentIndex(1);
+        app.tabs()->setCurrentIndex(1);
         app.store_index_result(semir::ui::testing::index_result_example());
         QVERIFY(!summary().contains(QStringLiteral("[지수조정율 결과]")));
-        app.notebook()->setCurrentIndex(2);
+        app.tabs()->setCurrentIndex(2);
         QVERIFY(summary().contains(QStringLiteral("[지수조정율 결과]")));
         semir::ui::testing::fill_common_panel(*app.common_panel());
-        app.notebook()->setCurrentIndex(0);
+        app.tabs()->setCurrentIndex(0);
         QVERIFY(summary().startsWith(QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n")));
     }
 };

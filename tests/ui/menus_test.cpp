@@ -152,7 +152,7 @@ private slots:
         const semir::test::TempDir settings("semir-proposed-names");
         MainWindow window(prompts, settings.path());
         semir::ui::App& app = window.app();
-        app.common_panel()->set_project_name_var(QStringLiteral(" 한강대교 보수/보강: 2차? "));
+        app.common_panel()->set_project_name_text(QStringLiteral(" 한강대교 보수/보강: 2차? "));
         QCOMPARE(app.proposed_path(QStringLiteral("물가변동_품목조정_내역.xlsx")),
                  QStringLiteral("한강대교 보수_보강_ 2차__물가변동_품목조정_내역.xlsx"));
 

@@ -133,7 +133,7 @@ private slots:
 
     void summary_shows_the_common_data_and_every_result_in_order() {
         semir::ui::testing::fill_common_panel(*app_->common_panel());
-        app_->common_panel()->set_contractor_name_var(QStringLiteral("   "));
+        app_->common_panel()->set_contractor_name_text(QStringLiteral("   "));
         set_all_results();
         press("refresh_button");
         QCOMPARE(summary(),
@@ -144,7 +144,7 @@ private slots:
                      kServiceBlock + "\n" + kItemBlock + "\n" + kIndexBlock);
 
         // The regime's own citation follows the radio buttons.
-        app_->common_panel()->set_law_mode_var(QStringLiteral("국가계약법"));
+        app_->common_panel()->set_law_mode_text(QStringLiteral("국가계약법"));
         press("refresh_button");
         QVERIFY(summary().contains(
             QStringLiteral("적용 법령: 국가계약법  (국가를 당사자로 하는 계약에 관한 법률 시행령 제64조)\n")));
@@ -152,9 +152,9 @@ private slots:
 
     void summary_keeps_the_results_when_the_common_data_is_invalid() {
         semir::ui::testing::fill_common_panel(*app_->common_panel());
-        app_->common_panel()->set_adjustment_base_date_var(QStringLiteral("2024-02-30"));
+        app_->common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-02-30"));
         app_->store_service_result(semir::ui::testing::service_result_example());
-        app_->report_tab()->_refresh_summary();
+        app_->report_tab()->refresh_summary();
         QCOMPARE(summary(), kEnterCommonData + "\n\n" + kServiceBlock);
         QVERIFY(prompts_.recorded.empty());
     }
@@ -163,7 +163,7 @@ private slots:
         semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
         // Common data changed after the calculations: the workbook carries what the panel holds now.
-        app_->common_panel()->set_project_name_var(QStringLiteral("  변경된 공사명 "));
+        app_->common_panel()->set_project_name_text(QStringLiteral("  변경된 공사명 "));
         const QString path = in_folder(QStringLiteral("통합.xlsx"));
         prompts_.choice_answers.push_back(1);  // the results are stale now: write them as they are
         prompts_.file_answers.push_back(path);
@@ -284,7 +284,7 @@ private slots:
         QFETCH(bool, clear_contract_date);
         semir::ui::testing::fill_common_panel(*app_->common_panel());
         set_all_results();
-        app_->report_tab()->_refresh_summary();
+        app_->report_tab()->refresh_summary();
         const QString summary_before = summary();
         const semir::Decimal item_k = app_->last_item_result()->adjustment_rate_k;
 
@@ -297,7 +297,7 @@ private slots:
         }
         QString path = in_folder(QStringLiteral("없는폴더/보고서.xlsx"));
         if (clear_contract_date) {
-            app_->common_panel()->set_contract_date_var(QString());
+            app_->common_panel()->set_contract_date_text(QString());
             path = earlier;
             prompts_.choice_answers.push_back(1);  // stale after the change: the old results, as asked
         }

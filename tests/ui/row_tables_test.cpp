@@ -7,6 +7,7 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/service/service_contract_tab.h"
 
+#include <QDialog>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -63,7 +64,7 @@ class RowTablesTest : public QObject {
 
     semir::ui::ItemAdjustmentTab& items() const { return *app_->item_tab(); }
     semir::ui::ServiceContractTab& jobs() const { return *app_->service_tab(); }
-    QTableView* item_table() const { return items().tree(); }
+    QTableView* item_table() const { return items().table(); }
 
     template <class W>
     W* find(const QObject* parent, const char* name) const {
@@ -229,7 +230,7 @@ private slots:
         jobs().tree()->setCurrentItem(jobs().tree()->topLevelItem(0));
         find<QPushButton>(&jobs(), "delete_personnel_button")->click();
         QCOMPARE(jobs().trackings().size(), std::size_t{1});
-        jobs().set_overhead_rate_var(QStringLiteral("0.8"));
+        jobs().set_overhead_rate_text(QStringLiteral("0.8"));
 
         auto* undo = find<QPushButton>(&jobs(), "undo_service_button");
         undo->click();
@@ -239,19 +240,19 @@ private slots:
         undo->click();
         QVERIFY(jobs().direct_expense_items().empty());
         QCOMPARE(jobs().de_tree()->topLevelItemCount(), 0);
-        app_->notebook()->setCurrentWidget(&jobs());  // the keys of the page on screen
+        app_->tabs()->setCurrentWidget(&jobs());  // the keys of the page on screen
         QApplication::setActiveWindow(window_.get());
         jobs().tree()->setFocus();
         QTest::keySequence(jobs().tree(), QKeySequence(QKeySequence::Undo));
         QVERIFY(jobs().trackings().empty());
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(jobs().overhead_rate_var(), QStringLiteral("0.8"));
+        QCOMPARE(jobs().overhead_rate_text(), QStringLiteral("0.8"));
     }
 
     // A deletion on either service table, by button or by the Delete key, is one step of the page's
     // history: each comes back whole, in its place, newest first.
     void deletions_on_both_service_tables_come_back_by_undo() {
-        app_->notebook()->setCurrentWidget(&jobs());
+        app_->tabs()->setCurrentWidget(&jobs());
         QApplication::setActiveWindow(window_.get());
         const auto job = [](const char* name) {
             return semir::JobTexts{name, "인월", "10", "100", "100", "110", "0", "0", "0"};
@@ -360,7 +361,7 @@ private slots:
         QVERIFY(jobs().trackings().empty());
 
         QGuiApplication::clipboard()->setText(QGuiApplication::clipboard()->text().section('\n', 0, 2));
-        app_->notebook()->setCurrentWidget(&jobs());
+        app_->tabs()->setCurrentWidget(&jobs());
         jobs().tree()->setFocus();
         QTest::keySequence(jobs().tree(), QKeySequence(QKeySequence::Paste));
         QCOMPARE(jobs().trackings().size(), std::size_t{2});
@@ -377,7 +378,7 @@ private slots:
     }
 
     void the_direct_expense_table_scrolls_once_it_holds_more_than_it_shows() {
-        app_->notebook()->setCurrentWidget(&jobs());
+        app_->tabs()->setCurrentWidget(&jobs());
         std::vector<semir::DirectExpenseTexts> items;
         for (int i = 0; i < 6; ++i) items.push_back({"항목" + std::to_string(i), "0.01"});
         jobs().set_direct_expense_items(std::move(items));

@@ -43,8 +43,8 @@ using semir::ui::IndexAdjustmentTab;
 void fill_item_tab(App& app) {
     semir::ui::ItemAdjustmentTab& tab = *app.item_tab();
     tab.set_rows({{"철근 D13", "1", "90", "100", "110"}, {"레미콘 25-24-150", "1", "105", "100", "110"}});
-    tab.set_applicable_price_base_var(QStringLiteral("400"));
-    tab.set_incidental_rate_var(QStringLiteral("0.05"));
+    tab.set_applicable_price_base_text(QStringLiteral("400"));
+    tab.set_incidental_rate_text(QStringLiteral("0.05"));
     if (auto* calculate = tab.findChild<QPushButton*>("calculate_button")) QTest::mouseClick(calculate, Qt::LeftButton);
 }
 
@@ -53,15 +53,15 @@ void fill_item_tab(App& app) {
 void fill_index_tab(App& app) {
     using semir::CostCategory;
     IndexAdjustmentTab& tab = *app.index_tab();
-    tab.set_net_cost_var(QStringLiteral("1000"));
-    tab.set_applicable_price_base_var(QStringLiteral("800"));
+    tab.set_net_cost_text(QStringLiteral("1000"));
+    tab.set_applicable_price_base_text(QStringLiteral("800"));
     const std::pair<const char*, const char*> aux[] = {
         {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"}, {"material_cost", "200"},
         {"accident_rate", "0.0373"},  {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
-    for (const auto& [key, text] : aux) tab.set_aux_var(QString::fromLatin1(key), QString::fromLatin1(text));
+    for (const auto& [key, text] : aux) tab.set_aux_text(QString::fromLatin1(key), QString::fromLatin1(text));
     tab.set_entry({CostCategory::A, "300", "100", "105"});
     tab.set_entry({CostCategory::D, "200", "110", "113.7"});
-    tab._calculate();
+    tab.calculate();
 }
 
 // The worked example's job as a table row, calculated by the tab itself with the panel's data, so the
@@ -72,7 +72,7 @@ void fill_service_tab(App& app) {
     std::vector<semir::JobTexts> jobs;
     for (const auto& job : example.tracking_results) jobs.push_back(semir::job_texts(job.tracking));
     tab.set_trackings(std::move(jobs));
-    tab._calculate();
+    tab.calculate();
 }
 
 // The report tab shows whatever the other tabs left in the result slots.
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     App& app = window.app();
     semir::ui::testing::fill_common_panel(*app.common_panel());
 
-    // In notebook order.
+    // In tab order.
     const Page pages[] = {{"1_item.png", fill_item_tab},
                           {"2_index.png", fill_index_tab},
                           {"3_service.png", fill_service_tab},
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
     int index = 0;
     for (const Page& page : pages) {
-        app.notebook()->setCurrentIndex(index++);
+        app.tabs()->setCurrentIndex(index++);
         QTest::qWait(200);  // let the page lay out and paint
         const QString path = output.filePath(QString::fromLatin1(page.file_name));
         if (!window.grab().save(path)) {

@@ -124,7 +124,7 @@ private:
         add_job(kWorkedJob);
         add_expense(kWorkedExpense);
         press("calculate_button");
-        QCOMPARE(tab().summary_var(), kWorkedSummary);
+        QCOMPARE(tab().summary(), kWorkedSummary);
     }
     static void select_rows(QTreeWidget* table, const std::vector<int>& rows) {
         table->clearSelection();
@@ -137,7 +137,7 @@ private slots:
         window_ = std::make_unique<QWidget>();
         app_ = new App(window_.get(), prompts_);
         window_->show();
-        app_->notebook()->setCurrentWidget(app_->service_tab());
+        app_->tabs()->setCurrentWidget(app_->service_tab());
         set_panel("project_name_entry", QStringLiteral("세미르 시험 건설사업관리용역"));
         set_panel("contractor_name_entry", QStringLiteral("(주)세미르엔지니어링"));
         set_panel("contract_date_entry", QStringLiteral("2024-01-15"));
@@ -151,10 +151,10 @@ private slots:
     }
 
     void starts_empty_with_the_default_rates() {
-        QCOMPARE(tab().overhead_rate_var(), QStringLiteral("0.749"));
-        QCOMPARE(tab().technical_fee_rate_var(), QStringLiteral("0.145"));
-        QCOMPARE(tab().vat_rate_var(), QStringLiteral("0.1"));
-        QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(tab().overhead_rate_text(), QStringLiteral("0.749"));
+        QCOMPARE(tab().technical_fee_rate_text(), QStringLiteral("0.145"));
+        QCOMPARE(tab().vat_rate_text(), QStringLiteral("0.1"));
+        QCOMPARE(tab().summary(), QStringLiteral("아직 계산하지 않았습니다."));
         QVERIFY(tab().trackings().empty() && tab().direct_expense_items().empty() && !tab().last_full_result());
         const QStringList job_headings = {"직종명", "단위", "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)",
                                           "조정기준일단가(C)", "계획투입", "실투입", "기성누계"};
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(prompts_.recorded.empty());
         const auto& check = tab().last_full_result()->service_result.requirement_check;
         QCOMPARE(check.warnings.size(), std::size_t{1});
-        const QStringList lines = tab().summary_var().split('\n');
+        const QStringList lines = tab().summary().split('\n');
         QCOMPARE(lines.size(), 8);
         QCOMPARE(lines[0], QStringLiteral("직접인건비 등락폭 합계 = -20원"));
         QCOMPARE(lines[2], QStringLiteral("조정율(K) = -10.56%  (감액)"));
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(tab().direct_expense_items().size(), std::size_t{1});
         QCOMPARE(tab().de_tree()->topLevelItemCount(), 1);
         QVERIFY(!tab().last_full_result());
-        QCOMPARE(tab().summary_var(), QStringLiteral("아직 계산하지 않았습니다."));
+        QCOMPARE(tab().summary(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
     // A double-click on a table where nothing is selected (empty space below the rows) answers as
@@ -477,7 +477,7 @@ private slots:
         QCOMPARE(prompts_.last().title, title);
         QCOMPARE(prompts_.last().text, message);
 
-        QCOMPARE(tab().summary_var(), kWorkedSummary);
+        QCOMPARE(tab().summary(), kWorkedSummary);
         QVERIFY(tab().last_full_result() && app_->last_service_result());
         QCOMPARE(tab().last_full_result()->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
         QCOMPARE(app_->last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
@@ -498,7 +498,7 @@ private slots:
         std::vector<JobTexts> renamed = tab().trackings();
         renamed[0].name = "바뀐 직종";
         tab().set_trackings(std::move(renamed));
-        tab().set_overhead_rate_var(QStringLiteral("0.8"));
+        tab().set_overhead_rate_text(QStringLiteral("0.8"));
         prompts_.clear();
         prompts_.choice_answers.push_back(1);  // the inputs changed: write the old result as asked
         prompts_.file_answers.push_back(QString::fromStdString(path.string()));
@@ -525,7 +525,7 @@ private slots:
             new_job = new_job || cell.value == "바뀐 직종";
         }
         QVERIFY(old_job && !new_job);
-        QCOMPARE(tab().summary_var(), kWorkedSummary);
+        QCOMPARE(tab().summary(), kWorkedSummary);
     }
 
     // A cancelled save dialog ends silently; a failed export says "저장 오류" and keeps the result.
@@ -569,7 +569,7 @@ private slots:
         }
         QVERIFY(!std::filesystem::exists(path));
         QVERIFY(tab().last_full_result() && app_->last_service_result());
-        QCOMPARE(tab().summary_var(), kWorkedSummary);
+        QCOMPARE(tab().summary(), kWorkedSummary);
         QCOMPARE(tab().trackings().size(), std::size_t{1});
     }
 };

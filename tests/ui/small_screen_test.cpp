@@ -90,9 +90,9 @@ private slots:
         QCOMPARE(main.size(), window);
 
         for (const bool calculated : {false, true}) {
-            for (int page = 0; page < app.notebook()->count(); ++page) {
-                app.notebook()->setCurrentIndex(page);
-                QWidget* shown = app.notebook()->currentWidget();
+            for (int page = 0; page < app.tabs()->count(); ++page) {
+                app.tabs()->setCurrentIndex(page);
+                QWidget* shown = app.tabs()->currentWidget();
                 if (calculated && page < 3) {
                     auto* calculate = shown->findChild<QPushButton*>("calculate_button");
                     QVERIFY(calculate);

@@ -72,10 +72,10 @@ private slots:
     void a_tab_input_marks_only_its_own_result() {
         calculate_all();
         QVERIFY(!stale_mark_shown(app->item_tab()) && !stale_mark_shown(app->index_tab()));
-        app->notebook()->setCurrentWidget(app->report_tab());
+        app->tabs()->setCurrentWidget(app->report_tab());
         QVERIFY(!report().contains(QStringLiteral("입력값이 바뀌었습니다")));
 
-        app->index_tab()->set_aux_var(QStringLiteral("labor_compare_index"), QStringLiteral("107"));
+        app->index_tab()->set_aux_text(QStringLiteral("labor_compare_index"), QStringLiteral("107"));
         QVERIFY(app->is_stale(Method::index));
         QVERIFY(!app->is_stale(Method::item) && !app->is_stale(Method::service));
         QVERIFY(stale_mark_shown(app->index_tab()));
@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(summary.count(QStringLiteral("입력값이 바뀌었습니다")), 1);
 
         // The next successful calculation makes it current again; the summary keeps its figures meanwhile.
-        app->notebook()->setCurrentWidget(app->index_tab());
+        app->tabs()->setCurrentWidget(app->index_tab());
         click(app->index_tab(), "calculate_button");
         QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
     }
@@ -95,12 +95,12 @@ private slots:
     void a_panel_input_marks_every_result_and_a_failed_calculation_keeps_the_mark() {
         // A method never calculated has nothing to mark.
         click(app->item_tab(), "calculate_button");
-        app->common_panel()->set_advance_payment_rate_var(QStringLiteral("0.25"));
+        app->common_panel()->set_advance_payment_rate_text(QStringLiteral("0.25"));
         QVERIFY(app->is_stale(Method::item));
         QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
         QVERIFY(stale_mark_shown(app->item_tab()));
 
-        app->item_tab()->set_applicable_price_base_var(QStringLiteral("백만"));
+        app->item_tab()->set_applicable_price_base_text(QStringLiteral("백만"));
         click(app->item_tab(), "calculate_button");
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
         QVERIFY(app->is_stale(Method::item) && stale_mark_shown(app->item_tab()));
@@ -131,7 +131,7 @@ private slots:
             row.bid_unit_price = (Decimal::parse(row.bid_unit_price) + Decimal(1)).to_plain_string();
         }
         app->item_tab()->set_rows(rows);
-        if (input_refused) app->item_tab()->set_incidental_rate_var(QStringLiteral("오 퍼센트"));
+        if (input_refused) app->item_tab()->set_incidental_rate_text(QStringLiteral("오 퍼센트"));
         QVERIFY(app->is_stale(Method::item));
 
         const semir::test::TempDir folder("semir-stale-export");

@@ -15,16 +15,16 @@ using semir::test::ymd;
 
 // The panel as filled for the worked example (local regime, 30 % advance payment).
 inline void fill_common_panel(CommonInputPanel& panel) {
-    panel.set_project_name_var(QStringLiteral("한강대교 보수보강공사"));
-    panel.set_contractor_name_var(QStringLiteral("(주)세미르건설"));
-    panel.set_law_mode_var(QStringLiteral("지방계약법"));
-    panel.set_contract_date_var(QStringLiteral("2024-01-15"));
-    panel.set_contract_amount_var(QStringLiteral("1,234,567,890"));
-    panel.set_last_adjustment_date_var(QString());
-    panel.set_adjustment_base_date_var(QStringLiteral("2024-06-01"));
-    panel.set_advance_payment_rate_var(QStringLiteral("0.3"));
-    panel.set_disaster_exception_var(false);
-    panel.set_reviewer_name_var(QStringLiteral("김검토"));
+    panel.set_project_name_text(QStringLiteral("한강대교 보수보강공사"));
+    panel.set_contractor_name_text(QStringLiteral("(주)세미르건설"));
+    panel.set_law_mode_text(QStringLiteral("지방계약법"));
+    panel.set_contract_date_text(QStringLiteral("2024-01-15"));
+    panel.set_contract_amount_text(QStringLiteral("1,234,567,890"));
+    panel.set_last_adjustment_date_text(QString());
+    panel.set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
+    panel.set_advance_payment_rate_text(QStringLiteral("0.3"));
+    panel.set_disaster_exception(false);
+    panel.set_reviewer_name_text(QStringLiteral("김검토"));
 }
 
 // One row rising from 1,000 to 1,039.5 (d = 3.95 %), 10 left, on a base of 10,000: K = 0.0395,

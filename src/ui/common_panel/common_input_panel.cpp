@@ -1,6 +1,6 @@
 #include "ui/common_panel/common_input_panel.h"
 
-#include "case/typed_text.h"
+#include "ui/common_panel/document_import.h"
 #include "ui/shell/app.h"
 #include "ui/widgets/date_entry.h"
 #include "ui/widgets/display_format.h"
@@ -32,30 +32,8 @@ QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
 
 }  // namespace
 
-std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required) {
-    const TypedDate typed = read_typed_date(utf8(text.trimmed()));
-    if (typed.shape == TypedDate::Shape::DATE) return typed.date;
-    if (typed.shape != TypedDate::Shape::EMPTY) {
-        throw InputError(field_label + QStringLiteral(" 형식이 올바르지 않습니다 (예: 2024-03-15)"));
-    }
-    if (!required) return std::nullopt;
-    throw InputError(field_label + QStringLiteral("을(를) 입력해주세요 (예: 2024-03-15)"));
-}
-
-Decimal _parse_decimal(const QString& text, const QString& field_label, const QString& default_text) {
-    if (auto value = read_typed_number(utf8(text.trimmed()), utf8(default_text))) return *value;
-    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
-}
-
-Decimal _parse_rate(const QString& text, const QString& field_label, const QString& default_text) {
-    if (auto value = read_typed_rate(utf8(text.trimmed()), utf8(default_text))) return *value;
-    throw InputError(field_label + QStringLiteral("에는 숫자만 입력해주세요"));
-}
-
 CommonInputPanel::CommonInputPanel(App* owner)
-    : QGroupBox(QStringLiteral("공통 정보"), owner),
-      owner_(owner),
-      law_mode_text_(qtext(law_mode_value(LawMode::LOCAL))) {
+    : QGroupBox(QStringLiteral("공통 정보"), owner), owner_(owner) {
     setObjectName("common_panel");
     build_layout();
 
@@ -96,8 +74,8 @@ void CommonInputPanel::build_layout() {
     import_row->addWidget(import_note);
     import_row->addStretch(1);
     grid->addLayout(import_row, 0, 0, 1, 4);
-    connect(import_pdf_button_, &QPushButton::clicked, this, &CommonInputPanel::_import_from_contract_pdf);
-    connect(import_breakdown_button_, &QPushButton::clicked, this, &CommonInputPanel::_import_from_breakdown_file);
+    connect(import_pdf_button_, &QPushButton::clicked, this, &CommonInputPanel::import_from_contract_pdf);
+    connect(import_breakdown_button_, &QPushButton::clicked, this, &CommonInputPanel::import_from_breakdown_file);
 
     const auto label_at = [&](const QString& text, int row, int column) {
         grid->addWidget(new QLabel(text, this), row, column, Qt::AlignRight | Qt::AlignVCenter);
@@ -127,7 +105,6 @@ void CommonInputPanel::build_layout() {
     law_mode_group_ = new QButtonGroup(this);
     law_mode_group_->addButton(law_local_radio_);
     law_mode_group_->addButton(law_national_radio_);
-    law_local_radio_->setChecked(true);
     for (QRadioButton* radio : {law_local_radio_, law_national_radio_}) {
         // The value is kept apart from the caption, which a platform theme may decorate.
         radio->setProperty(kLawModeValue, radio->text());
@@ -147,7 +124,6 @@ void CommonInputPanel::build_layout() {
     last_adjustment_date_entry_ = entry("last_adjustment_date_entry", 14, this);
     adjustment_base_date_entry_ = entry("adjustment_base_date_entry", 14, this);
     advance_payment_rate_entry_ = entry("advance_payment_rate_entry", 14, this);
-    advance_payment_rate_entry_->setText(QStringLiteral("0"));
     reviewer_name_entry_ = entry("reviewer_name_entry", 18, this);
     // Dates carry a calendar button, the amount and the rate a grey line of what they read as.
     label_at(QStringLiteral("계약체결일"), 3, 0);
@@ -177,40 +153,32 @@ void CommonInputPanel::build_layout() {
     grid->setColumnStretch(4, 1);
 }
 
+void CommonInputPanel::import_from_contract_pdf() { DocumentImport(*this, owner_->prompts(), *owner_).from_contract_pdf(); }
+
+void CommonInputPanel::import_from_breakdown_file() {
+    DocumentImport(*this, owner_->prompts(), *owner_).from_breakdown_file();
+}
+
 LawMode CommonInputPanel::law_mode() const {
     return law_mode_from_value(utf8(law_mode_text_)).value_or(LawMode::LOCAL);
 }
 
 ContractContext CommonInputPanel::to_context() const {
-    ContractContext context;
-    // Dates first: the order in which the user is told about bad fields.
-    context.contract_date = _parse_date(contract_date_var(), QStringLiteral("계약체결일"));
-    context.last_adjustment_date =
-        _parse_date(last_adjustment_date_var(), QStringLiteral("직전조정기준일"), /*required=*/false);
-    context.adjustment_base_date = _parse_date(adjustment_base_date_var(), QStringLiteral("조정기준일"));
-    context.project_name = utf8(project_name_var().trimmed());
-    context.contractor_name = utf8(contractor_name_var().trimmed());
-    context.law_mode = law_mode();
-    context.contract_amount = _parse_decimal(contract_amount_var(), QStringLiteral("원계약금액"));
-    context.advance_payment_rate = _parse_rate(advance_payment_rate_var(), QStringLiteral("선금율"));
-    context.advance_payment_amount = _parse_decimal(advance_payment_amount_text_, QStringLiteral("선금액"));
-    context.is_disaster_exception = disaster_exception_var();
-    context.reviewer_name = utf8(reviewer_name_var().trimmed());
-    context.reviewer_title = reviewer_title_;
-    return context;
+    // The same reading as semir-cli's, with the desktop's messages: one rule for what the fields mean.
+    return build_contract_context(case_context(), InputReading::desktop());
 }
 
-QString CommonInputPanel::project_name_var() const { return project_name_entry_->text(); }
-QString CommonInputPanel::contractor_name_var() const { return contractor_name_entry_->text(); }
-QString CommonInputPanel::contract_date_var() const { return contract_date_entry_->text(); }
-QString CommonInputPanel::contract_amount_var() const { return contract_amount_entry_->text(); }
-QString CommonInputPanel::last_adjustment_date_var() const { return last_adjustment_date_entry_->text(); }
-QString CommonInputPanel::adjustment_base_date_var() const { return adjustment_base_date_entry_->text(); }
-QString CommonInputPanel::advance_payment_rate_var() const { return advance_payment_rate_entry_->text(); }
-bool CommonInputPanel::disaster_exception_var() const { return disaster_exception_check_->isChecked(); }
-QString CommonInputPanel::reviewer_name_var() const { return reviewer_name_entry_->text(); }
+QString CommonInputPanel::project_name_text() const { return project_name_entry_->text(); }
+QString CommonInputPanel::contractor_name_text() const { return contractor_name_entry_->text(); }
+QString CommonInputPanel::contract_date_text() const { return contract_date_entry_->text(); }
+QString CommonInputPanel::contract_amount_text() const { return contract_amount_entry_->text(); }
+QString CommonInputPanel::last_adjustment_date_text() const { return last_adjustment_date_entry_->text(); }
+QString CommonInputPanel::adjustment_base_date_text() const { return adjustment_base_date_entry_->text(); }
+QString CommonInputPanel::advance_payment_rate_text() const { return advance_payment_rate_entry_->text(); }
+bool CommonInputPanel::is_disaster_exception() const { return disaster_exception_check_->isChecked(); }
+QString CommonInputPanel::reviewer_name_text() const { return reviewer_name_entry_->text(); }
 
-void CommonInputPanel::set_law_mode_var(const QString& text) {
+void CommonInputPanel::set_law_mode_text(const QString& text) {
     law_mode_text_ = text;
     for (QRadioButton* radio : {law_local_radio_, law_national_radio_}) {
         if (radio->property(kLawModeValue).toString() == text) {
@@ -225,20 +193,52 @@ void CommonInputPanel::set_law_mode_var(const QString& text) {
     law_mode_group_->setExclusive(true);
 }
 
-void CommonInputPanel::set_project_name_var(const QString& text) { project_name_entry_->setText(text); }
-void CommonInputPanel::set_contractor_name_var(const QString& text) { contractor_name_entry_->setText(text); }
-void CommonInputPanel::set_contract_date_var(const QString& text) { contract_date_entry_->setText(text); }
-void CommonInputPanel::set_contract_amount_var(const QString& text) { contract_amount_entry_->setText(text); }
-void CommonInputPanel::set_last_adjustment_date_var(const QString& text) {
+void CommonInputPanel::set_project_name_text(const QString& text) { project_name_entry_->setText(text); }
+void CommonInputPanel::set_contractor_name_text(const QString& text) { contractor_name_entry_->setText(text); }
+void CommonInputPanel::set_contract_date_text(const QString& text) { contract_date_entry_->setText(text); }
+void CommonInputPanel::set_contract_amount_text(const QString& text) { contract_amount_entry_->setText(text); }
+void CommonInputPanel::set_last_adjustment_date_text(const QString& text) {
     last_adjustment_date_entry_->setText(text);
 }
-void CommonInputPanel::set_adjustment_base_date_var(const QString& text) {
+void CommonInputPanel::set_adjustment_base_date_text(const QString& text) {
     adjustment_base_date_entry_->setText(text);
 }
-void CommonInputPanel::set_advance_payment_rate_var(const QString& text) {
+void CommonInputPanel::set_advance_payment_rate_text(const QString& text) {
     advance_payment_rate_entry_->setText(text);
 }
-void CommonInputPanel::set_disaster_exception_var(bool checked) { disaster_exception_check_->setChecked(checked); }
-void CommonInputPanel::set_reviewer_name_var(const QString& text) { reviewer_name_entry_->setText(text); }
+void CommonInputPanel::set_disaster_exception(bool checked) { disaster_exception_check_->setChecked(checked); }
+void CommonInputPanel::set_reviewer_name_text(const QString& text) { reviewer_name_entry_->setText(text); }
+
+CaseContext CommonInputPanel::case_context() const {
+    CaseContext texts;
+    texts.project_name = utf8(project_name_text());
+    texts.contractor_name = utf8(contractor_name_text());
+    texts.law_mode = utf8(law_mode_text());
+    texts.contract_date = utf8(contract_date_text());
+    texts.contract_amount = utf8(contract_amount_text());
+    texts.last_adjustment_date = utf8(last_adjustment_date_text());
+    texts.adjustment_base_date = utf8(adjustment_base_date_text());
+    texts.advance_payment_rate = utf8(advance_payment_rate_text());
+    texts.advance_payment_amount = utf8(advance_payment_amount_text());
+    texts.is_disaster_exception = is_disaster_exception();
+    texts.reviewer_title = reviewer_title_;
+    texts.reviewer_name = utf8(reviewer_name_text());
+    return texts;
+}
+
+void CommonInputPanel::show_case_context(const CaseContext& texts) {
+    set_project_name_text(qtext(texts.project_name));
+    set_contractor_name_text(qtext(texts.contractor_name));
+    set_law_mode_text(qtext(texts.law_mode));
+    set_contract_date_text(qtext(texts.contract_date));
+    set_contract_amount_text(qtext(texts.contract_amount));
+    set_last_adjustment_date_text(qtext(texts.last_adjustment_date));
+    set_adjustment_base_date_text(qtext(texts.adjustment_base_date));
+    set_advance_payment_rate_text(qtext(texts.advance_payment_rate));
+    set_advance_payment_amount_text(qtext(texts.advance_payment_amount));
+    set_disaster_exception(texts.is_disaster_exception);
+    reviewer_title_ = texts.reviewer_title;
+    set_reviewer_name_text(qtext(texts.reviewer_name));
+}
 
 }  // namespace semir::ui

@@ -1,10 +1,9 @@
 #pragma once
-// The common contract input panel ("공통 정보") at the top of the main screen, the user interface's
-// input error, and the two parsers of typed dates and numbers.
+// The common contract input panel ("공통 정보") at the top of the main screen.
 //
 // The panel keeps the texts of its fields as the user typed them and converts nothing until a tab
-// asks for a ContractContext through to_context(), which checks every field at once and reports the
-// first bad one. The `*_var` accessors read and write those texts (the document import fills them).
+// asks for a ContractContext through to_context(), which reads them as the case library does for
+// every program (build_contract_context) and reports the first bad one. The `*_text` accessors read and write those texts (the document import fills them).
 
 #include "calc_engine/common.h"
 #include "case/adjustment_case.h"
@@ -28,31 +27,6 @@ namespace semir::ui {
 
 class App;
 
-// Invalid typed input; what() is the whole Korean message (UTF-8) shown under "입력 오류". Catch the
-// base, semir::InputError: building an engine input from the case (case/engine_input.h) throws that.
-class InputError : public semir::InputError {
-public:
-    using semir::InputError::InputError;
-    explicit InputError(const QString& message) : semir::InputError(message.toStdString()) {}
-};
-
-// A typed date: white space around it is ignored; a four-digit year, a month and a day of one or two
-// digits, separated by hyphens ("2024-03-15", "2024-3-5"), dots ("2024.03.15", "2024. 3. 15.") or
-// slashes ("2024/03/15"), or eight digits ("20240315"), of a day that exists.
-// Empty text: absent when not required, else InputError "{label}을(를) 입력해주세요 (예: 2024-03-15)".
-// Anything else: InputError "{label} 형식이 올바르지 않습니다 (예: 2024-03-15)".
-[[nodiscard]] std::optional<Date> _parse_date(const QString& text, const QString& field_label, bool required = true);
-
-// A typed number: white space around it and every comma (thousands separators) are dropped, an empty
-// text reads as `default_text`, and the rest must be an exact decimal number (sign, digits, point,
-// exponent); otherwise InputError "{label}에는 숫자만 입력해주세요". No range check.
-[[nodiscard]] Decimal _parse_decimal(const QString& text, const QString& field_label,
-                                     const QString& default_text = QStringLiteral("0"));
-
-// A typed fraction, as _parse_decimal reads it or as a percentage ("30%" is 0.3).
-[[nodiscard]] Decimal _parse_rate(const QString& text, const QString& field_label,
-                                  const QString& default_text = QStringLiteral("0"));
-
 class CommonInputPanel : public QGroupBox {
     Q_OBJECT
 public:
@@ -64,46 +38,44 @@ public:
     // The regime whose text is selected; LOCAL when the text names none.
     [[nodiscard]] LawMode law_mode() const;
 
-    // A new context from the current field texts, or InputError for the first bad field (dates first,
-    // then numbers). Reads only; the fields keep their texts either way.
+    // A new context from the current field texts, or semir::InputError for the first bad field (dates
+    // first, then numbers). Reads only; the fields keep their texts either way.
     [[nodiscard]] ContractContext to_context() const;
 
-    // The panel's part of a case, and putting one on screen (case_sections.cpp).
+    // The panel's part of a case, and putting one on screen.
     [[nodiscard]] CaseContext case_context() const;
     void show_case_context(const CaseContext& texts);
 
     // The field texts, as typed.
-    [[nodiscard]] QString law_mode_var() const { return law_mode_text_; }
-    [[nodiscard]] QString project_name_var() const;
-    [[nodiscard]] QString contractor_name_var() const;
-    [[nodiscard]] QString contract_date_var() const;
-    [[nodiscard]] QString contract_amount_var() const;
-    [[nodiscard]] QString last_adjustment_date_var() const;
-    [[nodiscard]] QString adjustment_base_date_var() const;
-    [[nodiscard]] QString advance_payment_rate_var() const;
-    [[nodiscard]] QString advance_payment_amount_var() const { return advance_payment_amount_text_; }
-    [[nodiscard]] bool disaster_exception_var() const;
-    [[nodiscard]] QString reviewer_name_var() const;
+    [[nodiscard]] QString law_mode_text() const { return law_mode_text_; }
+    [[nodiscard]] QString project_name_text() const;
+    [[nodiscard]] QString contractor_name_text() const;
+    [[nodiscard]] QString contract_date_text() const;
+    [[nodiscard]] QString contract_amount_text() const;
+    [[nodiscard]] QString last_adjustment_date_text() const;
+    [[nodiscard]] QString adjustment_base_date_text() const;
+    [[nodiscard]] QString advance_payment_rate_text() const;
+    [[nodiscard]] QString advance_payment_amount_text() const { return advance_payment_amount_text_; }
+    [[nodiscard]] bool is_disaster_exception() const;
+    [[nodiscard]] QString reviewer_name_text() const;
 
     // A regime text selects the radio button of that text; any other text selects none.
-    void set_law_mode_var(const QString& text);
-    void set_project_name_var(const QString& text);
-    void set_contractor_name_var(const QString& text);
-    void set_contract_date_var(const QString& text);
-    void set_contract_amount_var(const QString& text);
-    void set_last_adjustment_date_var(const QString& text);
-    void set_adjustment_base_date_var(const QString& text);
-    void set_advance_payment_rate_var(const QString& text);
-    void set_advance_payment_amount_var(const QString& text) { advance_payment_amount_text_ = text; }
-    void set_disaster_exception_var(bool checked);
-    void set_reviewer_name_var(const QString& text);
+    void set_law_mode_text(const QString& text);
+    void set_project_name_text(const QString& text);
+    void set_contractor_name_text(const QString& text);
+    void set_contract_date_text(const QString& text);
+    void set_contract_amount_text(const QString& text);
+    void set_last_adjustment_date_text(const QString& text);
+    void set_adjustment_base_date_text(const QString& text);
+    void set_advance_payment_rate_text(const QString& text);
+    void set_advance_payment_amount_text(const QString& text) { advance_payment_amount_text_ = text; }
+    void set_disaster_exception(bool checked);
+    void set_reviewer_name_text(const QString& text);
 
 public slots:
-    // The document imports, in document_import.cpp.
-    // "📄 도급계약서 불러오기(PDF)": fills the names, the contract date and amount and the regime.
-    void _import_from_contract_pdf();
-    // "📊 도급내역서/단가산출서 불러오기(엑셀)": fills the money fields and rows of the item and index tabs.
-    void _import_from_breakdown_file();
+    // The two import buttons (DocumentImport).
+    void import_from_contract_pdf();
+    void import_from_breakdown_file();
 
 private:
     void build_layout();
@@ -111,7 +83,7 @@ private:
     App* owner_;
     QString law_mode_text_;
     QString advance_payment_amount_text_;  // no widget shows or sets it
-    std::string reviewer_title_ = ContractContext{}.reviewer_title;  // kept from a case file; no widget
+    std::string reviewer_title_;  // kept from a case file; no widget
 
     QPushButton* import_pdf_button_ = nullptr;
     QPushButton* import_breakdown_button_ = nullptr;

@@ -8,6 +8,8 @@
 // changes nothing at all. The bill's items never replace rows on the item tab unasked ("바꾸기 / 뒤에
 // 덧붙이기 / 취소"), and what the bill wrote is one step of "실행 취소" on the pages it changed.
 
+#include "ui/common_panel/document_import.h"
+
 #include "sources/breakdown_parser.h"
 #include "sources/contract_parser.h"
 #include "calc_engine/index_adjustment.h"
@@ -17,8 +19,6 @@
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
-#include "ui/index/index_adjustment_tab.h"
-#include "ui/item/item_adjustment_tab.h"
 #include "ui/shell/prompts.h"
 
 #include <QStringList>
@@ -92,45 +92,49 @@ QString date_or_dash(const std::optional<Date>& date) {
 
 }  // namespace
 
-void CommonInputPanel::_import_from_contract_pdf() {
-    Prompts& prompts = owner_->prompts();
+DocumentImport::DocumentImport(CommonInputPanel& panel, Prompts& prompts, App& screen)
+    : panel_(panel), prompts_(prompts), screen_(screen) {}
+
+void DocumentImport::from_contract_pdf() {
+    Prompts& prompts = prompts_;
+    QWidget* const parent = &panel_;
     const std::optional<QString> path =
-        prompts.open_file(this, QStringLiteral("도급계약서(PDF) 선택"), {QStringLiteral("PDF 파일"), {"*.pdf"}});
+        prompts.open_file(parent, QStringLiteral("도급계약서(PDF) 선택"), {QStringLiteral("PDF 파일"), {"*.pdf"}});
     if (!path) return;
 
     QString failure;
     const auto parsed =
         read_document<ParsedContract>([&] { return parse_contract_pdf(to_path(*path)); }, failure);
     if (!parsed) {
-        prompts.error(this, kReadFailedTitle, QStringLiteral("PDF를 여는 중 오류가 발생했습니다.\n") + failure);
+        prompts.error(parent, kReadFailedTitle, QStringLiteral("PDF를 여는 중 오류가 발생했습니다.\n") + failure);
         return;
     }
     // A scan has no text layer: whatever its few characters happened to match is not trusted.
     if (parsed->looks_like_scanned_pdf()) {
-        prompts.warning(this, kNotRecognisedTitle, kScannedPdfText);
+        prompts.warning(parent, kNotRecognisedTitle, kScannedPdfText);
         return;
     }
 
     // Each field only when the document gave a usable value; the others keep what the user typed.
     QStringList filled;
     if (parsed->project_name && !parsed->project_name->empty()) {
-        set_project_name_var(qtext(*parsed->project_name));
+        panel_.set_project_name_text(qtext(*parsed->project_name));
         filled << QStringLiteral("공사명");
     }
     if (parsed->contractor_name && !parsed->contractor_name->empty()) {
-        set_contractor_name_var(qtext(*parsed->contractor_name));
+        panel_.set_contractor_name_text(qtext(*parsed->contractor_name));
         filled << QStringLiteral("시공사");
     }
     if (parsed->contract_date) {
-        set_contract_date_var(format_date_text(parsed->contract_date));
+        panel_.set_contract_date_text(format_date_text(parsed->contract_date));
         filled << QStringLiteral("계약체결일");
     }
     if (parsed->contract_amount && !parsed->contract_amount->is_zero()) {
-        set_contract_amount_var(plain_number(*parsed->contract_amount));
+        panel_.set_contract_amount_text(plain_number(*parsed->contract_amount));
         filled << QStringLiteral("원계약금액");
     }
     if (parsed->law_mode) {
-        set_law_mode_var(qtext(law_mode_value(*parsed->law_mode)));
+        panel_.set_law_mode_text(qtext(law_mode_value(*parsed->law_mode)));
         filled << QStringLiteral("적용법령");
     }
 
@@ -154,51 +158,52 @@ void CommonInputPanel::_import_from_contract_pdf() {
 
     // A PDF with a text layer that gave nothing usable is no completed import: it warns instead.
     if (filled.isEmpty()) {
-        prompts.warning(this, QStringLiteral("인식한 항목 없음"), lines.join(QLatin1Char('\n')));
+        prompts.warning(parent, QStringLiteral("인식한 항목 없음"), lines.join(QLatin1Char('\n')));
         return;
     }
-    prompts.information(this, QStringLiteral("불러오기 완료"), lines.join(QLatin1Char('\n')));
+    prompts.information(parent, QStringLiteral("불러오기 완료"), lines.join(QLatin1Char('\n')));
 }
 
-void CommonInputPanel::_import_from_breakdown_file() {
-    Prompts& prompts = owner_->prompts();
+void DocumentImport::from_breakdown_file() {
+    Prompts& prompts = prompts_;
+    QWidget* const parent = &panel_;
     const std::optional<QString> path = prompts.open_file(
-        this, QStringLiteral("도급내역서/단가산출서 선택"), {QStringLiteral("엑셀 파일"), {"*.xls", "*.xlsx"}});
+        parent, QStringLiteral("도급내역서/단가산출서 선택"), {QStringLiteral("엑셀 파일"), {"*.xls", "*.xlsx"}});
     if (!path) return;
 
     QString failure;
     const auto parsed =
         read_document<BreakdownParseResult>([&] { return parse_breakdown_file(to_path(*path)); }, failure);
     if (!parsed) {
-        prompts.error(this, kReadFailedTitle, QStringLiteral("파일을 여는 중 오류가 발생했습니다.\n") + failure);
+        prompts.error(parent, kReadFailedTitle, QStringLiteral("파일을 여는 중 오류가 발생했습니다.\n") + failure);
         return;
     }
     if (!parsed->grand_total && parsed->line_items.empty()) {
         QStringList warnings;
         for (const std::string& warning : parsed->parse_warnings) warnings << qtext(warning);
-        prompts.warning(this, kNotRecognisedTitle,
+        prompts.warning(parent, kNotRecognisedTitle,
                         QStringLiteral("이 파일에서 내역서 구조를 인식하지 못했습니다.\n") +
                             warnings.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + kBreakdownLayoutText);
         return;
     }
 
     // Rows already on the item tab, typed or imported before, are never replaced unasked.
-    const std::vector<ItemRowTexts> typed_rows = owner_->item_tab()->rows();
+    const AdjustmentCase before = screen_.current_case();
+    const std::vector<ItemRowTexts> typed_rows = before.item ? before.item->rows : std::vector<ItemRowTexts>{};
     const ItemRowsPlacement placement =
         parsed->line_items.empty() ? ItemRowsPlacement::replace
-                                   : ask_item_rows_placement(prompts, this, typed_rows.size(), parsed->line_items.size());
+                                   : ask_item_rows_placement(prompts, parent, typed_rows.size(), parsed->line_items.size());
     if (placement == ItemRowsPlacement::cancel) return;
 
     // The case decides where each figure goes; the tabs then show the sections it changed, as one
     // step of "실행 취소".
-    const AdjustmentCase before = owner_->current_case();
     AdjustmentCase filled = before;
     fill_case_from_breakdown(filled, *parsed);
     if (placement == ItemRowsPlacement::append) {
         std::vector<ItemRowTexts>& rows = filled.item->rows;
         rows.insert(rows.begin(), typed_rows.begin(), typed_rows.end());
     }
-    owner_->show_changed_sections(before, filled);
+    screen_.show_changed_sections(before, filled);
 
     QStringList lines;
     // The grand total is where both methods start: the net construction cost and the amount the
@@ -235,7 +240,7 @@ void CommonInputPanel::_import_from_breakdown_file() {
     }
     append_warnings(lines, parsed->parse_warnings);
 
-    prompts.information(this, QStringLiteral("도급내역서 불러오기 완료"), lines.join(QLatin1Char('\n')));
+    prompts.information(parent, QStringLiteral("도급내역서 불러오기 완료"), lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace semir::ui

@@ -5,7 +5,6 @@
 #include "sources/published_index_fetch.h"
 #include "platform/network/http_client.h"
 #include "ui/index/adjustment_date_window.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
 #include "ui/index/index_adjustment_tab.h"
@@ -86,7 +85,7 @@ AdjustmentDateRun run_adjustment_date_search(QWidget* owner, const IndexAdjustme
     return run;
 }
 
-void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDateSearch& search,
+void apply_adjustment_date(CommonInputPanel& panel, IndexAdjustmentTab& tab, const AdjustmentDateSearch& search,
                            const AdjustmentDateCandidate& month) {
     tab.undo_history().record([&] {
         for (const CostCategory category : search.looked_up) {
@@ -96,43 +95,46 @@ void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDa
             tab.set_indices(category, base->second, compare->second);
         }
     });
-    app.common_panel()->set_adjustment_base_date_var(qtext(format_date(month.date)));
+    panel.set_adjustment_base_date_text(qtext(format_date(month.date)));
 }
 
-void IndexAdjustmentTab::_find_adjustment_date() {
-    Prompts& prompts = app_.prompts();
+void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInputPanel& panel) {
     IndexAdjustmentInput input;
     try {
-        input = build_adjustment_date_input(app_.current_case(), InputReading::desktop());
+        // The search reads the common data and the index section only.
+        AdjustmentCase adjustment;
+        adjustment.context = panel.case_context();
+        adjustment.index = tab.case_section();
+        input = build_adjustment_date_input(adjustment, InputReading::desktop());
     } catch (const semir::InputError& error) {
-        prompts.error(this, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
+        prompts.error(&tab, QStringLiteral("입력 오류"), QString::fromUtf8(error.what()));
         return;
     }
 
-    AdjustmentDateRun run = run_adjustment_date_search(this, input, lookup_transports());
+    AdjustmentDateRun run = run_adjustment_date_search(&tab, input, tab.lookup_transports());
     switch (run.outcome) {
         case AdjustmentDateRun::Outcome::cancelled:
             return;  // nothing changed
         case AdjustmentDateRun::Outcome::lookup_failed:
             // Off line, or not set up yet: the indices the user typed still give this month's K.
-            if (prompts.ask_yes_no(this, QStringLiteral("조회 오류"),
+            if (prompts.ask_yes_no(&tab, QStringLiteral("조회 오류"),
                                    QStringLiteral("지수 자료를 가져오지 못했습니다.\n") + qtext(run.failure) +
                                        QStringLiteral("\n\n온라인 조회 없이, 표에 입력된 지수로 조정율을 "
                                                       "계산할까요?\n(키와 사이트 주소는 메뉴 '설정 → 온라인 조회 "
                                                       "설정…'에서 입력합니다.)"))) {
-                _calculate();
+                tab.calculate();
             }
             return;
         case AdjustmentDateRun::Outcome::calculation_failed:
-            prompts.error(this, QStringLiteral("계산 오류"), qtext(run.failure));
+            prompts.error(&tab, QStringLiteral("계산 오류"), qtext(run.failure));
             return;
         case AdjustmentDateRun::Outcome::found:
             break;
     }
     AdjustmentDateWindow window(
-        this, std::move(*run.search), prompts,
-        [this](const AdjustmentDateSearch& search, const AdjustmentDateCandidate& month) {
-            apply_adjustment_date(app_, *this, search, month);
+        &tab, std::move(*run.search), prompts,
+        [&tab, &panel](const AdjustmentDateSearch& search, const AdjustmentDateCandidate& month) {
+            apply_adjustment_date(panel, tab, search, month);
         });
     window.exec();
 }

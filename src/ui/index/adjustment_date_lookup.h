@@ -13,7 +13,8 @@ class QWidget;
 
 namespace semir::ui {
 
-class App;
+class CommonInputPanel;
+class Prompts;
 class IndexAdjustmentTab;
 
 struct AdjustmentDateRun {
@@ -31,7 +32,12 @@ struct AdjustmentDateRun {
 // "이 날짜로 적용": the month's date into the panel's 조정기준일, and into each looked-up category of
 // the tab its base index at the period start and its index at that date, the amount kept (as
 // "지수 자동조회" fills them). The last result and the summary stay until the next calculation.
-void apply_adjustment_date(App& app, IndexAdjustmentTab& tab, const AdjustmentDateSearch& search,
+void apply_adjustment_date(CommonInputPanel& panel, IndexAdjustmentTab& tab, const AdjustmentDateSearch& search,
                            const AdjustmentDateCandidate& month);
+
+// "조정기준일 찾기": the earliest adjustment base date, month by month from the published indices, from
+// the panel's common data and the tab's categories. A refused input or a failed search shows its
+// message; a failed look-up offers the calculation with the indices typed.
+void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInputPanel& panel);
 
 }  // namespace semir::ui

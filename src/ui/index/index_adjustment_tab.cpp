@@ -4,6 +4,8 @@
 #include "platform/text/number_text.h"
 #include "report/excel_export.h"
 #include "report/shown_outcome.h"
+#include "ui/index/adjustment_date_lookup.h"
+#include "ui/index/category_dialog.h"
 #include "ui/widgets/adjustment_page.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
@@ -60,24 +62,23 @@ const std::array<ColumnSpec, kColumnCount> kColumns = {{
 
 constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
 
-// One auxiliary entry: its box label, default text, and whether it holds a fraction (which may also
-// be typed as a percentage, "3.73%").
+// One auxiliary entry: its box label, and whether it holds a fraction (which may also be typed as a
+// percentage, "3.73%"). What it starts with is the case's (IndexSection).
 struct AuxField {
     const char* label;
-    const char* default_text;
     bool rate = false;
 };
 
 // In the order of IndexAdjustmentTab::AUX_KEYS.
 const std::array<AuxField, 8> kAuxFields = {{
-    {"노무비(A) 금액", "0"},
-    {"직접노무비", "0"},
-    {"재료비 합", "0"},
-    {"표준시장단가 합", "0"},
-    {"산재보험료율", "0", true},
-    {"산업안전보건관리비율", "0", true},
-    {"노무비 기준지수", "100"},
-    {"노무비 비교지수", "100"},
+    {"노무비(A) 금액"},
+    {"직접노무비"},
+    {"재료비 합"},
+    {"표준시장단가 합"},
+    {"산재보험료율", true},
+    {"산업안전보건관리비율", true},
+    {"노무비 기준지수"},
+    {"노무비 비교지수"},
 }};
 
 const QString kNoResult = QStringLiteral("-");
@@ -119,59 +120,6 @@ protected:
 };
 
 }  // namespace
-
-std::optional<QString> category_label(CostCategory category) {
-    for (const CategoryLabel& entry : CATEGORY_LABELS) {
-        if (entry.category == category) return QString::fromUtf8(entry.label);
-    }
-    return std::nullopt;
-}
-
-QString category_value(CostCategory category) { return qtext(cost_category_value(category)); }
-
-// ---------------------------------------------------------------------------------------------
-// CategoryDialog
-
-CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
-                                 const std::optional<CategoryTexts>& initial, Prompts& prompts)
-    : QDialog(parent), category_(category), prompts_(prompts) {
-    setObjectName("category_dialog");
-    setWindowTitle(category_label(category).value_or(category_value(category)));
-    setWindowModality(Qt::ApplicationModal);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // not resizable
-
-    auto* form = new QGridLayout;
-    const auto add_entry = [&](int row, const QString& label, const QString& text, const char* name) {
-        auto* caption = new QLabel(label, this);
-        form->addWidget(caption, row, 0, Qt::AlignRight | Qt::AlignVCenter);
-        auto* entry = new QLineEdit(text, this);
-        entry->setObjectName(QString::fromLatin1(name));
-        set_width_in_chars(entry, 20);
-        form->addWidget(entry, row, 1);
-        return entry;
-    };
-    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"),
-                              "amount_entry");
-    base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
-                                  initial ? qtext(initial->base_index) : QStringLiteral("100"), "base_index_entry");
-    compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
-                                     initial ? qtext(initial->compare_index) : QStringLiteral("100"),
-                                     "compare_index_entry");
-    layout->addLayout(form);
-
-    layout->addLayout(ok_cancel_row(this, prompts_, [this] { confirm(); }));
-}
-
-void CategoryDialog::confirm() {
-    // The same reading as a calculation's, without a place to name: the form is the place. A refused
-    // entry keeps the form open with the texts as typed.
-    const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
-                              utf8(compare_index_entry_->text())};
-    result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
-    accept();
-}
 
 // ---------------------------------------------------------------------------------------------
 // IndexAdjustmentTab
@@ -225,7 +173,7 @@ void IndexAdjustmentTab::build_layout() {
         const int column = static_cast<int>(i % 4) * 2;
         aux_grid->addWidget(new QLabel(QString::fromUtf8(kAuxFields.at(i).label), aux_box), line, column,
                             Qt::AlignRight | Qt::AlignVCenter);
-        auto* entry = new QLineEdit(QString::fromUtf8(kAuxFields.at(i).default_text), aux_box);
+        auto* entry = new QLineEdit(aux_box);
         entry->setObjectName(QStringLiteral("aux_%1_entry").arg(QString::fromLatin1(AUX_KEYS.at(i))));
         set_width_in_chars(entry, 12);
         aux_grid->addWidget(kAuxFields.at(i).rate ? with_rate_hint(entry, aux_box) : entry, line, column + 1,
@@ -265,7 +213,7 @@ void IndexAdjustmentTab::build_layout() {
             row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
         }
     }
-    tree->on_left_double_click = [this] { _on_double_click(); };
+    tree->on_left_double_click = [this] { on_double_click(); };
     layout->addWidget(tree_, 3);
 
     // 4. Where the indices come from.
@@ -287,15 +235,15 @@ void IndexAdjustmentTab::build_layout() {
         connect(button, &QPushButton::clicked, this, slot);
         buttons->addWidget(button);
     };
-    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::_fetch_indices);
+    add_button(QStringLiteral("지수 자동조회(A/C/D/E/F)"), "fetch_indices_button", &IndexAdjustmentTab::fetch_indices);
     add_button(QStringLiteral("표준시장단가 공고 확인(G)"), "check_market_price_notices_button",
-               &IndexAdjustmentTab::_check_market_price_notices);
+               &IndexAdjustmentTab::check_market_price_notices);
     add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
-               &IndexAdjustmentTab::_find_adjustment_date);
+               &IndexAdjustmentTab::find_adjustment_date);
     buttons->addWidget(undo_.make_button(this, "undo_index_button",
                                          QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)")));
-    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::_calculate);
-    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::_export_excel);
+    add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::calculate);
+    add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::export_excel);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
@@ -312,13 +260,13 @@ std::optional<CategoryTexts> IndexAdjustmentTab::entry(CostCategory category) co
     return std::nullopt;
 }
 
-QString IndexAdjustmentTab::summary_var() const { return summary_label_->text(); }
+QString IndexAdjustmentTab::summary() const { return summary_label_->text(); }
 
-QString IndexAdjustmentTab::net_cost_var() const { return net_cost_entry_->text(); }
-void IndexAdjustmentTab::set_net_cost_var(const QString& text) { net_cost_entry_->setText(text); }
+QString IndexAdjustmentTab::net_cost_text() const { return net_cost_entry_->text(); }
+void IndexAdjustmentTab::set_net_cost_text(const QString& text) { net_cost_entry_->setText(text); }
 
-QString IndexAdjustmentTab::applicable_price_base_var() const { return applicable_price_base_entry_->text(); }
-void IndexAdjustmentTab::set_applicable_price_base_var(const QString& text) {
+QString IndexAdjustmentTab::applicable_price_base_text() const { return applicable_price_base_entry_->text(); }
+void IndexAdjustmentTab::set_applicable_price_base_text(const QString& text) {
     applicable_price_base_entry_->setText(text);
 }
 
@@ -330,12 +278,12 @@ QLineEdit* IndexAdjustmentTab::aux_entry(const QString& key) const {
     return nullptr;
 }
 
-QString IndexAdjustmentTab::aux_var(const QString& key) const {
+QString IndexAdjustmentTab::aux_text(const QString& key) const {
     const QLineEdit* entry = aux_entry(key);
     return entry ? entry->text() : QString();
 }
 
-void IndexAdjustmentTab::set_aux_var(const QString& key, const QString& text) {
+void IndexAdjustmentTab::set_aux_text(const QString& key, const QString& text) {
     if (QLineEdit* entry = aux_entry(key)) entry->setText(text);
 }
 
@@ -376,7 +324,7 @@ void IndexAdjustmentTab::set_indices(CostCategory category, const Decimal& base_
 
 // --- Actions ---
 
-void IndexAdjustmentTab::_on_double_click() {
+void IndexAdjustmentTab::on_double_click() {
     const QList<QTreeWidgetItem*> selected = tree_->selectedItems();
     if (selected.isEmpty()) return;
     QTreeWidgetItem* row = selected.constFirst();
@@ -398,7 +346,7 @@ void IndexAdjustmentTab::_on_double_click() {
     });
 }
 
-void IndexAdjustmentTab::_calculate() {
+void IndexAdjustmentTab::calculate() {
     IndexAdjustmentResult result;
     const bool calculated = run_calculation(this, app_.prompts(), [&] {
         const ContractContext context = app_.common_panel()->to_context();
@@ -433,7 +381,7 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
     summary_label_->setText(adjustment_summary_lines(result).join(QLatin1Char('\n')));
 }
 
-void IndexAdjustmentTab::_export_excel() {
+void IndexAdjustmentTab::export_excel() {
     export_workbook(this, app_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_index_adjustment(*last_result(), context, path);
@@ -445,31 +393,31 @@ void IndexAdjustmentTab::_export_excel() {
 
 IndexSection IndexAdjustmentTab::case_section() const {
     IndexSection section;
-    section.net_construction_cost = utf8(net_cost_var());
-    section.applicable_price_base = utf8(applicable_price_base_var());
-    section.labor_cost_amount = utf8(aux_var(QStringLiteral("labor_cost_amount")));
-    section.direct_labor_cost = utf8(aux_var(QStringLiteral("direct_labor_cost")));
-    section.material_cost = utf8(aux_var(QStringLiteral("material_cost")));
-    section.standard_market_price_total = utf8(aux_var(QStringLiteral("standard_market_price_total")));
-    section.industrial_accident_insurance_rate = utf8(aux_var(QStringLiteral("accident_rate")));
-    section.industrial_safety_management_rate = utf8(aux_var(QStringLiteral("safety_rate")));
-    section.labor_base_index = utf8(aux_var(QStringLiteral("labor_base_index")));
-    section.labor_compare_index = utf8(aux_var(QStringLiteral("labor_compare_index")));
+    section.net_construction_cost = utf8(net_cost_text());
+    section.applicable_price_base = utf8(applicable_price_base_text());
+    section.labor_cost_amount = utf8(aux_text(QStringLiteral("labor_cost_amount")));
+    section.direct_labor_cost = utf8(aux_text(QStringLiteral("direct_labor_cost")));
+    section.material_cost = utf8(aux_text(QStringLiteral("material_cost")));
+    section.standard_market_price_total = utf8(aux_text(QStringLiteral("standard_market_price_total")));
+    section.industrial_accident_insurance_rate = utf8(aux_text(QStringLiteral("accident_rate")));
+    section.industrial_safety_management_rate = utf8(aux_text(QStringLiteral("safety_rate")));
+    section.labor_base_index = utf8(aux_text(QStringLiteral("labor_base_index")));
+    section.labor_compare_index = utf8(aux_text(QStringLiteral("labor_compare_index")));
     section.entries = entries_;
     return section;
 }
 
 void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
-    set_net_cost_var(qtext(section.net_construction_cost));
-    set_applicable_price_base_var(qtext(section.applicable_price_base));
-    set_aux_var(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
-    set_aux_var(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
-    set_aux_var(QStringLiteral("material_cost"), qtext(section.material_cost));
-    set_aux_var(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
-    set_aux_var(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
-    set_aux_var(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
-    set_aux_var(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
-    set_aux_var(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
+    set_net_cost_text(qtext(section.net_construction_cost));
+    set_applicable_price_base_text(qtext(section.applicable_price_base));
+    set_aux_text(QStringLiteral("labor_cost_amount"), qtext(section.labor_cost_amount));
+    set_aux_text(QStringLiteral("direct_labor_cost"), qtext(section.direct_labor_cost));
+    set_aux_text(QStringLiteral("material_cost"), qtext(section.material_cost));
+    set_aux_text(QStringLiteral("standard_market_price_total"), qtext(section.standard_market_price_total));
+    set_aux_text(QStringLiteral("accident_rate"), qtext(section.industrial_accident_insurance_rate));
+    set_aux_text(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
+    set_aux_text(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
+    set_aux_text(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
 
     // Categories the new list leaves out go back to a fresh row; the others show their entry.
     for (const CostCategory category : EDITABLE_CATEGORIES) {
@@ -499,9 +447,15 @@ void IndexAdjustmentTab::clear_result_display() {
         row->setText(kWeight, kNoResult);
         row->setText(kCoefficient, kNoResult);
     }
-    summary_label_->setText(QStringLiteral("아직 계산하지 않았습니다."));
+    summary_label_->setText(not_calculated_text());
 }
 
-// _fetch_indices and _check_market_price_notices: index_data_lookups.cpp
+void IndexAdjustmentTab::fetch_indices() { ui::fetch_indices(*this, app_.prompts(), *app_.common_panel()); }
+
+void IndexAdjustmentTab::check_market_price_notices() {
+    ui::check_market_price_notices(*this, app_.prompts(), *app_.common_panel());
+}
+
+void IndexAdjustmentTab::find_adjustment_date() { ui::find_adjustment_date(*this, app_.prompts(), *app_.common_panel()); }
 
 }  // namespace semir::ui

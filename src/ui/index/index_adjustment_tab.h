@@ -7,10 +7,10 @@
 
 #include "calc_engine/index_adjustment.h"
 #include "case/adjustment_case.h"
+#include "ui/index/category_labels.h"
 #include "ui/index/index_data_lookups.h"
 #include "ui/session/undo_history.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -30,75 +30,6 @@ namespace semir::ui {
 class App;
 class Prompts;
 
-struct CategoryLabel {
-    CostCategory category;
-    const char* label;  // UTF-8
-};
-
-// One label per category the user fills, in the enumeration's order: the text of the table's first
-// column and the title of the category form.
-inline constexpr std::array<CategoryLabel, 17> CATEGORY_LABELS = {{
-    {CostCategory::A, "A 노무비"},
-    {CostCategory::B1, "B' 기계경비(국산)"},
-    {CostCategory::B2, "B'' 기계경비(외산)"},
-    {CostCategory::C, "C 광산품"},
-    {CostCategory::D, "D 공산품"},
-    {CostCategory::E, "E 전력수도가스"},
-    {CostCategory::F, "F 농림수산품"},
-    {CostCategory::G1, "G1 표준시장단가(토목)"},
-    {CostCategory::G2, "G2 표준시장단가(건축)"},
-    {CostCategory::G3, "G3 표준시장단가(기계)"},
-    {CostCategory::G4, "G4 표준시장단가(전기)"},
-    {CostCategory::G5, "G5 표준시장단가(정보통신)"},
-    {CostCategory::J, "J 고용보험료"},
-    {CostCategory::K, "K 퇴직공제부금비"},
-    {CostCategory::L, "L 국민건강보험료"},
-    {CostCategory::M, "M 국민연금보험료"},
-    {CostCategory::N, "N 노인장기요양보험료"},
-}};
-
-// Every category the user enters: all but the derived ones (H, I) and the residual Z, in the
-// enumeration's order.
-inline constexpr std::array<CostCategory, 17> EDITABLE_CATEGORIES = [] {
-    std::array<CostCategory, 17> editable{};
-    std::size_t next = 0;
-    for (const CostCategory category : ALL_COST_CATEGORIES) {
-        if (!is_auto_calculated_category(category) && category != RESIDUAL_CATEGORY) editable.at(next++) = category;
-    }
-    return editable;
-}();
-
-// The category's label ("D 공산품"), or nothing for H, I and Z.
-[[nodiscard]] std::optional<QString> category_label(CostCategory category);
-// The category's code as the table's row identifier ("A", "B'", "B''", ..., "Z").
-[[nodiscard]] QString category_value(CostCategory category);
-
-// The modal form of one category: amount, base index and comparison index. Not resizable, titled with
-// the category's label, and it holds all input of the application until it closes.
-class CategoryDialog : public QDialog {
-    Q_OBJECT
-public:
-    // Starts from the texts of `initial` when the category has an entry, else from "0", "100" and
-    // "100". Input errors are shown through `prompts`, owned by the form.
-    CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CategoryTexts>& initial,
-                    Prompts& prompts);
-
-    // The new entry after "확인", checked and written as plain decimal text; nothing after "취소" or
-    // the close box. (Hides QDialog's result code, which nobody reads from this form.)
-    [[nodiscard]] const std::optional<CategoryTexts>& result() const { return result_; }
-
-private slots:
-    void confirm();
-
-private:
-    CostCategory category_;
-    Prompts& prompts_;
-    std::optional<CategoryTexts> result_;
-    QLineEdit* amount_entry_ = nullptr;
-    QLineEdit* base_index_entry_ = nullptr;
-    QLineEdit* compare_index_entry_ = nullptr;
-};
-
 class IndexAdjustmentTab : public QWidget {
     Q_OBJECT
 public:
@@ -115,19 +46,19 @@ public:
     [[nodiscard]] std::optional<CategoryTexts> entry(CostCategory category) const;
     // The result of the last successful calculation: the main screen's index slot.
     [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_result() const;
-    [[nodiscard]] QString summary_var() const;
+    [[nodiscard]] QString summary() const;
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }
 
     // --- Field texts, as typed; written by the document import ---
-    [[nodiscard]] QString net_cost_var() const;
-    void set_net_cost_var(const QString& text);
-    [[nodiscard]] QString applicable_price_base_var() const;
-    void set_applicable_price_base_var(const QString& text);
+    [[nodiscard]] QString net_cost_text() const;
+    void set_net_cost_text(const QString& text);
+    [[nodiscard]] QString applicable_price_base_text() const;
+    void set_applicable_price_base_text(const QString& text);
     // `key` is one of AUX_KEYS (the import writes "labor_cost_amount" and "material_cost").
-    [[nodiscard]] QString aux_var(const QString& key) const;
-    void set_aux_var(const QString& key, const QString& text);
+    [[nodiscard]] QString aux_text(const QString& key) const;
+    void set_aux_text(const QString& key, const QString& text);
 
-    // The tab's part of a case, and putting one on screen (case_sections.cpp): the texts, each
+    // The tab's part of a case, and putting one on screen: the texts, each
     // category's row showing its amount and indices as the section holds them (a category without
     // entry shows 0 and "-"); the weights of the last calculation stay.
     [[nodiscard]] IndexSection case_section() const;
@@ -150,20 +81,19 @@ public:
 
 public slots:
     // Double-click with the first mouse button: opens the form of the selected editable row.
-    void _on_double_click();
+    void on_double_click();
     // "계산하기"
-    void _calculate();
+    void calculate();
     // "엑셀로 내보내기"
-    void _export_excel();
+    void export_excel();
     // "지수 자동조회(A/C/D/E/F)": fills the indices of A from the average construction wages and of
     // C, D, E and F from the producer price indices, and reports what was found and what failed.
-    void _fetch_indices();
+    void fetch_indices();
     // "표준시장단가 공고 확인(G)": names the standard-market-price notice of each notice group that
     // applies at the base date and at the comparison date. Changes nothing on the tab.
-    void _check_market_price_notices();
-    // "조정기준일 찾기": the earliest adjustment base date, month by month from the published indices
-    // (adjustment_date_lookup.cpp).
-    void _find_adjustment_date();
+    void check_market_price_notices();
+    // "조정기준일 찾기": the earliest adjustment base date, month by month from the published indices.
+    void find_adjustment_date();
 
 public:
     // How the look-ups reach the services (tests: a test authority and short time-outs).

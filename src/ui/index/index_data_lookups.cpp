@@ -5,9 +5,9 @@
 // Both run on the user-interface thread and block the window until every request has answered or
 // timed out; the outcome is one message box at the end.
 
-#include "ui/index/index_adjustment_tab.h"
+#include "ui/index/index_data_lookups.h"
 
-#include "ui/shell/app.h"
+#include "ui/index/index_adjustment_tab.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
@@ -29,9 +29,9 @@ struct LookupDates {
 };
 
 // The dates of the panel's contract data, or nothing after the input error has been shown.
-std::optional<LookupDates> read_lookup_dates(App& app, QWidget* owner) {
+std::optional<LookupDates> read_lookup_dates(const CommonInputPanel& panel, Prompts& prompts, QWidget* owner) {
     try {
-        const ContractContext context = app.common_panel()->to_context();
+        const ContractContext context = panel.to_context();
         const std::optional<Date> base = context.last_adjustment_date ? context.last_adjustment_date
                                                                       : context.contract_date;
         // The panel refuses a context without either date; this only keeps a change there from
@@ -39,7 +39,7 @@ std::optional<LookupDates> read_lookup_dates(App& app, QWidget* owner) {
         if (!base || !context.adjustment_base_date) return std::nullopt;
         return LookupDates{*base, *context.adjustment_base_date};
     } catch (const semir::InputError& e) {
-        app.prompts().error(owner, QStringLiteral("입력 오류"),
+        prompts.error(owner, QStringLiteral("입력 오류"),
                             QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n") + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
@@ -56,25 +56,25 @@ QString lookup_message(const QStringList& results, const QStringList& errors) {
 
 }  // namespace
 
-void IndexAdjustmentTab::_fetch_indices() {
-    const std::optional<LookupDates> dates = read_lookup_dates(app_, this);
+void fetch_indices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputPanel& panel) {
+    const std::optional<LookupDates> dates = read_lookup_dates(panel, prompts, &tab);
     if (!dates) return;
 
     QStringList results;
     QStringList errors;
     // Whatever indices arrived replace those in the table as one step of "실행 취소".
-    undo_.record([&] {
+    tab.undo_history().record([&] {
         const BusyCursor busy;
 
         // A: the wage table is fetched once and read at both dates.
         try {
-            const std::vector<LaborWageEntry> wages = fetch_labor_wage_table(lookup_transports_.institute);
+            const std::vector<LaborWageEntry> wages = fetch_labor_wage_table(tab.lookup_transports().institute);
             const std::optional<Decimal> base_wage = get_labor_wage(dates->base, LABOR_WAGE_GROUP, wages);
             const std::optional<Decimal> compare_wage = get_labor_wage(dates->compare, LABOR_WAGE_GROUP, wages);
             if (!base_wage || !compare_wage) {
                 errors << QStringLiteral("A: 해당 기간 노임 자료를 찾지 못했습니다.");
             } else {
-                set_indices(CostCategory::A, *base_wage, *compare_wage);
+                tab.set_indices(CostCategory::A, *base_wage, *compare_wage);
                 results << QStringLiteral("A(노무비, 공사직종 평균): %1원 → %2원 (건설계약관리연구소)")
                                .arg(format_amount(*base_wage), format_amount(*compare_wage));
             }
@@ -89,9 +89,9 @@ void IndexAdjustmentTab::_fetch_indices() {
             std::optional<Decimal> base_index;
             std::optional<Decimal> compare_index;
             try {
-                base_index = fetch_ppi_index_for_month(ppi.letter, dates->base, std::nullopt, lookup_transports_.ecos);
+                base_index = fetch_ppi_index_for_month(ppi.letter, dates->base, std::nullopt, tab.lookup_transports().ecos);
                 compare_index =
-                    fetch_ppi_index_for_month(ppi.letter, dates->compare, std::nullopt, lookup_transports_.ecos);
+                    fetch_ppi_index_for_month(ppi.letter, dates->compare, std::nullopt, tab.lookup_transports().ecos);
             } catch (const EcosConfigError& e) {
                 errors << QStringLiteral("%1: %2").arg(letter, failure_text(e));
                 continue;
@@ -106,7 +106,7 @@ void IndexAdjustmentTab::_fetch_indices() {
                 errors << QStringLiteral("%1: 해당 기간 자료를 찾지 못했습니다.").arg(letter);
                 continue;
             }
-            set_indices(ppi.category, *base_index, *compare_index);
+            tab.set_indices(ppi.category, *base_index, *compare_index);
             results << QStringLiteral("%1(%2): %3 → %4")
                            .arg(letter, category_label(ppi.category).value_or(letter), plain_number(*base_index),
                                 plain_number(*compare_index));
@@ -114,20 +114,20 @@ void IndexAdjustmentTab::_fetch_indices() {
     });
 
     // The last result and the summary stay as they are: a calculation is needed to use the indices.
-    app_.prompts().information(this, QStringLiteral("지수 자동조회 결과"), lookup_message(results, errors));
+    prompts.information(&tab, QStringLiteral("지수 자동조회 결과"), lookup_message(results, errors));
 }
 
-void IndexAdjustmentTab::_check_market_price_notices() {
-    const std::optional<LookupDates> dates = read_lookup_dates(app_, this);
+void check_market_price_notices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputPanel& panel) {
+    const std::optional<LookupDates> dates = read_lookup_dates(panel, prompts, &tab);
     if (!dates) return;
 
     MarketPriceSchedule schedule;
     try {
         const BusyCursor busy;
-        schedule = fetch_standard_market_price_schedule(lookup_transports_.institute);
+        schedule = fetch_standard_market_price_schedule(tab.lookup_transports().institute);
     } catch (const std::exception& e) {
-        app_.prompts().error(this, QStringLiteral("조회 오류"),
-                             QStringLiteral("건설계약관리연구소 공고 일정을 가져오지 못했습니다.\n") + failure_text(e));
+        prompts.error(&tab, QStringLiteral("조회 오류"),
+                      QStringLiteral("건설계약관리연구소 공고 일정을 가져오지 못했습니다.\n") + failure_text(e));
         return;
     }
 
@@ -148,7 +148,7 @@ void IndexAdjustmentTab::_check_market_price_notices() {
                       .arg(qtext(group.label), base_date, notice_text(group.label, dates->base), compare_date,
                            notice_text(group.label, dates->compare));
     }
-    app_.prompts().information(this, QStringLiteral("표준시장단가 공고 확인"), blocks.join(QStringLiteral("\n\n")));
+    prompts.information(&tab, QStringLiteral("표준시장단가 공고 확인"), blocks.join(QStringLiteral("\n\n")));
 }
 
 }  // namespace semir::ui

@@ -1,8 +1,7 @@
 #pragma once
-// What the index tab's two on-line look-ups need besides the tab itself: the categories read from the
-// Bank of Korea's producer price indices, the wage group that stands for category A, and how the
-// requests travel. The look-ups themselves are operations of IndexAdjustmentTab
-// (index_data_lookups.cpp).
+// The index tab's two on-line look-ups, and what they need besides the tab itself: the categories
+// read from the Bank of Korea's producer price indices, the wage group that stands for category A,
+// and how the requests travel.
 
 #include "sources/construction_data_client.h"
 #include "sources/ecos_client.h"
@@ -37,5 +36,18 @@ struct LookupTransports {
     EcosTransport ecos;
     InstituteTransport institute;
 };
+
+class CommonInputPanel;
+class IndexAdjustmentTab;
+class Prompts;
+
+// "지수 자동조회(A/C/D/E/F)": fills the indices of A from the average construction wages and of C, D,
+// E and F from the producer price indices, between the panel's previous adjustment (or contract) date
+// and its adjustment base date, as one step of "실행 취소", and reports what was found and what failed.
+void fetch_indices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputPanel& panel);
+
+// "표준시장단가 공고 확인(G)": names the standard-market-price notice of each notice group that applies
+// at the two dates. Changes nothing on the tab.
+void check_market_price_notices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputPanel& panel);
 
 }  // namespace semir::ui

@@ -80,7 +80,7 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
     status_row->addWidget(refresh_button);
     status_row->addStretch(1);
     layout->addLayout(status_row);
-    connect(refresh_button, &QPushButton::clicked, this, &ReportTab::_refresh_summary);
+    connect(refresh_button, &QPushButton::clicked, this, &ReportTab::refresh_summary);
 
     summary_text_ = new SummaryBox(kSummaryLines, this);
     summary_text_->setObjectName("summary_text");
@@ -106,14 +106,14 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
         add_button(QStringLiteral("지수조정 검토의견서(초안) 작성"), "index_review_button");
     button_row->addStretch(1);
     layout->addLayout(button_row);
-    connect(combined_button, &QPushButton::clicked, this, &ReportTab::_export_combined_excel);
-    connect(item_review_button, &QPushButton::clicked, this, [this] { _generate_review(Method::item); });
-    connect(index_review_button, &QPushButton::clicked, this, [this] { _generate_review(Method::index); });
+    connect(combined_button, &QPushButton::clicked, this, &ReportTab::export_combined_excel);
+    connect(item_review_button, &QPushButton::clicked, this, [this] { generate_review(Method::item); });
+    connect(index_review_button, &QPushButton::clicked, this, [this] { generate_review(Method::index); });
 
-    _refresh_summary();
+    refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
     connect(&app_, &App::results_changed, this, [this] {
-        if (app_.notebook() != nullptr && app_.notebook()->currentWidget() == this) _refresh_summary();
+        if (app_.tabs() != nullptr && app_.tabs()->currentWidget() == this) refresh_summary();
     });
 }
 
@@ -121,7 +121,7 @@ void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
     if (app_.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
 }
 
-void ReportTab::_refresh_summary() {
+void ReportTab::refresh_summary() {
     QStringList lines;
     try {
         const ContractContext context = app_.common_panel()->to_context();
@@ -168,7 +168,7 @@ void ReportTab::_refresh_summary() {
     summary_text_->setPlainText(lines.join('\n'));
 }
 
-void ReportTab::_export_combined_excel() {
+void ReportTab::export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
     if (!app_.last_item_result() && !app_.last_index_result()) {
         app_.prompts().warning(this, QStringLiteral("안내"),
@@ -192,7 +192,7 @@ void ReportTab::_export_combined_excel() {
     app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n") + *path);
 }
 
-void ReportTab::_generate_review(Method method) {
+void ReportTab::generate_review(Method method) {
     const bool item = method == Method::item;
     const QString label = label_of(method);
     const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();

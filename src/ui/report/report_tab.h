@@ -29,11 +29,11 @@ public:
 
 public slots:
     // Rebuilds the summary from the common panel and the three result slots.
-    void _refresh_summary();
+    void refresh_summary();
     // "엑셀 통합본 내보내기": the item and index results in one workbook.
-    void _export_combined_excel();
+    void export_combined_excel();
     // The draft review opinion of the item or the index method's result.
-    void _generate_review(Method method);
+    void generate_review(Method method);
 
 private:
     // The stale-result line under a method's figures, when its inputs changed after the calculation.

@@ -5,6 +5,8 @@
 #include "ui/widgets/adjustment_page.h"
 #include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/service/direct_expense_dialog.h"
+#include "ui/service/personnel_dialog.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
 #include "entry_text/pasted_rows.h"
@@ -102,126 +104,11 @@ QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringLis
     return item;
 }
 
-QLineEdit* rate_entry(const char* object_name, const QString& text, QWidget* parent) {
-    return named_entry(parent, object_name, 10, text);
-}
-
-// The form grid shared by both dialogs: right-aligned labels, one entry per line.
-QFormLayout* form_grid() {
-    auto* grid = new QFormLayout;
-    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
-    return grid;
-}
-
-// A modal form owned by the main window, fixed to the size of its contents.
-void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title) {
-    dialog->setWindowTitle(title);
-    dialog->setModal(true);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+QLineEdit* rate_entry(const char* object_name, QWidget* parent) {
+    return named_entry(parent, object_name, 10);
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Job form
-
-PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                                 const std::optional<JobTexts>& initial)
-    : QDialog(parent), prompts_(prompts) {
-    setObjectName("personnel_dialog");
-    auto* layout = new QVBoxLayout(this);
-    make_fixed_modal(this, layout, title);
-
-    const auto number_text = [&](const std::string JobTexts::*field, const QString& when_adding) {
-        return initial ? qtext((*initial).*field) : when_adding;
-    };
-    name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
-    unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
-    total_quantity_entry_ =
-        named_entry(this, "total_quantity_entry", 24, number_text(&JobTexts::total_quantity, {}));
-    contract_time_price_entry_ =
-        named_entry(this, "contract_time_price_entry", 24, number_text(&JobTexts::contract_time_price, {}));
-    contract_book_price_entry_ =
-        named_entry(this, "contract_book_price_entry", 24, number_text(&JobTexts::contract_book_price, {}));
-    adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
-                                               number_text(&JobTexts::adjustment_time_price, {}));
-    planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
-                                          number_text(&JobTexts::planned_quantity, QStringLiteral("0")));
-    actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
-                                         number_text(&JobTexts::actual_quantity, QStringLiteral("0")));
-    completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
-                                            number_text(&JobTexts::completed_quantity, QStringLiteral("0")));
-
-    auto* grid = form_grid();
-    grid->addRow(QStringLiteral("직종명(자유 입력)"), name_entry_);
-    grid->addRow(QStringLiteral("단위"), unit_entry_);
-    grid->addRow(QStringLiteral("전체 투입수량(D)"), total_quantity_entry_);
-    grid->addRow(QStringLiteral("계약체결당시조사단가(A)"), contract_time_price_entry_);
-    grid->addRow(QStringLiteral("계약내역서단가(B)"), contract_book_price_entry_);
-    grid->addRow(QStringLiteral("조정기준일조사단가(C)"), adjustment_time_price_entry_);
-    grid->addRow(QStringLiteral("계획투입수량"), planned_quantity_entry_);
-    grid->addRow(QStringLiteral("실투입수량"), actual_quantity_entry_);
-    grid->addRow(QStringLiteral("기성누계수량"), completed_quantity_entry_);
-    layout->addLayout(grid);
-
-    auto* note = new QLabel(QStringLiteral("계획/실투입/기성누계 중 최댓값이 '적용제외수량'으로 자동 산정됩니다\n"
-                                           "(이미 이행완료된 분은 물가변동 대상에서 제외)"),
-                            this);
-    note->setObjectName("note_label");
-    note->setStyleSheet(QStringLiteral("color: #888888;"));
-    note->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    layout->addWidget(note);
-
-    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
-}
-
-JobTexts PersonnelDialog::_read_entries() const {
-    // The same reading as a job pasted from a spreadsheet or read from a case.
-    const auto text = [](const QLineEdit* entry) { return utf8(entry->text()); };
-    const JobTexts job{text(name_entry_),
-                       text(unit_entry_),
-                       text(total_quantity_entry_),
-                       text(contract_time_price_entry_),
-                       text(contract_book_price_entry_),
-                       text(adjustment_time_price_entry_),
-                       text(planned_quantity_entry_),
-                       text(actual_quantity_entry_),
-                       text(completed_quantity_entry_)};
-    return job_texts(build_job(job, std::nullopt, InputReading::desktop()));
-}
-
-void PersonnelDialog::_on_ok() {
-    result = _read_entries();
-    accept();
-}
-
-// ---------------------------------------------------------------------------------------------
-// Direct-expense form
-
-DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                                         const std::optional<DirectExpenseTexts>& initial)
-    : QDialog(parent), prompts_(prompts) {
-    setObjectName("direct_expense_dialog");
-    auto* layout = new QVBoxLayout(this);
-    make_fixed_modal(this, layout, title);
-
-    name_entry_ = named_entry(this, "name_entry", 20, initial ? qtext(initial->name) : QString());
-    rate_entry_ = named_entry(this, "rate_entry", 20, initial ? qtext(initial->rate) : QString());
-    auto* grid = form_grid();
-    grid->addRow(QStringLiteral("항목명"), name_entry_);
-    grid->addRow(QStringLiteral("직접인건비 대비 비율(0~1, 예 0.03)"), rate_entry_);
-    layout->addLayout(grid);
-
-    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
-}
-
-void DirectExpenseDialog::_on_ok() {
-    // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
-    const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
-    result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
-    accept();
-}
 
 // ---------------------------------------------------------------------------------------------
 // The tab
@@ -254,9 +141,9 @@ void ServiceContractTab::build_layout() {
     rates->setObjectName("rates_frame");
     auto* rates_row = new QHBoxLayout(rates);
     rates_row->setContentsMargins(8, 8, 8, 8);
-    overhead_rate_entry_ = rate_entry("overhead_rate_entry", QStringLiteral("0.749"), rates);
-    technical_fee_rate_entry_ = rate_entry("technical_fee_rate_entry", QStringLiteral("0.145"), rates);
-    vat_rate_entry_ = rate_entry("vat_rate_entry", QStringLiteral("0.1"), rates);
+    overhead_rate_entry_ = rate_entry("overhead_rate_entry", rates);
+    technical_fee_rate_entry_ = rate_entry("technical_fee_rate_entry", rates);
+    vat_rate_entry_ = rate_entry("vat_rate_entry", rates);
     rates_row->addWidget(new QLabel(QStringLiteral("제경비율(직접인건비 대비, 예 0.749)"), rates));
     rates_row->addWidget(with_rate_hint(overhead_rate_entry_, rates));
     rates_row->addWidget(new QLabel(QStringLiteral("기술료율((인건비+제경비) 대비, 예 0.145)"), rates));
@@ -296,7 +183,7 @@ void ServiceContractTab::build_layout() {
         page, "undo_service_button", QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)")));
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
-    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::_paste_personnel);
+    connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::paste_personnel);
     // Both tables record their changes in the page's one history.
     const auto table_setup = [this](QAbstractItemView* view, const QString& select_hint,
                                     std::function<void()> redraw) {
@@ -310,7 +197,7 @@ void ServiceContractTab::build_layout() {
     jobs_table_ = new RowTable<JobTexts>(
         trackings_,
         table_setup(tree_, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."),
-                    [this] { _refresh_personnel_table(); }),
+                    [this] { refresh_personnel_table(); }),
         [this](const std::optional<JobTexts>& initial) {
             PersonnelDialog dialog(window(), app_.prompts(),
                                    initial ? QStringLiteral("직종 수정") : QStringLiteral("직종 추가"), initial);
@@ -325,9 +212,9 @@ void ServiceContractTab::build_layout() {
         },
         personnel_paste_columns());
     jobs_table_->paste_on_key_of(tree_);
-    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::_add_personnel);
-    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::_edit_personnel);
-    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::_delete_personnel);
+    connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::add_personnel);
+    connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::edit_personnel);
+    connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::delete_personnel);
 
     // 4. Direct expenses: a three-row table and its buttons stacked at its right.
     auto* expenses = new QGroupBox(QStringLiteral("직접경비 세부항목 (선택)"), page);
@@ -352,14 +239,14 @@ void ServiceContractTab::build_layout() {
     expense_buttons->addStretch(1);
     expenses_row->addLayout(expense_buttons);
     tables->addWidget(expenses, 0);
-    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::_add_direct_expense);
-    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::_edit_direct_expense);
-    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::_delete_direct_expense);
+    connect(add_expense, &QPushButton::clicked, this, &ServiceContractTab::add_direct_expense);
+    connect(edit_expense, &QPushButton::clicked, this, &ServiceContractTab::edit_direct_expense);
+    connect(delete_expense, &QPushButton::clicked, this, &ServiceContractTab::delete_direct_expense);
 
     expenses_table_ = new RowTable<DirectExpenseTexts>(
         direct_expense_items_,
         table_setup(de_tree_, QStringLiteral("먼저 표에서 직접경비 항목을 선택해주세요."),
-                    [this] { _refresh_de_table(); }),
+                    [this] { refresh_de_table(); }),
         [this](const std::optional<DirectExpenseTexts>& initial) {
             DirectExpenseDialog dialog(
                 window(), app_.prompts(),
@@ -376,22 +263,22 @@ void ServiceContractTab::build_layout() {
     actions->addWidget(export_excel);
     actions->addStretch(1);
     layout->addLayout(actions);
-    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::_calculate);
-    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::_export_excel);
+    connect(calculate, &QPushButton::clicked, this, &ServiceContractTab::calculate);
+    connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::export_excel);
 
     // 6. Summary box.
     summary_label_ = add_summary_box(page, layout, Qt::PlainText, app_, Method::service);
 }
 
-QString ServiceContractTab::overhead_rate_var() const { return overhead_rate_entry_->text(); }
-QString ServiceContractTab::technical_fee_rate_var() const { return technical_fee_rate_entry_->text(); }
-QString ServiceContractTab::vat_rate_var() const { return vat_rate_entry_->text(); }
-QString ServiceContractTab::summary_var() const { return summary_label_->text(); }
-void ServiceContractTab::set_overhead_rate_var(const QString& text) { overhead_rate_entry_->setText(text); }
-void ServiceContractTab::set_technical_fee_rate_var(const QString& text) { technical_fee_rate_entry_->setText(text); }
-void ServiceContractTab::set_vat_rate_var(const QString& text) { vat_rate_entry_->setText(text); }
+QString ServiceContractTab::overhead_rate_text() const { return overhead_rate_entry_->text(); }
+QString ServiceContractTab::technical_fee_rate_text() const { return technical_fee_rate_entry_->text(); }
+QString ServiceContractTab::vat_rate_text() const { return vat_rate_entry_->text(); }
+QString ServiceContractTab::summary() const { return summary_label_->text(); }
+void ServiceContractTab::set_overhead_rate_text(const QString& text) { overhead_rate_entry_->setText(text); }
+void ServiceContractTab::set_technical_fee_rate_text(const QString& text) { technical_fee_rate_entry_->setText(text); }
+void ServiceContractTab::set_vat_rate_text(const QString& text) { vat_rate_entry_->setText(text); }
 
-void ServiceContractTab::_refresh_personnel_table() {
+void ServiceContractTab::refresh_personnel_table() {
     tree_->clear();
     for (std::size_t i = 0; i < trackings_.size(); ++i) {
         const JobTexts& job = trackings_[i];
@@ -403,7 +290,7 @@ void ServiceContractTab::_refresh_personnel_table() {
     app_.note_inputs_changed(InputScope::service);
 }
 
-void ServiceContractTab::_refresh_de_table() {
+void ServiceContractTab::refresh_de_table() {
     de_tree_->clear();
     for (std::size_t i = 0; i < direct_expense_items_.size(); ++i) {
         const DirectExpenseTexts& item = direct_expense_items_[i];
@@ -414,23 +301,23 @@ void ServiceContractTab::_refresh_de_table() {
 
 void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
     trackings_ = std::move(jobs);
-    _refresh_personnel_table();
+    refresh_personnel_table();
 }
 
 void ServiceContractTab::set_direct_expense_items(std::vector<DirectExpenseTexts> items) {
     direct_expense_items_ = std::move(items);
-    _refresh_de_table();
+    refresh_de_table();
 }
 
-void ServiceContractTab::_add_personnel() { jobs_table_->add(); }
-void ServiceContractTab::_edit_personnel() { jobs_table_->edit_selected(); }
-void ServiceContractTab::_delete_personnel() { jobs_table_->delete_selected(); }
-void ServiceContractTab::_paste_personnel() { jobs_table_->paste(); }
-void ServiceContractTab::_add_direct_expense() { expenses_table_->add(); }
-void ServiceContractTab::_edit_direct_expense() { expenses_table_->edit_selected(); }
-void ServiceContractTab::_delete_direct_expense() { expenses_table_->delete_selected(); }
+void ServiceContractTab::add_personnel() { jobs_table_->add(); }
+void ServiceContractTab::edit_personnel() { jobs_table_->edit_selected(); }
+void ServiceContractTab::delete_personnel() { jobs_table_->delete_selected(); }
+void ServiceContractTab::paste_personnel() { jobs_table_->paste(); }
+void ServiceContractTab::add_direct_expense() { expenses_table_->add(); }
+void ServiceContractTab::edit_direct_expense() { expenses_table_->edit_selected(); }
+void ServiceContractTab::delete_direct_expense() { expenses_table_->delete_selected(); }
 
-void ServiceContractTab::_calculate() {
+void ServiceContractTab::calculate() {
     if (trackings_.empty()) {
         app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
         return;
@@ -459,7 +346,7 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
     return lines.join(QLatin1Char('\n'));
 }
 
-void ServiceContractTab::_export_excel() {
+void ServiceContractTab::export_excel() {
     // The figures are those of the last calculation.
     export_workbook(
         this, app_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
@@ -467,6 +354,29 @@ void ServiceContractTab::_export_excel() {
             export_service_contract_report(*last_full_result(), context, path);
         },
         QStringLiteral("\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요."));
+}
+
+ServiceSection ServiceContractTab::case_section() const {
+    ServiceSection section;
+    section.overhead_rate = utf8(overhead_rate_text());
+    section.technical_fee_rate = utf8(technical_fee_rate_text());
+    section.vat_rate = utf8(vat_rate_text());
+    section.trackings = trackings_;
+    section.direct_expense_items = direct_expense_items_;
+    return section;
+}
+
+void ServiceContractTab::show_case_section(const ServiceSection& section) {
+    set_overhead_rate_text(qtext(section.overhead_rate));
+    set_technical_fee_rate_text(qtext(section.technical_fee_rate));
+    set_vat_rate_text(qtext(section.vat_rate));
+    set_trackings(section.trackings);
+    set_direct_expense_items(section.direct_expense_items);
+}
+
+void ServiceContractTab::clear_result_display() {
+    undo_.clear();  // another case is on screen: nothing of the one before to take back
+    summary_label_->setText(not_calculated_text());
 }
 
 }  // namespace semir::ui

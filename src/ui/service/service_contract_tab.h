@@ -11,7 +11,6 @@
 #include "ui/session/undo_history.h"
 #include "ui/widgets/row_table.h"
 
-#include <QDialog>
 #include <QString>
 #include <QWidget>
 
@@ -28,50 +27,6 @@ namespace semir::ui {
 
 class App;
 class Prompts;
-
-// The job form ("직종 추가" / "직종 수정"): modal, not resizable, owned by the main window. It starts
-// from the texts of `initial` when editing. After exec() returns, `result` holds the new job, checked
-// and written as plain decimal text, or nothing when the user cancelled or closed it. A refused "확인"
-// shows "입력 오류" and keeps the form open with the entries as typed.
-class PersonnelDialog : public QDialog {
-    Q_OBJECT
-public:
-    PersonnelDialog(QWidget* parent, Prompts& prompts, const QString& title, const std::optional<JobTexts>& initial);
-
-    std::optional<JobTexts> result;
-
-private:
-    void _on_ok();
-    [[nodiscard]] JobTexts _read_entries() const;
-
-    Prompts& prompts_;
-    QLineEdit* name_entry_ = nullptr;
-    QLineEdit* unit_entry_ = nullptr;
-    QLineEdit* total_quantity_entry_ = nullptr;
-    QLineEdit* contract_time_price_entry_ = nullptr;
-    QLineEdit* contract_book_price_entry_ = nullptr;
-    QLineEdit* adjustment_time_price_entry_ = nullptr;
-    QLineEdit* planned_quantity_entry_ = nullptr;
-    QLineEdit* actual_quantity_entry_ = nullptr;
-    QLineEdit* completed_quantity_entry_ = nullptr;
-};
-
-// The direct-expense form ("직접경비 항목 추가" / "직접경비 항목 수정"), like the job form.
-class DirectExpenseDialog : public QDialog {
-    Q_OBJECT
-public:
-    DirectExpenseDialog(QWidget* parent, Prompts& prompts, const QString& title,
-                        const std::optional<DirectExpenseTexts>& initial);
-
-    std::optional<DirectExpenseTexts> result;
-
-private:
-    void _on_ok();
-
-    Prompts& prompts_;
-    QLineEdit* name_entry_ = nullptr;
-    QLineEdit* rate_entry_ = nullptr;
-};
 
 class ServiceContractTab : public QWidget {
     Q_OBJECT
@@ -93,43 +48,43 @@ public:
     // The result of the last successful calculation: the main screen's service slot.
     [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_full_result() const;
 
-    // The tab's part of a case, and putting one on screen as its texts (case_sections.cpp).
+    // The tab's part of a case, and putting one on screen as its texts.
     [[nodiscard]] ServiceSection case_section() const;
     void show_case_section(const ServiceSection& section);
     // Back to "아직 계산하지 않았습니다.".
     void clear_result_display();
 
     // Texts of the three rate entries and of the summary box.
-    [[nodiscard]] QString overhead_rate_var() const;
-    [[nodiscard]] QString technical_fee_rate_var() const;
-    [[nodiscard]] QString vat_rate_var() const;
-    [[nodiscard]] QString summary_var() const;
-    void set_overhead_rate_var(const QString& text);
-    void set_technical_fee_rate_var(const QString& text);
-    void set_vat_rate_var(const QString& text);
+    [[nodiscard]] QString overhead_rate_text() const;
+    [[nodiscard]] QString technical_fee_rate_text() const;
+    [[nodiscard]] QString vat_rate_text() const;
+    [[nodiscard]] QString summary() const;
+    void set_overhead_rate_text(const QString& text);
+    void set_technical_fee_rate_text(const QString& text);
+    void set_vat_rate_text(const QString& text);
 
     [[nodiscard]] QTreeWidget* tree() const { return tree_; }        // the job table
     [[nodiscard]] QTreeWidget* de_tree() const { return de_tree_; }  // the direct-expense table
 
 public slots:
-    void _add_personnel();
-    void _edit_personnel();
+    void add_personnel();
+    void edit_personnel();
     // "직종 삭제" and "항목 삭제": every selected row, after one confirmation when there are several.
-    void _delete_personnel();
+    void delete_personnel();
     // "붙여넣기" and Ctrl+V: appends jobs copied from a spreadsheet in the job table's column order,
     // all of them or, when a line does not read, none.
-    void _paste_personnel();
-    void _add_direct_expense();
-    void _edit_direct_expense();
-    void _delete_direct_expense();
-    void _calculate();
-    void _export_excel();
+    void paste_personnel();
+    void add_direct_expense();
+    void edit_direct_expense();
+    void delete_direct_expense();
+    void calculate();
+    void export_excel();
 
 private:
     void build_layout();
     // Redraw a table from its list and report the list as changed inputs.
-    void _refresh_personnel_table();
-    void _refresh_de_table();
+    void refresh_personnel_table();
+    void refresh_de_table();
     [[nodiscard]] QString summary_text(const ServiceAdjustmentResult& result) const;
 
     App& app_;

@@ -29,26 +29,29 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     common_panel_ = new CommonInputPanel(this);
     layout->addWidget(common_panel_);
 
-    notebook_ = new QTabWidget(this);
-    notebook_->setObjectName("notebook");
-    layout->addWidget(notebook_, 1);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("tabs");
+    layout->addWidget(tabs_, 1);
 
-    item_tab_ = new ItemAdjustmentTab(notebook_, *this);
-    index_tab_ = new IndexAdjustmentTab(notebook_, *this);
-    service_tab_ = new ServiceContractTab(notebook_, *this);
-    report_tab_ = new ReportTab(notebook_, *this);
-    notebook_->addTab(item_tab_, qtext(method_label(Method::item)));
-    notebook_->addTab(index_tab_, qtext(method_label(Method::index)));
-    notebook_->addTab(service_tab_, qtext(method_label(Method::service)));
-    notebook_->addTab(report_tab_, QStringLiteral("보고서"));
-    notebook_->setCurrentIndex(0);
+    item_tab_ = new ItemAdjustmentTab(tabs_, *this);
+    index_tab_ = new IndexAdjustmentTab(tabs_, *this);
+    service_tab_ = new ServiceContractTab(tabs_, *this);
+    report_tab_ = new ReportTab(tabs_, *this);
+    tabs_->addTab(item_tab_, qtext(method_label(Method::item)));
+    tabs_->addTab(index_tab_, qtext(method_label(Method::index)));
+    tabs_->addTab(service_tab_, qtext(method_label(Method::service)));
+    tabs_->addTab(report_tab_, QStringLiteral("보고서"));
+    tabs_->setCurrentIndex(0);
+
+    // Every value a fresh window shows is the case's own default; no widget sets one of its own.
+    show_case(AdjustmentCase{});
 
     // The summary reflects the latest results and common data whenever the user changes page.
-    connect(notebook_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->_refresh_summary(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->refresh_summary(); });
 }
 
 QString App::proposed_path(const QString& base_name) const {
-    QString project = common_panel_->project_name_var().simplified();
+    QString project = common_panel_->project_name_text().simplified();
     // Windows refuses these in a name, and a separator would move the file elsewhere.
     for (const QChar forbidden : QStringLiteral("\\/:*?\"<>|")) project.replace(forbidden, QLatin1Char('_'));
     while (project.endsWith(QLatin1Char('.'))) project.chop(1);  // Windows drops a trailing dot
@@ -99,9 +102,9 @@ bool App::is_stale(Method method) const {
 
 bool App::recalculate(Method method) {
     switch (method) {
-        case Method::item: item_tab_->_calculate(); break;
-        case Method::index: index_tab_->_calculate(); break;
-        case Method::service: service_tab_->_calculate(); break;
+        case Method::item: item_tab_->calculate(); break;
+        case Method::index: index_tab_->calculate(); break;
+        case Method::service: service_tab_->calculate(); break;
     }
     return !is_stale(method);
 }
@@ -125,6 +128,50 @@ void App::note_inputs_changed(InputScope scope) {
         case InputScope::service: touch(Method::service); break;
     }
     emit inputs_changed();
+}
+
+AdjustmentCase App::current_case() const {
+    AdjustmentCase adjustment;
+    adjustment.context = common_panel_->case_context();
+    // A method the user has not touched stays out, so that semir-cli combined computes only the others.
+    if (ItemSection item = item_tab_->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
+    if (IndexSection index = index_tab_->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
+    if (ServiceSection service = service_tab_->case_section(); service != ServiceSection{}) {
+        adjustment.service = std::move(service);
+    }
+    return adjustment;
+}
+
+void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
+    const UndoAction action = new_undo_action();
+    if (after.item && after.item != before.item) {
+        item_tab_->undo_history().record([&] { item_tab_->show_case_section(*after.item); }, action);
+    }
+    if (after.index && after.index != before.index) {
+        index_tab_->undo_history().record([&] { index_tab_->show_case_section(*after.index); }, action);
+    }
+}
+
+void App::undo_linked(UndoAction action) {
+    item_tab_->undo_history().undo_if_last(action);
+    index_tab_->undo_history().undo_if_last(action);
+    service_tab_->undo_history().undo_if_last(action);
+}
+
+void App::show_case(const AdjustmentCase& adjustment) {
+    ++loading_case_;
+    common_panel_->show_case_context(adjustment.context);
+    // A section the case leaves out shows as a fresh window does.
+    item_tab_->show_case_section(adjustment.item.value_or(ItemSection{}));
+    index_tab_->show_case_section(adjustment.index.value_or(IndexSection{}));
+    service_tab_->show_case_section(adjustment.service.value_or(ServiceSection{}));
+    --loading_case_;
+
+    clear_results();
+    item_tab_->clear_result_display();
+    index_tab_->clear_result_display();
+    service_tab_->clear_result_display();
+    report_tab_->refresh_summary();
 }
 
 }  // namespace semir::ui

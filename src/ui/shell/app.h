@@ -1,5 +1,5 @@
 #pragma once
-// The main screen: the common input panel above a notebook of the four tabs, and the three slots in
+// The main screen: the common input panel above the four tabs, and the three slots in
 // which the tabs leave their latest successful results for the report tab.
 //
 // The main screen also knows whether each result still matches its inputs: any change of the
@@ -82,9 +82,9 @@ public:
     // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
     void undo_linked(UndoAction action);
 
-    // The panel, the notebook and its four pages, owned by the main screen for the whole run.
+    // The panel, the tab bar and its four pages, owned by the main screen for the whole run.
     [[nodiscard]] CommonInputPanel* common_panel() const { return common_panel_; }
-    [[nodiscard]] QTabWidget* notebook() const { return notebook_; }
+    [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
     [[nodiscard]] ItemAdjustmentTab* item_tab() const { return item_tab_; }
     [[nodiscard]] IndexAdjustmentTab* index_tab() const { return index_tab_; }
     [[nodiscard]] ServiceContractTab* service_tab() const { return service_tab_; }
@@ -113,7 +113,7 @@ private:
 
     Prompts& prompts_;
     CommonInputPanel* common_panel_ = nullptr;
-    QTabWidget* notebook_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
     ItemAdjustmentTab* item_tab_ = nullptr;
     IndexAdjustmentTab* index_tab_ = nullptr;
     ServiceContractTab* service_tab_ = nullptr;

@@ -66,10 +66,10 @@ OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, st
     grid->addWidget(address_note, 3, 1, 1, 2);
     layout->addLayout(grid);
 
-    layout->addLayout(ok_cancel_row(this, prompts_, [this] { _on_ok(); }));
+    layout->addLayout(ok_cancel_row(this, prompts_, [this] { on_ok(); }));
 }
 
-void OnlineSettingsDialog::_on_ok() {
+void OnlineSettingsDialog::on_ok() {
     const std::string key = utf8(key_entry_->text().trimmed());
     std::string address = utf8(address_entry_->text().trimmed());
     while (!address.empty() && address.back() == '/') address.pop_back();

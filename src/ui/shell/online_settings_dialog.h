@@ -23,7 +23,7 @@ public:
 
     // "확인": an address that cannot serve is refused ("입력 오류") and the dialog stays open; a file
     // that cannot be written is reported ("저장 오류") and the dialog stays open as well.
-    void _on_ok();
+    void on_ok();
 
 private:
     Prompts& prompts_;

@@ -31,6 +31,8 @@ bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()
     return true;
 }
 
+QString not_calculated_text() { return QStringLiteral("아직 계산하지 않았습니다."); }
+
 QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app, Method method) {
     auto* frame = new QFrame(parent);
     frame->setObjectName("summary_frame");
@@ -59,7 +61,7 @@ QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat form
     QObject::connect(&app, &App::results_changed, stale, [stale, &app, method](Method changed) {
         if (changed == method) stale->setVisible(app.is_stale(method));
     });
-    auto* label = new QLabel(QStringLiteral("아직 계산하지 않았습니다."), content);
+    auto* label = new QLabel(not_calculated_text(), content);
     label->setObjectName("summary_label");
     label->setTextFormat(format);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);

@@ -26,6 +26,9 @@ class Prompts;
 // "계산 오류", each with its message; then false comes back and the page keeps what it showed.
 [[nodiscard]] bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()>& calculate);
 
+// What a summary box reads before the first calculation and after another case replaced the inputs.
+[[nodiscard]] QString not_calculated_text();
+
 // Adds the grooved summary box to `layout` and returns its label: selectable text, top left, reading
 // "아직 계산하지 않았습니다." until the first calculation. Above the text, a red mark ("stale_label")
 // shows while the method's result is stale and is hidden otherwise.

@@ -5,11 +5,13 @@
 #include "ui/widgets/display_sizing.h"
 
 #include <QDialog>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 namespace semir::ui {
 
@@ -52,6 +54,19 @@ void on_key(QWidget* page, const QKeySequence& key, const std::function<void()>&
     auto* shortcut = new QShortcut(key, page);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(shortcut, &QShortcut::activated, page, action);
+}
+
+QFormLayout* form_grid() {
+    auto* grid = new QFormLayout;
+    grid->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return grid;
+}
+
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title) {
+    dialog->setWindowTitle(title);
+    dialog->setModal(true);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 }  // namespace semir::ui

@@ -8,10 +8,12 @@
 #include <functional>
 
 class QDialog;
+class QFormLayout;
 class QHBoxLayout;
 class QKeySequence;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 class QWidget;
 
 namespace semir::ui {
@@ -34,5 +36,11 @@ class Prompts;
 // `key` on `page` (or any widget in it that does not use the key itself, as an entry uses Ctrl+V)
 // calls `action`.
 void on_key(QWidget* page, const QKeySequence& key, const std::function<void()>& action);
+
+// The grid of a small form: right-aligned labels, one entry per line at its natural width.
+[[nodiscard]] QFormLayout* form_grid();
+
+// Makes `dialog` a modal form titled `title`, fixed to the size of its contents (`layout`).
+void make_fixed_modal(QDialog* dialog, QVBoxLayout* layout, const QString& title);
 
 }  // namespace semir::ui
