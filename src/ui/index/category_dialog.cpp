@@ -5,6 +5,7 @@
 #include "ui/shell/prompts.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/display_sizing.h"
+#include "ui/widgets/form_widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
