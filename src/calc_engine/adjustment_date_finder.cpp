@@ -16,13 +16,6 @@ bool contains(const std::vector<CostCategory>& categories, CostCategory category
     return std::find(categories.begin(), categories.end(), category) != categories.end();
 }
 
-// Months counted from year 0, so that a range is a plain loop.
-int month_number(Date date) { return static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1; }
-Date first_day_of(int number) {
-    return Date{std::chrono::year{number / 12}, std::chrono::month{static_cast<unsigned>(number % 12 + 1)},
-                std::chrono::day{1}};
-}
-
 // "202403" -> its month number; anything else (a quarterly or damaged TIME) gives none.
 std::optional<int> month_number_of(const std::string& year_month) {
     if (year_month.size() != 6 ||
@@ -46,6 +39,15 @@ std::map<int, Decimal> by_month(const std::vector<PpiIndexPoint>& points) {
 }
 
 }  // namespace
+
+int month_number(Date date) {
+    return static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+}
+
+Date first_day_of(int number) {
+    return Date{std::chrono::year{number / 12}, std::chrono::month{static_cast<unsigned>(number % 12 + 1)},
+                std::chrono::day{1}};
+}
 
 Date adjustment_period_start(const IndexAdjustmentInput& input) {
     if (input.last_adjustment_date) return *input.last_adjustment_date;

@@ -69,6 +69,10 @@ struct AdjustmentDateSearch {
     std::vector<std::string> notes;                 // what the user should know about the result
 };
 
+// Months counted from year 0, so that a range of months is a plain loop, and the first day of one.
+[[nodiscard]] int month_number(Date date);
+[[nodiscard]] Date first_day_of(int month_number);
+
 // The previous adjustment date, else the contract date. Throws std::invalid_argument without either.
 [[nodiscard]] Date adjustment_period_start(const IndexAdjustmentInput& input);
 

@@ -6,20 +6,8 @@
 namespace semir {
 namespace {
 
-bool is_producer_price_category(CostCategory category) {
-    return std::find(PRODUCER_PRICE_CATEGORIES.begin(), PRODUCER_PRICE_CATEGORIES.end(), category) !=
-           PRODUCER_PRICE_CATEGORIES.end();
-}
-
-bool contains(const std::vector<CostCategory>& categories, CostCategory category) {
-    return std::find(categories.begin(), categories.end(), category) != categories.end();
-}
-
-// Months counted from year 0, so that a range is a plain loop.
-int month_number(Date date) { return static_cast<int>(date.year()) * 12 + static_cast<int>(static_cast<unsigned>(date.month())) - 1; }
-Date first_day_of(int number) {
-    return Date{std::chrono::year{number / 12}, std::chrono::month{static_cast<unsigned>(number % 12 + 1)},
-                std::chrono::day{1}};
+bool contains(const auto& categories, CostCategory category) {
+    return std::ranges::find(categories, category) != categories.end();
 }
 
 std::string category_letters(const std::vector<CostCategory>& categories) {
@@ -53,7 +41,7 @@ PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date
     // A period that starts after `until` (a contract dated ahead) has no month to ask ECOS for.
     const bool months_to_ask = month_number(period_start) <= month_number(until);
     for (const CostCategory category : categories) {
-        if (!is_producer_price_category(category) || !months_to_ask) continue;
+        if (!contains(PRODUCER_PRICE_CATEGORIES, category) || !months_to_ask) continue;
         if (!published.held_as_entered.empty()) {  // no key: the rest is held as well
             published.held_as_entered.push_back(category);
             continue;
