@@ -132,15 +132,15 @@ IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app)
     setObjectName("index_adjustment_tab");
     build_layout();
     for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.results().note_inputs_changed(InputScope::index); });
     }
     for (QLineEdit* entry : aux_entries_) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.results().note_inputs_changed(InputScope::index); });
     }
 }
 
 const std::optional<IndexAdjustmentResult>& IndexAdjustmentTab::last_result() const {
-    return app_.last_index_result();
+    return app_.results().last_index_result();
 }
 
 void IndexAdjustmentTab::build_layout() {
@@ -295,7 +295,7 @@ void IndexAdjustmentTab::store_entry(const CategoryTexts& entry) {
     } else {
         entries_.push_back(entry);
     }
-    app_.note_inputs_changed(InputScope::index);
+    app_.results().note_inputs_changed(InputScope::index);
 }
 
 QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
@@ -354,7 +354,7 @@ void IndexAdjustmentTab::calculate() {
         result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
     });
     if (!calculated) return;
-    app_.store_index_result(result);
+    app_.results().store_index_result(result);
     show_result(result);
 }
 
@@ -432,7 +432,7 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
     }
     entries_.clear();
     for (const CategoryTexts& entry : section.entries) set_entry(entry);
-    app_.note_inputs_changed(InputScope::index);
+    app_.results().note_inputs_changed(InputScope::index);
 }
 
 void IndexAdjustmentTab::clear_result_display() {

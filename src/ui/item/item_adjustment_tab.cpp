@@ -50,14 +50,14 @@ ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app)
             [this](UndoAction action) { app_.undo_linked(action); }),
       app_(app) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows_, app.last_item_result(), this);
+    model_ = new ItemTableModel(rows_, app.results().last_item_result(), this);
     build_layout();
     for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::item); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.results().note_inputs_changed(InputScope::item); });
     }
 }
 
-const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return app_.last_item_result(); }
+const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return app_.results().last_item_result(); }
 
 void ItemAdjustmentTab::build_layout() {
     auto* layout = new QVBoxLayout(this);
@@ -109,13 +109,13 @@ void ItemAdjustmentTab::build_layout() {
                       .redraw =
                           [this] {
                               model_->reset_rows();
-                              app_.note_inputs_changed(InputScope::item);
+                              app_.results().note_inputs_changed(InputScope::item);
                           },
                       // An edit keeps the row count: only the result columns empty.
                       .redraw_row =
                           [this](std::size_t) {
                               model_->clear_results();
-                              app_.note_inputs_changed(InputScope::item);
+                              app_.results().note_inputs_changed(InputScope::item);
                           }},
         [this](const std::optional<ItemRowTexts>& initial) {
             RowDialog dialog(window(), initial ? QStringLiteral("행 수정") : QStringLiteral("행 추가"), initial,
@@ -220,7 +220,7 @@ void ItemAdjustmentTab::calculate() {
     if (!calculated) return;
 
     const BusyCursor busy;
-    app_.store_item_result(std::move(*result));
+    app_.results().store_item_result(std::move(*result));
     model_->show_results();
     show_summary(*last_result());
 }

@@ -112,13 +112,13 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
 
     refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
-    connect(&app_, &App::results_changed, this, [this] {
+    connect(&app_.results(), &ResultStore::results_changed, this, [this] {
         if (app_.tabs() != nullptr && app_.tabs()->currentWidget() == this) refresh_summary();
     });
 }
 
 void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
-    if (app_.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
+    if (app_.results().is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
 }
 
 void ReportTab::refresh_summary() {
@@ -139,12 +139,12 @@ void ReportTab::refresh_summary() {
         lines << QStringLiteral("※ 공통 정보를 먼저 입력해주세요.") << QString();
     }
 
-    if (!app_.last_item_result() && !app_.last_index_result() && !app_.last_service_result()) {
+    if (!app_.results().last_item_result() && !app_.results().last_index_result() && !app_.results().last_service_result()) {
         lines << QStringLiteral("아직 계산된 결과가 없습니다. %1/%2/%3 탭에서 먼저 계산해주세요.")
                      .arg(label_of(Method::item), label_of(Method::index), label_of(Method::service));
     }
-    if (app_.last_service_result()) {
-        const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
+    if (app_.results().last_service_result()) {
+        const ServiceAdjustmentResult& service = app_.results().last_service_result()->service_result;
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::service));
         append_value_lines(lines, shown_outcome(service));
         append_stale_mark(lines, Method::service);
@@ -152,15 +152,15 @@ void ReportTab::refresh_summary() {
                      .arg(label_of(Method::service))
               << QString();
     }
-    if (app_.last_item_result()) {
-        const ItemAdjustmentResult& item = *app_.last_item_result();
+    if (app_.results().last_item_result()) {
+        const ItemAdjustmentResult& item = *app_.results().last_item_result();
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::item));
         append_value_lines(lines, shown_outcome(item));
         append_stale_mark(lines, Method::item);
         lines << QString();
     }
-    if (app_.last_index_result()) {
-        const IndexAdjustmentResult& index = *app_.last_index_result();
+    if (app_.results().last_index_result()) {
+        const IndexAdjustmentResult& index = *app_.results().last_index_result();
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::index));
         append_value_lines(lines, shown_outcome(index));
         append_stale_mark(lines, Method::index);
@@ -170,7 +170,7 @@ void ReportTab::refresh_summary() {
 
 void ReportTab::export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
-    if (!app_.last_item_result() && !app_.last_index_result()) {
+    if (!app_.results().last_item_result() && !app_.results().last_index_result()) {
         app_.prompts().warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
                                    .arg(label_of(Method::item), label_of(Method::index)));
@@ -184,7 +184,7 @@ void ReportTab::export_combined_excel() {
     try {
         const ContractContext context = app_.common_panel()->to_context();
         const BusyCursor busy;
-        export_combined(app_.last_item_result(), app_.last_index_result(), context, to_path(*path));
+        export_combined(app_.results().last_item_result(), app_.results().last_index_result(), context, to_path(*path));
     } catch (const std::exception& failure) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
@@ -195,7 +195,7 @@ void ReportTab::export_combined_excel() {
 void ReportTab::generate_review(Method method) {
     const bool item = method == Method::item;
     const QString label = label_of(method);
-    const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();
+    const bool present = item ? app_.results().last_item_result().has_value() : app_.results().last_index_result().has_value();
     if (!present) {
         app_.prompts().warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
@@ -211,9 +211,9 @@ void ReportTab::generate_review(Method method) {
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
         if (item) {
-            generate_review_opinion(*app_.last_item_result(), context, to_path(*path));
+            generate_review_opinion(*app_.results().last_item_result(), context, to_path(*path));
         } else {
-            generate_review_opinion(*app_.last_index_result(), context, to_path(*path));
+            generate_review_opinion(*app_.results().last_index_result(), context, to_path(*path));
         }
     } catch (const std::exception& failure) {
         app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));

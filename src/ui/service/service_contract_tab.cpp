@@ -122,12 +122,12 @@ ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app)
     setObjectName("service_contract_tab");
     build_layout();
     for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::service); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { app_.results().note_inputs_changed(InputScope::service); });
     }
 }
 
 const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_result() const {
-    return app_.last_service_result();
+    return app_.results().last_service_result();
 }
 
 void ServiceContractTab::build_layout() {
@@ -287,7 +287,7 @@ void ServiceContractTab::refresh_personnel_table() {
                  qtext(job.contract_book_price), qtext(job.adjustment_time_price), qtext(job.planned_quantity),
                  qtext(job.actual_quantity), qtext(job.completed_quantity)});
     }
-    app_.note_inputs_changed(InputScope::service);
+    app_.results().note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::refresh_de_table() {
@@ -296,7 +296,7 @@ void ServiceContractTab::refresh_de_table() {
         const DirectExpenseTexts& item = direct_expense_items_[i];
         add_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
     }
-    app_.note_inputs_changed(InputScope::service);
+    app_.results().note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
@@ -333,7 +333,7 @@ void ServiceContractTab::calculate() {
     });
     if (!calculated) return;
     const QString summary = summary_text(result.service_result);
-    app_.store_service_result(std::move(result));
+    app_.results().store_service_result(std::move(result));
     summary_label_->setText(summary);
 }
 

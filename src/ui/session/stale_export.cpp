@@ -18,7 +18,7 @@ bool confirm_stale_export(QWidget* parent, App& app, std::initializer_list<Metho
     std::vector<Method> stale;
     QStringList labels;
     for (const Method method : methods) {
-        if (!app.is_stale(method)) continue;
+        if (!app.results().is_stale(method)) continue;
         stale.push_back(method);
         labels << qtext(method_label(method));
     }
@@ -34,7 +34,7 @@ bool confirm_stale_export(QWidget* parent, App& app, std::initializer_list<Metho
     if (answer == kWriteOld) return true;
     if (answer != kRecalculate) return false;
     for (const Method method : stale) {
-        if (!app.recalculate(method)) return false;
+        if (!app.results().recalculate(method)) return false;
     }
     return true;
 }

@@ -20,7 +20,7 @@ QString main_window_title() {
     return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
 }
 
-App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) {
+App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts), results_(new ResultStore(this)) {
     setObjectName("app");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -42,6 +42,13 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     tabs_->addTab(service_tab_, qtext(method_label(Method::service)));
     tabs_->addTab(report_tab_, QStringLiteral("보고서"));
     tabs_->setCurrentIndex(0);
+    results_->set_calculation([this](Method method) {
+        switch (method) {
+            case Method::item: item_tab_->calculate(); break;
+            case Method::index: index_tab_->calculate(); break;
+            case Method::service: service_tab_->calculate(); break;
+        }
+    });
 
     // Every value a fresh window shows is the case's own default; no widget sets one of its own.
     show_case(AdjustmentCase{});
@@ -62,72 +69,6 @@ QString App::proposed_path(const QString& base_name) const {
 
 QString stale_result_note() {
     return QStringLiteral("⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
-}
-
-void App::store_item_result(ItemAdjustmentResult result) {
-    last_item_result_ = std::move(result);
-    mark_current(Method::item);
-}
-
-void App::store_index_result(IndexAdjustmentResult result) {
-    last_index_result_ = std::move(result);
-    mark_current(Method::index);
-}
-
-void App::store_service_result(FullServiceAdjustmentResult result) {
-    last_service_result_ = std::move(result);
-    mark_current(Method::service);
-}
-
-void App::mark_current(Method method) {
-    stale_.at(static_cast<std::size_t>(method)) = false;
-    emit results_changed(method);
-    emit calculated(method);
-}
-
-void App::clear_results() {
-    last_item_result_.reset();
-    last_index_result_.reset();
-    last_service_result_.reset();
-    stale_ = {};
-    for (const Method method : {Method::item, Method::index, Method::service}) emit results_changed(method);
-}
-
-bool App::is_stale(Method method) const {
-    const bool present = method == Method::item    ? last_item_result_.has_value()
-                         : method == Method::index ? last_index_result_.has_value()
-                                                   : last_service_result_.has_value();
-    return present && stale_.at(static_cast<std::size_t>(method));
-}
-
-bool App::recalculate(Method method) {
-    switch (method) {
-        case Method::item: item_tab_->calculate(); break;
-        case Method::index: index_tab_->calculate(); break;
-        case Method::service: service_tab_->calculate(); break;
-    }
-    return !is_stale(method);
-}
-
-void App::note_inputs_changed(InputScope scope) {
-    if (loading_case_ > 0) return;
-    // The panel's data enter every method; a tab's own inputs only its method.
-    const auto touch = [this](Method method) {
-        if (is_stale(method)) return;
-        stale_.at(static_cast<std::size_t>(method)) = true;
-        if (is_stale(method)) emit results_changed(method);
-    };
-    switch (scope) {
-        case InputScope::common:
-            touch(Method::item);
-            touch(Method::index);
-            touch(Method::service);
-            break;
-        case InputScope::item: touch(Method::item); break;
-        case InputScope::index: touch(Method::index); break;
-        case InputScope::service: touch(Method::service); break;
-    }
-    emit inputs_changed();
 }
 
 AdjustmentCase App::current_case() const {
@@ -159,15 +100,15 @@ void App::undo_linked(UndoAction action) {
 }
 
 void App::show_case(const AdjustmentCase& adjustment) {
-    ++loading_case_;
+    results_->begin_loading_case();
     common_panel_->show_case_context(adjustment.context);
     // A section the case leaves out shows as a fresh window does.
     item_tab_->show_case_section(adjustment.item.value_or(ItemSection{}));
     index_tab_->show_case_section(adjustment.index.value_or(IndexSection{}));
     service_tab_->show_case_section(adjustment.service.value_or(ServiceSection{}));
-    --loading_case_;
+    results_->end_loading_case();
 
-    clear_results();
+    results_->clear_results();
     item_tab_->clear_result_display();
     index_tab_->clear_result_display();
     service_tab_->clear_result_display();

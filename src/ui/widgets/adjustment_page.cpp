@@ -58,8 +58,8 @@ QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat form
     stale->setWordWrap(true);
     stale->hide();
     content_layout->addWidget(stale);
-    QObject::connect(&app, &App::results_changed, stale, [stale, &app, method](Method changed) {
-        if (changed == method) stale->setVisible(app.is_stale(method));
+    QObject::connect(&app.results(), &ResultStore::results_changed, stale, [stale, &app, method](Method changed) {
+        if (changed == method) stale->setVisible(app.results().is_stale(method));
     });
     auto* label = new QLabel(not_calculated_text(), content);
     label->setObjectName("summary_label");
