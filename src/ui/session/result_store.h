@@ -12,6 +12,7 @@
 #include "calc_engine/service_contract_adjustment.h"
 
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -21,6 +22,9 @@ namespace semir::ui {
 
 // Whose inputs changed: the common panel's (every method's result) or one method's own.
 enum class InputScope { common, item, index, service };
+
+// The line the item, index and service summaries and the report page show under a stale result.
+[[nodiscard]] QString stale_result_note();
 
 class ResultStore : public QObject {
     Q_OBJECT

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <utility>
@@ -17,6 +18,7 @@ class QTabWidget;
 
 namespace semir::ui {
 
+class CasePage;
 class CommonInputPanel;
 class ItemAdjustmentTab;
 class IndexAdjustmentTab;
@@ -80,10 +82,9 @@ private:
     IndexAdjustmentTab* index_tab_ = nullptr;
     ServiceContractTab* service_tab_ = nullptr;
     ReportTab* report_tab_ = nullptr;
+    // The method pages, which the case and the calculations go through.
+    std::array<CasePage*, 3> pages_{};
     std::optional<std::filesystem::path> case_file_;
 };
-
-// The line the item, index and service summaries and the report tab show under a stale result.
-[[nodiscard]] QString stale_result_note();
 
 }  // namespace semir::ui
