@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(screen.prompts.last().kind, QStringLiteral("yes_no"));
         QCOMPARE(screen.prompts.last().title, QStringLiteral("조회 오류"));
         QVERIFY(screen.prompts.last().text.contains(QStringLiteral("표에 입력된 지수로 조정율을 계산할까요?")));
-        QVERIFY(!screen.app->last_index_result());
+        QVERIFY(!screen.app->results().last_index_result());
         QVERIFY2(screen.prompts.last().text.contains(QStringLiteral("서버에 연결할 수 없습니다")),
                  qPrintable(screen.prompts.last().text));
         QVERIFY(!screen.prompts.last().text.contains(QString::fromStdString(kKey)));
@@ -284,8 +284,8 @@ private slots:
         screen.prompts.yes_no_answers.push_back(true);
         screen.click("find_adjustment_date_button");
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
-        QVERIFY(screen.app->last_index_result());
-        QVERIFY(!screen.app->is_stale(semir::Method::index));
+        QVERIFY(screen.app->results().last_index_result());
+        QVERIFY(!screen.app->results().is_stale(semir::Method::index));
         QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 1 1"));
     }

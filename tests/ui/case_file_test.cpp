@@ -195,16 +195,16 @@ private slots:
         click(desktop.index_tab(), "calculate_button");
         click(desktop.service_tab(), "calculate_button");
         QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));
-        QVERIFY(desktop.last_item_result() && desktop.last_index_result() && desktop.last_service_result());
+        QVERIFY(desktop.results().last_item_result() && desktop.results().last_index_result() && desktop.results().last_service_result());
 
         const auto item = cli_result("item", path);
-        QCOMPARE(decimal_of(item["adjustment_rate_k"]), desktop.last_item_result()->adjustment_rate_k);
-        QCOMPARE(decimal_of(item["final_adjustment_amount"]), desktop.last_item_result()->final_adjustment_amount);
+        QCOMPARE(decimal_of(item["adjustment_rate_k"]), desktop.results().last_item_result()->adjustment_rate_k);
+        QCOMPARE(decimal_of(item["final_adjustment_amount"]), desktop.results().last_item_result()->final_adjustment_amount);
         const auto index = cli_result("index", path);
-        QCOMPARE(decimal_of(index["adjustment_rate_k"]), desktop.last_index_result()->adjustment_rate_k);
-        QCOMPARE(decimal_of(index["final_adjustment_amount"]), desktop.last_index_result()->final_adjustment_amount);
+        QCOMPARE(decimal_of(index["adjustment_rate_k"]), desktop.results().last_index_result()->adjustment_rate_k);
+        QCOMPARE(decimal_of(index["final_adjustment_amount"]), desktop.results().last_index_result()->final_adjustment_amount);
         const auto service = cli_result("service", path);
-        const auto& desktop_service = desktop.last_service_result()->service_result;
+        const auto& desktop_service = desktop.results().last_service_result()->service_result;
         QCOMPARE(decimal_of(service["service_result"]["adjustment_rate_k"]), desktop_service.adjustment_rate_k);
         QCOMPARE(decimal_of(service["service_result"]["final_adjustment_amount"]),
                  desktop_service.final_adjustment_amount);
@@ -214,10 +214,10 @@ private slots:
     void an_opened_case_shows_no_result_until_calculated() {
         semir::ui::testing::fill_every_tab(app());
         click(app().item_tab(), "calculate_button");
-        QVERIFY(app().last_item_result());
+        QVERIFY(app().results().last_item_result());
         const fs::path path = saved_case("계산함.semir", QStringLiteral("계산한 사례"));
         QVERIFY(session().open_file(path));
-        QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
+        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() && !app().results().last_service_result());
         QCOMPARE(app().item_tab()->summary(), QStringLiteral("아직 계산하지 않았습니다."));
         QCOMPARE(app().item_tab()->table()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
         QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(prompts.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
         QCOMPARE(prompts.last().text, message);
-        QVERIFY(!app().last_item_result() && !app().last_index_result() && !app().last_service_result());
+        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() && !app().results().last_service_result());
 
         // Saved again untouched, the file holds the same case, every text as it was written.
         QVERIFY(session().save());
@@ -526,7 +526,7 @@ private slots:
         saved_case("표 편집.semir", QStringLiteral("표 편집 공사"));
         click(items, "calculate_button");
         click(jobs, "calculate_button");
-        QVERIFY(!session().has_unsaved_changes() && !app().is_stale(semir::Method::item));
+        QVERIFY(!session().has_unsaved_changes() && !app().results().is_stale(semir::Method::item));
         prompts.clear();
 
         if (edit == "item paste") {
@@ -556,7 +556,7 @@ private slots:
         QVERIFY2(!prompts.recorded.empty() || edit != "item delete of two rows", "the deletion asks once");
         QVERIFY(session().has_unsaved_changes());
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("표 편집.semir* - ")));
-        QVERIFY(app().is_stale(static_cast<semir::Method>(method)));
+        QVERIFY(app().results().is_stale(static_cast<semir::Method>(method)));
         QWidget* tab = method == static_cast<int>(semir::Method::item) ? static_cast<QWidget*>(items) : jobs;
         QVERIFY(tab->findChild<QLabel*>("stale_label")->isVisibleTo(tab));
         QTRY_VERIFY(session().autosave().exists());

@@ -187,7 +187,7 @@ struct Screen {
     [[nodiscard]] QStringList everything() const {
         QStringList all = panel_fields() + index_state() + item_state();
         all << QStringLiteral("results=%1%2%3%4")
-                   .arg(app->last_item_result() ? "I" : "-", app->last_index_result() ? "X" : "-",
+                   .arg(app->results().last_item_result() ? "I" : "-", app->results().last_index_result() ? "X" : "-",
                         app->item_tab()->last_result() ? "i" : "-", app->index_tab()->last_result() ? "x" : "-");
         return all;
     }
@@ -216,7 +216,7 @@ struct Screen {
         item_tab.set_applicable_price_base_text(QStringLiteral("10000"));
         item_tab.calculate();
         QVERIFY2(prompts.recorded.empty(), prompts.recorded.empty() ? "" : qPrintable(prompts.last().text));
-        QVERIFY(app->last_index_result() && app->last_item_result());
+        QVERIFY(app->results().last_index_result() && app->results().last_item_result());
     }
 };
 
@@ -407,8 +407,8 @@ private slots:
         QVERIFY(!weights_a.startsWith('-') && !weights_d.startsWith('-'));
         const QStringList other_aux = {"direct_labor_cost=" + screen.app->index_tab()->aux_text("direct_labor_cost"),
                                        "labor_base_index=" + screen.app->index_tab()->aux_text("labor_base_index")};
-        const semir::IndexAdjustmentResult index_result = *screen.app->last_index_result();
-        const semir::ItemAdjustmentResult item_result = *screen.app->last_item_result();
+        const semir::IndexAdjustmentResult index_result = *screen.app->results().last_index_result();
+        const semir::ItemAdjustmentResult item_result = *screen.app->results().last_item_result();
 
         screen.import_breakdown(file, kReplaceRows);
 
@@ -450,9 +450,9 @@ private slots:
         QCOMPARE(index_tab.summary(), index_summary);
         QCOMPARE(screen.app->item_tab()->summary(), item_summary);
         QCOMPARE(index_tab.last_result()->adjustment_rate_k, index_result.adjustment_rate_k);
-        QCOMPARE(screen.app->last_index_result()->adjustment_amount, index_result.adjustment_amount);
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_amount, index_result.adjustment_amount);
         QCOMPARE(screen.app->item_tab()->last_result()->adjustment_amount, item_result.adjustment_amount);
-        QCOMPARE(screen.app->last_item_result()->row_results.size(), item_result.row_results.size());
+        QCOMPARE(screen.app->results().last_item_result()->row_results.size(), item_result.row_results.size());
         QCOMPARE(screen.panel_fields(), panel_before);
 
         // Until the user enters surveyed prices every row moves by nothing.

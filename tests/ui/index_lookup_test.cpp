@@ -291,7 +291,7 @@ private slots:
 
         QCOMPARE(screen.tab->summary(), summary_before);
         QCOMPARE(screen.tab->last_result()->adjustment_rate_k, k_before);
-        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k_before);
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, k_before);
         QCOMPARE(screen.tab->aux_text("labor_base_index"), QStringLiteral("100"));
         QCOMPARE(screen.tab->aux_text("labor_compare_index"), QStringLiteral("105"));
         QVERIFY(QApplication::overrideCursor() == nullptr);  // the busy pointer is gone

@@ -270,8 +270,8 @@ private slots:
                                                                  ? QString()
                                                                  : screen.prompts.last().text));
         QVERIFY(screen.tab->last_result().has_value());
-        QVERIFY(screen.app->last_index_result().has_value());
-        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
+        QVERIFY(screen.app->results().last_index_result().has_value());
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
 
         // H, I and Z are appended in the result's order, after the seventeen categories.
         QCOMPARE(screen.row_ids().mid(17), (QStringList{"H", "I", "Z"}));
@@ -303,7 +303,7 @@ private slots:
         screen.type("aux_safety_rate_entry", "2.03 %");
         screen.click("calculate_button");
         QVERIFY(screen.prompts.recorded.empty());
-        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
         QCOMPARE(screen.row_texts("H"), (QStringList{"H", "-", "-", "-", "0.01119", "0.01175"}));
         QCOMPARE(screen.row_texts("I"), (QStringList{"I", "-", "-", "-", "0.00914", "0.00959"}));
     }
@@ -401,7 +401,7 @@ private slots:
         QCOMPARE(screen.row_texts("Z").mid(4), (QStringList{"0.47967", "0.47967"}));
         QCOMPARE(screen.summary(), summary);
         QCOMPARE(screen.tab->last_result()->adjustment_rate_k, k);
-        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, k);
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, k);
     }
 
     // Each "확인" of a category form is one step of "실행 취소" (Ctrl+Z), taken back newest first: a
@@ -544,7 +544,7 @@ private slots:
             QCOMPARE(screen.all_rows(), rows_before);
             QCOMPARE(screen.summary(), summary);
             QCOMPARE(screen.tab->last_result()->adjustment_rate_k, Decimal::parse("0.02274"));
-            QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
+            QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
             QStringList texts_after;
             for (const char* name : {"net_cost_entry", "applicable_price_base_entry", "aux_labor_cost_amount_entry",
                                      "aux_safety_rate_entry", "aux_labor_base_index_entry", "contract_date_entry"}) {
@@ -626,7 +626,7 @@ private slots:
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "120.5", "131.25", "-", "-"}));
         QCOMPARE(categories_of(screen.tab->entries()), (std::vector{CostCategory::A, CostCategory::D, CostCategory::E}));
         QCOMPARE(screen.summary(), summary);
-        QCOMPARE(screen.app->last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
+        QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
     }
 
     void export_asks_for_a_result_first() {

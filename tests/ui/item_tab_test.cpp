@@ -438,10 +438,10 @@ private slots:
                                                     "선금공제금액 = 4.404원\n"
                                                     "최종조정금액 = 10.276원\n"
                                                     "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
-        QVERIFY(app->last_item_result().has_value());
+        QVERIFY(app->results().last_item_result().has_value());
         QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.0367"));
-        QCOMPARE(app->last_item_result()->final_adjustment_amount, Decimal::parse("10.276"));
-        QCOMPARE(describe(app->last_item_result()), describe(tab->last_result()));
+        QCOMPARE(app->results().last_item_result()->final_adjustment_amount, Decimal::parse("10.276"));
+        QCOMPARE(describe(app->results().last_item_result()), describe(tab->last_result()));
     }
 
     // No change at all, reckoned from a base date before the contract date: a zero amount reads
@@ -526,7 +526,7 @@ private slots:
         QCOMPARE(table_texts(table), table_before);
         QCOMPARE(tab->summary(), summary_before);
         QCOMPARE(describe(tab->last_result()), result_before);
-        QCOMPARE(describe(app->last_item_result()), result_before);
+        QCOMPARE(describe(app->results().last_item_result()), result_before);
         QCOMPARE(tab->applicable_price_base_text(), base_before);
         QCOMPARE(tab->incidental_rate_text(), rate_before);
     }
@@ -556,7 +556,7 @@ private slots:
         QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});
         QCOMPARE(tab->summary(), summary);
         QCOMPARE(describe(tab->last_result()), result);
-        QCOMPARE(describe(app->last_item_result()), result);
+        QCOMPARE(describe(app->results().last_item_result()), result);
     }
 
     void export_needs_a_calculation() {
@@ -631,7 +631,7 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(tab->summary(), summary);
         QCOMPARE(describe(tab->last_result()), result);
-        QCOMPARE(describe(app->last_item_result()), result);
+        QCOMPARE(describe(app->results().last_item_result()), result);
         QCOMPARE(entry("contract_date_entry")->text(), contract_date);
     }
 };

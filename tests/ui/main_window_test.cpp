@@ -43,7 +43,7 @@ private slots:
         QCOMPARE(app.tabs()->widget(0), static_cast<QWidget*>(app.item_tab()));
         QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
         QCOMPARE(app.tabs()->currentIndex(), 0);
-        QVERIFY(!app.last_item_result() && !app.last_index_result() && !app.last_service_result());
+        QVERIFY(!app.results().last_item_result() && !app.results().last_index_result() && !app.results().last_service_result());
         QCOMPARE(app.common_panel()->owner(), &app);
 
         // The panel runs across the top, above the tabs and as wide, apart from them, and the main
@@ -88,14 +88,14 @@ private slots:
         QVERIFY(summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // A result left in its slot shows as soon as the user opens the report page...
-        app.store_item_result(semir::ui::testing::item_result_example());
+        app.results().store_item_result(semir::ui::testing::item_result_example());
         app.tabs()->setCurrentIndex(3);
         QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
         QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 
         // ...and any change of page, between other tabs too, refreshes it.
         app.tabs()->setCurrentIndex(1);
-        app.store_index_result(semir::ui::testing::index_result_example());
+        app.results().store_index_result(semir::ui::testing::index_result_example());
         QVERIFY(!summary().contains(QStringLiteral("[지수조정율 결과]")));
         app.tabs()->setCurrentIndex(2);
         QVERIFY(summary().contains(QStringLiteral("[지수조정율 결과]")));

@@ -91,9 +91,9 @@ private:
     QString in_folder(const QString& name) const { return folder_->filePath(name); }
     QStringList files_in_folder() const { return QDir(folder_->path()).entryList(QDir::Files); }
     void set_all_results() const {
-        app_->store_item_result(semir::ui::testing::item_result_example());
-        app_->store_index_result(semir::ui::testing::index_result_example());
-        app_->store_service_result(semir::ui::testing::service_result_example());
+        app_->results().store_item_result(semir::ui::testing::item_result_example());
+        app_->results().store_index_result(semir::ui::testing::index_result_example());
+        app_->results().store_service_result(semir::ui::testing::service_result_example());
     }
 
 private slots:
@@ -153,7 +153,7 @@ private slots:
     void summary_keeps_the_results_when_the_common_data_is_invalid() {
         semir::ui::testing::fill_common_panel(*app_->common_panel());
         app_->common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-02-30"));
-        app_->store_service_result(semir::ui::testing::service_result_example());
+        app_->results().store_service_result(semir::ui::testing::service_result_example());
         app_->report_tab()->refresh_summary();
         QCOMPARE(summary(), kEnterCommonData + "\n\n" + kServiceBlock);
         QVERIFY(prompts_.recorded.empty());
@@ -183,7 +183,7 @@ private slots:
 
     void combined_workbook_holds_only_the_methods_calculated() {
         semir::ui::testing::fill_common_panel(*app_->common_panel());
-        app_->store_index_result(semir::ui::testing::index_result_example());
+        app_->results().store_index_result(semir::ui::testing::index_result_example());
         const QString path = in_folder(QStringLiteral("지수만.xlsx"));
         prompts_.file_answers.push_back(path);
         press("export_combined_button");
@@ -241,9 +241,9 @@ private slots:
         QFETCH(bool, service);
         QFETCH(QString, warning);
         semir::ui::testing::fill_common_panel(*app_->common_panel());
-        if (item) app_->store_item_result(semir::ui::testing::item_result_example());
-        if (index) app_->store_index_result(semir::ui::testing::index_result_example());
-        if (service) app_->store_service_result(semir::ui::testing::service_result_example());
+        if (item) app_->results().store_item_result(semir::ui::testing::item_result_example());
+        if (index) app_->results().store_index_result(semir::ui::testing::index_result_example());
+        if (service) app_->results().store_service_result(semir::ui::testing::service_result_example());
         prompts_.file_answers.push_back(in_folder(QStringLiteral("never.xlsx")));
         press(button.toLatin1().constData());
 
@@ -286,7 +286,7 @@ private slots:
         set_all_results();
         app_->report_tab()->refresh_summary();
         const QString summary_before = summary();
-        const semir::Decimal item_k = app_->last_item_result()->adjustment_rate_k;
+        const semir::Decimal item_k = app_->results().last_item_result()->adjustment_rate_k;
 
         // A file the user wrote earlier stays as it was.
         const QString earlier = in_folder(QStringLiteral("보고서.xlsx"));
@@ -316,8 +316,8 @@ private slots:
         QFile file(earlier);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("earlier"));
-        QVERIFY(app_->last_item_result() && app_->last_index_result() && app_->last_service_result());
-        QVERIFY(app_->last_item_result()->adjustment_rate_k == item_k);
+        QVERIFY(app_->results().last_item_result() && app_->results().last_index_result() && app_->results().last_service_result());
+        QVERIFY(app_->results().last_item_result()->adjustment_rate_k == item_k);
         QCOMPARE(summary(), summary_before);
     }
 };

@@ -222,10 +222,10 @@ private slots:
     void calculates_the_worked_example() {
         calculate_worked_example();
         QVERIFY(prompts_.recorded.empty());
-        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        QVERIFY(tab().last_full_result() && app_->results().last_service_result());
         const auto& full = *tab().last_full_result();
         QCOMPARE(full.service_result.adjustment_rate_k, Decimal::parse("0.0921"));
-        QCOMPARE(app_->last_service_result()->service_result.adjustment_amount, Decimal::parse("40.9845"));
+        QCOMPARE(app_->results().last_service_result()->service_result.adjustment_amount, Decimal::parse("40.9845"));
         QCOMPARE(full.overhead_rate, Decimal::parse("0.749"));
         QCOMPARE(full.technical_fee_rate, Decimal::parse("0.145"));
         QCOMPARE(full.vat_rate, Decimal::parse("0.1"));
@@ -478,9 +478,9 @@ private slots:
         QCOMPARE(prompts_.last().text, message);
 
         QCOMPARE(tab().summary(), kWorkedSummary);
-        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        QVERIFY(tab().last_full_result() && app_->results().last_service_result());
         QCOMPARE(tab().last_full_result()->service_result.adjustment_rate_k, stored->service_result.adjustment_rate_k);
-        QCOMPARE(app_->last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
+        QCOMPARE(app_->results().last_service_result()->service_result.adjustment_rate_k, Decimal::parse("0.0921"));
         QCOMPARE(tab().trackings().size(), trackings_before);
         QCOMPARE(row_texts(tab().tree(), 0), rows_before);
         QCOMPARE(tab().de_tree()->topLevelItemCount(), 1);
@@ -568,7 +568,7 @@ private slots:
             if (!message.isEmpty()) QCOMPARE(prompts_.last().text, message);
         }
         QVERIFY(!std::filesystem::exists(path));
-        QVERIFY(tab().last_full_result() && app_->last_service_result());
+        QVERIFY(tab().last_full_result() && app_->results().last_service_result());
         QCOMPARE(tab().summary(), kWorkedSummary);
         QCOMPARE(tab().trackings().size(), std::size_t{1});
     }

@@ -76,8 +76,8 @@ private slots:
         QVERIFY(!report().contains(QStringLiteral("입력값이 바뀌었습니다")));
 
         app->index_tab()->set_aux_text(QStringLiteral("labor_compare_index"), QStringLiteral("107"));
-        QVERIFY(app->is_stale(Method::index));
-        QVERIFY(!app->is_stale(Method::item) && !app->is_stale(Method::service));
+        QVERIFY(app->results().is_stale(Method::index));
+        QVERIFY(!app->results().is_stale(Method::item) && !app->results().is_stale(Method::service));
         QVERIFY(stale_mark_shown(app->index_tab()));
         QVERIFY(!stale_mark_shown(app->item_tab()) && !stale_mark_shown(app->service_tab()));
         // The report page, open at the moment, shows the mark under the index figures only.
@@ -89,21 +89,21 @@ private slots:
         // The next successful calculation makes it current again; the summary keeps its figures meanwhile.
         app->tabs()->setCurrentWidget(app->index_tab());
         click(app->index_tab(), "calculate_button");
-        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
+        QVERIFY(!app->results().is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
     }
 
     void a_panel_input_marks_every_result_and_a_failed_calculation_keeps_the_mark() {
         // A method never calculated has nothing to mark.
         click(app->item_tab(), "calculate_button");
         app->common_panel()->set_advance_payment_rate_text(QStringLiteral("0.25"));
-        QVERIFY(app->is_stale(Method::item));
-        QVERIFY(!app->is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
+        QVERIFY(app->results().is_stale(Method::item));
+        QVERIFY(!app->results().is_stale(Method::index) && !stale_mark_shown(app->index_tab()));
         QVERIFY(stale_mark_shown(app->item_tab()));
 
         app->item_tab()->set_applicable_price_base_text(QStringLiteral("백만"));
         click(app->item_tab(), "calculate_button");
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
-        QVERIFY(app->is_stale(Method::item) && stale_mark_shown(app->item_tab()));
+        QVERIFY(app->results().is_stale(Method::item) && stale_mark_shown(app->item_tab()));
     }
 
     // "다시 계산 / 이전 결과로 저장 / 취소" before the tab's workbook, the combined workbook and the review
@@ -124,7 +124,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, input_refused);
         calculate_all();
-        const Decimal old_k = app->last_item_result()->adjustment_rate_k;
+        const Decimal old_k = app->results().last_item_result()->adjustment_rate_k;
         // Every bid price rises by one: a different K.
         std::vector<semir::ItemRowTexts> rows = app->item_tab()->rows();
         for (semir::ItemRowTexts& row : rows) {
@@ -132,7 +132,7 @@ private slots:
         }
         app->item_tab()->set_rows(rows);
         if (input_refused) app->item_tab()->set_incidental_rate_text(QStringLiteral("오 퍼센트"));
-        QVERIFY(app->is_stale(Method::item));
+        QVERIFY(app->results().is_stale(Method::item));
 
         const semir::test::TempDir folder("semir-stale-export");
         const fs::path target = folder / "내보내기";
@@ -150,8 +150,8 @@ private slots:
         QCOMPARE(prompts.last().title, written ? QStringLiteral("완료")
                                                : input_refused ? QStringLiteral("입력 오류") : QStringLiteral("안내"));
         const bool recalculated = answer == 0 && !input_refused;
-        QCOMPARE(app->is_stale(Method::item), !recalculated);
-        QCOMPARE(app->last_item_result()->adjustment_rate_k == old_k, !recalculated);
+        QCOMPARE(app->results().is_stale(Method::item), !recalculated);
+        QCOMPARE(app->results().last_item_result()->adjustment_rate_k == old_k, !recalculated);
     }
 
     void a_current_result_is_written_without_a_question() {

@@ -39,7 +39,7 @@ CommonInputPanel::CommonInputPanel(App* owner)
 
     // Every field enters every method's calculation: a change marks all their results as stale.
     const auto changed = [this] {
-        if (owner_ != nullptr) owner_->note_inputs_changed(InputScope::common);
+        if (owner_ != nullptr) owner_->results().note_inputs_changed(InputScope::common);
     };
     for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
                              last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,

@@ -7,7 +7,7 @@
 #include "ui/index/adjustment_date_lookup.h"
 #include "ui/index/category_dialog.h"
 #include "ui/widgets/adjustment_page.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
@@ -124,23 +124,23 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // IndexAdjustmentTab
 
-IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, App& app)
+IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
-      app_(app),
+      services_(std::move(services)),
       undo_([this] { return case_section(); }, [this](const IndexSection& section) { show_case_section(section); },
-            [this](UndoAction action) { app_.undo_linked(action); }) {
+            [this](UndoAction action) { services_.undo_linked(action); }) {
     setObjectName("index_adjustment_tab");
     build_layout();
     for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::index); });
     }
     for (QLineEdit* entry : aux_entries_) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::index); });
     }
 }
 
 const std::optional<IndexAdjustmentResult>& IndexAdjustmentTab::last_result() const {
-    return app_.last_index_result();
+    return services_.results.last_index_result();
 }
 
 void IndexAdjustmentTab::build_layout() {
@@ -248,7 +248,7 @@ void IndexAdjustmentTab::build_layout() {
     layout->addLayout(buttons);
 
     // 6. The summary of the last calculation.
-    summary_label_ = add_summary_box(this, layout, Qt::AutoText, app_, Method::index);
+    summary_label_ = add_summary_box(this, layout, Qt::AutoText, services_.results, Method::index);
 }
 
 // --- State ---
@@ -295,7 +295,7 @@ void IndexAdjustmentTab::store_entry(const CategoryTexts& entry) {
     } else {
         entries_.push_back(entry);
     }
-    app_.note_inputs_changed(InputScope::index);
+    services_.results.note_inputs_changed(InputScope::index);
 }
 
 QTreeWidgetItem* IndexAdjustmentTab::row_of(const QString& value) const {
@@ -331,7 +331,7 @@ void IndexAdjustmentTab::on_double_click() {
     const auto category = cost_category_from_value(row->data(kCategory, Qt::UserRole).toString().toStdString());
     if (!category || !is_editable(*category)) return;  // the derived rows H, I and Z
 
-    CategoryDialog dialog(this, *category, entry(*category), app_.prompts());
+    CategoryDialog dialog(this, *category, entry(*category), services_.prompts);
     dialog.exec();
     if (!dialog.result()) return;
 
@@ -348,13 +348,13 @@ void IndexAdjustmentTab::on_double_click() {
 
 void IndexAdjustmentTab::calculate() {
     IndexAdjustmentResult result;
-    const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel()->to_context();
+    const bool calculated = run_calculation(this, services_.prompts, [&] {
+        const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a category of an opened file that is no number is named here.
         result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
     });
     if (!calculated) return;
-    app_.store_index_result(result);
+    services_.results.store_index_result(result);
     show_result(result);
 }
 
@@ -382,7 +382,7 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
 }
 
 void IndexAdjustmentTab::export_excel() {
-    export_workbook(this, app_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
+    export_workbook(this, services_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_index_adjustment(*last_result(), context, path);
                     });
@@ -432,7 +432,7 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
     }
     entries_.clear();
     for (const CategoryTexts& entry : section.entries) set_entry(entry);
-    app_.note_inputs_changed(InputScope::index);
+    services_.results.note_inputs_changed(InputScope::index);
 }
 
 void IndexAdjustmentTab::clear_result_display() {
@@ -450,12 +450,12 @@ void IndexAdjustmentTab::clear_result_display() {
     summary_label_->setText(not_calculated_text());
 }
 
-void IndexAdjustmentTab::fetch_indices() { ui::fetch_indices(*this, app_.prompts(), *app_.common_panel()); }
+void IndexAdjustmentTab::fetch_indices() { ui::fetch_indices(*this, services_.prompts, services_.common_panel); }
 
 void IndexAdjustmentTab::check_market_price_notices() {
-    ui::check_market_price_notices(*this, app_.prompts(), *app_.common_panel());
+    ui::check_market_price_notices(*this, services_.prompts, services_.common_panel);
 }
 
-void IndexAdjustmentTab::find_adjustment_date() { ui::find_adjustment_date(*this, app_.prompts(), *app_.common_panel()); }
+void IndexAdjustmentTab::find_adjustment_date() { ui::find_adjustment_date(*this, services_.prompts, services_.common_panel); }
 
 }  // namespace semir::ui

@@ -10,6 +10,8 @@
 #include "ui/index/category_labels.h"
 #include "ui/index/index_data_lookups.h"
 #include "ui/session/undo_history.h"
+#include "ui/widgets/case_page.h"
+#include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,13 +29,12 @@ class QTreeWidgetItem;
 
 namespace semir::ui {
 
-class App;
 class Prompts;
 
-class IndexAdjustmentTab : public QWidget {
+class IndexAdjustmentTab : public QWidget, public CasePage {
     Q_OBJECT
 public:
-    IndexAdjustmentTab(QTabWidget* parent, App& app);
+    IndexAdjustmentTab(QTabWidget* parent, PageServices services);
 
     // Keys of the auxiliary entries, in their order in the box.
     static const std::array<const char*, 8> AUX_KEYS;
@@ -64,7 +65,18 @@ public:
     [[nodiscard]] IndexSection case_section() const;
     void show_case_section(const IndexSection& section);
     // Back to "아직 계산하지 않았습니다.": no weights or coefficients, no rows for H, I and Z.
-    void clear_result_display();
+    void clear_result_display() override;
+
+    // The page in the main screen's list.
+    [[nodiscard]] Method method() const override { return Method::index; }
+    void put_case_section(AdjustmentCase& adjustment) const override { put_touched(adjustment.index, case_section()); }
+    void show_case_section_of(const AdjustmentCase& adjustment) override {
+        show_case_section(adjustment.index.value_or(IndexSection{}));
+    }
+    void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
+        show_if_changed(*this, before.index, after.index, action);
+    }
+    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Stores the entry of an editable category (a category new to the tab goes to the end of the
     // order) and rewrites the amount and index columns of its row; the label and the weight and
@@ -83,7 +95,7 @@ public slots:
     // Double-click with the first mouse button: opens the form of the selected editable row.
     void on_double_click();
     // "계산하기"
-    void calculate();
+    void calculate() override;
     // "엑셀로 내보내기"
     void export_excel();
     // "지수 자동조회(A/C/D/E/F)": fills the indices of A from the average construction wages and of
@@ -108,7 +120,7 @@ private:
     [[nodiscard]] QLineEdit* aux_entry(const QString& key) const;
     void show_result(const IndexAdjustmentResult& result);
 
-    App& app_;
+    PageServices services_;
     std::vector<CategoryTexts> entries_;
     LookupTransports lookup_transports_;
     SectionUndo<IndexSection> undo_;

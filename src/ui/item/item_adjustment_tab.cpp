@@ -3,7 +3,7 @@
 #include "case/engine_input.h"
 #include "report/excel_export.h"
 #include "ui/widgets/adjustment_page.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/row_dialog.h"
@@ -44,20 +44,20 @@ const QString kHintTitle = QStringLiteral("안내");
 }  // namespace
 
 
-ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, App& app)
+ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       undo_([this] { return case_section(); }, [this](const ItemSection& section) { show_case_section(section); },
-            [this](UndoAction action) { app_.undo_linked(action); }),
-      app_(app) {
+            [this](UndoAction action) { services_.undo_linked(action); }),
+      services_(std::move(services)) {
     setObjectName("item_adjustment_tab");
-    model_ = new ItemTableModel(rows_, app.last_item_result(), this);
+    model_ = new ItemTableModel(rows_, services_.results.last_item_result(), this);
     build_layout();
     for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::item); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::item); });
     }
 }
 
-const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return app_.last_item_result(); }
+const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return services_.results.last_item_result(); }
 
 void ItemAdjustmentTab::build_layout() {
     auto* layout = new QVBoxLayout(this);
@@ -103,23 +103,23 @@ void ItemAdjustmentTab::build_layout() {
         rows_,
         RowTableSetup{.page = this,
                       .view = table_,
-                      .prompts = &app_.prompts(),
+                      .prompts = &services_.prompts,
                       .select_hint = QStringLiteral("먼저 표에서 행을 선택해주세요."),
                       .record = [this](const std::function<void()>& change) { undo_.record(change); },
                       .redraw =
                           [this] {
                               model_->reset_rows();
-                              app_.note_inputs_changed(InputScope::item);
+                              services_.results.note_inputs_changed(InputScope::item);
                           },
                       // An edit keeps the row count: only the result columns empty.
                       .redraw_row =
                           [this](std::size_t) {
                               model_->clear_results();
-                              app_.note_inputs_changed(InputScope::item);
+                              services_.results.note_inputs_changed(InputScope::item);
                           }},
         [this](const std::optional<ItemRowTexts>& initial) {
             RowDialog dialog(window(), initial ? QStringLiteral("행 수정") : QStringLiteral("행 추가"), initial,
-                             app_.prompts());
+                             services_.prompts);
             dialog.exec();
             return dialog.result;
         });
@@ -167,7 +167,7 @@ void ItemAdjustmentTab::build_layout() {
     connect(export_button, &QPushButton::clicked, this, &ItemAdjustmentTab::export_excel);
 
     // The summary box.
-    summary_label_ = add_summary_box(this, layout, Qt::PlainText, app_, Method::item);
+    summary_label_ = add_summary_box(this, layout, Qt::PlainText, services_.results, Method::item);
 }
 
 QString ItemAdjustmentTab::applicable_price_base_text() const { return applicable_price_base_entry_->text(); }
@@ -204,13 +204,13 @@ void ItemAdjustmentTab::undo() { undo_.undo(); }
 
 void ItemAdjustmentTab::calculate() {
     if (rows_.empty()) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 품목 행을 추가해주세요."));
+        services_.prompts.warning(this, kHintTitle, QStringLiteral("먼저 품목 행을 추가해주세요."));
         return;
     }
     // Nothing of the tab changes until the engine has returned a whole result.
     std::optional<ItemAdjustmentResult> result;
-    const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel()->to_context();
+    const bool calculated = run_calculation(this, services_.prompts, [&] {
+        const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a row of an opened file that is no number is named by its place.
         const ItemAdjustmentInput input = build_item_input(case_section(), context, InputReading::desktop());
 
@@ -220,7 +220,7 @@ void ItemAdjustmentTab::calculate() {
     if (!calculated) return;
 
     const BusyCursor busy;
-    app_.store_item_result(std::move(*result));
+    services_.results.store_item_result(std::move(*result));
     model_->show_results();
     show_summary(*last_result());
 }
@@ -230,7 +230,7 @@ void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
 }
 
 void ItemAdjustmentTab::export_excel() {
-    export_workbook(this, app_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+    export_workbook(this, services_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_item_adjustment(*last_result(), context, path);
                     });

@@ -12,6 +12,8 @@
 #include "ui/item/item_table_model.h"
 #include "ui/session/undo_history.h"
 #include "ui/widgets/row_table.h"
+#include "ui/widgets/case_page.h"
+#include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,13 +29,12 @@ class QTableView;
 
 namespace semir::ui {
 
-class App;
 class Prompts;
 
-class ItemAdjustmentTab : public QWidget {
+class ItemAdjustmentTab : public QWidget, public CasePage {
     Q_OBJECT
 public:
-    ItemAdjustmentTab(QTabWidget* parent, App& app);
+    ItemAdjustmentTab(QTabWidget* parent, PageServices services);
 
     // The items in display order, as texts: a row the form or a paste added holds plain decimal
     // text, a row of an opened case file the text the file holds (checked by the calculation).
@@ -49,7 +50,18 @@ public:
     [[nodiscard]] ItemSection case_section() const;
     void show_case_section(const ItemSection& section);
     // Back to "아직 계산하지 않았습니다." with empty result columns.
-    void clear_result_display();
+    void clear_result_display() override;
+
+    // The page in the main screen's list.
+    [[nodiscard]] Method method() const override { return Method::item; }
+    void put_case_section(AdjustmentCase& adjustment) const override { put_touched(adjustment.item, case_section()); }
+    void show_case_section_of(const AdjustmentCase& adjustment) override {
+        show_case_section(adjustment.item.value_or(ItemSection{}));
+    }
+    void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
+        show_if_changed(*this, before.item, after.item, action);
+    }
+    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Texts of the two entries and of the summary box.
     [[nodiscard]] QString applicable_price_base_text() const;
@@ -77,7 +89,7 @@ public slots:
     // "실행 취소" and Ctrl+Z: takes back the last addition, edit, deletion, paste or import, one step
     // at a time.
     void undo();
-    void calculate();          // "계산하기"
+    void calculate() override;  // "계산하기"
     void export_excel();       // "엑셀로 내보내기"
 
 private:
@@ -91,7 +103,7 @@ private:
     // Adds, edits, deletes and pastes `rows_`, each change one step of `undo_`.
     RowTable<ItemRowTexts>* rows_table_ = nullptr;
 
-    App& app_;
+    PageServices services_;
     ItemTableModel* model_ = nullptr;
     QTableView* table_ = nullptr;
     QLineEdit* applicable_price_base_entry_ = nullptr;

@@ -4,7 +4,7 @@
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/shown_outcome.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
@@ -56,7 +56,7 @@ QString message_of(const std::exception& failure) { return QString::fromUtf8(fai
 
 }  // namespace
 
-ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) {
+ReportTab::ReportTab(QTabWidget* parent, PageServices services) : QWidget(parent), services_(std::move(services)), tabs_(parent) {
     setObjectName("report_tab");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -112,19 +112,19 @@ ReportTab::ReportTab(QTabWidget* parent, App& app) : QWidget(parent), app_(app) 
 
     refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
-    connect(&app_, &App::results_changed, this, [this] {
-        if (app_.tabs() != nullptr && app_.tabs()->currentWidget() == this) refresh_summary();
+    connect(&services_.results, &ResultStore::results_changed, this, [this] {
+        if (tabs_ != nullptr && tabs_->currentWidget() == this) refresh_summary();
     });
 }
 
 void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
-    if (app_.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
+    if (services_.results.is_stale(method)) lines << QStringLiteral("  ") + stale_result_note();
 }
 
 void ReportTab::refresh_summary() {
     QStringList lines;
     try {
-        const ContractContext context = app_.common_panel()->to_context();
+        const ContractContext context = services_.common_panel.to_context();
         const LawRule& rule = get_law_rule(context.law_mode);
         const auto or_missing = [](const std::string& name) {
             return name.empty() ? QStringLiteral("(미입력)") : qtext(name);
@@ -139,12 +139,12 @@ void ReportTab::refresh_summary() {
         lines << QStringLiteral("※ 공통 정보를 먼저 입력해주세요.") << QString();
     }
 
-    if (!app_.last_item_result() && !app_.last_index_result() && !app_.last_service_result()) {
+    if (!services_.results.last_item_result() && !services_.results.last_index_result() && !services_.results.last_service_result()) {
         lines << QStringLiteral("아직 계산된 결과가 없습니다. %1/%2/%3 탭에서 먼저 계산해주세요.")
                      .arg(label_of(Method::item), label_of(Method::index), label_of(Method::service));
     }
-    if (app_.last_service_result()) {
-        const ServiceAdjustmentResult& service = app_.last_service_result()->service_result;
+    if (services_.results.last_service_result()) {
+        const ServiceAdjustmentResult& service = services_.results.last_service_result()->service_result;
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::service));
         append_value_lines(lines, shown_outcome(service));
         append_stale_mark(lines, Method::service);
@@ -152,15 +152,15 @@ void ReportTab::refresh_summary() {
                      .arg(label_of(Method::service))
               << QString();
     }
-    if (app_.last_item_result()) {
-        const ItemAdjustmentResult& item = *app_.last_item_result();
+    if (services_.results.last_item_result()) {
+        const ItemAdjustmentResult& item = *services_.results.last_item_result();
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::item));
         append_value_lines(lines, shown_outcome(item));
         append_stale_mark(lines, Method::item);
         lines << QString();
     }
-    if (app_.last_index_result()) {
-        const IndexAdjustmentResult& index = *app_.last_index_result();
+    if (services_.results.last_index_result()) {
+        const IndexAdjustmentResult& index = *services_.results.last_index_result();
         lines << QStringLiteral("[%1 결과]").arg(label_of(Method::index));
         append_value_lines(lines, shown_outcome(index));
         append_stale_mark(lines, Method::index);
@@ -170,56 +170,56 @@ void ReportTab::refresh_summary() {
 
 void ReportTab::export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
-    if (!app_.last_item_result() && !app_.last_index_result()) {
-        app_.prompts().warning(this, QStringLiteral("안내"),
+    if (!services_.results.last_item_result() && !services_.results.last_index_result()) {
+        services_.prompts.warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
                                    .arg(label_of(Method::item), label_of(Method::index)));
         return;
     }
-    if (!confirm_stale_export(this, app_, {Method::item, Method::index})) return;
+    if (!confirm_stale_export(this, services_.prompts, services_.results, {Method::item, Method::index})) return;
     const std::optional<QString> path =
-        app_.prompts().save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), app_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
+        services_.prompts.save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
+                                 QStringLiteral(".xlsx"), services_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
     if (!path) return;
     try {
-        const ContractContext context = app_.common_panel()->to_context();
+        const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
-        export_combined(app_.last_item_result(), app_.last_index_result(), context, to_path(*path));
+        export_combined(services_.results.last_item_result(), services_.results.last_index_result(), context, to_path(*path));
     } catch (const std::exception& failure) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
+        services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
     }
-    app_.prompts().information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n") + *path);
+    services_.prompts.information(this, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n") + *path);
 }
 
 void ReportTab::generate_review(Method method) {
     const bool item = method == Method::item;
     const QString label = label_of(method);
-    const bool present = item ? app_.last_item_result().has_value() : app_.last_index_result().has_value();
+    const bool present = item ? services_.results.last_item_result().has_value() : services_.results.last_index_result().has_value();
     if (!present) {
-        app_.prompts().warning(this, QStringLiteral("안내"),
+        services_.prompts.warning(this, QStringLiteral("안내"),
                                QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
         return;
     }
-    if (!confirm_stale_export(this, app_, {method})) return;
-    const std::optional<QString> path = app_.prompts().save_file(
+    if (!confirm_stale_export(this, services_.prompts, services_.results, {method})) return;
+    const std::optional<QString> path = services_.prompts.save_file(
         this, QString(), FileType{QStringLiteral("Word 문서"), {QStringLiteral("*.docx")}}, QStringLiteral(".docx"),
-        app_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(label)));
+        services_.proposed_path(QStringLiteral("물가변동_검토의견서_%1.docx").arg(label)));
     if (!path) return;
     try {
-        const ContractContext context = app_.common_panel()->to_context();
+        const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
         if (item) {
-            generate_review_opinion(*app_.last_item_result(), context, to_path(*path));
+            generate_review_opinion(*services_.results.last_item_result(), context, to_path(*path));
         } else {
-            generate_review_opinion(*app_.last_index_result(), context, to_path(*path));
+            generate_review_opinion(*services_.results.last_index_result(), context, to_path(*path));
         }
     } catch (const std::exception& failure) {
-        app_.prompts().error(this, QStringLiteral("저장 오류"), message_of(failure));
+        services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
     }
-    app_.prompts().information(
+    services_.prompts.information(
         this, QStringLiteral("완료"),
         QStringLiteral("검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
             .arg(*path));

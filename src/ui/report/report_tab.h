@@ -5,7 +5,8 @@
 // The tab keeps no results of its own: it reads the main screen's slots at every refresh and export,
 // and the common panel's context at that moment.
 
-#include "ui/shell/app.h"
+#include "calc_engine/adjustment_method.h"
+#include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,7 +23,7 @@ namespace semir::ui {
 class ReportTab : public QWidget {
     Q_OBJECT
 public:
-    ReportTab(QTabWidget* parent, App& app);
+    ReportTab(QTabWidget* parent, PageServices services);
 
     // The read-only summary box.
     [[nodiscard]] QPlainTextEdit* summary_text() const { return summary_text_; }
@@ -39,7 +40,8 @@ private:
     // The stale-result line under a method's figures, when its inputs changed after the calculation.
     void append_stale_mark(QStringList& lines, Method method) const;
 
-    App& app_;
+    PageServices services_;
+    QTabWidget* tabs_;  // the bar this page sits in: the summary refreshes while the page shows
     QLabel* law_status_label_ = nullptr;
     QPlainTextEdit* summary_text_ = nullptr;
 };

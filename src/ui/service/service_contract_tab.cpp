@@ -3,7 +3,7 @@
 #include "case/engine_input.h"
 #include "report/service_contract_report_export.h"
 #include "ui/widgets/adjustment_page.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/service/direct_expense_dialog.h"
 #include "ui/service/personnel_dialog.h"
@@ -113,21 +113,21 @@ QLineEdit* rate_entry(const char* object_name, QWidget* parent) {
 // ---------------------------------------------------------------------------------------------
 // The tab
 
-ServiceContractTab::ServiceContractTab(QTabWidget* parent, App& app)
+ServiceContractTab::ServiceContractTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
-      app_(app),
+      services_(std::move(services)),
       undo_([this] { return case_section(); },
             [this](const ServiceSection& section) { show_case_section(section); },
-            [this](UndoAction action) { app_.undo_linked(action); }) {
+            [this](UndoAction action) { services_.undo_linked(action); }) {
     setObjectName("service_contract_tab");
     build_layout();
     for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { app_.note_inputs_changed(InputScope::service); });
+        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::service); });
     }
 }
 
 const std::optional<FullServiceAdjustmentResult>& ServiceContractTab::last_full_result() const {
-    return app_.last_service_result();
+    return services_.results.last_service_result();
 }
 
 void ServiceContractTab::build_layout() {
@@ -189,7 +189,7 @@ void ServiceContractTab::build_layout() {
                                     std::function<void()> redraw) {
         return RowTableSetup{.page = this,
                              .view = view,
-                             .prompts = &app_.prompts(),
+                             .prompts = &services_.prompts,
                              .select_hint = select_hint,
                              .record = [this](const std::function<void()>& change) { undo_.record(change); },
                              .redraw = std::move(redraw)};
@@ -199,7 +199,7 @@ void ServiceContractTab::build_layout() {
         table_setup(tree_, QStringLiteral("먼저 표에서 직종 행을 선택해주세요."),
                     [this] { refresh_personnel_table(); }),
         [this](const std::optional<JobTexts>& initial) {
-            PersonnelDialog dialog(window(), app_.prompts(),
+            PersonnelDialog dialog(window(), services_.prompts,
                                    initial ? QStringLiteral("직종 수정") : QStringLiteral("직종 추가"), initial);
             dialog.exec();
             return dialog.result;
@@ -249,7 +249,7 @@ void ServiceContractTab::build_layout() {
                     [this] { refresh_de_table(); }),
         [this](const std::optional<DirectExpenseTexts>& initial) {
             DirectExpenseDialog dialog(
-                window(), app_.prompts(),
+                window(), services_.prompts,
                 initial ? QStringLiteral("직접경비 항목 수정") : QStringLiteral("직접경비 항목 추가"), initial);
             dialog.exec();
             return dialog.result;
@@ -267,7 +267,7 @@ void ServiceContractTab::build_layout() {
     connect(export_excel, &QPushButton::clicked, this, &ServiceContractTab::export_excel);
 
     // 6. Summary box.
-    summary_label_ = add_summary_box(page, layout, Qt::PlainText, app_, Method::service);
+    summary_label_ = add_summary_box(page, layout, Qt::PlainText, services_.results, Method::service);
 }
 
 QString ServiceContractTab::overhead_rate_text() const { return overhead_rate_entry_->text(); }
@@ -287,7 +287,7 @@ void ServiceContractTab::refresh_personnel_table() {
                  qtext(job.contract_book_price), qtext(job.adjustment_time_price), qtext(job.planned_quantity),
                  qtext(job.actual_quantity), qtext(job.completed_quantity)});
     }
-    app_.note_inputs_changed(InputScope::service);
+    services_.results.note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::refresh_de_table() {
@@ -296,7 +296,7 @@ void ServiceContractTab::refresh_de_table() {
         const DirectExpenseTexts& item = direct_expense_items_[i];
         add_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
     }
-    app_.note_inputs_changed(InputScope::service);
+    services_.results.note_inputs_changed(InputScope::service);
 }
 
 void ServiceContractTab::set_trackings(std::vector<JobTexts> jobs) {
@@ -319,21 +319,21 @@ void ServiceContractTab::delete_direct_expense() { expenses_table_->delete_selec
 
 void ServiceContractTab::calculate() {
     if (trackings_.empty()) {
-        app_.prompts().warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
+        services_.prompts.warning(this, kHintTitle, QStringLiteral("먼저 직종/인원 행을 추가해주세요."));
         return;
     }
     // Everything is computed into locals first: a failure leaves the stored result and the summary
     // exactly as they were.
     FullServiceAdjustmentResult result;
-    const bool calculated = run_calculation(this, app_.prompts(), [&] {
-        const ContractContext context = app_.common_panel()->to_context();
+    const bool calculated = run_calculation(this, services_.prompts, [&] {
+        const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a job of an opened file that is no number is named by its place.
         const ServiceInput input = build_service_input(case_section(), context, InputReading::desktop());
         result = calculate_service(input, InputReading::desktop());
     });
     if (!calculated) return;
     const QString summary = summary_text(result.service_result);
-    app_.store_service_result(std::move(result));
+    services_.results.store_service_result(std::move(result));
     summary_label_->setText(summary);
 }
 
@@ -349,7 +349,7 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
 void ServiceContractTab::export_excel() {
     // The figures are those of the last calculation.
     export_workbook(
-        this, app_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        this, services_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
         [this](const ContractContext& context, const std::filesystem::path& path) {
             export_service_contract_report(*last_full_result(), context, path);
         },

@@ -10,6 +10,8 @@
 #include "case/adjustment_case.h"
 #include "ui/session/undo_history.h"
 #include "ui/widgets/row_table.h"
+#include "ui/widgets/case_page.h"
+#include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,13 +27,12 @@ class QTreeWidget;
 
 namespace semir::ui {
 
-class App;
 class Prompts;
 
-class ServiceContractTab : public QWidget {
+class ServiceContractTab : public QWidget, public CasePage {
     Q_OBJECT
 public:
-    ServiceContractTab(QTabWidget* parent, App& app);
+    ServiceContractTab(QTabWidget* parent, PageServices services);
 
     // The jobs and the direct-expense lines as texts, in display order: row i of the job table shows
     // trackings()[i], row i of the direct-expense table direct_expense_items()[i], and the row
@@ -52,7 +53,18 @@ public:
     [[nodiscard]] ServiceSection case_section() const;
     void show_case_section(const ServiceSection& section);
     // Back to "아직 계산하지 않았습니다.".
-    void clear_result_display();
+    void clear_result_display() override;
+
+    // The page in the main screen's list.
+    [[nodiscard]] Method method() const override { return Method::service; }
+    void put_case_section(AdjustmentCase& adjustment) const override { put_touched(adjustment.service, case_section()); }
+    void show_case_section_of(const AdjustmentCase& adjustment) override {
+        show_case_section(adjustment.service.value_or(ServiceSection{}));
+    }
+    void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
+        show_if_changed(*this, before.service, after.service, action);
+    }
+    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Texts of the three rate entries and of the summary box.
     [[nodiscard]] QString overhead_rate_text() const;
@@ -77,7 +89,7 @@ public slots:
     void add_direct_expense();
     void edit_direct_expense();
     void delete_direct_expense();
-    void calculate();
+    void calculate() override;
     void export_excel();
 
 private:
@@ -87,7 +99,7 @@ private:
     void refresh_de_table();
     [[nodiscard]] QString summary_text(const ServiceAdjustmentResult& result) const;
 
-    App& app_;
+    PageServices services_;
     std::vector<JobTexts> trackings_;
     std::vector<DirectExpenseTexts> direct_expense_items_;
     SectionUndo<ServiceSection> undo_;

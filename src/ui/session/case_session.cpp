@@ -55,12 +55,12 @@ CaseSession::CaseSession(QWidget& window, App& app, Prompts& prompts, std::files
     for (QTimer* timer : {autosave_pause_, autosave_longest_}) {
         connect(timer, &QTimer::timeout, this, &CaseSession::write_autosave);
     }
-    connect(&app_, &App::inputs_changed, this, [this] {
+    connect(&app_.results(), &ResultStore::inputs_changed, this, [this] {
         set_unsaved(true);
         schedule_autosave();
     });
     // A calculation is a natural moment to secure what was typed for it.
-    connect(&app_, &App::calculated, this, &CaseSession::write_autosave);
+    connect(&app_.results(), &ResultStore::calculated, this, &CaseSession::write_autosave);
 }
 
 CaseSession::~CaseSession() = default;

@@ -6,7 +6,9 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/widgets/case_page.h"
 #include "ui/widgets/display_format.h"
+#include "ui/widgets/page_services.h"
 
 #include <QDir>
 #include <QTabWidget>
@@ -20,7 +22,7 @@ QString main_window_title() {
     return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
 }
 
-App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) {
+App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts), results_(new ResultStore(this)) {
     setObjectName("app");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -33,15 +35,29 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts) 
     tabs_->setObjectName("tabs");
     layout->addWidget(tabs_, 1);
 
-    item_tab_ = new ItemAdjustmentTab(tabs_, *this);
-    index_tab_ = new IndexAdjustmentTab(tabs_, *this);
-    service_tab_ = new ServiceContractTab(tabs_, *this);
-    report_tab_ = new ReportTab(tabs_, *this);
+    // The pages reach one another only through what they are handed here.
+    const PageServices services{
+        .prompts = prompts_,
+        .results = *results_,
+        .common_panel = *common_panel_,
+        .proposed_path = [this](const QString& base_name) { return proposed_path(base_name); },
+        .undo_linked = [this](UndoAction action) { undo_linked(action); },
+    };
+    item_tab_ = new ItemAdjustmentTab(tabs_, services);
+    index_tab_ = new IndexAdjustmentTab(tabs_, services);
+    service_tab_ = new ServiceContractTab(tabs_, services);
+    report_tab_ = new ReportTab(tabs_, services);
     tabs_->addTab(item_tab_, qtext(method_label(Method::item)));
     tabs_->addTab(index_tab_, qtext(method_label(Method::index)));
     tabs_->addTab(service_tab_, qtext(method_label(Method::service)));
     tabs_->addTab(report_tab_, QStringLiteral("보고서"));
     tabs_->setCurrentIndex(0);
+    pages_ = {item_tab_, index_tab_, service_tab_};
+    results_->set_calculation([this](Method method) {
+        for (CasePage* page : pages_) {
+            if (page->method() == method) page->calculate();
+        }
+    });
 
     // Every value a fresh window shows is the case's own default; no widget sets one of its own.
     show_case(AdjustmentCase{});
@@ -60,117 +76,30 @@ QString App::proposed_path(const QString& base_name) const {
     return QDir(QString::fromStdU16String(case_file_->parent_path().u16string())).filePath(name);
 }
 
-QString stale_result_note() {
-    return QStringLiteral("⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
-}
-
-void App::store_item_result(ItemAdjustmentResult result) {
-    last_item_result_ = std::move(result);
-    mark_current(Method::item);
-}
-
-void App::store_index_result(IndexAdjustmentResult result) {
-    last_index_result_ = std::move(result);
-    mark_current(Method::index);
-}
-
-void App::store_service_result(FullServiceAdjustmentResult result) {
-    last_service_result_ = std::move(result);
-    mark_current(Method::service);
-}
-
-void App::mark_current(Method method) {
-    stale_.at(static_cast<std::size_t>(method)) = false;
-    emit results_changed(method);
-    emit calculated(method);
-}
-
-void App::clear_results() {
-    last_item_result_.reset();
-    last_index_result_.reset();
-    last_service_result_.reset();
-    stale_ = {};
-    for (const Method method : {Method::item, Method::index, Method::service}) emit results_changed(method);
-}
-
-bool App::is_stale(Method method) const {
-    const bool present = method == Method::item    ? last_item_result_.has_value()
-                         : method == Method::index ? last_index_result_.has_value()
-                                                   : last_service_result_.has_value();
-    return present && stale_.at(static_cast<std::size_t>(method));
-}
-
-bool App::recalculate(Method method) {
-    switch (method) {
-        case Method::item: item_tab_->calculate(); break;
-        case Method::index: index_tab_->calculate(); break;
-        case Method::service: service_tab_->calculate(); break;
-    }
-    return !is_stale(method);
-}
-
-void App::note_inputs_changed(InputScope scope) {
-    if (loading_case_ > 0) return;
-    // The panel's data enter every method; a tab's own inputs only its method.
-    const auto touch = [this](Method method) {
-        if (is_stale(method)) return;
-        stale_.at(static_cast<std::size_t>(method)) = true;
-        if (is_stale(method)) emit results_changed(method);
-    };
-    switch (scope) {
-        case InputScope::common:
-            touch(Method::item);
-            touch(Method::index);
-            touch(Method::service);
-            break;
-        case InputScope::item: touch(Method::item); break;
-        case InputScope::index: touch(Method::index); break;
-        case InputScope::service: touch(Method::service); break;
-    }
-    emit inputs_changed();
-}
-
 AdjustmentCase App::current_case() const {
     AdjustmentCase adjustment;
     adjustment.context = common_panel_->case_context();
-    // A method the user has not touched stays out, so that semir-cli combined computes only the others.
-    if (ItemSection item = item_tab_->case_section(); item != ItemSection{}) adjustment.item = std::move(item);
-    if (IndexSection index = index_tab_->case_section(); index != IndexSection{}) adjustment.index = std::move(index);
-    if (ServiceSection service = service_tab_->case_section(); service != ServiceSection{}) {
-        adjustment.service = std::move(service);
-    }
+    for (const CasePage* page : pages_) page->put_case_section(adjustment);
     return adjustment;
 }
 
 void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) {
     const UndoAction action = new_undo_action();
-    if (after.item && after.item != before.item) {
-        item_tab_->undo_history().record([&] { item_tab_->show_case_section(*after.item); }, action);
-    }
-    if (after.index && after.index != before.index) {
-        index_tab_->undo_history().record([&] { index_tab_->show_case_section(*after.index); }, action);
-    }
+    for (CasePage* page : pages_) page->show_changed_section(before, after, action);
 }
 
 void App::undo_linked(UndoAction action) {
-    item_tab_->undo_history().undo_if_last(action);
-    index_tab_->undo_history().undo_if_last(action);
-    service_tab_->undo_history().undo_if_last(action);
+    for (CasePage* page : pages_) page->undo_if_last(action);
 }
 
 void App::show_case(const AdjustmentCase& adjustment) {
-    ++loading_case_;
+    results_->begin_loading_case();
     common_panel_->show_case_context(adjustment.context);
-    // A section the case leaves out shows as a fresh window does.
-    item_tab_->show_case_section(adjustment.item.value_or(ItemSection{}));
-    index_tab_->show_case_section(adjustment.index.value_or(IndexSection{}));
-    service_tab_->show_case_section(adjustment.service.value_or(ServiceSection{}));
-    --loading_case_;
+    for (CasePage* page : pages_) page->show_case_section_of(adjustment);
+    results_->end_loading_case();
 
-    clear_results();
-    item_tab_->clear_result_display();
-    index_tab_->clear_result_display();
-    service_tab_->clear_result_display();
+    results_->clear_results();
+    for (CasePage* page : pages_) page->clear_result_display();
     report_tab_->refresh_summary();
 }
 

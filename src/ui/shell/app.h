@@ -1,16 +1,10 @@
 #pragma once
-// The main screen: the common input panel above the four tabs, and the three slots in
-// which the tabs leave their latest successful results for the report tab.
-//
-// The main screen also knows whether each result still matches its inputs: any change of the
-// panel's fields, or of a tab's own inputs, after a calculation makes that method's result stale,
-// until the next successful calculation of the method.
+// The main screen: the common input panel above the four tabs, and the store in which the tabs
+// leave their latest successful results for the report tab.
 
 #include "calc_engine/adjustment_method.h"
-#include "calc_engine/index_adjustment.h"
-#include "calc_engine/item_adjustment.h"
-#include "calc_engine/service_contract_adjustment.h"
 #include "case/adjustment_case.h"
+#include "ui/session/result_store.h"
 #include "ui/session/undo_history.h"
 
 #include <QFrame>
@@ -24,6 +18,7 @@ class QTabWidget;
 
 namespace semir::ui {
 
+class CasePage;
 class CommonInputPanel;
 class ItemAdjustmentTab;
 class IndexAdjustmentTab;
@@ -36,37 +31,15 @@ inline constexpr const char* BG = "#f4f5f7";
 // "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own.
 [[nodiscard]] QString main_window_title();
 
-// Whose inputs changed: the common panel's (every method's result) or one method's own.
-enum class InputScope { common, item, index, service };
-
 class App : public QFrame {
     Q_OBJECT
 public:
     // `prompts` must outlive the App; every message box and file dialog goes through it.
     App(QWidget* parent, Prompts& prompts);
 
-    // Latest successful results. A tab stores its result after each successful calculation, which
-    // makes it current; the slots are emptied only when another case replaces the whole input
-    // (a new or opened case file).
-    [[nodiscard]] const std::optional<ItemAdjustmentResult>& last_item_result() const { return last_item_result_; }
-    [[nodiscard]] const std::optional<IndexAdjustmentResult>& last_index_result() const { return last_index_result_; }
-    [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_service_result() const {
-        return last_service_result_;
-    }
-    void store_item_result(ItemAdjustmentResult result);
-    void store_index_result(IndexAdjustmentResult result);
-    void store_service_result(FullServiceAdjustmentResult result);
-    // Empties all three slots (nothing is stale afterwards).
-    void clear_results();
-
-    // True when the method has a result and an input it depends on changed after its calculation.
-    [[nodiscard]] bool is_stale(Method method) const;
-    // Runs the method's own calculation as its "계산하기" button does; true when the method's result
-    // is current afterwards (a refused input or a failed calculation has shown its message).
-    bool recalculate(Method method);
-
-    // Called by the panel and the tabs whenever one of their inputs changes, typed or filled in.
-    void note_inputs_changed(InputScope scope);
+    // The latest result of each method and whether it is stale; the pages store into it, the report
+    // page and the summaries' stale marks observe it.
+    [[nodiscard]] ResultStore& results() const { return *results_; }
 
     // The case on screen: the panel's and the tabs' inputs as they show them. A method's section is
     // left out while it is as a fresh window shows it.
@@ -100,33 +73,18 @@ public:
     // no file). Characters no file name may hold become "_".
     [[nodiscard]] QString proposed_path(const QString& base_name) const;
 
-signals:
-    // An input of the panel or of a tab changed (not while a case is being loaded).
-    void inputs_changed();
-    // A result was stored or became stale; the summaries update their marks.
-    void results_changed(Method method);
-    // A calculation succeeded.
-    void calculated(Method method);
-
 private:
-    void mark_current(Method method);
-
     Prompts& prompts_;
+    ResultStore* results_ = nullptr;
     CommonInputPanel* common_panel_ = nullptr;
     QTabWidget* tabs_ = nullptr;
     ItemAdjustmentTab* item_tab_ = nullptr;
     IndexAdjustmentTab* index_tab_ = nullptr;
     ServiceContractTab* service_tab_ = nullptr;
     ReportTab* report_tab_ = nullptr;
-    std::optional<ItemAdjustmentResult> last_item_result_;
-    std::optional<IndexAdjustmentResult> last_index_result_;
-    std::optional<FullServiceAdjustmentResult> last_service_result_;
-    std::array<bool, 3> stale_{};
-    int loading_case_ = 0;  // while show_case() fills the widgets
+    // The method pages, which the case and the calculations go through.
+    std::array<CasePage*, 3> pages_{};
     std::optional<std::filesystem::path> case_file_;
 };
-
-// The line the item, index and service summaries and the report tab show under a stale result.
-[[nodiscard]] QString stale_result_note();
 
 }  // namespace semir::ui

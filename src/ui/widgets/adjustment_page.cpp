@@ -1,7 +1,7 @@
 #include "ui/widgets/adjustment_page.h"
 
 #include "calc_engine/law_rules.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/shell/prompts.h"
@@ -33,7 +33,7 @@ bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()
 
 QString not_calculated_text() { return QStringLiteral("아직 계산하지 않았습니다."); }
 
-QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app, Method method) {
+QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, ResultStore& results, Method method) {
     auto* frame = new QFrame(parent);
     frame->setObjectName("summary_frame");
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
@@ -58,8 +58,8 @@ QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat form
     stale->setWordWrap(true);
     stale->hide();
     content_layout->addWidget(stale);
-    QObject::connect(&app, &App::results_changed, stale, [stale, &app, method](Method changed) {
-        if (changed == method) stale->setVisible(app.is_stale(method));
+    QObject::connect(&results, &ResultStore::results_changed, stale, [stale, &results, method](Method changed) {
+        if (changed == method) stale->setVisible(results.is_stale(method));
     });
     auto* label = new QLabel(not_calculated_text(), content);
     label->setObjectName("summary_label");
@@ -85,20 +85,20 @@ QStringList requirement_lines(const RequirementCheck& check) {
     return lines;
 }
 
-void export_workbook(QWidget* page, App& app, Method method, bool calculated, const QString& proposed_name,
+void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated, const QString& proposed_name,
                      const WorkbookWriter& write, const QString& done_note) {
-    Prompts& prompts = app.prompts();
+    Prompts& prompts = services.prompts;
     if (!calculated) {
         prompts.warning(page, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
         return;
     }
-    if (!confirm_stale_export(page, app, {method})) return;
+    if (!confirm_stale_export(page, prompts, services.results, {method})) return;
     const std::optional<QString> path =
         prompts.save_file(page, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                          QStringLiteral(".xlsx"), app.proposed_path(proposed_name));
+                          QStringLiteral(".xlsx"), services.proposed_path(proposed_name));
     if (!path) return;
     try {
-        const ContractContext context = app.common_panel()->to_context();
+        const ContractContext context = services.common_panel.to_context();
         const BusyCursor busy;
         write(context, to_path(*path));
     } catch (const std::exception& error) {

@@ -2,10 +2,11 @@
 // What the three adjustment pages (item, index, service contract) do alike: run a calculation and
 // report its failure, show the summary box of the last result, and write the result's workbook.
 
+#include "calc_engine/adjustment_method.h"
 #include "calc_engine/common.h"
 #include "platform/text/decimal.h"
 #include "report/shown_outcome.h"
-#include "ui/shell/app.h"
+#include "ui/widgets/page_services.h"
 #include "ui/widgets/display_format.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ class QWidget;
 namespace semir::ui {
 
 class Prompts;
+class ResultStore;
 
 // Runs one calculation of a page. A refused input (InputError) shows "입력 오류", any other failure
 // "계산 오류", each with its message; then false comes back and the page keeps what it showed.
@@ -32,7 +34,7 @@ class Prompts;
 // Adds the grooved summary box to `layout` and returns its label: selectable text, top left, reading
 // "아직 계산하지 않았습니다." until the first calculation. Above the text, a red mark ("stale_label")
 // shows while the method's result is stale and is hidden otherwise.
-[[nodiscard]] QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, App& app,
+[[nodiscard]] QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, ResultStore& results,
                                       Method method);
 
 // "변동요건(3%): 충족   기간요건(90일): 미충족 (경과 42일)" under the checked regime's rule, then one
@@ -64,7 +66,7 @@ using WorkbookWriter = std::function<void(const ContractContext& context, const 
 // first offered for recalculation (confirm_stale_export). Then the user picks where to save (`proposed_name` offered); `write` writes there under the wait cursor with the
 // common contract data as the panel holds it now, which may differ from what the calculation used.
 // A "완료" box names the file (followed by `done_note`), or "저장 오류" tells why nothing was saved.
-void export_workbook(QWidget* page, App& app, Method method, bool calculated, const QString& proposed_name,
+void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated, const QString& proposed_name,
                      const WorkbookWriter& write, const QString& done_note = {});
 
 }  // namespace semir::ui
