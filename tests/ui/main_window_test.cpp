@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
         QCOMPARE(app.tabs()->currentIndex(), 0);
         QVERIFY(!app.results().last_item_result() && !app.results().last_index_result() && !app.results().last_service_result());
-        QCOMPARE(app.common_panel()->owner(), &app);
+        QCOMPARE(app.common_panel()->parentWidget(), &app);
 
         // The panel runs across the top, above the tabs and as wide, apart from them, and the main
         // screen fills the window below the menu bar.

@@ -1,7 +1,7 @@
 #include "ui/common_panel/common_input_panel.h"
 
 #include "ui/common_panel/document_import.h"
-#include "ui/shell/app.h"
+#include "ui/session/result_store.h"
 #include "ui/widgets/date_entry.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
@@ -32,14 +32,14 @@ QLineEdit* entry(const char* object_name, int width_in_chars, QWidget* parent) {
 
 }  // namespace
 
-CommonInputPanel::CommonInputPanel(App* owner)
-    : QGroupBox(QStringLiteral("공통 정보"), owner), owner_(owner) {
+CommonInputPanel::CommonInputPanel(QWidget* parent, ResultStore& results, Prompts& prompts, CaseScreen& screen)
+    : QGroupBox(QStringLiteral("공통 정보"), parent), results_(results), prompts_(prompts), screen_(screen) {
     setObjectName("common_panel");
     build_layout();
 
     // Every field enters every method's calculation: a change marks all their results as stale.
     const auto changed = [this] {
-        if (owner_ != nullptr) owner_->results().note_inputs_changed(InputScope::common);
+        results_.note_inputs_changed(InputScope::common);
     };
     for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
                              last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,
@@ -153,10 +153,10 @@ void CommonInputPanel::build_layout() {
     grid->setColumnStretch(4, 1);
 }
 
-void CommonInputPanel::import_from_contract_pdf() { DocumentImport(*this, owner_->prompts(), *owner_).from_contract_pdf(); }
+void CommonInputPanel::import_from_contract_pdf() { DocumentImport(*this, prompts_, screen_).from_contract_pdf(); }
 
 void CommonInputPanel::import_from_breakdown_file() {
-    DocumentImport(*this, owner_->prompts(), *owner_).from_breakdown_file();
+    DocumentImport(*this, prompts_, screen_).from_breakdown_file();
 }
 
 LawMode CommonInputPanel::law_mode() const {

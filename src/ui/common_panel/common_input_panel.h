@@ -25,15 +25,16 @@ class QRadioButton;
 
 namespace semir::ui {
 
-class App;
+class CaseScreen;
+class Prompts;
+class ResultStore;
 
 class CommonInputPanel : public QGroupBox {
     Q_OBJECT
 public:
-    // The owner is the main screen, through which the imports reach the item and index tabs.
-    explicit CommonInputPanel(App* owner);
-
-    [[nodiscard]] App* owner() const { return owner_; }
+    // A change of a field marks the results stale in `results`; the imports ask through `prompts`
+    // and reach the item and index pages through `screen`. All three outlive the panel.
+    CommonInputPanel(QWidget* parent, ResultStore& results, Prompts& prompts, CaseScreen& screen);
 
     // The regime whose text is selected; LOCAL when the text names none.
     [[nodiscard]] LawMode law_mode() const;
@@ -80,7 +81,9 @@ public slots:
 private:
     void build_layout();
 
-    App* owner_;
+    ResultStore& results_;
+    Prompts& prompts_;
+    CaseScreen& screen_;
     QString law_mode_text_;
     QString advance_payment_amount_text_;  // no widget shows or sets it
     std::string reviewer_title_;  // kept from a case file; no widget

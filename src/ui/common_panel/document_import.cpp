@@ -15,7 +15,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "case/breakdown_fill.h"
-#include "ui/shell/app.h"
+#include "ui/widgets/case_screen.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/widgets/display_format.h"
@@ -92,7 +92,7 @@ QString date_or_dash(const std::optional<Date>& date) {
 
 }  // namespace
 
-DocumentImport::DocumentImport(CommonInputPanel& panel, Prompts& prompts, App& screen)
+DocumentImport::DocumentImport(CommonInputPanel& panel, Prompts& prompts, CaseScreen& screen)
     : panel_(panel), prompts_(prompts), screen_(screen) {}
 
 void DocumentImport::from_contract_pdf() {

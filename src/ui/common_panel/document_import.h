@@ -5,7 +5,7 @@
 
 namespace semir::ui {
 
-class App;
+class CaseScreen;
 class CommonInputPanel;
 class Prompts;
 
@@ -13,7 +13,7 @@ class DocumentImport {
 public:
     // `screen` gives the case on screen and shows the sections a bill changed; all three outlive the
     // import.
-    DocumentImport(CommonInputPanel& panel, Prompts& prompts, App& screen);
+    DocumentImport(CommonInputPanel& panel, Prompts& prompts, CaseScreen& screen);
 
     // "📄 도급계약서 불러오기(PDF)": fills the names, the contract date and amount and the regime.
     void from_contract_pdf();
@@ -23,7 +23,7 @@ public:
 private:
     CommonInputPanel& panel_;
     Prompts& prompts_;
-    App& screen_;
+    CaseScreen& screen_;
 };
 
 }  // namespace semir::ui

@@ -1,7 +1,9 @@
 #include "ui/session/case_session.h"
 
 #include "case/case_file.h"
-#include "ui/shell/app.h"
+#include "platform/build_settings.h"
+#include "ui/session/result_store.h"
+#include "ui/widgets/case_screen.h"
 #include "ui/shell/busy_cursor.h"
 #include "ui/widgets/display_format.h"
 #include "ui/shell/prompts.h"
@@ -39,10 +41,16 @@ QString message_of(const std::exception& failure) { return QString::fromUtf8(fai
 
 }  // namespace
 
-CaseSession::CaseSession(QWidget& window, App& app, Prompts& prompts, std::filesystem::path settings_folder)
+QString main_window_title() {
+    return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
+}
+
+CaseSession::CaseSession(QWidget& window, CaseScreen& screen, ResultStore& results, Prompts& prompts,
+                         std::filesystem::path settings_folder)
     : QObject(&window),
       window_(window),
-      app_(app),
+      screen_(screen),
+      results_(results),
       prompts_(prompts),
       recent_(settings_folder / u8path(kRecentFilesStore)),
       autosave_(settings_folder) {
@@ -55,12 +63,12 @@ CaseSession::CaseSession(QWidget& window, App& app, Prompts& prompts, std::files
     for (QTimer* timer : {autosave_pause_, autosave_longest_}) {
         connect(timer, &QTimer::timeout, this, &CaseSession::write_autosave);
     }
-    connect(&app_.results(), &ResultStore::inputs_changed, this, [this] {
+    connect(&results_, &ResultStore::inputs_changed, this, [this] {
         set_unsaved(true);
         schedule_autosave();
     });
     // A calculation is a natural moment to secure what was typed for it.
-    connect(&app_.results(), &ResultStore::calculated, this, &CaseSession::write_autosave);
+    connect(&results_, &ResultStore::calculated, this, &CaseSession::write_autosave);
 }
 
 CaseSession::~CaseSession() = default;
@@ -87,7 +95,7 @@ void CaseSession::set_unsaved(bool unsaved) {
 
 void CaseSession::set_file(std::optional<std::filesystem::path> file) {
     file_ = std::move(file);
-    app_.set_case_file(file_);
+    screen_.set_case_file(file_);
     emit title_changed(window_title());
 }
 
@@ -110,7 +118,7 @@ bool CaseSession::settle_unsaved_changes() {
 
 void CaseSession::new_case() {
     if (!settle_unsaved_changes()) return;
-    app_.show_case(AdjustmentCase{});
+    screen_.show_case(AdjustmentCase{});
     set_file(std::nullopt);
     set_unsaved(false);
     autosave_.remove();
@@ -152,7 +160,7 @@ bool CaseSession::read_onto_screen(const std::filesystem::path& path) {
     try {
         const BusyCursor busy;
         // Read and checked whole before the screen changes: a refused file leaves the case as it was.
-        app_.show_case(load_case_file(path, utf8(file_name(path))));
+        screen_.show_case(load_case_file(path, utf8(file_name(path))));
     } catch (const std::exception& failure) {
         prompts_.error(&window_, kOpenFailedTitle,
                        QStringLiteral("사례 파일을 열 수 없습니다.\n%1").arg(message_of(failure)));
@@ -181,7 +189,7 @@ bool CaseSession::save() {
 
 bool CaseSession::save_as() {
     // The dialog opens in the case's folder and offers its name, or the project's for a new case.
-    const QString proposed = file_ ? path_text(*file_) : app_.proposed_path(QStringLiteral("물가변동_사례.semir"));
+    const QString proposed = file_ ? path_text(*file_) : screen_.proposed_path(QStringLiteral("물가변동_사례.semir"));
     const std::optional<QString> path =
         prompts_.save_file(&window_, QStringLiteral("다른 이름으로 저장"), case_file_type(), QStringLiteral(".semir"), proposed);
     if (!path) return false;
@@ -191,7 +199,7 @@ bool CaseSession::save_as() {
 bool CaseSession::write_to(const std::filesystem::path& path) {
     try {
         const BusyCursor busy;
-        save_case_file(app_.current_case(), path);
+        save_case_file(screen_.current_case(), path);
     } catch (const std::exception& failure) {
         prompts_.error(&window_, kSaveFailedTitle, message_of(failure));
         return false;
@@ -205,7 +213,7 @@ void CaseSession::write_autosave() {
     autosave_longest_->stop();
     if (!unsaved_) return;
     try {
-        autosave_.write(case_file_text(app_.current_case()), file_);
+        autosave_.write(case_file_text(screen_.current_case()), file_);
     } catch (const std::exception&) {
         // A box every few seconds would keep the user from working (a full disk, say); the case is
         // untouched on screen, and the autosave is tried again a little later.
@@ -254,7 +262,7 @@ bool CaseSession::offer_recovery() {
             continue;
         }
         try {
-            app_.show_case(load_case_file(leftover.document, utf8(file_name(leftover.document))));
+            screen_.show_case(load_case_file(leftover.document, utf8(file_name(leftover.document))));
         } catch (const std::exception& failure) {
             prompts_.error(&window_, kOpenFailedTitle,
                            QStringLiteral("자동 저장본을 열 수 없습니다.\n%1").arg(message_of(failure)));

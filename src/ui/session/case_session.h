@@ -22,8 +22,13 @@ class QWidget;
 
 namespace semir::ui {
 
-class App;
+class CaseScreen;
+class ResultStore;
 class Prompts;
+
+// "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own; the window
+// title ends with it.
+[[nodiscard]] QString main_window_title();
 
 // The type list of the case-file dialogs.
 inline constexpr const char* CASE_FILE_PATTERN = "*.semir";
@@ -33,7 +38,8 @@ class CaseSession : public QObject {
 public:
     // `window` owns the boxes; `settings_folder` holds the recent-files list and the autosave.
     // All must outlive the session.
-    CaseSession(QWidget& window, App& app, Prompts& prompts, std::filesystem::path settings_folder);
+    CaseSession(QWidget& window, CaseScreen& screen, ResultStore& results, Prompts& prompts,
+                std::filesystem::path settings_folder);
     ~CaseSession() override;
 
     // The case's own file; nothing for a case never saved.
@@ -108,7 +114,8 @@ private:
     bool confirm_discard(const QString& name);
 
     QWidget& window_;
-    App& app_;
+    CaseScreen& screen_;
+    ResultStore& results_;
     Prompts& prompts_;
     std::optional<std::filesystem::path> file_;
     bool unsaved_ = false;

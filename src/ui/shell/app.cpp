@@ -1,6 +1,5 @@
 #include "ui/shell/app.h"
 
-#include "platform/build_settings.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
@@ -18,17 +17,13 @@
 
 namespace semir::ui {
 
-QString main_window_title() {
-    return QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(build_settings::version));
-}
-
 App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts), results_(new ResultStore(this)) {
     setObjectName("app");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);  // the gap below the common panel
 
-    common_panel_ = new CommonInputPanel(this);
+    common_panel_ = new CommonInputPanel(this, *results_, prompts_, *this);
     layout->addWidget(common_panel_);
 
     tabs_ = new QTabWidget(this);

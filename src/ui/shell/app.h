@@ -6,6 +6,7 @@
 #include "case/adjustment_case.h"
 #include "ui/session/result_store.h"
 #include "ui/session/undo_history.h"
+#include "ui/widgets/case_screen.h"
 
 #include <QFrame>
 
@@ -28,10 +29,7 @@ class Prompts;
 
 inline constexpr const char* BG = "#f4f5f7";
 
-// "세미르 - 건설기술 업무 지원 프로그램 (v0.5.0)", the version being the project's own.
-[[nodiscard]] QString main_window_title();
-
-class App : public QFrame {
+class App : public QFrame, public CaseScreen {
     Q_OBJECT
 public:
     // `prompts` must outlive the App; every message box and file dialog goes through it.
@@ -43,15 +41,15 @@ public:
 
     // The case on screen: the panel's and the tabs' inputs as they show them. A method's section is
     // left out while it is as a fresh window shows it.
-    [[nodiscard]] AdjustmentCase current_case() const;
+    [[nodiscard]] AdjustmentCase current_case() const override;
     // Replaces every input by those of `adjustment` and empties the result slots, so that each tab
     // shows its inputs, as texts the way the case holds them, and "아직 계산하지 않았습니다.". A text
     // that is no number is reported by the calculation that reads it. Reports no input change.
-    void show_case(const AdjustmentCase& adjustment);
+    void show_case(const AdjustmentCase& adjustment) override;
     // After a document filled `before` into `after`: shows the item and index sections that
     // changed, as the user's own edits would, keeping every result (which so becomes stale). The
     // change is one step of "실행 취소" on each page it changed, taken back on both together.
-    void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after);
+    void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) override;
     // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
     void undo_linked(UndoAction action);
 
@@ -67,11 +65,11 @@ public:
 
     // The case's own file, kept by the case session; the save and export dialogs open beside it.
     [[nodiscard]] const std::optional<std::filesystem::path>& case_file() const { return case_file_; }
-    void set_case_file(std::optional<std::filesystem::path> file) { case_file_ = std::move(file); }
+    void set_case_file(std::optional<std::filesystem::path> file) override { case_file_ = std::move(file); }
     // What a save or export dialog proposes: "{project name}_{base_name}" (just `base_name` while the
     // panel has no project name) in the case file's folder (the dialog's own start while the case has
     // no file). Characters no file name may hold become "_".
-    [[nodiscard]] QString proposed_path(const QString& base_name) const;
+    [[nodiscard]] QString proposed_path(const QString& base_name) const override;
 
 private:
     Prompts& prompts_;

@@ -51,7 +51,7 @@ MainWindow::MainWindow(Prompts& prompts, const std::filesystem::path& settings_f
     app_ = new App(container, prompts);
     inner->addWidget(app_, 1);
 
-    session_ = new CaseSession(*this, *app_, prompts, settings_folder);
+    session_ = new CaseSession(*this, *app_, app_->results(), prompts, settings_folder);
     connect(session_, &CaseSession::title_changed, this, &QWidget::setWindowTitle);
     build_menu();
 }
