@@ -106,8 +106,8 @@ std::vector<Row> item_rows(int count) {
         const long long c = b + (i * 104729) % (b / 2) - b / 5;
         const long long a = b + (i * 15485863) % (b / 3) - b / 6;
         const long long qty = (i * 31) % 10000 + 1;
-        rows.push_back({i % 2 ? Decimal::parse(std::to_string(qty) + "e-1") : Decimal(qty), Decimal(a), Decimal(b),
-                        Decimal(c)});
+        rows.push_back(
+            {i % 2 ? Decimal::parse(std::to_string(qty) + "e-1") : Decimal(qty), Decimal(a), Decimal(b), Decimal(c)});
     }
     return rows;
 }

@@ -6,8 +6,8 @@
 // Usage: ui_item_table_bench [ROWS] [RUNS]      (defaults 20000 and 7)
 
 #include "case/engine_input.h"
-#include "ui/shell/app.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/app.h"
 #include "ui/shell/prompts.h"
 
 #include <QApplication>
@@ -20,8 +20,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -169,9 +169,7 @@ int main(int argc, char** argv) {
     Figures load, calculate, scroll, redraw;
     for (int run = 0; run < runs; ++run) {
         // Load: what the import of a bill of quantities does.
-        load.add(time_until_painted(table, [&] {
-            tab->set_rows(bill_texts);
-        }));
+        load.add(time_until_painted(table, [&] { tab->set_rows(bill_texts); }));
 
         // Calculate and show the per-row results and the summary.
         calculate.add(time_until_painted(table, [&] { tab->calculate(); }));

@@ -8,8 +8,8 @@
 #include "report/service_contract_report_export.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -21,7 +21,8 @@ semir::ContractContext bench_context() {
     semir::ContractContext context;
     context.project_name = "벤치마크 공사";
     context.contractor_name = "(주)벤치마크";
-    context.contract_date = std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{2}};
+    context.contract_date =
+        std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{1}, std::chrono::day{2}};
     context.adjustment_base_date =
         std::chrono::year_month_day{std::chrono::year{2024}, std::chrono::month{6}, std::chrono::day{30}};
     context.contract_amount = Decimal(1234567890);
@@ -62,8 +63,15 @@ semir::FullServiceAdjustmentResult service_result(long long jobs) {
     for (long long i = 0; i < jobs; ++i) {
         semir::ApplicablePriceResult job;
         const Decimal a(5000000 + 1000 * i);
-        job.tracking = {"기술자 " + std::to_string(i + 1), "개월", Decimal(100 + i % 50), a, a,
-                        a * Decimal::parse("1.04"), Decimal(i % 10), Decimal(0), Decimal(0)};
+        job.tracking = {"기술자 " + std::to_string(i + 1),
+                        "개월",
+                        Decimal(100 + i % 50),
+                        a,
+                        a,
+                        a * Decimal::parse("1.04"),
+                        Decimal(i % 10),
+                        Decimal(0),
+                        Decimal(0)};
         full.tracking_results.push_back(std::move(job));
     }
     full.overhead_rate = Decimal::parse("0.749");

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!stream) stream = compound.open_stream("Book");
         if (!stream) return 0;
         std::array<std::uint8_t, 4096> buffer{};
-        for (const std::uint64_t start : {std::uint64_t{0}, stream->size() / 2, stream->size() - 1, stream->size() + 1}) {
+        for (const std::uint64_t start :
+             {std::uint64_t{0}, stream->size() / 2, stream->size() - 1, stream->size() + 1}) {
             stream->seek(start);
             std::uint64_t total = 0;
             for (std::size_t got; (got = stream->read(buffer)) > 0;) {

@@ -2,8 +2,8 @@
 // parser, and checks what must hold for any input.
 //   build-fuzz/fuzz/contract_parser_fuzzer fuzz/corpus/contract_parser -dict=fuzz/contract_parser.dict
 
-#include "sources/contract_parser.h"
 #include "platform/text/utf8_text.h"
+#include "sources/contract_parser.h"
 
 #include <cstddef>
 #include <cstdint>

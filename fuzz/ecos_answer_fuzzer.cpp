@@ -4,8 +4,8 @@
 // Build: see fuzz/CMakeLists.txt. Run:
 //   build-fuzz/fuzz/ecos_answer_fuzzer fuzz/corpus/ecos_answer
 
-#include "sources/ecos_client.h"
 #include "platform/text/json_text.h"
+#include "sources/ecos_client.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // of quantities. Any outcome but a WorkbookError or a normal return (a crash, a leak, another
 // exception, a hang, memory beyond the limit) is a finding.
 
-#include "sources/breakdown_parser.h"
 #include "platform/documents/workbook_reader.h"
+#include "sources/breakdown_parser.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 source scripts/project.sh
 bash scripts/setup.sh
 
-# The layout check (scripts/check-format.sh) joins here, first as it takes seconds, in the commit
-# that applies .clang-format to the whole tree once.
+# The layout of .clang-format first: it takes seconds (scripts/format.sh applies it).
+bash scripts/check-format.sh
 
 jobs=$(nproc)
 cmake -S . -B "$SEMIR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -170,5 +170,4 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
     return search;
 }
 
-
 }  // namespace semir

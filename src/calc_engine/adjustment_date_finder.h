@@ -52,21 +52,21 @@ struct AdjustmentDateCandidate {
     std::map<CostCategory, Decimal> compare_indices;
     std::vector<CostCategory> missing;
     std::optional<Decimal> adjustment_rate_k;  // absent when a value is missing
-    bool rate_met = false;    // |K| reaches the regime's fluctuation rate
-    bool period_met = false;  // the 90 days have run, or force majeure lifts the rule
-    bool eligible = false;    // both
+    bool rate_met = false;                     // |K| reaches the regime's fluctuation rate
+    bool period_met = false;                   // the 90 days have run, or force majeure lifts the rule
+    bool eligible = false;                     // both
 };
 
 struct AdjustmentDateSearch {
     LawMode law_mode = DEFAULT_LAW_MODE;  // the regime whose rule the search applies
-    Date period_start;       // the previous adjustment date, else the contract date
-    Date period_end_date;    // the first day on which the period rule holds (period start + 90 days)
-    Decimal fluctuation_rate;  // the regime's minimum |K| (0.03)
-    std::vector<CostCategory> looked_up;            // the categories moved by published indices
-    std::map<CostCategory, Decimal> base_indices;   // their base index at the period start, where published
-    std::vector<AdjustmentDateCandidate> months;    // from the period start's month on
-    std::optional<std::size_t> suggested;           // the earliest eligible month, an index into `months`
-    std::vector<std::string> notes;                 // what the user should know about the result
+    Date period_start;                    // the previous adjustment date, else the contract date
+    Date period_end_date;                 // the first day on which the period rule holds (period start + 90 days)
+    Decimal fluctuation_rate;             // the regime's minimum |K| (0.03)
+    std::vector<CostCategory> looked_up;  // the categories moved by published indices
+    std::map<CostCategory, Decimal> base_indices;  // their base index at the period start, where published
+    std::vector<AdjustmentDateCandidate> months;   // from the period start's month on
+    std::optional<std::size_t> suggested;          // the earliest eligible month, an index into `months`
+    std::vector<std::string> notes;                // what the user should know about the result
 };
 
 // Months counted from year 0, so that a range of months is a plain loop, and the first day of one.

@@ -14,9 +14,7 @@ constexpr std::string_view LOCAL_VALUE = "지방계약법";
 
 }  // namespace
 
-std::string_view law_mode_value(LawMode mode) {
-    return mode == LawMode::NATIONAL ? NATIONAL_VALUE : LOCAL_VALUE;
-}
+std::string_view law_mode_value(LawMode mode) { return mode == LawMode::NATIONAL ? NATIONAL_VALUE : LOCAL_VALUE; }
 
 std::optional<LawMode> law_mode_from_value(std::string_view value) {
     if (value == NATIONAL_VALUE) {
@@ -28,13 +26,9 @@ std::optional<LawMode> law_mode_from_value(std::string_view value) {
     return std::nullopt;
 }
 
-Decimal truncate_decimal(const Decimal& value, int places) {
-    return without_negative_zero(value.truncated(places));
-}
+Decimal truncate_decimal(const Decimal& value, int places) { return without_negative_zero(value.truncated(places)); }
 
-Decimal without_negative_zero(const Decimal& value) {
-    return value.is_zero() && value.sign_bit() ? -value : value;
-}
+Decimal without_negative_zero(const Decimal& value) { return value.is_zero() && value.sign_bit() ? -value : value; }
 
 RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::optional<Date>& contract_date,
                                     const std::optional<Date>& last_adjustment_date,

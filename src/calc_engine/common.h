@@ -34,9 +34,9 @@ struct LawRule;
 struct RequirementCheck {
     bool meets_fluctuation_requirement = false;
     bool meets_period_requirement = false;
-    long long elapsed_days = 0;              // negative when the base date lies before the start date
-    std::vector<std::string> warnings;       // period message first, fluctuation message second
-    LawMode law_mode = DEFAULT_LAW_MODE;     // the regime whose rule was checked, for the texts shown
+    long long elapsed_days = 0;           // negative when the base date lies before the start date
+    std::vector<std::string> warnings;    // period message first, fluctuation message second
+    LawMode law_mode = DEFAULT_LAW_MODE;  // the regime whose rule was checked, for the texts shown
 };
 
 struct ContractContext {
@@ -44,11 +44,11 @@ struct ContractContext {
     std::string contractor_name;
     LawMode law_mode = DEFAULT_LAW_MODE;
     std::optional<Date> contract_date;
-    Decimal contract_amount;                 // won
+    Decimal contract_amount;  // won
     std::optional<Date> last_adjustment_date;
     std::optional<Date> adjustment_base_date;
-    Decimal advance_payment_rate;            // fraction, 0.3 = 30 %
-    Decimal advance_payment_amount;          // won; carried, read by no computation
+    Decimal advance_payment_rate;    // fraction, 0.3 = 30 %
+    Decimal advance_payment_amount;  // won; carried, read by no computation
     bool is_disaster_exception = false;
     std::string reviewer_title = "책임건설사업관리기술인";
     std::string reviewer_name;
@@ -88,10 +88,10 @@ template <class Source>
 
 // How every method ends once its rate is known, under the names its result record uses.
 struct AdjustmentOutcome {
-    Decimal adjustment_rate_k;           // truncated toward zero
-    Decimal adjustment_amount;           // applicable price base x K, exact
+    Decimal adjustment_rate_k;  // truncated toward zero
+    Decimal adjustment_amount;  // applicable price base x K, exact
     Decimal advance_payment_deduction;
-    Decimal final_adjustment_amount;     // amount - deduction, then the method's own cut if it has one
+    Decimal final_adjustment_amount;  // amount - deduction, then the method's own cut if it has one
     bool is_increase = false;
     RequirementCheck requirement_check;
 };
@@ -103,8 +103,7 @@ using FinalAmountCut = Decimal (*)(const Decimal& amount);
 // base times K; a rise deducts the advance payment's share; the eligibility check runs on K.
 // Throws std::invalid_argument as check_requirements does.
 [[nodiscard]] AdjustmentOutcome conclude_adjustment(const Decimal& untruncated_rate, int rate_places,
-                                                    const Decimal& applicable_price_base,
-                                                    const ContractTerms& terms,
+                                                    const Decimal& applicable_price_base, const ContractTerms& terms,
                                                     FinalAmountCut final_cut = nullptr);
 
 // Moves the outcome into a result record that names its fields alike.
@@ -135,8 +134,7 @@ void store_outcome(AdjustmentOutcome&& outcome, Result& result) {
                                                   const std::optional<Date>& contract_date,
                                                   const std::optional<Date>& last_adjustment_date,
                                                   const std::optional<Date>& adjustment_base_date,
-                                                  const LawRule& law_rule,
-                                                  bool is_disaster_exception = false);
+                                                  const LawRule& law_rule, bool is_disaster_exception = false);
 
 // A fall carries no deduction (the advance bought at the earlier, higher prices); a rise deducts
 // amount x rate, exact.

@@ -88,15 +88,14 @@ IndexAdjustmentResult calc_index_adjustment(const IndexAdjustmentInput& data) {
     std::vector<CostCategoryResult>& categories = result.category_results;
     categories.reserve(data.entries.size() + 3);
     for (const CostCategoryEntry& entry : data.entries) {
-        categories.push_back(category_result(entry.category, entry.amount, data.net_construction_cost,
-                                             entry.base_index, entry.compare_index));
+        categories.push_back(category_result(entry.category, entry.amount, data.net_construction_cost, entry.base_index,
+                                             entry.compare_index));
     }
 
     // H (산재보험료) follows labour: derived from the labour amount and moved by the labour index.
     if (!data.industrial_accident_insurance_rate.is_zero() || !data.labor_cost_amount.is_zero()) {
         categories.push_back(category_result(
-            CostCategory::H,
-            calc_h_category_amount(data.labor_cost_amount, data.industrial_accident_insurance_rate),
+            CostCategory::H, calc_h_category_amount(data.labor_cost_amount, data.industrial_accident_insurance_rate),
             data.net_construction_cost, data.labor_base_index, data.labor_compare_index));
     }
     // I (산업안전보건관리비) exists only with a rate; it is moved by the labour index as well.

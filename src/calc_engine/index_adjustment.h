@@ -38,15 +38,15 @@ inline constexpr CostCategory RESIDUAL_CATEGORY = CostCategory::Z;
 
 struct CostCategoryEntry {
     CostCategory category = CostCategory::A;
-    Decimal amount;          // won
-    Decimal base_index;      // never 0
+    Decimal amount;      // won
+    Decimal base_index;  // never 0
     Decimal compare_index;
 };
 
 struct CostCategoryResult {
     CostCategory category = CostCategory::A;
-    Decimal weight;               // amount / net construction cost
-    Decimal index_change_rate;    // compare / base
+    Decimal weight;                 // amount / net construction cost
+    Decimal index_change_rate;      // compare / base
     Decimal base_date_coefficient;  // weight x rate
     // What the weight and the rate were computed from, for the reports: the entered or derived amount
     // (for Z the net construction cost the other categories leave), and the two indices (absent for Z,
@@ -58,7 +58,7 @@ struct CostCategoryResult {
 
 struct IndexAdjustmentInput {
     std::vector<CostCategoryEntry> entries;
-    Decimal net_construction_cost;       // never 0
+    Decimal net_construction_cost;  // never 0
     Decimal applicable_price_base;
     Decimal advance_payment_rate;
     LawMode law_mode = DEFAULT_LAW_MODE;
@@ -78,7 +78,7 @@ struct IndexAdjustmentInput {
 
 struct IndexAdjustmentResult {
     std::vector<CostCategoryResult> category_results;  // entries, then H, then I, then Z
-    Decimal adjustment_rate_k;        // truncated toward zero to 5 places
+    Decimal adjustment_rate_k;                         // truncated toward zero to 5 places
     Decimal adjustment_amount;
     Decimal advance_payment_deduction;
     Decimal final_adjustment_amount;

@@ -43,8 +43,8 @@ void fill_item_row(const ItemRow& row, ItemRowResult& result) {
     require_bid_price(row.bid_unit_price);
     result.row = row;
     result.fluctuation_rate_d = fluctuation_rate(row.bid_unit_price, row.adjustment_unit_price);
-    auto [change, label] = unit_price_change(row.contract_unit_price, row.bid_unit_price,
-                                             row.adjustment_unit_price, result.fluctuation_rate_d);
+    auto [change, label] = unit_price_change(row.contract_unit_price, row.bid_unit_price, row.adjustment_unit_price,
+                                             result.fluctuation_rate_d);
     result.unit_price_change_e = std::move(change);
     result.rule_applied = std::move(label);
     result.adjusted_unit_price_f = row.contract_unit_price + result.unit_price_change_e;

@@ -14,24 +14,24 @@ namespace semir {
 struct ItemRow {
     std::string name;
     Decimal remaining_qty;
-    Decimal contract_unit_price;     // a
-    Decimal bid_unit_price;          // b, never 0
-    Decimal adjustment_unit_price;   // c
+    Decimal contract_unit_price;    // a
+    Decimal bid_unit_price;         // b, never 0
+    Decimal adjustment_unit_price;  // c
 };
 
 struct ItemRowResult {
     ItemRow row;
-    Decimal fluctuation_rate_d;      // (c - b) / b, not truncated
+    Decimal fluctuation_rate_d;  // (c - b) / b, not truncated
     Decimal unit_price_change_e;
-    std::string rule_applied;        // "기준1", "기준2", "기준3" or "기준1(하락)"
-    Decimal adjusted_unit_price_f;   // a + e
-    Decimal amount_change;           // e x remaining_qty
+    std::string rule_applied;       // "기준1", "기준2", "기준3" or "기준1(하락)"
+    Decimal adjusted_unit_price_f;  // a + e
+    Decimal amount_change;          // e x remaining_qty
 };
 
 struct ItemAdjustmentInput {
     std::vector<ItemRow> rows;
     Decimal incidental_expense_rate;
-    Decimal applicable_price_base;   // never 0
+    Decimal applicable_price_base;  // never 0
     Decimal advance_payment_rate;
     LawMode law_mode = DEFAULT_LAW_MODE;
     std::optional<Date> contract_date;
@@ -44,8 +44,8 @@ struct ItemAdjustmentResult {
     std::vector<ItemRowResult> row_results;
     Decimal base_amount_change;
     Decimal total_amount_change;
-    Decimal adjustment_rate_k;       // truncated toward zero to 4 places
-    Decimal adjustment_amount;       // applicable_price_base x K, exact
+    Decimal adjustment_rate_k;  // truncated toward zero to 4 places
+    Decimal adjustment_amount;  // applicable_price_base x K, exact
     Decimal advance_payment_deduction;
     Decimal final_adjustment_amount;
     bool is_increase = false;
@@ -67,8 +67,7 @@ struct ItemAdjustmentResult {
 // calc_item_adjustment computes every row and then calls this; a caller that prices the rows one at
 // a time (a bill of a million rows, read from a file) keeps the sum itself and calls it at the end.
 // The result's row_results stay empty and data.rows is not read.
-[[nodiscard]] ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change,
-                                                    const ItemAdjustmentInput& data);
+[[nodiscard]] ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const ItemAdjustmentInput& data);
 [[nodiscard]] ItemAdjustmentResult calc_item_adjustment(const ItemAdjustmentInput& data);
 
 }  // namespace semir

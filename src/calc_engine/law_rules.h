@@ -13,14 +13,14 @@ namespace semir {
 
 struct LawRule {
     LawMode law_mode;
-    int period_requirement_days;            // days since the start date
-    Decimal fluctuation_requirement_rate;   // minimum |K|, fraction
-    Decimal single_item_rate;               // carried in the table, read by no operation
-    std::string act;                        // the act's full name
-    std::string act_article;                // the act's article on adjusting the contract amount
-    std::string decree_article;             // the article of its enforcement decree (시행령)
-    std::string rule_article;               // the article of its enforcement rule (시행규칙)
-    std::string standards_citation;         // the execution standards and general conditions applied
+    int period_requirement_days;           // days since the start date
+    Decimal fluctuation_requirement_rate;  // minimum |K|, fraction
+    Decimal single_item_rate;              // carried in the table, read by no operation
+    std::string act;                       // the act's full name
+    std::string act_article;               // the act's article on adjusting the contract amount
+    std::string decree_article;            // the article of its enforcement decree (시행령)
+    std::string rule_article;              // the article of its enforcement rule (시행규칙)
+    std::string standards_citation;        // the execution standards and general conditions applied
     Date last_verified;
 };
 
@@ -34,10 +34,10 @@ extern const std::map<LawMode, LawRule> LAW_RULES;
 
 // What the screens and documents say of a regime's rules.
 struct LawRuleTexts {
-    std::string period;              // "90일"
-    std::string fluctuation;         // "3%", the rate in its shortest form
-    std::string decree_citation;     // "국가를 당사자로 하는 계약에 관한 법률 시행령 제64조"
-    std::string rule_citation;       // "국가를 당사자로 하는 계약에 관한 법률 시행규칙 제74조"
+    std::string period;           // "90일"
+    std::string fluctuation;      // "3%", the rate in its shortest form
+    std::string decree_citation;  // "국가를 당사자로 하는 계약에 관한 법률 시행령 제64조"
+    std::string rule_citation;    // "국가를 당사자로 하는 계약에 관한 법률 시행규칙 제74조"
     // The act, decree and rule articles in one phrase, as a request to the client cites them:
     // "국가를 당사자로 하는 계약에 관한 법률 제19조, 동법 시행령 제64조 및 동법 시행규칙 제74조".
     std::string request_basis;

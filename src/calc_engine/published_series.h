@@ -17,8 +17,8 @@ namespace semir {
 
 // The occupation groups of the wage table, in column order. 공사직종 comes closest to the market
 // wage used for construction escalation and is the group the look-up uses.
-inline constexpr std::array<std::string_view, 6> CATEGORY_COLUMNS{
-    "전체직종", "공사직종", "광전자직종", "국가유산직종", "원자력직종", "기타직종"};
+inline constexpr std::array<std::string_view, 6> CATEGORY_COLUMNS{"전체직종",     "공사직종",   "광전자직종",
+                                                                  "국가유산직종", "원자력직종", "기타직종"};
 inline constexpr std::string_view DEFAULT_WAGE_GROUP = "공사직종";
 
 // One half-year's announcement of the wage table.

@@ -4,9 +4,7 @@
 
 namespace semir {
 
-Decimal _int_floor(const Decimal& value) {
-    return without_negative_zero(value.floored());
-}
+Decimal _int_floor(const Decimal& value) { return without_negative_zero(value.floored()); }
 
 ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {
     ApplicablePriceResult result;
@@ -33,9 +31,7 @@ ApplicablePriceResult calc_applicable_price(const PersonnelTracking& tracking) {
 namespace {
 
 // The amount actually claimed is cut toward zero to a whole multiple of 100,000 won (10만원).
-Decimal cut_to_hundred_thousand_won(const Decimal& amount) {
-    return truncate_decimal(amount, -5);
-}
+Decimal cut_to_hundred_thousand_won(const Decimal& amount) { return truncate_decimal(amount, -5); }
 
 }  // namespace
 
@@ -105,8 +101,8 @@ ServiceAdjustmentResult calc_service_totals(const DirectLaborCost& labor, const 
         expense_base_sum += result.direct_expense_bases.back().second;
     }
 
-    result.subtotal_amount_change = labor_change + result.overhead_amount_change +
-                                    result.technical_fee_amount_change + expense_change_sum;
+    result.subtotal_amount_change =
+        labor_change + result.overhead_amount_change + result.technical_fee_amount_change + expense_change_sum;
     result.subtotal_base = labor_base + result.overhead_base + result.technical_fee_base + expense_base_sum;
     result.vat_amount_change = _int_floor(result.subtotal_amount_change * data.vat_rate);
     result.vat_base = _int_floor(result.subtotal_base * data.vat_rate);
@@ -117,10 +113,10 @@ ServiceAdjustmentResult calc_service_totals(const DirectLaborCost& labor, const 
         throw std::invalid_argument(
             "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요");
     }
-    store_outcome(conclude_adjustment(result.total_amount_change / result.applicable_price_base, SERVICE_K_PLACES,
-                                      result.applicable_price_base, contract_terms_of(data),
-                                      cut_to_hundred_thousand_won),
-                  result);
+    store_outcome(
+        conclude_adjustment(result.total_amount_change / result.applicable_price_base, SERVICE_K_PLACES,
+                            result.applicable_price_base, contract_terms_of(data), cut_to_hundred_thousand_won),
+        result);
     return result;
 }
 

@@ -17,10 +17,10 @@ namespace semir {
 struct PersonnelTracking {
     std::string name;
     std::string unit;
-    Decimal total_quantity;          // D
-    Decimal contract_time_price;     // A, surveyed at the contract date
-    Decimal contract_book_price;     // B, from the contract's priced breakdown
-    Decimal adjustment_time_price;   // C, surveyed at the adjustment base date
+    Decimal total_quantity;         // D
+    Decimal contract_time_price;    // A, surveyed at the contract date
+    Decimal contract_book_price;    // B, from the contract's priced breakdown
+    Decimal adjustment_time_price;  // C, surveyed at the adjustment base date
     Decimal planned_quantity;
     Decimal actual_quantity;
     Decimal completed_quantity;
@@ -28,35 +28,35 @@ struct PersonnelTracking {
 
 struct ApplicablePriceResult {
     PersonnelTracking tracking;
-    Decimal total_amount;            // total quantity x B
-    Decimal excluded_quantity;       // max(planned, actual, completed)
-    Decimal excluded_amount;         // B x excluded quantity
-    Decimal applicable_quantity;     // total - excluded (N)
-    Decimal applicable_amount;       // total amount - excluded amount
+    Decimal total_amount;         // total quantity x B
+    Decimal excluded_quantity;    // max(planned, actual, completed)
+    Decimal excluded_amount;      // B x excluded quantity
+    Decimal applicable_quantity;  // total - excluded (N)
+    Decimal applicable_amount;    // total amount - excluded amount
 };
 
 // One job of sheet "5조정율산출표".
 struct PersonnelItem {
     std::string name;
     Decimal quantity;
-    Decimal contract_time_price;     // A
-    Decimal contract_book_price;     // B
-    Decimal adjustment_time_price;   // C
+    Decimal contract_time_price;    // A
+    Decimal contract_book_price;    // B
+    Decimal adjustment_time_price;  // C
     std::string unit = "개월";
 };
 
 struct PersonnelItemResult {
     PersonnelItem item;
-    Decimal fluctuation_rate_d;      // TRUNC((C-A)/A, 4)
-    Decimal unit_price_change_e;     // INT(B x d)
-    Decimal amount_change;           // INT(quantity x e)
-    Decimal adjusted_price_f;        // B + e
-    Decimal base_amount;             // quantity x B, not rounded
+    Decimal fluctuation_rate_d;   // TRUNC((C-A)/A, 4)
+    Decimal unit_price_change_e;  // INT(B x d)
+    Decimal amount_change;        // INT(quantity x e)
+    Decimal adjusted_price_f;     // B + e
+    Decimal base_amount;          // quantity x B, not rounded
 };
 
 struct DirectExpenseItem {
     std::string name;
-    Decimal rate;                    // fraction of the direct labour cost
+    Decimal rate;  // fraction of the direct labour cost
 };
 
 // (name, whole-won amount)
@@ -78,11 +78,11 @@ struct ServiceAdjustmentInput {
 
 struct ServiceAdjustmentResult {
     std::vector<PersonnelItemResult> personnel_results;
-    Decimal direct_labor_cost_amount_change;   // ①
+    Decimal direct_labor_cost_amount_change;  // ①
     Decimal direct_labor_cost_base;
-    Decimal overhead_amount_change;            // ②
+    Decimal overhead_amount_change;  // ②
     Decimal overhead_base;
-    Decimal technical_fee_amount_change;       // ③
+    Decimal technical_fee_amount_change;  // ③
     Decimal technical_fee_base;
     std::vector<NamedAmount> direct_expense_amount_changes;  // ④
     std::vector<NamedAmount> direct_expense_bases;
@@ -92,10 +92,10 @@ struct ServiceAdjustmentResult {
     Decimal vat_base;
     Decimal total_amount_change;
     Decimal applicable_price_base;
-    Decimal adjustment_rate_k;                 // truncated toward zero to 4 places
+    Decimal adjustment_rate_k;  // truncated toward zero to 4 places
     Decimal adjustment_amount;
     Decimal advance_payment_deduction;
-    Decimal final_adjustment_amount;           // truncated toward zero to a multiple of 10^5 won
+    Decimal final_adjustment_amount;  // truncated toward zero to a multiple of 10^5 won
     bool is_increase = false;
     RequirementCheck requirement_check;
 };
@@ -157,7 +157,7 @@ struct DirectLaborCost {
 // tracking_results and the service result's personnel_results stay empty.
 [[nodiscard]] FullServiceAdjustmentResult calc_full_service_totals(const DirectLaborCost& labor,
                                                                    const ServiceAdjustmentOptions& options);
-[[nodiscard]] FullServiceAdjustmentResult calc_full_service_adjustment(
-    const std::vector<PersonnelTracking>& trackings, const ServiceAdjustmentOptions& options = {});
+[[nodiscard]] FullServiceAdjustmentResult calc_full_service_adjustment(const std::vector<PersonnelTracking>& trackings,
+                                                                       const ServiceAdjustmentOptions& options = {});
 
 }  // namespace semir

@@ -25,9 +25,9 @@ struct CaseContext {
     std::string project_name;
     std::string contractor_name;
     std::string law_mode = "지방계약법";  // the selected regime's value text
-    std::string contract_date;           // typed date, "YYYY-MM-DD" when complete
+    std::string contract_date;            // typed date, "YYYY-MM-DD" when complete
     std::string contract_amount;
-    std::string last_adjustment_date;    // empty: no previous adjustment
+    std::string last_adjustment_date;  // empty: no previous adjustment
     std::string adjustment_base_date;
     std::string advance_payment_rate = "0";
     std::string advance_payment_amount;  // carried for the reports; no entry shows it

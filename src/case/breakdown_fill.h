@@ -1,8 +1,8 @@
 #pragma once
 // Where a priced bill of quantities goes in a case: the one rule for the document import.
 
-#include "sources/breakdown_parser.h"
 #include "case/adjustment_case.h"
+#include "sources/breakdown_parser.h"
 
 namespace semir {
 

@@ -6,19 +6,19 @@
 #include "platform/text/korean_particle.h"
 #include "platform/text/utf8_text.h"
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
 #include <concepts>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <initializer_list>
 #include <optional>
 #include <set>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
@@ -124,7 +124,8 @@ public:
         const auto& member = find(key);
         if (!member) return std::nullopt;
         simdjson::dom::array list;
-        if (member->get_array().get(list) != simdjson::SUCCESS) document_.fail(child(key), "목록([ ... ])이어야 합니다");
+        if (member->get_array().get(list) != simdjson::SUCCESS)
+            document_.fail(child(key), "목록([ ... ])이어야 합니다");
         return list;
     }
 
@@ -144,10 +145,8 @@ private:
             case Kind::NUMBER:
                 if (member.is_number()) document_.fail(path, "숫자는 따옴표로 감싼 텍스트여야 합니다");
                 document_.fail(path, "숫자를 담은 텍스트여야 합니다");
-            case Kind::DATE:
-                document_.fail(path, "날짜는 \"YYYY-MM-DD\" 형식의 텍스트 또는 null이어야 합니다");
-            case Kind::TEXT:
-                break;
+            case Kind::DATE: document_.fail(path, "날짜는 \"YYYY-MM-DD\" 형식의 텍스트 또는 null이어야 합니다");
+            case Kind::TEXT: break;
         }
         document_.fail(path, "텍스트여야 합니다");
     }
@@ -390,12 +389,18 @@ struct MemberNames {
     void flag(std::string_view name, bool) { names.push_back(name); }
     void category(std::string_view name, CostCategory) { names.push_back(name); }
     template <class Item>
-    void list(std::string_view name, const std::vector<Item>&, Need) { names.push_back(name); }
+    void list(std::string_view name, const std::vector<Item>&, Need) {
+        names.push_back(name);
+    }
     void version(std::string_view name) { names.push_back(name); }
     template <class Section>
-    void record(std::string_view name, const Section&) { names.push_back(name); }
+    void record(std::string_view name, const Section&) {
+        names.push_back(name);
+    }
     template <class Section>
-    void section(std::string_view name, const std::optional<Section>&) { names.push_back(name); }
+    void section(std::string_view name, const std::optional<Section>&) {
+        names.push_back(name);
+    }
 };
 
 // The names of `Record`'s members, in the file's order; worked out once.
@@ -437,9 +442,9 @@ void check_version(const ObjectReader& top, std::string_view name) {
         top.document().fail(top.child(name), "정수여야 합니다");
     }
     if (version != CASE_FORMAT_VERSION) {
-        top.document().fail(top.child(name),
-                            "지원하지 않는 형식 버전입니다: " + std::to_string(version) + " (이 프로그램이 읽는 버전은 " +
-                                std::to_string(CASE_FORMAT_VERSION) + ")");
+        top.document().fail(top.child(name), "지원하지 않는 형식 버전입니다: " + std::to_string(version) +
+                                                 " (이 프로그램이 읽는 버전은 " + std::to_string(CASE_FORMAT_VERSION) +
+                                                 ")");
     }
 }
 
@@ -557,10 +562,12 @@ AdjustmentCase read_document(const SqueezedText& text, std::string_view label,
     Element root;
     if (parser.parse(text.bytes.data(), text.size(), false).get(root) != simdjson::SUCCESS) {
         if (const auto where = syntax_error_at()) {
-            throw CaseFileError(std::string(label) + particle_after(label, Particle::i_ga) + " 올바른 JSON이 아닙니다 (" + *where + ")");
+            throw CaseFileError(std::string(label) + particle_after(label, Particle::i_ga) +
+                                " 올바른 JSON이 아닙니다 (" + *where + ")");
         }
         // Valid JSON beyond what the reader takes: nesting deeper than 1024 levels, a number out of range.
-        throw CaseFileError(std::string(label) + particle_after(label, Particle::eul_reul) + " 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
+        throw CaseFileError(std::string(label) + particle_after(label, Particle::eul_reul) +
+                            " 읽을 수 없습니다: 중첩이 너무 깊거나 범위를 벗어난 숫자가 있습니다");
     }
     return read_root(document, root);
 }
@@ -592,7 +599,9 @@ public:
         add(name, kind == Kind::DATE ? date_json(field) : Json(field));
     }
     void flag(std::string_view name, bool field) { add(name, Json(field)); }
-    void category(std::string_view name, CostCategory field) { add(name, Json(std::string(cost_category_value(field)))); }
+    void category(std::string_view name, CostCategory field) {
+        add(name, Json(std::string(cost_category_value(field))));
+    }
     template <class Item>
     void list(std::string_view name, const std::vector<Item>& items, Need) {
         Json elements = Json::array();
@@ -601,7 +610,9 @@ public:
     }
     void version(std::string_view name) { add(name, Json(CASE_FORMAT_VERSION)); }
     template <class Section>
-    void record(std::string_view name, const Section& section) { add(name, record_json(section)); }
+    void record(std::string_view name, const Section& section) {
+        add(name, record_json(section));
+    }
     template <class Section>
     void section(std::string_view name, const std::optional<Section>& section) {
         if (section) add(name, record_json(*section));
@@ -657,7 +668,8 @@ std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_
 }
 
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {
-    if (text.size() > CASE_FILE_MAX_BYTES) throw CaseFileError(case_file_too_large_message(text.size(), document_label));
+    if (text.size() > CASE_FILE_MAX_BYTES)
+        throw CaseFileError(case_file_too_large_message(text.size(), document_label));
     return read_document(squeezed(text), document_label, [&]() -> std::optional<std::string> {
         const auto byte = json_error_byte(text);
         if (!byte) return std::nullopt;
@@ -676,10 +688,8 @@ AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_vie
     SqueezedText text;
     std::uintmax_t size = 0;
     switch (read_whole_file(path, text, size)) {
-        case FileReading::READ:
-            break;
-        case FileReading::TOO_LARGE:
-            throw CaseFileError(case_file_too_large_message(size, document_label));
+        case FileReading::READ: break;
+        case FileReading::TOO_LARGE: throw CaseFileError(case_file_too_large_message(size, document_label));
         case FileReading::UNREADABLE:
             throw CaseFileError(std::string(document_label) + " 파일을 읽을 수 없습니다: '" + path_text(path) + "'");
     }

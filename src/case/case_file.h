@@ -62,7 +62,7 @@ inline constexpr std::string_view CASE_FILE_SUFFIX = ".semir";
 // reads the rows of a large case one at a time); nothing when the text is not JSON the parser takes
 // (load_case_file on the whole file then says where it goes wrong).
 [[nodiscard]] std::optional<AdjustmentCase> parse_case_text_if_json(std::string_view text,
-                                                                   std::string_view document_label = "CASE.json");
+                                                                    std::string_view document_label = "CASE.json");
 
 // One element of the item rows or the service jobs given as its own JSON text, followed by the 64
 // bytes of padding the parser may read beyond it. Nothing when the text is not JSON the parser

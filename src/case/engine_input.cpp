@@ -27,11 +27,11 @@ enum class Range {
 // Where a group of texts sits, named only when a message needs it: a file of a hundred thousand rows
 // is read without building a name for every row.
 struct Place {
-    std::string_view section;                 // "item"
-    std::string_view list;                    // "rows", or empty for the section's own members
-    std::optional<std::size_t> position;      // the element of `list`, from 0
-    std::string_view row_label;               // "품목": the desktop says "품목 3행 ..."
-    std::optional<CostCategory> category;     // the desktop says "비목군 D ..."
+    std::string_view section;              // "item"
+    std::string_view list;                 // "rows", or empty for the section's own members
+    std::optional<std::size_t> position;   // the element of `list`, from 0
+    std::string_view row_label;            // "품목": the desktop says "품목 3행 ..."
+    std::optional<CostCategory> category;  // the desktop says "비목군 D ..."
 };
 
 // Reads the texts of one place and reports a refused one the way `reading` asks.
@@ -88,8 +88,7 @@ public:
                                            bool required_on_desktop) const {
         const TypedDate typed = read_typed_date(text);
         switch (typed.shape) {
-            case TypedDate::Shape::DATE:
-                return typed.date;
+            case TypedDate::Shape::DATE: return typed.date;
             case TypedDate::Shape::EMPTY:
                 if (desktop() && required_on_desktop) {
                     refuse_on_desktop(std::string(label) + "을(를) 입력해주세요 (예: 2024-03-15)");
@@ -172,9 +171,11 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
     } else if (in.desktop()) {
         context.law_mode = LawMode::LOCAL;  // neither radio button selected
     } else {
-        in.refuse_in_file("law_mode", "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
+        in.refuse_in_file("law_mode",
+                          "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
     }
-    context.contract_amount = in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.contract_amount =
+        in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
     // A share of the contract amount paid in advance: never more than all of it.
     context.advance_payment_rate = in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율",
                                            Empty::DEFAULT_WHEN_BLANK, "0", Range::FRACTION);
@@ -191,7 +192,8 @@ ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> posit
     const Fields in(reading, place);
     ItemRow built;
     built.name = in.name(row.name, "품명을 입력해주세요");
-    built.remaining_qty = in.number(row.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    built.remaining_qty =
+        in.number(row.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     built.contract_unit_price = in.number(row.contract_unit_price, "contract_unit_price", "계약단가(a)");
     built.bid_unit_price = in.number(row.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
     built.adjustment_unit_price = in.number(row.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
@@ -276,9 +278,9 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     input.industrial_accident_insurance_rate =
         in.rate(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율",
                 Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
-    input.industrial_safety_management_rate = in.rate(index.industrial_safety_management_rate,
-                                                      "industrial_safety_management_rate", "산업안전보건관리비율",
-                                                      Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
+    input.industrial_safety_management_rate =
+        in.rate(index.industrial_safety_management_rate, "industrial_safety_management_rate", "산업안전보건관리비율",
+                Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     input.labor_cost_amount = aux(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
     input.labor_base_index = aux(index.labor_base_index, "labor_base_index", "노무비 기준지수", "100");
     input.labor_compare_index = aux(index.labor_compare_index, "labor_compare_index", "노무비 비교지수", "100");
@@ -394,8 +396,8 @@ void refuse_uncomputable_row(CaseList list, std::size_t position, const DecimalE
     const Place place{names.section, names.list, position, names.row_label, std::nullopt};
     const Fields in(reading, place);
     if (in.desktop()) {
-        throw InputError(std::string(names.row_label) + " " + std::to_string(position + 1) + "행을 계산할 수 없습니다: " +
-                         error.what());
+        throw InputError(std::string(names.row_label) + " " + std::to_string(position + 1) +
+                         "행을 계산할 수 없습니다: " + error.what());
     }
     in.refuse_in_file({}, std::string("계산할 수 없습니다: ") + error.what());
 }
@@ -437,8 +439,8 @@ FullServiceAdjustmentResult calculate_service(const ServiceInput& input, const I
             labor.add(priced.emplace_back(calc_personnel_item(personnel_item_of(job, tracked.back()))));
         });
     }
-    FullServiceAdjustmentResult full =
-        computing_totals(CaseList::SERVICE_JOBS, reading, [&] { return calc_full_service_totals(labor, input.options); });
+    FullServiceAdjustmentResult full = computing_totals(CaseList::SERVICE_JOBS, reading,
+                                                        [&] { return calc_full_service_totals(labor, input.options); });
     full.tracking_results = std::move(tracked);
     full.service_result.personnel_results = std::move(priced);
     return full;

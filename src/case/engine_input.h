@@ -114,8 +114,7 @@ struct InputReading {
 
 // One direct-expense line: name and rate (required; no range, 3 is 300 %). The desktop requires a name.
 [[nodiscard]] DirectExpenseItem build_direct_expense(const DirectExpenseTexts& item,
-                                                     std::optional<std::size_t> position,
-                                                     const InputReading& reading);
+                                                     std::optional<std::size_t> position, const InputReading& reading);
 
 // The texts that read back as `item`: the name and the rate as a plain fraction ("0.03").
 [[nodiscard]] DirectExpenseTexts direct_expense_texts(const DirectExpenseItem& item);
@@ -171,7 +170,6 @@ decltype(auto) computing_totals(CaseList list, const InputReading& reading, Step
 // 항목이 없습니다" for a case file, a fresh section (as a new window shows it) for the desktop.
 [[nodiscard]] const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 [[nodiscard]] const IndexSection& index_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
-[[nodiscard]] const ServiceSection& service_section_of(const AdjustmentCase& adjustment,
-                                                       const InputReading& reading);
+[[nodiscard]] const ServiceSection& service_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 
 }  // namespace semir

@@ -18,7 +18,7 @@ public:
     void feed(std::string_view piece, std::string& out);
 
 private:
-    bool at_start_ = true;     // nothing but a byte order mark and white space so far
+    bool at_start_ = true;      // nothing but a byte order mark and white space so far
     std::size_t bom_seen_ = 0;  // bytes of a leading byte order mark matched so far
     bool in_string_ = false;
     bool escaped_ = false;

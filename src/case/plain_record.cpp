@@ -10,7 +10,6 @@
 namespace semir {
 namespace {
 
-
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 const char* skip_blanks(const char* at, const char* end) {

@@ -1,6 +1,5 @@
 #include "cli/base_date_command.h"
 
-#include "sources/published_index_fetch.h"
 #include "case/case_file.h"
 #include "case/engine_input.h"
 #include "cli/command_support.h"
@@ -8,6 +7,7 @@
 #include "cli/result_json.h"
 #include "platform/text/clock.h"
 #include "platform/text/path_text.h"
+#include "sources/published_index_fetch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,7 +47,10 @@ void write_search(JsonWriter& out, const AdjustmentDateSearch& search) {
         out.key("date");
         out.string(format_date(month.date));
         out.key("adjustment_rate_k");
-        if (month.adjustment_rate_k) write_json(out, *month.adjustment_rate_k); else out.null();
+        if (month.adjustment_rate_k)
+            write_json(out, *month.adjustment_rate_k);
+        else
+            out.null();
         out.key("rate_met");
         out.boolean(month.rate_met);
         out.key("period_met");
@@ -58,7 +61,10 @@ void write_search(JsonWriter& out, const AdjustmentDateSearch& search) {
     }
     out.end_array();
     out.key("suggested_date");
-    if (search.suggested) out.string(format_date(search.months[*search.suggested].date)); else out.null();
+    if (search.suggested)
+        out.string(format_date(search.months[*search.suggested].date));
+    else
+        out.null();
     out.end_object();
 }
 

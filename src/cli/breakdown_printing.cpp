@@ -11,8 +11,8 @@ void print_breakdown(const BreakdownParseResult& result) {
 void print_breakdown(WorkbookReader& workbook, WorkbookFormat format) {
     write_json_to_stdout([&](JsonWriter& out) {
         bool head_written = false;
-        const BreakdownParseResult result =
-            parse_breakdown_workbook(workbook, format, [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
+        const BreakdownParseResult result = parse_breakdown_workbook(
+            workbook, format, [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
                 if (!head_written) write_breakdown_head(out, so_far);
                 head_written = true;
                 write_json(out, item);

@@ -20,7 +20,8 @@ const std::vector<std::string_view> SERVICE_JOBS{"service", "trackings"};
 
 // The file is kept open between readings; only a change written into the same file can get here.
 std::string changed_message() {
-    return case_file_label() + particle_after(case_file_label(), Particle::i_ga) + " 계산하는 동안 바뀌었습니다. 다시 실행해주세요";
+    return case_file_label() + particle_after(case_file_label(), Particle::i_ga) +
+           " 계산하는 동안 바뀌었습니다. 다시 실행해주세요";
 }
 
 std::optional<ItemRow> read_row(ListElementReader& reader, std::string_view text, std::size_t position) {
@@ -129,7 +130,8 @@ std::optional<ItemCaseStream> ItemCaseStream::open(const std::filesystem::path& 
     auto first = read_first<ItemRow>(stream.file_, ITEM_ROWS, CaseList::ITEM_ROWS, read_row, first_pass);
     if (!first) return std::nullopt;
     stream.context_ = build_contract_context(first->rest.context, case_file_reading());
-    stream.input_ = build_item_input(item_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading());
+    stream.input_ =
+        build_item_input(item_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading());
     first->throw_kept_faults();
     stream.rows_ = first->elements;
     return stream;
@@ -144,12 +146,13 @@ std::optional<ServiceCaseStream> ServiceCaseStream::open(const std::filesystem::
     if (!within_case_file_limit(path)) return std::nullopt;
     ServiceCaseStream stream;
     stream.file_ = JsonListFile(path);
-    auto first = read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, CaseList::SERVICE_JOBS, read_row_as_job,
-                                                 first_pass);
+    auto first =
+        read_first<PersonnelTracking>(stream.file_, SERVICE_JOBS, CaseList::SERVICE_JOBS, read_row_as_job, first_pass);
     if (!first) return std::nullopt;
     stream.context_ = build_contract_context(first->rest.context, case_file_reading());
     stream.options_ =
-        build_service_input(service_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading()).options;
+        build_service_input(service_section_of(first->rest, case_file_reading()), stream.context_, case_file_reading())
+            .options;
     first->throw_kept_faults();
     stream.jobs_ = first->elements;
     return stream;

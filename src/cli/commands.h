@@ -12,12 +12,12 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 1;
 inline constexpr int kExitFailure = 2;
 
-using Arguments = std::span<const std::string>;  // after the subcommand name
+using Arguments = std::span<const std::string>;         // after the subcommand name
 using OptionNames = std::span<const std::string_view>;  // "--xlsx", ...
 
 struct Command {
     std::string_view name;
-    std::string_view usage;  // one line for --help
+    std::string_view usage;           // one line for --help
     int (*run)(Arguments arguments);  // nullptr in the syntax alone (name and usage)
 };
 

@@ -2,11 +2,11 @@
 // one JSON object with the fields of ParsedContract and `looks_like_scanned_pdf`. Text that is not
 // valid UTF-8 is written replaced rather than refused: a damaged PDF still reports.
 
-#include "sources/contract_parser.h"
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
 #include "cli/result_json.h"
 #include "platform/text/path_text.h"
+#include "sources/contract_parser.h"
 
 namespace semir::cli {
 

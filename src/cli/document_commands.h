@@ -2,8 +2,8 @@
 // semir-cli contract-pdf FILE.pdf | breakdown FILE.xls|FILE.xlsx: read one of the user's documents
 // and print what the reader finds in it as JSON.
 
-#include "sources/breakdown_parser.h"
 #include "cli/commands.h"
+#include "sources/breakdown_parser.h"
 
 namespace semir::cli {
 

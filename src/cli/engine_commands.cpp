@@ -104,9 +104,15 @@ int run_combined(Arguments arguments) {
         write_json_to_stdout([&](JsonWriter& out) {
             out.begin_object();
             out.key("item");
-            if (item) write_json(out, *item); else out.null();
+            if (item)
+                write_json(out, *item);
+            else
+                out.null();
             out.key("index");
-            if (index) write_json(out, *index); else out.null();
+            if (index)
+                write_json(out, *index);
+            else
+                out.null();
             out.end_object();
         });
     });

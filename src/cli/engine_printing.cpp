@@ -20,8 +20,8 @@ namespace {
 // sum), the second prices each row again and prints it at once. Nothing but the sum is kept.
 bool print_item_streamed(const std::filesystem::path& path) {
     Decimal base_amount_change;
-    const auto stream = ItemCaseStream::open(
-        path, [&](const ItemRow& row) { base_amount_change += calc_item_amount_change(row); });
+    const auto stream =
+        ItemCaseStream::open(path, [&](const ItemRow& row) { base_amount_change += calc_item_amount_change(row); });
     if (!stream) return false;
     const ItemAdjustmentResult totals = computing_totals(CaseList::ITEM_ROWS, case_file_reading(), [&] {
         return calc_item_totals(base_amount_change, stream->input());
@@ -102,8 +102,9 @@ bool print_service_streamed(const std::filesystem::path& path) {
     });
     if (!stream) return false;
     lists.finish();
-    const FullServiceAdjustmentResult totals = computing_totals(
-        CaseList::SERVICE_JOBS, case_file_reading(), [&] { return calc_full_service_totals(labor, stream->options()); });
+    const FullServiceAdjustmentResult totals = computing_totals(CaseList::SERVICE_JOBS, case_file_reading(), [&] {
+        return calc_full_service_totals(labor, stream->options());
+    });
     write_json_to_stdout([&](JsonWriter& out) {
         out.begin_object();
         out.key("tracking_results");

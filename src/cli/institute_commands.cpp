@@ -1,8 +1,8 @@
 #include "cli/institute_commands.h"
 
-#include "sources/construction_data_client.h"
 #include "cli/command_support.h"
 #include "platform/text/path_text.h"
+#include "sources/construction_data_client.h"
 
 #include <fstream>
 #include <iterator>

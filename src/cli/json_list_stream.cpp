@@ -41,7 +41,10 @@ class Cutter {
 public:
     Cutter(std::FILE* file, const std::vector<std::string_view>& list_path, const JsonElementHandler& on_element,
            std::string* rest)
-        : file_(file), path_(list_path), on_element_(on_element), rest_(rest),
+        : file_(file),
+          path_(list_path),
+          on_element_(on_element),
+          rest_(rest),
           buffer_(2 * BLOCK_SIZE + JSON_ELEMENT_PADDING) {}
 
     JsonListStreamOutcome run() {
@@ -177,8 +180,7 @@ private:
                 if (frames_.empty() || frames_.back().is_object != (c == '}')) return Step::STOP;
                 frames_.pop_back();
                 break;
-            default:
-                break;
+            default: break;
         }
         return Step::MORE;
     }
@@ -262,9 +264,7 @@ private:
                     if (depth_ == 0) return finish_element(i);
                     ++i;
                     break;
-                default:
-                    ++i;
-                    break;
+                default: ++i; break;
             }
         }
         scan_from_ = i;
@@ -326,9 +326,9 @@ private:
     JsonBlankSqueezer rest_squeezer_;
 
     std::vector<char> buffer_;
-    std::size_t end_ = 0;          // bytes read into the buffer
-    std::size_t pos_ = 0;          // next byte to look at
-    std::size_t rest_from_ = 0;    // first byte not yet copied to the rest
+    std::size_t end_ = 0;        // bytes read into the buffer
+    std::size_t pos_ = 0;        // next byte to look at
+    std::size_t rest_from_ = 0;  // first byte not yet copied to the rest
     bool end_of_file_ = false;
 
     Mode mode_ = Mode::REST;

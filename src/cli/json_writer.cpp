@@ -9,7 +9,6 @@
 namespace semir::cli {
 namespace {
 
-
 // Whether the text goes out between quotes as it is: nothing to escape and well-formed UTF-8, as keys,
 // numbers, dates and nearly every name are. Eight bytes at a time; a result has hundreds of thousands
 // of texts.
@@ -36,7 +35,8 @@ bool is_plain_text(std::string_view text) {
             word = first | (std::uint64_t{last} << 32);
         } else {  // one to three bytes: the first, the middle and the last, and plain ones above
             const auto byte = [&](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(at[i])}; };
-            word = (BYTE_ONES * 'a' & ~std::uint64_t{0xFFFFFF}) | byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
+            word =
+                (BYTE_ONES * 'a' & ~std::uint64_t{0xFFFFFF}) | byte(0) | (byte(left / 2) << 8) | (byte(left - 1) << 16);
         }
         escaped |= json_string_stops(word);
         high |= word;

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace semir::cli {
 

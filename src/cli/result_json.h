@@ -6,13 +6,13 @@
 // absent date is null; enumerations are their value text ("지방계약법", "B'"); nested records are
 // objects; a (name, amount) pair is a two-element array [name, amount].
 
-#include "sources/breakdown_parser.h"
 #include "calc_engine/common.h"
-#include "sources/contract_parser.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
 #include "cli/json_writer.h"
+#include "sources/breakdown_parser.h"
+#include "sources/contract_parser.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "cli/silenced_stderr.h"
 
-#include <cstdio>
 #include <fcntl.h>
+#include <cstdio>
 #ifdef _WIN32
 #include <io.h>
 #else

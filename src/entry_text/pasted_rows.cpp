@@ -115,7 +115,8 @@ std::vector<PastedLine> split_pasted_block(std::string_view text) {
 }
 
 const PasteColumns& item_paste_columns() {
-    static const PasteColumns columns{{"품명", "잔여수량", "계약단가", "입찰시단가", "물가변동시단가"}, 5, {1, 2, 3, 4}};
+    static const PasteColumns columns{
+        {"품명", "잔여수량", "계약단가", "입찰시단가", "물가변동시단가"}, 5, {1, 2, 3, 4}};
     return columns;
 }
 
@@ -139,9 +140,9 @@ std::vector<ItemRow> read_pasted_item_rows(std::string_view text) {
 std::vector<PersonnelTracking> read_pasted_personnel_rows(std::string_view text) {
     return read_pasted<PersonnelTracking>(text, personnel_paste_columns(), [](const std::vector<std::string>& cells) {
         // Performed quantities left off the end of a line: none performed yet.
-        const JobTexts job{cell_at(cells, 0), cell_at(cells, 1), cell_at(cells, 2), cell_at(cells, 3),
-                           cell_at(cells, 4), cell_at(cells, 5), cell_at(cells, 6), cell_at(cells, 7),
-                           cell_at(cells, 8)};
+        const JobTexts job{cell_at(cells, 0), cell_at(cells, 1), cell_at(cells, 2),
+                           cell_at(cells, 3), cell_at(cells, 4), cell_at(cells, 5),
+                           cell_at(cells, 6), cell_at(cells, 7), cell_at(cells, 8)};
         return build_job(job, std::nullopt, InputReading::desktop());
     });
 }

@@ -1,6 +1,5 @@
 #include "entry_text/typed_number.h"
 
-
 namespace semir {
 namespace {
 

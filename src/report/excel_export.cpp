@@ -73,8 +73,7 @@ void write_basis_rows(Worksheet& sheet, const IndexAdjustmentResult& result) {
 // amounts K rests on, and the warnings of the eligibility check below them. K and the amounts read
 // as on the screen and in the review opinion (shown_outcome).
 template <class Result>
-void _write_summary_block(Worksheet& sheet, const ContractContext& context, Method method,
-                          const Result& result) {
+void _write_summary_block(Worksheet& sheet, const ContractContext& context, Method method, const Result& result) {
     sheet.text(1, 'A', "물가변동으로 인한 계약금액 조정 - " + std::string(method_label(method)) + " (조정내역총괄표)",
                TITLE_FONT);
 
@@ -139,11 +138,12 @@ void write_detail_head(Worksheet& sheet, std::string_view title, const auto& hea
 
 void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result) {
     static constexpr std::array<std::string_view, 10> headings{
-        "품명",         "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
-        "등락율(d)",    "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
+        "품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
+        "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
     // The name column is as wide as the longest name, within reason; a longer one wraps, never cut.
     double name_width = 24;
-    for (const ItemRowResult& line : result.row_results) name_width = std::max(name_width, text_width(line.row.name) + 2);
+    for (const ItemRowResult& line : result.row_results)
+        name_width = std::max(name_width, text_width(line.row.name) + 2);
     const std::array<double, 10> widths{std::min(name_width, 60.0), 10, 14, 14, 16, 10, 12, 14, 14, 16};
     write_detail_head(sheet, "품목별 조정 상세 - " + std::string(method_label(Method::item)), headings, widths);
 
@@ -166,8 +166,9 @@ void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result) {
     sheet.text(row, 'A', "합계", HEADER_FONT);
     sheet.number(row, 'J', result.base_amount_change, money(result.base_amount_change, HEADER_FONT));
     ++row;
-    sheet.text(row, 'A', "제잡비 포함 합계 (합계 × (1 + 제잡비율 " +
-                             percent_text(result.incidental_expense_rate, 2) + "))", HEADER_FONT);
+    sheet.text(row, 'A',
+               "제잡비 포함 합계 (합계 × (1 + 제잡비율 " + percent_text(result.incidental_expense_rate, 2) + "))",
+               HEADER_FONT);
     sheet.number(row, 'J', result.total_amount_change, money(result.total_amount_change, HEADER_FONT));
 }
 
@@ -185,10 +186,14 @@ void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) 
         sheet.text(row, 'A', cost_category_value(category.category));
         sheet.number(row, 'B', category.amount, money(category.amount));
         // Z is treated as unchanged and has no index.
-        if (category.base_index) sheet.number(row, 'C', *category.base_index, given(*category.base_index));
-        else sheet.text(row, 'C', "-", CENTERED);
-        if (category.compare_index) sheet.number(row, 'D', *category.compare_index, given(*category.compare_index));
-        else sheet.text(row, 'D', "-", CENTERED);
+        if (category.base_index)
+            sheet.number(row, 'C', *category.base_index, given(*category.base_index));
+        else
+            sheet.text(row, 'C', "-", CENTERED);
+        if (category.compare_index)
+            sheet.number(row, 'D', *category.compare_index, given(*category.compare_index));
+        else
+            sheet.text(row, 'D', "-", CENTERED);
         sheet.number(row, 'E', shown.weights[i], COLUMN_FIGURE_FORMAT);
         sheet.number(row, 'F', category.index_change_rate, RATIO_FORMAT);
         sheet.number(row, 'G', shown.coefficients[i], COLUMN_FIGURE_FORMAT);

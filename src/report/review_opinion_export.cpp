@@ -1,8 +1,8 @@
 #include "report/review_opinion_export.h"
 
 #include "calc_engine/law_rules.h"
-#include "platform/text/date.h"
 #include "platform/documents/docx/docx_package.h"
+#include "platform/text/date.h"
 #include "platform/text/korean_particle.h"
 #include "platform/text/number_text.h"
 #include "report/print_layout.h"
@@ -45,7 +45,9 @@ std::string date_or(const std::optional<Date>& date, std::string_view absent) {
 }
 
 // The paragraph just written introduces the table that follows: it is printed on the table's page.
-void keep_with_table(docx::Document& document) { std::get<docx::Paragraph>(document.body.back()).keep_with_next = true; }
+void keep_with_table(docx::Document& document) {
+    std::get<docx::Paragraph>(document.body.back()).keep_with_next = true;
+}
 
 std::string mark(bool met) { return met ? "적정" : "미충족"; }
 
@@ -55,7 +57,8 @@ std::string direction(bool is_increase) { return is_increase ? "증액" : "감�
 // request comes from the service provider (수행사).
 std::string standard_purpose(const ContractContext& context) {
     const std::string party = context.contractor_name.empty() ? "수행사" : "시공사(" + context.contractor_name + ")";
-    return "『" + context.project_name + "』" + particle_after(context.project_name, Particle::gwa_wa) + " 관련하여 " + party +
+    return "『" + context.project_name + "』" + particle_after(context.project_name, Particle::gwa_wa) + " 관련하여 " +
+           party +
            "로부터 「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
 }
 
@@ -107,7 +110,8 @@ void add_rate_table(docx::Document& document, const ReviewedAdjustment& result) 
 // not met, so that no "증액조정" stands above a verdict that no adjustment can be made.
 std::string rate_direction(const ReviewedAdjustment& result) {
     const RequirementCheck& check = result.requirement_check;
-    if (check.meets_period_requirement && check.meets_fluctuation_requirement) return direction(result.is_increase) + "조정";
+    if (check.meets_period_requirement && check.meets_fluctuation_requirement)
+        return direction(result.is_increase) + "조정";
     return std::string(result.is_increase ? "상승" : "하락") + ", 조정요건 미충족";
 }
 
@@ -158,8 +162,8 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 
     _add_section_heading(document, "검토내용");
     _add_body(document, "1. 물가변동 조정요건 검토");
-    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 " + law.period + " 경과 여부 : " + std::to_string(check.elapsed_days) +
-                            "일 (" + mark(check.meets_period_requirement) + ")");
+    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 " + law.period + " 경과 여부 : " +
+                            std::to_string(check.elapsed_days) + "일 (" + mark(check.meets_period_requirement) + ")");
     _add_body(document, "- 물가변동 조정률이 " + law.fluctuation + " 이상 발생 여부 : " + rate + " (" +
                             mark(check.meets_fluctuation_requirement) + ")");
 
@@ -188,8 +192,7 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 }  // namespace review_opinion_export
 
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
-                             const std::filesystem::path& path,
-                             const std::optional<std::string>& purpose) {
+                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
     using namespace review_opinion_export;
     docx::Document document;
     document.page = official_page();

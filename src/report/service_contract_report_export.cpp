@@ -90,7 +90,9 @@ std::string rounded_operand(const std::string& operand, int places) {
 }
 
 // Down to a whole won, toward minus infinity, as the engine floors.
-std::string floor_won(const std::string& amount) { return "INT(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + ")"; }
+std::string floor_won(const std::string& amount) {
+    return "INT(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + ")";
+}
 
 // Toward zero to `places` decimal places (a negative count cuts to a power of ten) of an amount.
 std::string truncate_amount(const std::string& amount, int places) {
@@ -113,8 +115,8 @@ public:
         int price_places = 0;
         for (const ApplicablePriceResult& job : full.tracking_results) {
             const PersonnelTracking& t = job.tracking;
-            for (const Decimal* quantity : {&t.total_quantity, &t.planned_quantity, &t.actual_quantity,
-                                            &t.completed_quantity}) {
+            for (const Decimal* quantity :
+                 {&t.total_quantity, &t.planned_quantity, &t.actual_quantity, &t.completed_quantity}) {
                 quantity_places_ = std::max(quantity_places_, places(*quantity));
             }
             price_places = std::max(price_places, places(t.contract_book_price));
@@ -200,8 +202,8 @@ CostRows cost_rows(std::size_t personnel_count, std::size_t direct_expense_count
 // personnel rows above: ② = INT(① × overhead), ③ = INT((①+②) × fee), ④ = INT(① × rate) per item,
 // VAT = INT(subtotal × VAT rate). Every row is boxed from A to `last_column`.
 void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact,
-                         const CostRows& rows, std::initializer_list<char> value_columns, int direct_expense_label_decimals,
-                         std::string_view total_label, char last_column) {
+                         const CostRows& rows, std::initializer_list<char> value_columns,
+                         int direct_expense_label_decimals, std::string_view total_label, char last_column) {
     const CellStyle money = MONEY_FMT;
     const std::string overhead_rate = formula_rate(full.overhead_rate, "제경비율");
     const std::string fee_rate = formula_rate(full.technical_fee_rate, "기술료율");
@@ -215,11 +217,11 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
     sheet.text(rows.total, 'A', total_label, HEADER_FONT);
 
     for (const char c : value_columns) {
-        sheet.formula(rows.labor, c, "=" + exact.amount("SUM(" + at(c, rows.labor_first) + ":" + at(c, rows.labor_last) + ")"),
-                      money);
+        sheet.formula(rows.labor, c,
+                      "=" + exact.amount("SUM(" + at(c, rows.labor_first) + ":" + at(c, rows.labor_last) + ")"), money);
         sheet.formula(rows.overhead, c, "=" + floor_won(at(c, rows.labor) + "*" + overhead_rate), money);
-        sheet.formula(rows.fee, c, "=" + floor_won("(" + at(c, rows.labor) + "+" + at(c, rows.overhead) + ")*" + fee_rate),
-                      money);
+        sheet.formula(rows.fee, c,
+                      "=" + floor_won("(" + at(c, rows.labor) + "+" + at(c, rows.overhead) + ")*" + fee_rate), money);
         sheet.formula(rows.subtotal, c,
                       "=" + exact.amount(at(c, rows.labor) + "+" + at(c, rows.overhead) + "+" + at(c, rows.fee) +
                                          "+SUM(" + at(c, rows.de_first) + ":" + at(c, rows.de_last) + ")"),
@@ -234,9 +236,9 @@ void write_cost_build_up(Worksheet& sheet, const FullServiceAdjustmentResult& fu
     } else {
         int row = rows.de_first;
         for (const DirectExpenseItem& item : full.direct_expense_items) {
-            sheet.text(row, 'A',
-                       "④ 직접경비 - " + item.name + " (①×" + label_rate(item.rate, direct_expense_label_decimals) +
-                           ")");
+            sheet.text(
+                row, 'A',
+                "④ 직접경비 - " + item.name + " (①×" + label_rate(item.rate, direct_expense_label_decimals) + ")");
             for (const char c : value_columns) {
                 const std::string rate = formula_rate(item.rate, "직접경비 " + item.name + "의 비율");
                 sheet.formula(row, c, "=" + floor_won(at(c, rows.labor) + "*" + rate), money);
@@ -335,9 +337,9 @@ Sheet5RowMap _write_sheet5(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
 Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact) {
     sheet.text(1, 'A', "[붙임 4] 물가변동으로 인한 계약금액 조정내역서", TITLE_FONT);
-    _header_row(sheet, 3,
-                {"구분", "단위", "계약금액(수량)", "계약금액(금액)", "물가변동제외금액(A)",
-                 "물가변동조정대상금액(B=계약-A)"});
+    _header_row(
+        sheet, 3,
+        {"구분", "단위", "계약금액(수량)", "계약금액(금액)", "물가변동제외금액(A)", "물가변동조정대상금액(B=계약-A)"});
 
     int row = 4;
     for (const ApplicablePriceResult& job : full.tracking_results) {
@@ -359,7 +361,8 @@ Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& 
         if (placeholder && r == rows.de_first) {
             sheet.number(r, 'F', 0.0, MONEY_FMT | BOX);
         } else {
-            sheet.formula(r, 'F', "=" + exact.amount("D" + std::to_string(r) + "-E" + std::to_string(r)), MONEY_FMT | BOX);
+            sheet.formula(r, 'F', "=" + exact.amount("D" + std::to_string(r) + "-E" + std::to_string(r)),
+                          MONEY_FMT | BOX);
         }
     }
 
@@ -376,7 +379,8 @@ Sheet4RowMap _write_sheet4(Worksheet& sheet, const FullServiceAdjustmentResult& 
 void _write_sheet3(Worksheet& sheet, const FullServiceAdjustmentResult& full, const ExactFigures& exact,
                    const Sheet4RowMap& s4) {
     sheet.text(1, 'A', "[붙임 3] 물가변동으로 인한 계약금액 조정내역총괄서", TITLE_FONT);
-    _header_row(sheet, 3, {"비목", "계약금액(A+B)", "물가변동제외금액(A)", "물가변동조정계약금액(B)", "구성비 및 내용"});
+    _header_row(sheet, 3,
+                {"비목", "계약금액(A+B)", "물가변동제외금액(A)", "물가변동조정계약금액(B)", "구성비 및 내용"});
 
     const auto element_row = [&](int row, const std::string& label, int s4_row, const std::string& note,
                                  const CellStyle& label_style) {
@@ -474,9 +478,10 @@ Sheet2RowMap _write_sheet2(Worksheet& sheet, const FullServiceAdjustmentResult& 
 
     // A decrease carries no advance-payment deduction.
     sheet.text(f_row, 'A', "⑥ 선금급 공제금액(F=D×A×E, 증액시만)");
-    sheet.formula(f_row, 'B',
-                  "=IF(" + B(g_row) + ">0," + truncate_amount(B(d_row) + "*" + B(a_row) + "*" + B(rate_input_row), 0) + ",0)",
-                  MONEY_FMT);
+    sheet.formula(
+        f_row, 'B',
+        "=IF(" + B(g_row) + ">0," + truncate_amount(B(d_row) + "*" + B(a_row) + "*" + B(rate_input_row), 0) + ",0)",
+        MONEY_FMT);
 
     // Toward zero to a multiple of 100,000 won: the form says so (10만원단위 절사).
     sheet.text(final_row, 'A', "⑦ 물가변동 조정 적용금액(10만원단위 절사)", HEADER_FONT);
@@ -529,8 +534,8 @@ void _write_sheet1(Worksheet& sheet, const FullServiceAdjustmentResult& full, co
     sheet.text(14, 'A', "요건 충족 여부", HEADER_FONT);
     sheet.text(14, 'B',
                "기간요건(" + law.period + " 이상 경과): " + met(check.meets_period_requirement) + " (경과 " +
-                   std::to_string(check.elapsed_days) + "일) / 변동요건(" + law.fluctuation + " 이상): " +
-                   met(check.meets_fluctuation_requirement));
+                   std::to_string(check.elapsed_days) + "일) / 변동요건(" + law.fluctuation +
+                   " 이상): " + met(check.meets_fluctuation_requirement));
 
     int row = 15;
     for (const std::string& warning : check.warnings) sheet.text(row++, 'A', "⚠ " + warning);

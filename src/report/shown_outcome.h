@@ -40,7 +40,7 @@ struct ShownOutcome {
 // fifth place of its exact value, and the column adds up as shown.
 inline constexpr int INDEX_COLUMN_PLACES = 5;
 struct ShownIndexColumns {
-    std::vector<Decimal> weights;       // in the order of the result's categories
+    std::vector<Decimal> weights;  // in the order of the result's categories
     std::vector<Decimal> coefficients;
 };
 [[nodiscard]] ShownIndexColumns shown_index_columns(const IndexAdjustmentResult& result);

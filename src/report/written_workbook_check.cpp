@@ -1,7 +1,7 @@
 #include "report/written_workbook_check.h"
 
-#include "platform/text/path_text.h"
 #include "platform/documents/xml_part_scanner.h"
+#include "platform/text/path_text.h"
 
 #include <zip.h>
 

@@ -1,9 +1,9 @@
 #include "report/xlsx_workbook.h"
 
 #include "platform/documents/atomic_file.h"
+#include "platform/documents/save_failure.h"
 #include "platform/text/clock.h"
 #include "platform/text/path_text.h"
-#include "platform/documents/save_failure.h"
 #include "platform/text/utf8_text.h"
 #include "report/print_layout.h"
 #include "report/written_workbook_check.h"
@@ -56,10 +56,8 @@ struct WorkbookCloser {
 // error number behind; `error_number` is that number, or 0 where none was set.
 std::string korean_reason(lxw_error error, int error_number) {
     switch (error) {
-        case LXW_ERROR_MEMORY_MALLOC_FAILED:
-            return save_failure_reason(SaveFailureCause::out_of_memory);
-        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
-            return save_failure_reason(SaveFailureCause::text_too_long_for_cell);
+        case LXW_ERROR_MEMORY_MALLOC_FAILED: return save_failure_reason(SaveFailureCause::out_of_memory);
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return save_failure_reason(SaveFailureCause::text_too_long_for_cell);
         case LXW_ERROR_CREATING_XLSX_FILE:
         case LXW_ERROR_CREATING_TMPFILE:
         case LXW_ERROR_READING_TMPFILE:
@@ -68,8 +66,7 @@ std::string korean_reason(lxw_error error, int error_number) {
         case LXW_ERROR_ZIP_CLOSE:
             if (error_number != 0) return save_failure_reason_from_errno(error_number, lxw_strerror(error));
             break;
-        default:
-            break;
+        default: break;
     }
     return unmapped_save_failure_reason(lxw_strerror(error));
 }
@@ -251,8 +248,7 @@ public:
                               const ErrorReporter& errors);
 
     // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
-    static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
-                                lxw_format* format);
+    static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column, lxw_format* format);
 };
 
 lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
@@ -271,16 +267,14 @@ lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, 
         return worksheet_merge_range(out, at_row, at_col, at_row, lxw_col(merge.last), text, format);
     }
     switch (cell.kind) {
-        case Kind::empty:
-            return format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR;
+        case Kind::empty: return format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR;
         case Kind::text:
             // libxlsxwriter drops an empty text; a styled empty cell keeps its style.
             if (texts[cell.text].empty()) {
                 return format ? worksheet_write_blank(out, at_row, at_col, format) : LXW_NO_ERROR;
             }
             return worksheet_write_string(out, at_row, at_col, texts[cell.text].c_str(), format);
-        case Kind::number:
-            return worksheet_write_number(out, at_row, at_col, cell.number, format);
+        case Kind::number: return worksheet_write_number(out, at_row, at_col, cell.number, format);
         case Kind::formula:
             // An empty cached result makes the spreadsheet compute the formula on open.
             return worksheet_write_formula_str(out, at_row, at_col, texts[cell.text].c_str(), format, "");
@@ -380,8 +374,8 @@ SheetPrint PackageWriter::sheet_print(const Worksheet& sheet, const std::vector<
             print.last_row = std::max(print.last_row, row);
             char reaches = merge ? merge->last : column;
             const CellStyle& style = styles[cell.style];
-            const bool runs_on = cell.kind == Kind::text && !merge && !style.wrap &&
-                                 style.horizontal == HorizontalAlign::general;
+            const bool runs_on =
+                cell.kind == Kind::text && !merge && !style.wrap && style.horizontal == HorizontalAlign::general;
             if (runs_on) {
                 // The text runs on over the empty cells to its right until it has room.
                 double room = column_pixels(sheet.column_widths_, column);
@@ -399,7 +393,8 @@ SheetPrint PackageWriter::sheet_print(const Worksheet& sheet, const std::vector<
     for (const auto& [row, height] : sheet.row_heights_) print.last_row = std::max(print.last_row, row);
 
     double table_pixels = 0;
-    for (char column = 'A'; column <= print.last_column; ++column) table_pixels += column_pixels(sheet.column_widths_, column);
+    for (char column = 'A'; column <= print.last_column; ++column)
+        table_pixels += column_pixels(sheet.column_widths_, column);
     print.landscape = print_layout::prints_landscape(table_pixels * kMillimetresPerPixel);
     return print;
 }
@@ -458,17 +453,15 @@ void PackageWriter::insert_charts(const Worksheet& sheet, lxw_workbook* book, lx
         lxw_chart_options place{};
         place.x_scale = spec.width_pixels / 480.0;  // libxlsxwriter's chart is 480 x 288 pixels
         place.y_scale = spec.height_pixels / 288.0;
-        errors.check(worksheet_insert_chart_opt(out, lxw_row(spec.anchor_row), lxw_col(spec.anchor_column), chart,
-                                                &place),
-                     sheet.name_);
+        errors.check(
+            worksheet_insert_chart_opt(out, lxw_row(spec.anchor_row), lxw_col(spec.anchor_column), chart, &place),
+            sheet.name_);
     }
 }
 
 // ---- Workbook ----------------------------------------------------------------------------------
 
-Worksheet& Workbook::add_sheet(std::string name) {
-    return sheets_.emplace_back(Worksheet(*this, std::move(name)));
-}
+Worksheet& Workbook::add_sheet(std::string name) { return sheets_.emplace_back(Worksheet(*this, std::move(name))); }
 
 void Workbook::activate(const Worksheet& sheet) {
     for (std::size_t i = 0; i < sheets_.size(); ++i) {
@@ -477,17 +470,14 @@ void Workbook::activate(const Worksheet& sheet) {
 }
 
 std::uint32_t Workbook::style_index(const CellStyle& style) {
-    const auto [position, inserted] =
-        style_indices_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));
+    const auto [position, inserted] = style_indices_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));
     if (inserted) styles_.push_back(style);
     return position->second;
 }
 
 void Workbook::save_as(const std::filesystem::path& target) const {
     for (const Worksheet& sheet : sheets_) PackageWriter::check_numbers(sheet);
-    replace_file_atomically(target, [&](const std::filesystem::path& temporary) {
-        write_package(temporary, target);
-    });
+    replace_file_atomically(target, [&](const std::filesystem::path& temporary) { write_package(temporary, target); });
 }
 
 void Workbook::write_package(const std::filesystem::path& file, const std::filesystem::path& target) const {
@@ -537,14 +527,12 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         PackageWriter::insert_charts(sheet, book.get(), out, errors);
 
         for (const auto& [column, width] : sheet.column_widths_) {
-            errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr),
-                         sheet.name_);
+            errors.check(worksheet_set_column(out, lxw_col(column), lxw_col(column), width, nullptr), sheet.name_);
         }
 
-        const std::size_t row_count =
-            std::max(sheet.rows_.size(), sheet.row_heights_.empty()
-                                             ? std::size_t{0}
-                                             : static_cast<std::size_t>(sheet.row_heights_.rbegin()->first));
+        const std::size_t row_count = std::max(
+            sheet.rows_.size(),
+            sheet.row_heights_.empty() ? std::size_t{0} : static_cast<std::size_t>(sheet.row_heights_.rbegin()->first));
         for (std::size_t r = 0; r < row_count; ++r) {
             const int row = static_cast<int>(r) + 1;
             if (const auto height = sheet.row_heights_.find(row); height != sheet.row_heights_.end()) {
@@ -567,7 +555,8 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
     errors.check(closed, {}, errno);
     // Its success does not cover the working files it assembled each part in (see
     // written_workbook_check.h): a part cut short there means the disk ran full.
-    if (incomplete_workbook_part(file, rows_bytes)) errors.fail({}, save_failure_reason(SaveFailureCause::written_short));
+    if (incomplete_workbook_part(file, rows_bytes))
+        errors.fail({}, save_failure_reason(SaveFailureCause::written_short));
 }
 
 }  // namespace semir

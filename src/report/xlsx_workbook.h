@@ -44,13 +44,13 @@ enum class VerticalAlign : std::uint8_t { bottom, center, top };
 struct CellStyle {
     bool bold = false;
     bool italic = false;
-    int font_size = 0;                        // points; 0 keeps the workbook's default size
+    int font_size = 0;                          // points; 0 keeps the workbook's default size
     std::optional<std::uint32_t> font_color{};  // 0xRRGGBB
-    std::string number_format{};              // empty: General
+    std::string number_format{};                // empty: General
     HorizontalAlign horizontal = HorizontalAlign::general;
     VerticalAlign vertical = VerticalAlign::bottom;
     bool wrap = false;
-    bool box = false;                         // a thin line on all four sides
+    bool box = false;  // a thin line on all four sides
 
     auto operator<=>(const CellStyle&) const = default;
     // This style with the other's non-default parts laid over it.

@@ -1,8 +1,8 @@
 // The bill of quantities from a file of either format; the format is chosen by the file's name.
 
-#include "sources/breakdown_parser.h"
 #include "platform/documents/xls/xls_reader.h"
 #include "platform/documents/xlsx/xlsx_reader.h"
+#include "sources/breakdown_parser.h"
 
 namespace semir {
 

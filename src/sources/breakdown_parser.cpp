@@ -1,9 +1,9 @@
 #include "sources/breakdown_parser.h"
 
+#include "platform/documents/workbook_reader.h"
 #include "platform/text/float_digits.h"
 #include "platform/text/path_text.h"
 #include "platform/text/utf8_text.h"
-#include "platform/documents/workbook_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -58,8 +58,9 @@ std::string float_text(double value) {
     if (put_fixed_digits(value, out, n)) return std::string(out.data(), n);
     // The shortest digits, read from the scientific form "d.ddde+XX".
     std::array<char, 40> scientific{};
-    const auto written =
-        std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::fabs(value), std::chars_format::scientific).ptr;
+    const auto written = std::to_chars(scientific.data(), scientific.data() + scientific.size(), std::fabs(value),
+                                       std::chars_format::scientific)
+                             .ptr;
     const std::string_view text(scientific.data(), static_cast<std::size_t>(written - scientific.data()));
     const std::size_t e = text.find('e');
     std::array<char, 20> digits{};
@@ -150,8 +151,9 @@ std::optional<BreakdownLineItem> leaf_item_of(const BreakdownRow& row) {
     BreakdownLineItem item;
     item.name = text_of(row[COL_NAME]);
     const BreakdownCell& size_grade = row[COL_SIZE_GRADE];
-    item.size_grade =
-        size_grade.kind == BreakdownCell::Kind::absent || is_zero_number(size_grade) ? std::string() : text_of(size_grade);
+    item.size_grade = size_grade.kind == BreakdownCell::Kind::absent || is_zero_number(size_grade)
+                          ? std::string()
+                          : text_of(size_grade);
     item.quantity = std::move(*quantity);
     item.unit = text_of(row[COL_UNIT]);
     item.material_unit_price = _to_decimal(row[COL_MATERIAL_PRICE]).value_or(Decimal(0));
@@ -169,19 +171,18 @@ BreakdownCell cell_of(const SheetCell& cell) {
         case SheetCellKind::number:
             return is_whole_number_text(cell.text) ? BreakdownCell::of_whole_number(cell.text)
                                                    : BreakdownCell::of_double(cell.number);
-        case SheetCellKind::text:
-            return BreakdownCell::of_text(cell.text);
-        case SheetCellKind::boolean:
-            return BreakdownCell::of_text(cell.number != 0.0 ? "TRUE" : "FALSE");
-        case SheetCellKind::error:
-            break;
+        case SheetCellKind::text: return BreakdownCell::of_text(cell.text);
+        case SheetCellKind::boolean: return BreakdownCell::of_text(cell.number != 0.0 ? "TRUE" : "FALSE");
+        case SheetCellKind::error: break;
     }
     return {};
 }
 
 // Whether the parser reads the text of a number in `column`: only where a text belongs (a number
 // there is taken as its text), never in the columns of quantities, prices and amounts.
-bool reads_number_text(std::size_t column) { return column == COL_NAME || column == COL_SIZE_GRADE || column == COL_UNIT; }
+bool reads_number_text(std::size_t column) {
+    return column == COL_NAME || column == COL_SIZE_GRADE || column == COL_UNIT;
+}
 
 // cell_of into a cell of a row that is reused from row to row: a text goes into the room the cell's
 // text already has rather than into a fresh string, and a double whose text the parser will not read
@@ -285,7 +286,9 @@ bool is_legacy_workbook_path(const std::filesystem::path& path) {
     return extension == ".xls";
 }
 
-BreakdownCell BreakdownCell::of_text(std::string text) { return BreakdownCell{Kind::text, std::move(text), std::nullopt}; }
+BreakdownCell BreakdownCell::of_text(std::string text) {
+    return BreakdownCell{Kind::text, std::move(text), std::nullopt};
+}
 
 BreakdownCell BreakdownCell::of_double(double value) { return BreakdownCell{Kind::number, float_text(value), value}; }
 
@@ -344,7 +347,8 @@ BreakdownParseResult parse_breakdown_workbook(WorkbookReader& workbook, Workbook
 
     // A legacy sheet gives every cell of its width, an empty one as empty text; an xlsx sheet gives
     // the cells it stores, an empty one as absent.
-    const BreakdownCell empty_cell = format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
+    const BreakdownCell empty_cell =
+        format == WorkbookFormat::legacy_xls ? BreakdownCell::of_text("") : BreakdownCell{};
     RowParser parser(&on_item);
     BreakdownRow cells;  // reused from row to row
     bool first_row = true;

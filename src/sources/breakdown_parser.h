@@ -15,8 +15,8 @@
 // Content never fails: what is not found is left absent and explained in `parse_warnings`. Only a
 // file that cannot be opened as a workbook fails (WorkbookError, with the reader's message).
 
-#include "platform/text/decimal.h"
 #include "platform/documents/workbook_reader.h"
+#include "platform/text/decimal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,19 +54,19 @@ struct BreakdownCell {
 using BreakdownRow = std::vector<BreakdownCell>;
 
 // Column positions, from 0 (the sheet's first column).
-inline constexpr std::size_t COL_NAME = 0;            // 공종명
-inline constexpr std::size_t COL_SIZE_GRADE = 1;      // 규격
-inline constexpr std::size_t COL_QUANTITY = 2;        // 수량
-inline constexpr std::size_t COL_UNIT = 3;            // 단위
-inline constexpr std::size_t COL_MATERIAL_PRICE = 4;  // 재료비 단가
-inline constexpr std::size_t COL_MATERIAL_AMOUNT = 5; // 재료비 금액
-inline constexpr std::size_t COL_LABOR_PRICE = 6;     // 노무비 단가
-inline constexpr std::size_t COL_LABOR_AMOUNT = 7;    // 노무비 금액
-inline constexpr std::size_t COL_EXPENSE_PRICE = 8;   // 경비 단가
-inline constexpr std::size_t COL_EXPENSE_AMOUNT = 9;  // 경비 금액
-inline constexpr std::size_t COL_TOTAL_PRICE = 10;    // 합계 단가
-inline constexpr std::size_t COL_TOTAL_AMOUNT = 11;   // 합계 금액
-inline constexpr std::size_t COL_REMARKS = 12;        // 비고, never read
+inline constexpr std::size_t COL_NAME = 0;             // 공종명
+inline constexpr std::size_t COL_SIZE_GRADE = 1;       // 규격
+inline constexpr std::size_t COL_QUANTITY = 2;         // 수량
+inline constexpr std::size_t COL_UNIT = 3;             // 단위
+inline constexpr std::size_t COL_MATERIAL_PRICE = 4;   // 재료비 단가
+inline constexpr std::size_t COL_MATERIAL_AMOUNT = 5;  // 재료비 금액
+inline constexpr std::size_t COL_LABOR_PRICE = 6;      // 노무비 단가
+inline constexpr std::size_t COL_LABOR_AMOUNT = 7;     // 노무비 금액
+inline constexpr std::size_t COL_EXPENSE_PRICE = 8;    // 경비 단가
+inline constexpr std::size_t COL_EXPENSE_AMOUNT = 9;   // 경비 금액
+inline constexpr std::size_t COL_TOTAL_PRICE = 10;     // 합계 단가
+inline constexpr std::size_t COL_TOTAL_AMOUNT = 11;    // 합계 금액
+inline constexpr std::size_t COL_REMARKS = 12;         // 비고, never read
 // A priced item fills every column up to the total amount.
 inline constexpr std::size_t MIN_LEAF_CELLS = 12;
 

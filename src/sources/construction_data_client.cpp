@@ -1,11 +1,11 @@
 #include "sources/construction_data_client.h"
 
-#include "platform/network/app_paths.h"
 #include "platform/build_settings.h"
 #include "platform/documents/html_document.h"
+#include "platform/documents/settings_file.h"
+#include "platform/network/app_paths.h"
 #include "platform/network/http_client.h"
 #include "platform/network/service_address.h"
-#include "platform/documents/settings_file.h"
 #include "platform/text/utf8_text.h"
 
 #include <algorithm>
@@ -108,11 +108,12 @@ const Entry* latest_on_or_before(const std::vector<Entry>& entries, Date date) {
 std::string institute_address(std::string_view path) {
     const std::optional<std::string> saved = load_institute_address();
     const std::optional<std::string> base = service_base_url(
-        INSTITUTE_BASE_URL_VARIABLE, saved && !saved->empty() ? std::string_view(*saved)
-                                                              : std::string_view(build_settings::institute_base_url));
+        INSTITUTE_BASE_URL_VARIABLE,
+        saved && !saved->empty() ? std::string_view(*saved) : std::string_view(build_settings::institute_base_url));
     if (!base) {
-        throw HttpError("건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 설정…'에서 "
-                        "사이트 주소를 입력해주세요.");
+        throw HttpError(
+            "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 설정…'에서 "
+            "사이트 주소를 입력해주세요.");
     }
     if (const auto problem = service_address_problem(*base)) {
         throw HttpError("건설계약관리연구소 사이트 주소가 올바르지 않습니다: " + *problem +
@@ -329,10 +330,9 @@ MarketPriceSchedule parse_standard_market_price_html(std::string_view page_text)
         }
     }
     for (MarketPriceGroup& group : schedule.groups) {
-        std::stable_sort(group.notices.begin(), group.notices.end(),
-                         [](const MarketPriceNotice& a, const MarketPriceNotice& b) {
-                             return a.announce_date < b.announce_date;
-                         });
+        std::stable_sort(
+            group.notices.begin(), group.notices.end(),
+            [](const MarketPriceNotice& a, const MarketPriceNotice& b) { return a.announce_date < b.announce_date; });
     }
     return schedule;
 }
@@ -344,12 +344,12 @@ std::vector<LaborWageEntry> fetch_labor_wage_table(const InstituteTransport& tra
 }
 
 MarketPriceSchedule fetch_standard_market_price_schedule(const InstituteTransport& transport) {
-    return read_page<MarketPriceSchedule>(
-        fetch_page(STANDARD_MARKET_PRICE_URL, transport), parse_standard_market_price_html,
-        [](const MarketPriceSchedule& schedule) {
-            return std::all_of(schedule.groups.begin(), schedule.groups.end(),
-                               [](const MarketPriceGroup& group) { return group.notices.empty(); });
-        });
+    return read_page<MarketPriceSchedule>(fetch_page(STANDARD_MARKET_PRICE_URL, transport),
+                                          parse_standard_market_price_html, [](const MarketPriceSchedule& schedule) {
+                                              return std::all_of(
+                                                  schedule.groups.begin(), schedule.groups.end(),
+                                                  [](const MarketPriceGroup& group) { return group.notices.empty(); });
+                                          });
 }
 
 std::optional<Decimal> get_labor_wage(Date date, std::string_view group) {

@@ -8,15 +8,15 @@
 // The wages of 공사직종 are the index pair of cost category A (노무비) in the index method; the
 // notice schedule tells which published notice applies to categories G1-G5 at a given date.
 
-#include "platform/text/date.h"
 #include "calc_engine/published_series.h"
+#include "platform/text/date.h"
 #include "platform/text/decimal.h"
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>

@@ -122,8 +122,7 @@ std::vector<std::string> _clean_lines(std::string_view raw_text) {
     return lines;
 }
 
-std::optional<std::string> _value_immediately_after(const std::vector<std::string>& lines,
-                                                    std::string_view label) {
+std::optional<std::string> _value_immediately_after(const std::vector<std::string>& lines, std::string_view label) {
     const std::size_t at = find_label(lines, label);
     if (at + 1 >= lines.size()) return std::nullopt;
     return lines[at + 1];

@@ -1,14 +1,14 @@
 #include "sources/ecos_client.h"
 
-#include "platform/network/app_paths.h"
-#include "platform/text/path_text.h"
-#include "platform/documents/atomic_file.h"
 #include "platform/build_settings.h"
+#include "platform/documents/atomic_file.h"
+#include "platform/documents/settings_file.h"
+#include "platform/network/app_paths.h"
 #include "platform/network/http_client.h"
+#include "platform/network/service_address.h"
 #include "platform/text/clock.h"
 #include "platform/text/json_text.h"
-#include "platform/network/service_address.h"
-#include "platform/documents/settings_file.h"
+#include "platform/text/path_text.h"
 #include "platform/text/utf8_text.h"
 
 #include <nlohmann/json.hpp>
@@ -103,7 +103,8 @@ const std::string& text_member(const json& row, const char* name, std::size_t po
 // could move an adjustment base date.
 void check_month(const std::string& time, std::size_t position, Date today) {
     const std::string where = "ECOS 응답의 " + std::to_string(position) + "번째 자료";
-    const bool digits = time.size() == 6 && std::all_of(time.begin(), time.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool digits =
+        time.size() == 6 && std::all_of(time.begin(), time.end(), [](char c) { return c >= '0' && c <= '9'; });
     const int month = digits ? std::stoi(time.substr(4, 2)) : 0;
     if (!digits || month < 1 || month > 12) {
         throw JsonReadError(where + "의 기간이 올바른 월(YYYYMM)이 아닙니다: '" + repair_utf8(time) + "'");
@@ -125,8 +126,9 @@ void check_months_agree(const std::vector<PpiIndexPoint>& points) {
         const auto [found, added] = seen.emplace(point.year_month, &point.value);
         if (!added && *found->second != point.value) {
             throw JsonReadError("ECOS 응답에 " + point.year_month.substr(0, 4) + "년 " +
-                                std::to_string(std::stoi(point.year_month.substr(4, 2))) + "월 지수가 서로 다른 값으로 두 번 있습니다 (" +
-                                found->second->to_string() + ", " + point.value.to_string() + ")");
+                                std::to_string(std::stoi(point.year_month.substr(4, 2))) +
+                                "월 지수가 서로 다른 값으로 두 번 있습니다 (" + found->second->to_string() + ", " +
+                                point.value.to_string() + ")");
         }
     }
 }
@@ -214,11 +216,11 @@ PpiAnswerPage request_ppi_rows(std::string_view category, Date start, Date end, 
     if (key.empty()) throw EcosConfigError(missing_key_message());
     const std::optional<std::string_view> item_code = item_code_of(category);
     if (!item_code) throw EcosConfigError(missing_item_code_message(category));
-    const std::optional<std::string> base_url =
-        service_base_url(ECOS_BASE_URL_VARIABLE, build_settings::ecos_base_url);
+    const std::optional<std::string> base_url = service_base_url(ECOS_BASE_URL_VARIABLE, build_settings::ecos_base_url);
     if (!base_url) {
-        throw EcosConfigError("ECOS API 서버 주소가 이 프로그램에 설정되어 있지 않습니다. 프로그램 제작처에 "
-                              "문의해주세요.");
+        throw EcosConfigError(
+            "ECOS API 서버 주소가 이 프로그램에 설정되어 있지 않습니다. 프로그램 제작처에 "
+            "문의해주세요.");
     }
 
     const std::string url = *base_url + "/api/StatisticSearch/" + percent_encode_segment(key) + "/json/kr/" +
@@ -247,14 +249,12 @@ PpiAnswerPage request_ppi_rows(std::string_view category, Date start, Date end, 
 }  // namespace
 
 std::vector<PpiIndexPoint> fetch_ppi_series(std::string_view category, Date start, Date end,
-                                            const std::optional<std::string>& api_key,
-                                            const EcosTransport& transport) {
+                                            const std::optional<std::string>& api_key, const EcosTransport& transport) {
     return request_ppi_rows(category, start, end, 1, ECOS_ROWS_PER_REQUEST, api_key, transport).points;
 }
 
 std::vector<PpiIndexPoint> fetch_ppi_months(std::string_view category, Date start, Date end,
-                                            const std::optional<std::string>& api_key,
-                                            const EcosTransport& transport) {
+                                            const std::optional<std::string>& api_key, const EcosTransport& transport) {
     std::vector<PpiIndexPoint> points;
     // A monthly range holds at most one row a month; the bound stops a service that keeps counting.
     const long long months = (static_cast<int>(end.year()) - static_cast<int>(start.year())) * 12LL +

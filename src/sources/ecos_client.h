@@ -7,8 +7,8 @@
 // the program. The key is kept in a small per-user settings file, and since the service wants it in
 // the request path, every failure text that leaves this module has it masked.
 
-#include "platform/text/date.h"
 #include "calc_engine/published_series.h"
+#include "platform/text/date.h"
 #include "platform/text/decimal.h"
 
 #include <array>
@@ -105,9 +105,9 @@ void save_api_key(const std::string& key, const std::filesystem::path& settings_
 
 // The index of the month of `target`: the last point the service returns for that month, or absent
 // when it returns none. Throws what fetch_ppi_series throws.
-[[nodiscard]] std::optional<Decimal> fetch_ppi_index_for_month(
-    std::string_view category, Date target, const std::optional<std::string>& api_key = std::nullopt,
-    const EcosTransport& transport = {});
+[[nodiscard]] std::optional<Decimal> fetch_ppi_index_for_month(std::string_view category, Date target,
+                                                               const std::optional<std::string>& api_key = std::nullopt,
+                                                               const EcosTransport& transport = {});
 
 // The points of a StatisticSearch answer. An answer without "StatisticSearch" is an error result
 // (EcosApiError "ECOS API 오류: {code} {message}"); a body that is not JSON, a missing "row", "TIME"

@@ -26,8 +26,8 @@ struct PublishedIndexFetch {
 // `until`: the wage page once when A is an entry, and each of C, D, E, F present once (paged when the
 // range is long). Without an ECOS key the producer-price categories are held as entered and a note
 // says so. Throws HttpError (no connection, time-out, cancelled), EcosApiError, JsonReadError.
-[[nodiscard]] PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date period_start,
-                                                       Date until, const PublishedIndexFetch& fetch = {});
+[[nodiscard]] PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date period_start, Date until,
+                                                       const PublishedIndexFetch& fetch = {});
 
 // The whole search as both programs run it: the period start of `input`, the fetch up to the month of
 // `until` (today's, for the user) and the months. Throws what the two steps throw.

@@ -24,8 +24,8 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kAppImageVariables = {"APPDIR", "APPIMAGE", "ARGV0", "OWD"};
 constexpr std::array<std::string_view, 7> kSearchPathVariables = {
-    "LD_LIBRARY_PATH", "PATH", "XDG_DATA_DIRS", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH",
-    "QML2_IMPORT_PATH", "GSETTINGS_SCHEMA_DIR"};
+    "LD_LIBRARY_PATH",     "PATH", "XDG_DATA_DIRS", "QT_PLUGIN_PATH", "QT_QPA_PLATFORM_PLUGIN_PATH", "QML2_IMPORT_PATH",
+    "GSETTINGS_SCHEMA_DIR"};
 
 std::string_view name_of(std::string_view entry) { return entry.substr(0, entry.find('=')); }
 std::string_view value_of(std::string_view entry) {
@@ -34,8 +34,8 @@ std::string_view value_of(std::string_view entry) {
 }
 
 bool inside(std::string_view folder, std::string_view root) {
-    return folder == root || (folder.size() > root.size() && folder.substr(0, root.size()) == root &&
-                              folder[root.size()] == '/');
+    return folder == root ||
+           (folder.size() > root.size() && folder.substr(0, root.size()) == root && folder[root.size()] == '/');
 }
 
 // `list` (colon-separated) without the folders inside `root`; empty when nothing else remains.
@@ -125,7 +125,8 @@ std::wstring wide(std::string_view utf8) {
 std::wstring system_command_interpreter() {
     wchar_t folder[MAX_PATH];
     const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) throw std::runtime_error("업데이트를 적용할 스크립트를 실행하지 못했습니다.");
+    if (length == 0 || length >= MAX_PATH)
+        throw std::runtime_error("업데이트를 적용할 스크립트를 실행하지 못했습니다.");
     return std::wstring(folder, length) + L"\\cmd.exe";
 }
 

@@ -19,8 +19,7 @@ struct UpdateFileNames {
     const char* script;         // the swap script
 };
 
-inline constexpr UpdateFileNames WINDOWS_UPDATE_FILES{"/downloads/세미르.exe", "_update_new.exe",
-                                                      "_update_apply.bat"};
+inline constexpr UpdateFileNames WINDOWS_UPDATE_FILES{"/downloads/세미르.exe", "_update_new.exe", "_update_apply.bat"};
 // The Linux build is one executable without suffix (or the AppImage that wraps it).
 inline constexpr UpdateFileNames POSIX_UPDATE_FILES{"/downloads/세미르", "_update_new", "_update_apply.sh"};
 

@@ -5,11 +5,11 @@
 #include "platform/text/path_text.h"
 #include "update/swap_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <string_view>

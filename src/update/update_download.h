@@ -21,9 +21,9 @@ using SystemSignatureCheck = std::function<void(const std::filesystem::path&)>;
 [[nodiscard]] SystemSignatureCheck system_signature_check();
 
 struct UpdateSource {
-    std::string program_url;    // the new executable
-    std::string signature_url;  // its detached signature (not used where the system verifies it)
-    std::string public_key_hex; // the publisher's key, built into the program
+    std::string program_url;                       // the new executable
+    std::string signature_url;                     // its detached signature (not used where the system verifies it)
+    std::string public_key_hex;                    // the publisher's key, built into the program
     std::optional<std::filesystem::path> ca_file;  // trust anchors instead of the system's (tests)
     std::chrono::milliseconds timeout = DOWNLOAD_TIMEOUT;
     SystemSignatureCheck verify_system_signature = system_signature_check();

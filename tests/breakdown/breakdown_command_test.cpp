@@ -45,10 +45,14 @@ TEST(BreakdownCommand, PrintsTheResultAsJson) {
     EXPECT_EQ(result["grand_material_cost"], "3911000.0");
     EXPECT_EQ(result["grand_total"], "13253968.05");
     ASSERT_EQ(result["line_items"].size(), 5u);
-    EXPECT_EQ(result["line_items"][1],
-              (nlohmann::json{{"name", "되메우기"}, {"spec", "인력 50%"}, {"quantity", "830.5"}, {"unit", "㎥"},
-                              {"material_unit_price", "0.0"}, {"labor_unit_price", "5120.0"},
-                              {"expense_unit_price", "0.1"}, {"total_unit_price", "5120.1"}}));
+    EXPECT_EQ(result["line_items"][1], (nlohmann::json{{"name", "되메우기"},
+                                                       {"spec", "인력 50%"},
+                                                       {"quantity", "830.5"},
+                                                       {"unit", "㎥"},
+                                                       {"material_unit_price", "0.0"},
+                                                       {"labor_unit_price", "5120.0"},
+                                                       {"expense_unit_price", "0.1"},
+                                                       {"total_unit_price", "5120.1"}}));
     EXPECT_EQ(result["parse_warnings"], nlohmann::json::array());
 }
 
@@ -83,8 +87,6 @@ TEST(BreakdownCommand, AnUnreadableFileExitsWithTheKoreanMessage) {
     EXPECT_EQ(run.out, "엑셀 파일을 읽을 수 없습니다: /nonexistent/내역서.xlsx — 파일이 없거나 읽을 수 없습니다.\n");
 }
 
-TEST(BreakdownCommand, AMissingArgumentIsAUsageError) {
-    EXPECT_EQ(run_cli("breakdown").status, 1);
-}
+TEST(BreakdownCommand, AMissingArgumentIsAUsageError) { EXPECT_EQ(run_cli("breakdown").status, 1); }
 
 }  // namespace

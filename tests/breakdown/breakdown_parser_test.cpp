@@ -35,14 +35,16 @@ std::string text_of(const std::optional<Decimal>& value) { return value ? value-
 // A priced item row with every column up to the total amount.
 BreakdownRow item(const BreakdownCell& name, const BreakdownCell& size_grade, const BreakdownCell& quantity,
                   const BreakdownCell& unit, const BreakdownCell& total_unit_price) {
-    return {name, size_grade, quantity, unit, W("10"), W("100"), W("20"), W("200"), W("5"), W("50"), total_unit_price, W("350")};
+    return {name,    size_grade, quantity, unit,    W("10"),          W("100"),
+            W("20"), W("200"),   W("5"),   W("50"), total_unit_price, W("350")};
 }
 
 // Title, both header rows and a grand-total row, then `body`.
 Rows bill(const Rows& body) {
     Rows rows = {
         {T("도 급 내 역 서")},
-        {T("공 종 명"), T("규 격"), T("수 량"), T("단 위"), T("재 료 비"), _, T("노 무 비"), _, T("경 비"), _, T("합 계"), _, T("비 고")},
+        {T("공 종 명"), T("규 격"), T("수 량"), T("단 위"), T("재 료 비"), _, T("노 무 비"), _, T("경 비"), _,
+         T("합 계"), _, T("비 고")},
         {_, _, _, _, T("단가"), T("금액"), T("단가"), T("금액"), T("단가"), T("금액"), T("단가"), T("금액")},
         {T("총 공 사 비"), _, W("1"), T("식"), _, W("1000"), _, W("2000"), _, W("300"), _, W("3300")},
     };
@@ -87,11 +89,19 @@ TEST(BreakdownCells, AFloatingPointNumberReadsThroughItsShortestText) {
         const char* text;
     };
     const Case cases[] = {
-        {12.0, "12.0"},          {0.1, "0.1"},      {-2.5, "-2.5"},
-        {0.0, "0.0"},            {-0.0, "-0.0"},    {1e15, "1000000000000000.0"},
-        {1e16, "1e+16"},         {1e-4, "0.0001"},  {1e-5, "1e-05"},
-        {4252243.050000001, "4252243.050000001"},   {830.5 * 0.1, "83.05000000000001"},
-        {1.2345678901234567e+20, "1.2345678901234567e+20"}, {5e-324, "5e-324"},
+        {12.0, "12.0"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {1e-4, "0.0001"},
+        {1e-5, "1e-05"},
+        {4252243.050000001, "4252243.050000001"},
+        {830.5 * 0.1, "83.05000000000001"},
+        {1.2345678901234567e+20, "1.2345678901234567e+20"},
+        {5e-324, "5e-324"},
     };
     for (const Case& c : cases) {
         const BreakdownCell cell = N(c.value);
@@ -111,9 +121,25 @@ TEST(BreakdownCells, AFloatingPointNumberReadsThroughItsShortestText) {
 // read back as the same double, whichever way the digits are found.
 TEST(BreakdownCells, EveryNumberPrintsItsShortestDigitsAndReadsBack) {
     std::vector<double> values = {
-        1.0, 7106594.0, 4503599627370495.0, 4503599627370497.0, 9007199254740991.0, 9999999999999998.0,
-        0.0001, 0.00010000000000000002, 0.5, 0.05, 1234.56, 830.5 * 0.1, 0.1 + 0.2, 1.0 / 3.0,
-        450359962737.0497, 45035996273.70497, 123456789.12345679, 2.675, 1e-3 * 3,
+        1.0,
+        7106594.0,
+        4503599627370495.0,
+        4503599627370497.0,
+        9007199254740991.0,
+        9999999999999998.0,
+        0.0001,
+        0.00010000000000000002,
+        0.5,
+        0.05,
+        1234.56,
+        830.5 * 0.1,
+        0.1 + 0.2,
+        1.0 / 3.0,
+        450359962737.0497,
+        45035996273.70497,
+        123456789.12345679,
+        2.675,
+        1e-3 * 3,
     };
     std::mt19937_64 random(20261215);
     for (int i = 0; i < 20000; ++i) {
@@ -276,23 +302,22 @@ TEST(BreakdownRows, FindsTheHeaderByItsFirstCell) {
         std::optional<std::size_t> expected;
     };
     const Case cases[] = {
-        {{{T("제목")}, {T("공 종 명")}}, 1},
-        {{{}, {_, T("공종명")}, {T("  공종명 ")}}, 2},
-        {{{T("공\u3000종\u3000명")}}, std::nullopt},
-        {{{T("공종")}, {T("공종명칭")}}, std::nullopt},
-        {{{T("공종명")}, {T("공종명")}}, 0},
-        {{}, std::nullopt},
+        {{{T("제목")}, {T("공 종 명")}}, 1},         {{{}, {_, T("공종명")}, {T("  공종명 ")}}, 2},
+        {{{T("공\u3000종\u3000명")}}, std::nullopt}, {{{T("공종")}, {T("공종명칭")}}, std::nullopt},
+        {{{T("공종명")}, {T("공종명")}}, 0},         {{}, std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(_find_header_row(c.rows), c.expected);
 }
 
 TEST(BreakdownRows, WithoutAHeaderOnlyTheWarningIsReturned) {
     const BreakdownParseResult result = parse_breakdown_rows({{T("표지")}, {T("공사명"), T("○○ 도로")}});
-    EXPECT_FALSE(result.grand_total || result.grand_material_cost || result.grand_labor_cost || result.grand_expense_cost);
+    EXPECT_FALSE(result.grand_total || result.grand_material_cost || result.grand_labor_cost ||
+                 result.grand_expense_cost);
     EXPECT_TRUE(result.line_items.empty());
     EXPECT_EQ(result.parse_warnings,
-              std::vector<std::string>{"'공종명' 헤더 행을 찾지 못했습니다 — 예상한 내역서 형식이 아닌 것 같습니다. 다른 형식의 파일이거나 "
-                                       "시트 구조가 다를 수 있습니다."});
+              std::vector<std::string>{
+                  "'공종명' 헤더 행을 찾지 못했습니다 — 예상한 내역서 형식이 아닌 것 같습니다. 다른 형식의 파일이거나 "
+                  "시트 구조가 다를 수 있습니다."});
 }
 
 TEST(BreakdownRows, AHeaderInTheLastTwoRowsHasNoDataRow) {
@@ -320,7 +345,8 @@ TEST(BreakdownRows, WithoutItemsTheGrandTotalsStayAndAWarningIsAdded) {
     EXPECT_EQ(text_of(result.grand_total), "3300");
     EXPECT_TRUE(result.line_items.empty());
     EXPECT_EQ(result.parse_warnings,
-              std::vector<std::string>{"품목 라인(리프 행)을 하나도 찾지 못했습니다 — 내역서 구조가 예상과 다를 수 있습니다."});
+              std::vector<std::string>{
+                  "품목 라인(리프 행)을 하나도 찾지 못했습니다 — 내역서 구조가 예상과 다를 수 있습니다."});
 }
 
 // ---- workbooks written by LibreOffice ----
@@ -375,11 +401,12 @@ TEST(BreakdownFiles, ItemsHandedOutAsFoundAreTheItemsKept) {
             is_legacy_workbook_path(fixture(file)) ? WorkbookFormat::legacy_xls : WorkbookFormat::xlsx;
         const BreakdownParseResult kept = parse_breakdown_workbook(*open_workbook(fixture(file)), format);
         std::vector<BreakdownLineItem> handed;
-        const BreakdownParseResult streamed = parse_breakdown_workbook(
-            *open_workbook(fixture(file)), format, [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
-                EXPECT_EQ(text_of(so_far.grand_total), text_of(kept.grand_total)) << file;
-                handed.push_back(item);
-            });
+        const BreakdownParseResult streamed =
+            parse_breakdown_workbook(*open_workbook(fixture(file)), format,
+                                     [&](const BreakdownParseResult& so_far, const BreakdownLineItem& item) {
+                                         EXPECT_EQ(text_of(so_far.grand_total), text_of(kept.grand_total)) << file;
+                                         handed.push_back(item);
+                                     });
         EXPECT_EQ(describe(handed), describe(kept.line_items)) << file;
         EXPECT_TRUE(streamed.line_items.empty()) << file;
         EXPECT_EQ(text_of(streamed.grand_material_cost), text_of(kept.grand_material_cost)) << file;
@@ -444,9 +471,8 @@ TEST(BreakdownFiles, RowsFarDownOrCellsFarRightCostNoMemoryForTheBlanksBetween) 
 // Numbers where texts belong (the name, the size or grade (규격), the unit) read as their text;
 // numbers in the columns of quantities and prices read as the same numbers as ever.
 TEST(BreakdownFiles, NumbersReadAsTextWhereATextBelongs) {
-    const std::string header =
-        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>공종명</t></is></c></row>)"
-        R"(<row r="3"><c r="L3"><v>60.5</v></c></row>)";
+    const std::string header = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>공종명</t></is></c></row>)"
+                               R"(<row r="3"><c r="L3"><v>60.5</v></c></row>)";
     std::string leaf = R"(<row r="4"><c r="A4"><v>1.5</v></c><c r="B4"><v>0.25</v></c><c r="C4"><v>2.75</v></c>)"
                        R"(<c r="D4"><v>7.5</v></c>)";
     leaf += price_and_amount_cells(4, "0.1") + "</row>";

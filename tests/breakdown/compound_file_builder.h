@@ -21,7 +21,7 @@ struct CompoundStreamSpec {
 };
 
 struct CompoundFileOptions {
-    unsigned sector_shift = 9;     // 9: version 3 (512-byte sectors); 12: version 4 (4096)
+    unsigned sector_shift = 9;      // 9: version 3 (512-byte sectors); 12: version 4 (4096)
     bool interleave_large = false;  // alternate the sectors of the large streams
 };
 
@@ -130,7 +130,8 @@ inline std::string compound_file(const std::vector<CompoundStreamSpec>& streams,
     const std::size_t directory_first = next;
     next += directory_sectors;
     for (std::size_t k = 0; k < directory_sectors; ++k) {
-        fat[directory_first + k] = k + 1 < directory_sectors ? static_cast<std::uint32_t>(directory_first + k + 1) : kEndOfChain;
+        fat[directory_first + k] =
+            k + 1 < directory_sectors ? static_cast<std::uint32_t>(directory_first + k + 1) : kEndOfChain;
     }
     std::string mini_fat_bytes(mini_fat_sectors * sector, '\xFF');
     for (std::size_t k = 0; k < mini_fat.size(); ++k) put32(mini_fat_bytes, k * 4, mini_fat[k]);
@@ -161,7 +162,8 @@ inline std::string compound_file(const std::vector<CompoundStreamSpec>& streams,
             }
         }
     } else {
-        for (const std::size_t i : large) starts[i] = lay_down(streams[i].bytes, pieces(streams[i].bytes.size(), sector));
+        for (const std::size_t i : large)
+            starts[i] = lay_down(streams[i].bytes, pieces(streams[i].bytes.size(), sector));
     }
 
     // Streams hang off the root as a list of right links.
@@ -170,7 +172,8 @@ inline std::string compound_file(const std::vector<CompoundStreamSpec>& streams,
         directory += entry(streams[i].name, 2, right, kFree, starts[i], streams[i].bytes.size());
     }
     directory.resize(directory_sectors * sector, '\0');
-    for (std::size_t k = 0; k < directory_sectors; ++k) body[directory_first + k] = directory.substr(k * sector, sector);
+    for (std::size_t k = 0; k < directory_sectors; ++k)
+        body[directory_first + k] = directory.substr(k * sector, sector);
 
     for (std::size_t k = 0; k < fat_sectors; ++k) {
         for (std::size_t e = 0; e < per_table; ++e) put32(body[k], e * 4, fat[k * per_table + e]);
@@ -190,7 +193,8 @@ inline std::string compound_file(const std::vector<CompoundStreamSpec>& streams,
     put32(header, 64, static_cast<std::uint32_t>(mini_fat_sectors));
     put32(header, 68, difat_sectors > 0 ? static_cast<std::uint32_t>(first_difat) : kEndOfChain);
     put32(header, 72, static_cast<std::uint32_t>(difat_sectors));
-    for (std::size_t k = 0; k < 109; ++k) put32(header, 76 + k * 4, k < fat_sectors ? static_cast<std::uint32_t>(k) : kFree);
+    for (std::size_t k = 0; k < 109; ++k)
+        put32(header, 76 + k * 4, k < fat_sectors ? static_cast<std::uint32_t>(k) : kFree);
     for (std::size_t d = 0; d < difat_sectors; ++d) {
         std::string& difat = body[first_difat + d];
         std::fill(difat.begin(), difat.end(), '\xFF');
@@ -198,7 +202,8 @@ inline std::string compound_file(const std::vector<CompoundStreamSpec>& streams,
             const std::size_t fat_index = 109 + d * (per_table - 1) + e;
             if (fat_index < fat_sectors) put32(difat, e * 4, static_cast<std::uint32_t>(fat_index));
         }
-        put32(difat, (per_table - 1) * 4, d + 1 < difat_sectors ? static_cast<std::uint32_t>(first_difat + d + 1) : kEndOfChain);
+        put32(difat, (per_table - 1) * 4,
+              d + 1 < difat_sectors ? static_cast<std::uint32_t>(first_difat + d + 1) : kEndOfChain);
     }
 
     std::string out = header;

@@ -31,7 +31,8 @@ void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
 std::string read_all(CompoundStream& stream) {
     std::string out;
     std::vector<std::uint8_t> buffer(1000);  // not a multiple of any sector size
-    for (std::size_t got; (got = stream.read(buffer)) > 0;) out.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
+    for (std::size_t got; (got = stream.read(buffer)) > 0;)
+        out.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got));
     return out;
 }
 
@@ -68,20 +69,19 @@ TEST_P(CompoundLayouts, EveryStreamReadsBackWholeAndFromAnyOffset) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, CompoundLayouts,
-    testing::Values(
-        // Below 4096 bytes a stream lives in 64-byte mini sectors inside the root's mini stream.
-        Layout{"mini and regular", {}, {0, 1, 64, 100, 4095, 4096, 5000, 70000}},
-        Layout{"version 4", {12, false}, {10, 4095, 4096, 9000, 100000}},
-        Layout{"interleaved", {9, true}, {3000, 9000, 20000, 20001}},
-        // More than 109 FAT sectors: the rest are listed in DIFAT sectors.
-        Layout{"DIFAT", {9, true}, {5000000, 3000000}}),
-    [](const testing::TestParamInfo<Layout>& param_info) {
-        std::string name = param_info.param.what;
-        for (char& c : name) c = (c == ' ') ? '_' : c;
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Layouts, CompoundLayouts,
+                         testing::Values(
+                             // Below 4096 bytes a stream lives in 64-byte mini sectors inside the root's mini stream.
+                             Layout{"mini and regular", {}, {0, 1, 64, 100, 4095, 4096, 5000, 70000}},
+                             Layout{"version 4", {12, false}, {10, 4095, 4096, 9000, 100000}},
+                             Layout{"interleaved", {9, true}, {3000, 9000, 20000, 20001}},
+                             // More than 109 FAT sectors: the rest are listed in DIFAT sectors.
+                             Layout{"DIFAT", {9, true}, {5000000, 3000000}}),
+                         [](const testing::TestParamInfo<Layout>& param_info) {
+                             std::string name = param_info.param.what;
+                             for (char& c : name) c = (c == ' ') ? '_' : c;
+                             return name;
+                         });
 
 TEST(CompoundFile, FindsStreamsByNameWhateverTheCaseOfItsLetters) {
     test::TempDir folder;
@@ -169,7 +169,8 @@ TEST(DamagedCompoundFiles, EndInCompoundFileError) {
             ADD_FAILURE() << c.what << ": stream opened";
         } catch (const CompoundFileError& error) {
             EXPECT_EQ(error.kind(), CompoundFileError::Kind::damaged) << c.what << ": " << error.what();
-            EXPECT_NE(std::string(error.what()).find("복합 문서 구조가 손상되었습니다"), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find("복합 문서 구조가 손상되었습니다"), std::string::npos)
+                << error.what();
         }
     }
 }

@@ -73,7 +73,8 @@ TEST(UnopenableWorkbooks, FailWithTheReadersKoreanMessage) {
         {folder / "plain.zip.xlsx", false, "통합 문서 부분(xl/workbook.xml)이 없습니다."},
         {folder / "absent.xls", true, "파일이 없거나 읽을 수 없습니다."},
         {folder / "text.xls", true, "xls(엑셀 97-2003) 형식이 아닙니다."},
-        {folder / "zip.xls", true, "xls(엑셀 97-2003) 형식이 아닙니다. xlsx 파일로 보이니 확장자를 .xlsx로 바꿔 주세요."},
+        {folder / "zip.xls", true,
+         "xls(엑셀 97-2003) 형식이 아닙니다. xlsx 파일로 보이니 확장자를 .xlsx로 바꿔 주세요."},
     };
     for (const Case& c : cases) {
         const std::string message = c.legacy ? open_failure<XlsWorkbook>(c.path) : open_failure<XlsxWorkbook>(c.path);
@@ -100,15 +101,16 @@ TEST(HostileXlsx, AZipBombIsRefusedBeforeItIsInflated) {
         workbook.read_sheet(0, [](const SheetRow&) { FAIL() << "a row of the bomb was read"; });
         FAIL() << "the bomb was read";
     } catch (const WorkbookError& error) {
-        EXPECT_TRUE(contains(error.what(), "압축을 풀면 128MB를 넘는 부분('xl/worksheets/sheet1.xml')이 있어 읽지 않았습니다."))
+        EXPECT_TRUE(
+            contains(error.what(), "압축을 풀면 128MB를 넘는 부분('xl/worksheets/sheet1.xml')이 있어 읽지 않았습니다."))
             << error.what();
     }
 }
 
 TEST(HostileXlsx, APartLargerThanAGivenLimitIsRefused) {
     std::vector<test::Part> parts = test::xlsx_parts({{"내역서", ""}});
-    parts[0] = test::Part{"xl/worksheets/sheet1.xml", R"(<row><c t="inlineStr"><is><t>공종명</t></is></c></row>)", 40000,
-                          test::SHEET_HEAD, test::SHEET_TAIL};
+    parts[0] = test::Part{"xl/worksheets/sheet1.xml", R"(<row><c t="inlineStr"><is><t>공종명</t></is></c></row>)",
+                          40000, test::SHEET_HEAD, test::SHEET_TAIL};
     test::TempDir folder;
     const std::filesystem::path path = folder / "large.xlsx";
     test::write_zip(path, parts);
@@ -188,11 +190,12 @@ TEST(HostileXlsx, EntityDeclarationsAreNeverExpanded) {
         R"(<row r="1"><c r="A1" t="inlineStr"><is><t>&g;</t></is></c></row></sheetData></worksheet>)";
     test::TempDir folder;
     const std::filesystem::path path = folder / "laughs.xlsx";
-    test::write_zip(path, {
-        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
-        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}})},
-        {"xl/worksheets/sheet1.xml", sheet},
-    });
+    test::write_zip(
+        path, {
+                  {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+                  {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}})},
+                  {"xl/worksheets/sheet1.xml", sheet},
+              });
     XlsxWorkbook workbook(path);
     std::size_t text_bytes = 0;
     workbook.read_sheet(0, [&](const SheetRow& row) {

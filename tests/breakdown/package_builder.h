@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -36,7 +36,8 @@ inline void put32(std::string& out, std::uint32_t value) {
 inline std::string deflate_pieces(const std::string& head, const std::string& block, std::size_t repeat,
                                   const std::string& tail, int level) {
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
     const auto compress = [&](const std::string& piece, int flush) {
         std::string out(compressBound(static_cast<uLong>(piece.size())) + 64, '\0');
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
@@ -61,7 +62,8 @@ inline std::string deflate_pieces(const std::string& head, const std::string& bl
 // One part of a package: `head`, `content` repeated `repeat` times, then `tail` (so that a test can
 // make a part of hundreds of megabytes without holding it).
 struct Part {
-    Part(std::string part_name, std::string part_content) : name(std::move(part_name)), content(std::move(part_content)) {}
+    Part(std::string part_name, std::string part_content)
+        : name(std::move(part_name)), content(std::move(part_content)) {}
     Part(std::string part_name, std::string block, std::size_t copies, std::string part_head, std::string part_tail)
         : name(std::move(part_name)),
           content(std::move(block)),
@@ -143,8 +145,8 @@ inline void write_zip(const std::filesystem::path& path, const std::vector<Part>
 }
 
 inline const std::string SHEET_HEAD = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                                     R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
-                                     R"(<sheetData>)";
+                                      R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+                                      R"(<sheetData>)";
 inline const std::string SHEET_TAIL = "</sheetData></worksheet>";
 
 inline std::string sheet_xml(const std::string& sheet_data) { return SHEET_HEAD + sheet_data + SHEET_TAIL; }
@@ -201,7 +203,8 @@ inline std::vector<Part> xlsx_parts(const std::vector<std::pair<std::string, std
     return parts;
 }
 
-inline void write_xlsx(const std::filesystem::path& path, const std::vector<std::pair<std::string, std::string>>& sheets,
+inline void write_xlsx(const std::filesystem::path& path,
+                       const std::vector<std::pair<std::string, std::string>>& sheets,
                        const std::vector<std::string>& shared_strings = {}, int level = 6) {
     write_zip(path, xlsx_parts(sheets, shared_strings), level);
 }

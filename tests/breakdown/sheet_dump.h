@@ -15,7 +15,8 @@ namespace semir::test {
 
 inline std::string column_name(std::uint32_t column) {
     std::string name;
-    for (std::uint32_t n = column + 1; n > 0; n = (n - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    for (std::uint32_t n = column + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
     return name;
 }
 

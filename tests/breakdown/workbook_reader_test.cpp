@@ -70,15 +70,18 @@ TEST(LibreOfficeWorkbooks, XlsxGivesSavedFormulaValuesRichTextAndItsOwnNumberTex
     const Lines bill = dump_sheet(workbook, 1);
     ASSERT_EQ(bill.size(), 16u);
     // Grand-total amounts are formulas; the values LibreOffice saved with them come back.
-    EXPECT_EQ(bill[3], "3 w12: A=t총 공 사 비 C=n1[1] D=t식 F=n3911000[3911000] H=n8276160[8276160] "
-                       "J=n1066808.05[1066808.05] L=n13253968.05[13253968.05]");
+    EXPECT_EQ(bill[3],
+              "3 w12: A=t총 공 사 비 C=n1[1] D=t식 F=n3911000[3911000] H=n8276160[8276160] "
+              "J=n1066808.05[1066808.05] L=n13253968.05[13253968.05]");
     // LibreOffice stores mixed-script texts as rich-text runs; they read joined.
     EXPECT_EQ(bill[4].rfind("4 w12: A=t1. 토공사 C=n1[1] D=t식", 0), 0u) << bill[4];
-    EXPECT_EQ(bill[6], "6 w12: A=t되메우기 B=t인력 50% C=n830.5[830.5] D=t㎥ E=n0[0] F=n0[0] G=n5120[5120] "
-                       "H=n4252160[4252160] I=n0.1[0.1] J=n83.05[83.05] K=n5120.1[5120.1] L=n4252243.05[4252243.05]");
+    EXPECT_EQ(bill[6],
+              "6 w12: A=t되메우기 B=t인력 50% C=n830.5[830.5] D=t㎥ E=n0[0] F=n0[0] G=n5120[5120] "
+              "H=n4252160[4252160] I=n0.1[0.1] J=n83.05[83.05] K=n5120.1[5120.1] L=n4252243.05[4252243.05]");
     // A row is as long as its last cell: the short row stops at column K.
-    EXPECT_EQ(bill[14], "14 w11: A=t※ 참고 단가 C=n2[2] D=tEA E=n0[0] F=n0[0] G=n0[0] H=n0[0] I=n0[0] J=n0[0] "
-                        "K=n7500[7500]");
+    EXPECT_EQ(bill[14],
+              "14 w11: A=t※ 참고 단가 C=n2[2] D=tEA E=n0[0] F=n0[0] G=n0[0] H=n0[0] I=n0[0] J=n0[0] "
+              "K=n7500[7500]");
 
     const Lines values = dump_sheet(workbook, 2);
     const Lines expected = {
@@ -101,8 +104,9 @@ TEST(LibreOfficeWorkbooks, XlsGivesSavedFormulaValuesTruthValuesAndErrors) {
     ASSERT_EQ(bill.size(), 16u);
     EXPECT_EQ(bill[3], "3 w13: A=t총 공 사 비 C=n1 D=t식 F=n3911000 H=n8276160 J=n1066808.05 L=n13253968.05");
     // The doubles the legacy file holds, which LibreOffice rounded when it wrote the xlsx.
-    EXPECT_EQ(bill[6], "6 w13: A=t되메우기 B=t인력 50% C=n830.5 D=t㎥ E=n0 F=n0 G=n5120 H=n4252160 I=n0.1 "
-                       "J=n83.05000000000001 K=n5120.1 L=n4252243.050000001");
+    EXPECT_EQ(bill[6],
+              "6 w13: A=t되메우기 B=t인력 50% C=n830.5 D=t㎥ E=n0 F=n0 G=n5120 H=n4252160 I=n0.1 "
+              "J=n83.05000000000001 K=n5120.1 L=n4252243.050000001");
     // Every row is as wide as the sheet.
     EXPECT_EQ(bill[14].substr(0, 7), "14 w13:");
 
@@ -237,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(XlsxDamage, MalformedXmlPartWayKeepsTheRowsBeforeIt) {
     std::string rows;
     for (int row = 1; row <= 5000; ++row) {
-        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" + std::to_string(row) +
-                "</v></c></row>";
+        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                std::to_string(row) + "</v></c></row>";
     }
     rows += "<row r=\"5001\"><c <<";
     test::TempDir folder;
@@ -269,8 +273,8 @@ TEST(XlsxRowHandler, WhatTheHandlerThrowsReachesTheCallerAndTheSheetCanBeReadAga
     // handler throws there must come out of read_sheet as it was thrown, without further rows.
     std::string rows;
     for (int row = 1; row <= 3000; ++row) {
-        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" + std::to_string(row) +
-                "</v></c></row>";
+        rows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                std::to_string(row) + "</v></c></row>";
     }
     test::TempDir folder;
     const std::filesystem::path path = folder / "rows.xlsx";
@@ -317,13 +321,15 @@ TEST(XlsxPackage, FindsTheWorkbookAndSheetsWhereTheRelationshipsPoint) {
     // Workbook part outside xl/, sheets listed in an order different from their part names.
     test::TempDir folder;
     const std::filesystem::path path = folder / "moved.xlsx";
-    test::write_zip(path, {
-        {"_rels/.rels", test::relationships_xml({{"officeDocument", "/book/main.xml"}})},
-        {"book/main.xml", test::workbook_xml({"둘째", "첫째"})},
-        {"book/_rels/main.xml.rels", test::relationships_xml({{"worksheet", "/data/b.xml"}, {"worksheet", "../data/a.xml"}})},
-        {"data/a.xml", test::sheet_xml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c></row>)")},
-        {"data/b.xml", test::sheet_xml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>b</t></is></c></row>)")},
-    });
+    test::write_zip(
+        path, {
+                  {"_rels/.rels", test::relationships_xml({{"officeDocument", "/book/main.xml"}})},
+                  {"book/main.xml", test::workbook_xml({"둘째", "첫째"})},
+                  {"book/_rels/main.xml.rels",
+                   test::relationships_xml({{"worksheet", "/data/b.xml"}, {"worksheet", "../data/a.xml"}})},
+                  {"data/a.xml", test::sheet_xml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>a</t></is></c></row>)")},
+                  {"data/b.xml", test::sheet_xml(R"(<row r="1"><c r="A1" t="inlineStr"><is><t>b</t></is></c></row>)")},
+              });
     XlsxWorkbook workbook(path);
     EXPECT_EQ(workbook.sheet_names(), (Lines{"둘째", "첫째"}));
     EXPECT_EQ(dump_sheet(workbook, 0), Lines{"0 w1: A=tb"});
@@ -344,20 +350,23 @@ TEST(XlsxPackage, SheetNamesComeWithTheirReferencesDecoded) {
 // in whatever encoding they declare.
 void write_sheet_and_strings_parts(const std::filesystem::path& path, const std::string& sheet_part,
                                    const std::string& strings_part) {
-    test::write_zip(path, {
-        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
-        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"}, {"sharedStrings", "sharedStrings.xml"}})},
-        {"xl/worksheets/sheet1.xml", sheet_part},
-        {"xl/sharedStrings.xml", strings_part},
-    });
+    test::write_zip(
+        path, {
+                  {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+                  {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/sheet1.xml"},
+                                                                          {"sharedStrings", "sharedStrings.xml"}})},
+                  {"xl/worksheets/sheet1.xml", sheet_part},
+                  {"xl/sharedStrings.xml", strings_part},
+              });
 }
 
 // The format lets a part be written in UTF-16 or name another encoding in its declaration; such a
 // part reads as its UTF-8 twin does.
 TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
-    const std::string rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>공사</t></is></c></row>)";
+    const std::string rows =
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="inlineStr"><is><t>공사</t></is></c></row>)";
     std::string utf16 = "\xFF\xFE";  // little-endian, with its byte order mark
-    for (const char32_t unit : std::u32string(U"<?xml version=\"1.0\" encoding=\"UTF-16\"?>") ) {
+    for (const char32_t unit : std::u32string(U"<?xml version=\"1.0\" encoding=\"UTF-16\"?>")) {
         utf16 += static_cast<char>(unit);
         utf16 += '\0';
     }
@@ -368,9 +377,10 @@ TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
         utf16 += static_cast<char>(code_point & 0xFF);
         utf16 += static_cast<char>(code_point >> 8);
     }
-    const std::string euc_kr_strings = "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
-                                       "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-                                       "<si><t>\xB0\xF8\xBB\xE7</t></si></sst>";  // "공사"
+    const std::string euc_kr_strings =
+        "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<si><t>\xB0\xF8\xBB\xE7</t></si></sst>";  // "공사"
     test::TempDir folder;
     const std::filesystem::path path = folder / "encodings.xlsx";
     write_sheet_and_strings_parts(path, utf16, euc_kr_strings);
@@ -383,8 +393,9 @@ TEST(XlsxPackage, PartsInOtherEncodingsReadAsTheirUtf8Twins) {
 // that two-byte characters fall across the blocks' ends: every text reads whole.
 TEST(XlsxPackage, ALongEucKrPartReadsWholeAcrossItsBlocks) {
     constexpr int kStrings = 30000;
-    std::string strings = "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
-                          "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    std::string strings =
+        "<?xml version=\"1.0\" encoding=\"EUC-KR\"?>"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     for (int i = 0; i < kStrings; ++i) strings += "<si><t>\xB0\xF8\xBB\xE7 " + std::to_string(i) + "</t></si>";
     strings += "</sst>";
     const std::string rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>12345</v></c>)"
@@ -399,10 +410,11 @@ TEST(XlsxPackage, ALongEucKrPartReadsWholeAcrossItsBlocks) {
 TEST(XlsxPackage, ASheetWithoutItsPartReadsEmptyWithAWarning) {
     test::TempDir folder;
     const std::filesystem::path path = folder / "missing.xlsx";
-    test::write_zip(path, {
-        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
-        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/gone.xml"}})},
-    });
+    test::write_zip(path,
+                    {
+                        {"xl/workbook.xml", test::workbook_xml({"내역서"})},
+                        {"xl/_rels/workbook.xml.rels", test::relationships_xml({{"worksheet", "worksheets/gone.xml"}})},
+                    });
     XlsxWorkbook workbook(path);
     EXPECT_TRUE(dump_sheet(workbook, 0).empty());
     EXPECT_TRUE(has_warning_containing(workbook, "시트 '내역서'의 데이터 부분을 찾을 수 없어"));
@@ -441,12 +453,12 @@ std::vector<std::string> biff5_cells() {
         record(0x0204, cell(0, 0) + text5("\xb0\xf8\x20\xc1\xbe\x20\xb8\xed")),  // LABEL 공 종 명
         record(0x027E, cell(1, 0) + le32((1234u << 2) | 0x03)),                  // RK 12.34
         record(0x00BD, le16(1) + le16(1) + le16(15) + le32((7u << 2) | 0x02) + le16(15) + le32(0x3FF80000u) +
-                           le16(2)),                                            // MULRK 7, 1.5
-        record(0x0203, cell(1, 3) + le64(0.1)),                                 // NUMBER
+                           le16(2)),             // MULRK 7, 1.5
+        record(0x0203, cell(1, 3) + le64(0.1)),  // NUMBER
         record(0x0006, cell(2, 0) + std::string("\x00\x00\x00\x00\x00\x00\xff\xff", 8) + le16(0) + le32(0) + le16(0)) +
-            record(0x0207, text5("\xb0\xa1\xb3\xaa")),                          // FORMULA with its STRING 가나
-        record(0x0205, cell(2, 1) + std::string("\x01\x00", 2)),               // BOOLERR TRUE
-        record(0x0205, cell(2, 2) + std::string("\x2a\x01", 2)),               // BOOLERR #N/A
+            record(0x0207, text5("\xb0\xa1\xb3\xaa")),            // FORMULA with its STRING 가나
+        record(0x0205, cell(2, 1) + std::string("\x01\x00", 2)),  // BOOLERR TRUE
+        record(0x0205, cell(2, 2) + std::string("\x2a\x01", 2)),  // BOOLERR #N/A
     };
 }
 
@@ -457,7 +469,8 @@ std::string biff5_workbook(const std::vector<std::string>& cells = biff5_cells()
     const std::string bof_globals = record(0x0809, le16(0x0500) + le16(0x0005) + le32(0));
     const std::string codepage = record(0x0042, le16(949));
     const std::string name = "\xb3\xbb\xbf\xaa\xbc\xad";  // 내역서
-    const std::string boundsheet_size = record(0x0085, le32(0) + le16(0) + std::string(1, static_cast<char>(name.size())) + name);
+    const std::string boundsheet_size =
+        record(0x0085, le32(0) + le16(0) + std::string(1, static_cast<char>(name.size())) + name);
     const std::size_t sheet_offset = bof_globals.size() + codepage.size() + boundsheet_size.size() + 4;  // + EOF
     const std::string boundsheet = record(0x0085, le32(static_cast<std::uint32_t>(sheet_offset)) + le16(0) +
                                                       std::string(1, static_cast<char>(name.size())) + name);
@@ -551,16 +564,19 @@ TEST(LegacyRecords, SharedStringsReadAsUtf8WhereverTheirRecordsSplitThem) {
         for (const std::uint32_t unit : units) out += le16(unit);
         return out;
     };
-    const std::string sst =
-        record(0x00FC, le32(6) + le32(6) +
-                           le16(2) + bytes("\x00" "A\xE9") +                        // "Aé", Latin-1
-                           le16(2) + bytes("\x01") + wide({0xAC00, 0xB098}) +       // "가나"
-                           le16(4) + bytes("\x00" "ab")) +                          // goes on in the next record...
-        record(0x003C, bytes("\x01") + wide({0xB2E4, 0xB77C}) +                    // ...wide: "다라"
-                           le16(3) + bytes("\x01") + wide({'x', 0xD83D})) +         // a pair cut in two...
-        record(0x003C, bytes("\x01") + wide({0xDCC4}) +                             // ...and joined again: "📄"
-                           le16(2) + bytes("\x01") + wide({0xD800, 'A'}) +          // a lone high surrogate
-                           le16(2) + bytes("\x01") + wide({'B', 0xDC00}));          // a lone low surrogate
+    const std::string sst = record(0x00FC, le32(6) + le32(6) + le16(2) +
+                                               bytes("\x00"
+                                                     "A\xE9") +  // "Aé", Latin-1
+                                               le16(2) +
+                                               bytes("\x01") + wide({0xAC00, 0xB098}) +  // "가나"
+                                               le16(4) +
+                                               bytes("\x00"
+                                                     "ab")) +                        // goes on in the next record...
+                            record(0x003C, bytes("\x01") + wide({0xB2E4, 0xB77C}) +  // ...wide: "다라"
+                                               le16(3) + bytes("\x01") + wide({'x', 0xD83D})) +  // a pair cut in two...
+                            record(0x003C, bytes("\x01") + wide({0xDCC4}) +  // ...and joined again: "📄"
+                                               le16(2) + bytes("\x01") + wide({0xD800, 'A'}) +  // a lone high surrogate
+                                               le16(2) + bytes("\x01") + wide({'B', 0xDC00}));  // a lone low surrogate
     test::TempDir folder;
     const std::filesystem::path path = folder / "strings.xls";
     write_compound_file(path, "Workbook", biff8_workbook(sst, 6));
@@ -587,7 +603,8 @@ TEST(LegacyRecords, AnEncryptedWorkbookIsRefused) {
         XlsWorkbook workbook(path);
         FAIL() << "an encrypted workbook was opened";
     } catch (const WorkbookError& error) {
-        EXPECT_NE(std::string(error.what()).find("암호가 걸린 파일은 읽을 수 없습니다."), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("암호가 걸린 파일은 읽을 수 없습니다."), std::string::npos)
+            << error.what();
     }
 }
 

@@ -78,9 +78,21 @@ TEST(XmlPartScanner, HandsOverElementsAttributesAndTextWhereverTheInputIsCut) {
         "</sst>\n";
     const Events expected = {
         "<sst count=2>",
-        "<si ns:id=rId1 ns:space=preserve>", "<t>", "'공사 & 자재 <1> 가강", "</t>", "</si>",
-        "<si>", "<t>", "'line\nnext\nlast", "</t>", "<rPh>", "</rPh>", "</si>",
-        "<b ns:v=a\nb c d w=\"'\'>", "'<kept> & \"as is\"", "</b>",
+        "<si ns:id=rId1 ns:space=preserve>",
+        "<t>",
+        "'공사 & 자재 <1> 가강",
+        "</t>",
+        "</si>",
+        "<si>",
+        "<t>",
+        "'line\nnext\nlast",
+        "</t>",
+        "<rPh>",
+        "</rPh>",
+        "</si>",
+        "<b ns:v=a\nb c d w=\"'\'>",
+        "'<kept> & \"as is\"",
+        "</b>",
         "</sst>",
     };
     for (std::size_t piece = 1; piece <= xml.size(); ++piece) {
@@ -145,7 +157,8 @@ TEST(XmlPartScanner, ARunOfTextLongerThanItHoldsIsDamage) {
     const std::string block(1024 * 1024, 'a');
     std::size_t fed = 0;
     XmlPartScanner::Outcome outcome = XmlPartScanner::Outcome::more;
-    for (bool first = true; outcome == XmlPartScanner::Outcome::more && fed < 2 * XmlPartScanner::MAX_TOKEN_BYTES; first = false) {
+    for (bool first = true; outcome == XmlPartScanner::Outcome::more && fed < 2 * XmlPartScanner::MAX_TOKEN_BYTES;
+         first = false) {
         const std::string piece = first ? "<a>" + block : block;
         const std::span<char> room = scanner.room(piece.size());
         std::memcpy(room.data(), piece.data(), piece.size());

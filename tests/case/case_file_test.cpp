@@ -30,8 +30,8 @@ AdjustmentCase full_case() {
     context.law_mode = "국가계약법";
     context.contract_date = "2024-01-01";
     context.contract_amount = "1234567890123456789012345678901234567890";  // 40 digits
-    context.last_adjustment_date = "";                                       // no previous adjustment
-    context.adjustment_base_date = "2024-0";                                 // half typed
+    context.last_adjustment_date = "";                                     // no previous adjustment
+    context.adjustment_base_date = "2024-0";                               // half typed
     context.advance_payment_rate = "0.3";
     context.advance_payment_amount = "1,000,000";
     context.is_disaster_exception = true;
@@ -51,7 +51,8 @@ AdjustmentCase full_case() {
     index.applicable_price_base = " 800 ";
     index.labor_base_index = "";
     index.industrial_accident_insurance_rate = "0.0373";
-    index.entries = {{CostCategory::D, "200", "110", "113.7"}, {CostCategory::B2, "0", "100", "140"},
+    index.entries = {{CostCategory::D, "200", "110", "113.7"},
+                     {CostCategory::B2, "0", "100", "140"},
                      {CostCategory::A, "300", "100", "1e2"}};
 
     ServiceSection& service = adjustment.service.emplace();
@@ -70,7 +71,8 @@ TEST(CaseFile, SavedCaseOpensAsTheSameTexts) {
 
     // Readable for a person: UTF-8 as is, two-space indents, the version first, an empty date null.
     const std::string text = read_text(path);
-    EXPECT_EQ(text.rfind("{\n  \"format_version\": 1,\n  \"context\": {\n    \"project_name\": ", 0), 0u) << text.substr(0, 80);
+    EXPECT_EQ(text.rfind("{\n  \"format_version\": 1,\n  \"context\": {\n    \"project_name\": ", 0), 0u)
+        << text.substr(0, 80);
     EXPECT_NE(text.find("\"contractor_name\": \"△△건설(주)\""), std::string::npos);
     EXPECT_NE(text.find("\"last_adjustment_date\": null"), std::string::npos);
     EXPECT_NE(text.find("\"adjustment_base_date\": \"2024-0\""), std::string::npos);
@@ -126,7 +128,8 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
          "공사.semir 항목 'service.trackings[0].name': 텍스트여야 합니다"},
         {"rows not a list", R"({"item": {"rows": {}, "incidental_expense_rate": "0", "applicable_price_base": "1"}})",
          "공사.semir 항목 'item.rows': 목록([ ... ])이어야 합니다"},
-        {"unknown section", R"({"format_version": 1, "report": {}})", "공사.semir 항목 'report': 알 수 없는 항목입니다"},
+        {"unknown section", R"({"format_version": 1, "report": {}})",
+         "공사.semir 항목 'report': 알 수 없는 항목입니다"},
         {"required member missing",
          R"({"index": {"entries": [{"category": "A", "amount": "1", "base_index": "100"}]}})",
          "공사.semir 항목 'index.entries[0].compare_index': 필수 항목이 없습니다"},
@@ -140,7 +143,8 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
             if (c.message != nullptr) {
                 EXPECT_EQ(std::string(error.what()), c.message);
             } else {
-                EXPECT_EQ(std::string(error.what()).rfind("공사.semir가 올바른 JSON이 아닙니다 (", 0), 0u) << error.what();
+                EXPECT_EQ(std::string(error.what()).rfind("공사.semir가 올바른 JSON이 아닙니다 (", 0), 0u)
+                    << error.what();
             }
         }
     }
@@ -154,9 +158,8 @@ TEST(CaseFile, ByteOrderMarkAndWhiteSpaceChangeNothing) {
     const std::string written = case_file_text(expected);
     std::string between_rows = written;
     between_rows.insert(between_rows.find("\"rows\": [") + 9, std::string(1u << 20, '\n'));
-    for (const std::string& text :
-         {"\xEF\xBB\xBF" + written, std::string(1u << 20, ' ') + written, written + std::string(1u << 20, '\t'),
-          between_rows}) {
+    for (const std::string& text : {"\xEF\xBB\xBF" + written, std::string(1u << 20, ' ') + written,
+                                    written + std::string(1u << 20, '\t'), between_rows}) {
         EXPECT_EQ(case_file_text(parse_case_text(text)), written);
         EXPECT_EQ(case_file_text(load_case_file(folder.write_file("공사.semir", text))), written);
     }

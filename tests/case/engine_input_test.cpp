@@ -24,7 +24,8 @@ AdjustmentCase typed_case() {
     adjustment.context.adjustment_base_date = "2024-03-31";
     adjustment.context.contract_amount = "1,000";
     adjustment.context.advance_payment_rate = "";
-    adjustment.item = ItemSection{"400", "", {{" 레미콘 ", "1", "90", "100", "110"}, {"철근", "1", "105", "100", "1,10"}}};
+    adjustment.item =
+        ItemSection{"400", "", {{" 레미콘 ", "1", "90", "100", "110"}, {"철근", "1", "105", "100", "1,10"}}};
     IndexSection index;
     index.net_construction_cost = "1,000";
     index.applicable_price_base = "800";
@@ -142,20 +143,25 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         {"advance rate 100%", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = "100%"; }, "",
          ""},
         {"unknown regime", Method::CONTEXT, [](AdjustmentCase& c) { c.context.law_mode = "국가법"; }, "",
-         "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 \"지방계약법\")"},
+         "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "
+         "\"지방계약법\")"},
         {"item base zero", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = "0"; },
          "물가변동적용대가를 입력해주세요", ""},
         {"item base empty", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = ""; },
-         "물가변동적용대가에는 숫자만 입력해주세요", "CASE.json 항목 'item.applicable_price_base': 숫자가 아닙니다: ''"},
+         "물가변동적용대가에는 숫자만 입력해주세요",
+         "CASE.json 항목 'item.applicable_price_base': 숫자가 아닙니다: ''"},
         {"blank rate", Method::ITEM, [](AdjustmentCase& c) { c.item->incidental_expense_rate = "  "; },
          "제잡비율에는 숫자만 입력해주세요", "CASE.json 항목 'item.incidental_expense_rate': 숫자가 아닙니다: ''"},
         {"row number", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "5%"; },
-         "품목 2행 잔여수량에는 숫자만 입력해주세요", "CASE.json 항목 'item.rows[1].remaining_qty': 숫자가 아닙니다: '5%'"},
+         "품목 2행 잔여수량에는 숫자만 입력해주세요",
+         "CASE.json 항목 'item.rows[1].remaining_qty': 숫자가 아닙니다: '5%'"},
         {"row quantity negative", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "-1"; },
-         "품목 2행 잔여수량에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-1'"},
+         "품목 2행 잔여수량에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'item.rows[1].remaining_qty': 0 이상이어야 합니다: '-1'"},
         {"row quantity zero", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[1].remaining_qty = "-0"; }, "", ""},
         {"incidental rate negative", Method::ITEM, [](AdjustmentCase& c) { c.item->incidental_expense_rate = "-5%"; },
-         "제잡비율에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'item.incidental_expense_rate': 0 이상이어야 합니다: '-5%'"},
+         "제잡비율에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'item.incidental_expense_rate': 0 이상이어야 합니다: '-5%'"},
         {"row too many digits", Method::ITEM,
          [](AdjustmentCase& c) { c.item->rows[0].contract_unit_price = std::string(100001, '7'); },
          "품목 1행 계약단가(a): 숫자의 자릿수가 너무 많습니다 (최대 100000자리)",
@@ -176,26 +182,31 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "CASE.json 항목 'index.entries[2].compare_index': 숫자가 아닙니다: '1.1.1'"},
         {"category base index zero", Method::INDEX, [](AdjustmentCase& c) { c.index->entries[0].base_index = "0"; },
          "비목군 A 기준시점지수는 0이 될 수 없습니다", ""},
-        {"auxiliary value", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%%"; },
+        {"auxiliary value", Method::INDEX,
+         [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "2%%"; },
          "산업안전보건관리비율에는 숫자만 입력해주세요",
          "CASE.json 항목 'index.industrial_safety_management_rate': 숫자가 아닙니다: '2%'"},
-        {"safety rate negative", Method::INDEX, [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "-1"; },
+        {"safety rate negative", Method::INDEX,
+         [](AdjustmentCase& c) { c.index->industrial_safety_management_rate = "-1"; },
          "산업안전보건관리비율에는 0 이상의 값을 입력해주세요",
          "CASE.json 항목 'index.industrial_safety_management_rate': 0 이상이어야 합니다: '-1'"},
         {"vat rate negative", Method::SERVICE, [](AdjustmentCase& c) { c.service->vat_rate = "-0.1"; },
          "부가세율에는 0 이상의 값을 입력해주세요", "CASE.json 항목 'service.vat_rate': 0 이상이어야 합니다: '-0.1'"},
-        {"expense rate negative", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "-3%"; },
+        {"expense rate negative", Method::SERVICE,
+         [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "-3%"; },
          "직접경비 1행 비율에는 0 이상의 값을 입력해주세요",
          "CASE.json 항목 'service.direct_expense_items[0].rate': 0 이상이어야 합니다: '-3%'"},
         {"overhead rate empty", Method::SERVICE, [](AdjustmentCase& c) { c.service->overhead_rate = ""; },
          "제경비율에는 숫자만 입력해주세요", "CASE.json 항목 'service.overhead_rate': 숫자가 아닙니다: ''"},
-        {"blank planned quantity", Method::SERVICE, [](AdjustmentCase& c) { c.service->trackings[0].planned_quantity = " "; },
+        {"blank planned quantity", Method::SERVICE,
+         [](AdjustmentCase& c) { c.service->trackings[0].planned_quantity = " "; },
          "직종 1행 계획투입수량에는 숫자만 입력해주세요",
          "CASE.json 항목 'service.trackings[0].planned_quantity': 숫자가 아닙니다: ''"},
         {"job A zero", Method::SERVICE, [](AdjustmentCase& c) { c.service->trackings[0].contract_time_price = "0"; },
          "직종 1행 계약체결당시조사단가(A)는 0이 될 수 없습니다", ""},
-        {"expense without name", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].name = ""; },
-         "직접경비 1행 항목명을 입력해주세요", ""},
+        {"expense without name", Method::SERVICE,
+         [](AdjustmentCase& c) { c.service->direct_expense_items[0].name = ""; }, "직접경비 1행 항목명을 입력해주세요",
+         ""},
         {"expense rate", Method::SERVICE, [](AdjustmentCase& c) { c.service->direct_expense_items[0].rate = "3 %%"; },
          "직접경비 1행 비율에는 숫자만 입력해주세요",
          "CASE.json 항목 'service.direct_expense_items[0].rate': 숫자가 아닙니다: '3 %'"},
@@ -247,16 +258,24 @@ TEST(EngineInput, FormsAreCheckedWithoutAPlace) {
         }
         return "";
     };
-    EXPECT_EQ(message([&] { (void)build_item_row({"", "1", "1", "1", "1"}, std::nullopt, desktop); }),
+    EXPECT_EQ(message([&] {
+                  (void)build_item_row({"", "1", "1", "1", "1"}, std::nullopt, desktop);
+              }),
               "품명을 입력해주세요");
-    EXPECT_EQ(message([&] { (void)build_item_row({"a", "1", "1", "0", "1"}, std::nullopt, desktop); }),
+    EXPECT_EQ(message([&] {
+                  (void)build_item_row({"a", "1", "1", "0", "1"}, std::nullopt, desktop);
+              }),
               "입찰시단가(b)는 0이 될 수 없습니다");
-    EXPECT_EQ(message([&] { (void)build_category_entry({CostCategory::C, "", " ", "x"}, std::nullopt, desktop); }),
+    EXPECT_EQ(message([&] {
+                  (void)build_category_entry({CostCategory::C, "", " ", "x"}, std::nullopt, desktop);
+              }),
               "비교시점지수에는 숫자만 입력해주세요");
     const CostCategoryEntry defaults = build_category_entry({CostCategory::C, "", " ", ""}, std::nullopt, desktop);
     EXPECT_EQ(defaults.amount, Decimal(0));
     EXPECT_EQ(defaults.base_index, Decimal(100));
-    EXPECT_EQ(message([&] { (void)build_job({"감리원", "", "1", "0", "1", "1", "", "", ""}, std::nullopt, desktop); }),
+    EXPECT_EQ(message([&] {
+                  (void)build_job({"감리원", "", "1", "0", "1", "1", "", "", ""}, std::nullopt, desktop);
+              }),
               "계약체결당시조사단가(A)는 0이 될 수 없습니다");
 }
 
@@ -266,9 +285,9 @@ TEST(EngineInput, CheckedEntriesAreKeptAsPlainDecimalText) {
     const InputReading desktop = InputReading::desktop();
     EXPECT_EQ(category_texts(build_category_entry({CostCategory::D, " 1,000 ", "", "1e2"}, std::nullopt, desktop)),
               (CategoryTexts{CostCategory::D, "1000", "100", "100"}));
-    EXPECT_EQ(job_texts(build_job({" 감리원 ", " ", "143.50", "7,106,594", "1", "2", "", "1.5", "0"}, std::nullopt,
-                                  desktop)),
-              (JobTexts{"감리원", "개월", "143.50", "7106594", "1", "2", "0", "1.5", "0"}));
+    EXPECT_EQ(
+        job_texts(build_job({" 감리원 ", " ", "143.50", "7,106,594", "1", "2", "", "1.5", "0"}, std::nullopt, desktop)),
+        (JobTexts{"감리원", "개월", "143.50", "7106594", "1", "2", "0", "1.5", "0"}));
     EXPECT_EQ(direct_expense_texts(build_direct_expense({" 여비 ", "3%"}, std::nullopt, desktop)),
               (DirectExpenseTexts{"여비", "0.03"}));
 }
@@ -284,10 +303,10 @@ TEST(EngineInput, TheDateSearchNeedsNoAdjustmentBaseDate) {
         ASSERT_EQ(input.entries.size(), 2u);  // B' has no amount
         EXPECT_EQ(input.entries[1].compare_index, dec("113.7"));
     }
-    EXPECT_THROW((void)build_index_input(*adjustment.index,
-                                         build_contract_context(adjustment.context, InputReading::desktop()),
-                                         InputReading::desktop()),
-                 InputError);
+    EXPECT_THROW(
+        (void)build_index_input(*adjustment.index, build_contract_context(adjustment.context, InputReading::desktop()),
+                                InputReading::desktop()),
+        InputError);
     adjustment.context.contract_date = "";
     EXPECT_THROW((void)build_adjustment_date_input(adjustment, InputReading::desktop()), InputError);
 }

@@ -1,8 +1,8 @@
 // The quick reading of a list element whose members are all plain strings: what it reads is what
 // the full reading of the case file reads, and everything else is left to the full reading.
 
-#include "case/case_file.h"
 #include "case/plain_record.h"
+#include "case/case_file.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,8 @@ TEST(PlainRecord, ReadsWhatTheFullReaderReads) {
         "{\n  \"adjustment_unit_price\" : \"1,100\",\n\t\"bid_unit_price\":\"x\", \"name\": \"\",\r\n"
         "  \"contract_unit_price\": \" 90 \", \"remaining_qty\": \"-0\"\n}",
         // DEL, a character of four bytes, a name longer than a word, a single quote
-        "{\"name\":\"a\x7f\xF0\x9F\x93\x84 레미콘 25-24-150 '특'\",\"remaining_qty\":\"1\",\"contract_unit_price\":\"1\","
+        "{\"name\":\"a\x7f\xF0\x9F\x93\x84 레미콘 25-24-150 "
+        "'특'\",\"remaining_qty\":\"1\",\"contract_unit_price\":\"1\","
         "\"bid_unit_price\":\"1\",\"adjustment_unit_price\":\"1\"}",
     };
     for (const std::string& row : rows) {
@@ -48,23 +49,23 @@ TEST(PlainRecord, ReadsWhatTheFullReaderReads) {
 TEST(PlainRecord, LeavesEverythingElseToTheFullReader) {
     const std::string head = R"("remaining_qty":"1","contract_unit_price":"1","bid_unit_price":"1",)";
     const std::vector<std::string> rows = {
-        "{" + head + R"("adjustment_unit_price":"1","name":"a\"b"})",        // escaped quote
-        "{" + head + R"("adjustment_unit_price":"1","name":"\uAC00"})",      // escaped character
-        "{" + head + R"("adjustment_unit_price":1,"name":"a"})",             // a JSON number
-        "{" + head + R"("adjustment_unit_price":null,"name":"a"})",          // null
-        "{" + head + R"("name":"a"})",                                       // a member missing
-        "{" + head + R"("adjustment_unit_price":"1","name":"a","note":"x"})",  // a member no row has
-        "{" + head + R"("adjustment_unit_price":"1","name":"a","name":"b"})",  // a member twice
-        "{" + head + "\"adjustment_unit_price\":\"1\",\"name\":\"a\tb\"}",     // a raw tab inside a string
-        "{" + head + "\"adjustment_unit_price\":\"1\",\"name\":\"a\xFF\"}",    // not UTF-8
+        "{" + head + R"("adjustment_unit_price":"1","name":"a\"b"})",               // escaped quote
+        "{" + head + R"("adjustment_unit_price":"1","name":"\uAC00"})",             // escaped character
+        "{" + head + R"("adjustment_unit_price":1,"name":"a"})",                    // a JSON number
+        "{" + head + R"("adjustment_unit_price":null,"name":"a"})",                 // null
+        "{" + head + R"("name":"a"})",                                              // a member missing
+        "{" + head + R"("adjustment_unit_price":"1","name":"a","note":"x"})",       // a member no row has
+        "{" + head + R"("adjustment_unit_price":"1","name":"a","name":"b"})",       // a member twice
+        "{" + head + "\"adjustment_unit_price\":\"1\",\"name\":\"a\tb\"}",          // a raw tab inside a string
+        "{" + head + "\"adjustment_unit_price\":\"1\",\"name\":\"a\xFF\"}",         // not UTF-8
         "{" + head + "\"adjustment_unit_price\":\"1\",\"name\":\"\xED\xA0\x80\"}",  // an encoded surrogate
-        "{" + head + R"("adjustment_unit_price":"1","name":"a",})",          // a comma before the end
-        "{" + head + R"("adjustment_unit_price":"1","name":"a"} )",          // a blank after the object
-        "{" + head + R"("adjustment_unit_price":"1","name":"a"}{})",         // more after the object
-        "{" + head + R"("adjustment_unit_price":"1","name":"a)",             // a string that never closes
-        "{" + head + R"("adjustment_unit_price":"1","name":"a")",            // an object that never closes
-        "{" + head + R"("adjustment_unit_price" "1","name":"a"})",           // no colon
-        "[" + head + R"("adjustment_unit_price":"1","name":"a"])",           // not an object
+        "{" + head + R"("adjustment_unit_price":"1","name":"a",})",                 // a comma before the end
+        "{" + head + R"("adjustment_unit_price":"1","name":"a"} )",                 // a blank after the object
+        "{" + head + R"("adjustment_unit_price":"1","name":"a"}{})",                // more after the object
+        "{" + head + R"("adjustment_unit_price":"1","name":"a)",                    // a string that never closes
+        "{" + head + R"("adjustment_unit_price":"1","name":"a")",                   // an object that never closes
+        "{" + head + R"("adjustment_unit_price" "1","name":"a"})",                  // no colon
+        "[" + head + R"("adjustment_unit_price":"1","name":"a"])",                  // not an object
         "",
     };
     for (const std::string& row : rows) {

@@ -28,21 +28,22 @@ TEST_P(DocumentDate, ReadsTheFormsDocumentsUse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, DocumentDate,
-    ::testing::Values(
-        DateCase{"2024-03-15", ymd(2024, 3, 15)}, DateCase{"2024-3-5", ymd(2024, 3, 5)},
-        DateCase{"2024.03.15", ymd(2024, 3, 15)}, DateCase{"2024. 3. 15.", ymd(2024, 3, 15)},
-        DateCase{"2024.3.15.", ymd(2024, 3, 15)}, DateCase{"2024/03/15", ymd(2024, 3, 15)},
-        DateCase{"20240315", ymd(2024, 3, 15)}, DateCase{"  2024.03.15 ", ymd(2024, 3, 15)},
-        DateCase{"\xE3\x80\x80" "2024-03-15", ymd(2024, 3, 15)},  // ideographic space of a Korean IME
-        DateCase{"2024-02-29", ymd(2024, 2, 29)},
-        // Refused: days that do not exist, mixed or foreign separators, blanks where documents have none.
-        DateCase{"2024-02-30", std::nullopt}, DateCase{"20230229", std::nullopt},
-        DateCase{"20241301", std::nullopt}, DateCase{"2024.03/15", std::nullopt},
-        DateCase{"2024-03-15.", std::nullopt}, DateCase{"2024 - 03 - 15", std::nullopt},
-        DateCase{"24.03.15", std::nullopt}, DateCase{"2024.003.15", std::nullopt},
-        DateCase{"2024315", std::nullopt}, DateCase{"202403150", std::nullopt},
-        DateCase{"0000-01-01", std::nullopt}, DateCase{"2024.03.15..", std::nullopt},
-        DateCase{"2024년 3월 15일", std::nullopt}, DateCase{"", std::nullopt}));
+    ::testing::Values(DateCase{"2024-03-15", ymd(2024, 3, 15)}, DateCase{"2024-3-5", ymd(2024, 3, 5)},
+                      DateCase{"2024.03.15", ymd(2024, 3, 15)}, DateCase{"2024. 3. 15.", ymd(2024, 3, 15)},
+                      DateCase{"2024.3.15.", ymd(2024, 3, 15)}, DateCase{"2024/03/15", ymd(2024, 3, 15)},
+                      DateCase{"20240315", ymd(2024, 3, 15)}, DateCase{"  2024.03.15 ", ymd(2024, 3, 15)},
+                      DateCase{"\xE3\x80\x80"
+                               "2024-03-15",
+                               ymd(2024, 3, 15)},  // ideographic space of a Korean IME
+                      DateCase{"2024-02-29", ymd(2024, 2, 29)},
+                      // Refused: days that do not exist, mixed or foreign separators, blanks where documents have none.
+                      DateCase{"2024-02-30", std::nullopt}, DateCase{"20230229", std::nullopt},
+                      DateCase{"20241301", std::nullopt}, DateCase{"2024.03/15", std::nullopt},
+                      DateCase{"2024-03-15.", std::nullopt}, DateCase{"2024 - 03 - 15", std::nullopt},
+                      DateCase{"24.03.15", std::nullopt}, DateCase{"2024.003.15", std::nullopt},
+                      DateCase{"2024315", std::nullopt}, DateCase{"202403150", std::nullopt},
+                      DateCase{"0000-01-01", std::nullopt}, DateCase{"2024.03.15..", std::nullopt},
+                      DateCase{"2024년 3월 15일", std::nullopt}, DateCase{"", std::nullopt}));
 
 TEST(TypedDate, TellsAMissingDayFromAMalformedText) {
     EXPECT_EQ(read_typed_date("  ").shape, TypedDate::Shape::EMPTY);
@@ -56,9 +57,8 @@ TEST(TypedRate, APercentSignDividesByAHundredExactly) {
         const char* text;
         const char* expected;  // nullptr: not a rate
     } cases[] = {
-        {"0.3", "0.3"}, {"30%", "0.3"}, {" 30 % ", "0.3"}, {"2.5%", "0.025"}, {"74.9%", "0.749"},
-        {"1,000%", "10"}, {"-5%", "-0.05"}, {"%", nullptr}, {"30%%", nullptr}, {"%30", nullptr},
-        {"", nullptr}, {"삼십%", nullptr},
+        {"0.3", "0.3"},   {"30%", "0.3"}, {" 30 % ", "0.3"}, {"2.5%", "0.025"}, {"74.9%", "0.749"}, {"1,000%", "10"},
+        {"-5%", "-0.05"}, {"%", nullptr}, {"30%%", nullptr}, {"%30", nullptr},  {"", nullptr},      {"삼십%", nullptr},
     };
     for (const auto& c : cases) {
         const auto rate = read_typed_rate(c.text, {});

@@ -173,8 +173,8 @@ TEST(CliService, TotalsOfARiseAndOfAFall) {
 
         const json& totals = out["service_result"];
         const char* change_fields[] = {"direct_labor_cost_amount_change", "overhead_amount_change",
-                                       "technical_fee_amount_change", nullptr, "subtotal_amount_change",
-                                       "vat_amount_change"};
+                                       "technical_fee_amount_change",     nullptr,
+                                       "subtotal_amount_change",          "vat_amount_change"};
         for (int i = 0; i < 6; ++i) {
             if (change_fields[i] != nullptr) expect_figure(totals[change_fields[i]], c.change[i]);
         }
@@ -212,10 +212,10 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
     struct Case {
         const char* label;
         const char* command;
-        const char* fixture;                      // changed by `change`, or
+        const char* fixture;  // changed by `change`, or
         std::function<void(json&)> change;
-        const char* text;                         // the whole file as written, when not null
-        const char* message;                      // the whole of stderr, less the final line break
+        const char* text;     // the whole file as written, when not null
+        const char* message;  // the whole of stderr, less the final line break
     };
     const Case cases[] = {
         {"not JSON", "item", nullptr, nullptr, "{\n  \"context\": {,\n}",
@@ -257,16 +257,16 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
         {"date cut short", "item", "item_two_rows.json",
          [](json& j) { j["context"]["adjustment_base_date"] = "2024-03"; }, nullptr,
          "공사_사례.semir 항목 'context.adjustment_base_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2024-03'"},
-        {"unknown law mode", "item", "item_two_rows.json",
-         [](json& j) { j["context"]["law_mode"] = "국가법"; }, nullptr,
+        {"unknown law mode", "item", "item_two_rows.json", [](json& j) { j["context"]["law_mode"] = "국가법"; },
+         nullptr,
          "공사_사례.semir 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "
          "\"지방계약법\")"},
-        {"unknown category", "index", "index_worked.json",
-         [](json& j) { j["index"]["entries"][1]["category"] = "B"; }, nullptr,
-         "공사_사례.semir 항목 'index.entries[1].category': 알 수 없는 비목군입니다: 'B'"},
+        {"unknown category", "index", "index_worked.json", [](json& j) { j["index"]["entries"][1]["category"] = "B"; },
+         nullptr, "공사_사례.semir 항목 'index.entries[1].category': 알 수 없는 비목군입니다: 'B'"},
         {"derived category entered", "index", "index_worked.json",
          [](json& j) { j["index"]["entries"][2]["category"] = "H"; }, nullptr,
-         "공사_사례.semir 항목 'index.entries[2].category': 'H'는 계산에서 자동 산출되는 비목군이라 입력할 수 없습니다"},
+         "공사_사례.semir 항목 'index.entries[2].category': 'H'는 계산에서 자동 산출되는 비목군이라 입력할 수 "
+         "없습니다"},
         {"category entered twice", "index", "index_worked.json",
          [](json& j) { j["index"]["entries"][2]["category"] = "A"; }, nullptr,
          "공사_사례.semir 항목 'index.entries[2].category': 비목군 'A'가 두 번 입력되었습니다"},
@@ -295,16 +295,14 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
         {"b equal to zero", "item", "item_two_rows.json",
          [](json& j) { j["item"]["rows"][1]["bid_unit_price"] = "0.00"; }, nullptr,
          "입찰시단가(b)는 0이 될 수 없습니다 (등락율 계산 분모)"},
-        {"item base zero", "item", "item_two_rows.json",
-         [](json& j) { j["item"]["applicable_price_base"] = "0"; }, nullptr,
-         "물가변동적용대가는 0이 될 수 없습니다"},
+        {"item base zero", "item", "item_two_rows.json", [](json& j) { j["item"]["applicable_price_base"] = "0"; },
+         nullptr, "물가변동적용대가는 0이 될 수 없습니다"},
         {"net construction cost zero", "index", "index_worked.json",
          [](json& j) { j["index"]["net_construction_cost"] = "0"; }, nullptr, "순공사금액은 0이 될 수 없습니다"},
-        {"labour base index zero", "index", "index_worked.json",
-         [](json& j) { j["index"]["labor_base_index"] = "0"; }, nullptr, "기준시점지수는 0이 될 수 없습니다"},
-        {"no job", "service", "service_one_job.json",
-         [](json& j) { j["service"]["trackings"] = json::array(); }, nullptr,
-         "최소 1개 이상의 인건비 항목이 필요합니다"},
+        {"labour base index zero", "index", "index_worked.json", [](json& j) { j["index"]["labor_base_index"] = "0"; },
+         nullptr, "기준시점지수는 0이 될 수 없습니다"},
+        {"no job", "service", "service_one_job.json", [](json& j) { j["service"]["trackings"] = json::array(); },
+         nullptr, "최소 1개 이상의 인건비 항목이 필요합니다"},
         {"A equal to zero", "service", "service_two_jobs.json",
          [](json& j) { j["service"]["trackings"][1]["contract_time_price"] = "0"; }, nullptr,
          "'상주기술자(전력)'의 계약체결당시단가(A)는 0이 될 수 없습니다"},
@@ -390,8 +388,9 @@ TEST(CliUsage, HelpAndUsageErrorsAreKorean) {
         EXPECT_EQ(shown.find("usage"), std::string::npos) << shown;
         EXPECT_EQ(shown.find("CASE.json"), std::string::npos) << shown;
     }
-    EXPECT_NE(run_cli({"item"}).err.find("사용법: semir-cli item 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]"),
-              std::string::npos);
+    EXPECT_NE(
+        run_cli({"item"}).err.find("사용법: semir-cli item 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]"),
+        std::string::npos);
 }
 
 TEST(CliFailures, UnreadableCaseFile) {

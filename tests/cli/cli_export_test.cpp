@@ -41,15 +41,14 @@ TEST(CliExport, EachMethodWritesTheFilesItIsAskedFor) {
         std::vector<std::string> written;
     };
     const std::vector<Case> cases = {
-        {{"item", (kFixtures / "item_two_rows.json").string(), "--xlsx", (folder / "item.xlsx").string(),
-          "--review", (folder / "item.docx").string()},
+        {{"item", (kFixtures / "item_two_rows.json").string(), "--xlsx", (folder / "item.xlsx").string(), "--review",
+          (folder / "item.docx").string()},
          {"item.xlsx", "item.docx"}},
         {{"index", (kFixtures / "index_worked.json").string(), "--review", (folder / "index.docx").string()},
          {"index.docx"}},
         {{"service", (kFixtures / "service_two_jobs.json").string(), "--xlsx", (folder / "service.xlsx").string()},
          {"service.xlsx"}},
-        {{"combined", (kFixtures / "combined_item_index.json").string(), "--xlsx",
-          (folder / "combined.xlsx").string()},
+        {{"combined", (kFixtures / "combined_item_index.json").string(), "--xlsx", (folder / "combined.xlsx").string()},
          {"combined.xlsx"}},
     };
     for (const Case& c : cases) {
@@ -59,9 +58,10 @@ TEST(CliExport, EachMethodWritesTheFilesItIsAskedFor) {
         for (const std::string& name : c.written) EXPECT_TRUE(is_zip_package(folder / name)) << name;
     }
 
-    const nlohmann::json combined = nlohmann::json::parse(
-        run_cli({"combined", (kFixtures / "item_two_rows.json").string(), "--xlsx", (folder / "only-item.xlsx").string()})
-            .out);
+    const nlohmann::json combined =
+        nlohmann::json::parse(run_cli({"combined", (kFixtures / "item_two_rows.json").string(), "--xlsx",
+                                       (folder / "only-item.xlsx").string()})
+                                  .out);
     EXPECT_EQ(combined["item"]["adjustment_rate_k"], "0.0367");
     EXPECT_TRUE(combined["index"].is_null());
 }
@@ -69,8 +69,7 @@ TEST(CliExport, EachMethodWritesTheFilesItIsAskedFor) {
 TEST(CliExport, AFailedExportPrintsNoResultAndLeavesNoFile) {
     semir::test::TempDir folder("semir-cli-export");
     const fs::path target = folder / "missing-folder" / "item.xlsx";
-    const ProcessResult run =
-        run_cli({"item", (kFixtures / "item_two_rows.json").string(), "--xlsx", target.string()});
+    const ProcessResult run = run_cli({"item", (kFixtures / "item_two_rows.json").string(), "--xlsx", target.string()});
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_NE(run.err.find("저장할 폴더가 없습니다"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("No such file"), std::string::npos) << run.err;

@@ -38,7 +38,8 @@ TEST(CliPeer, OutputsAreTheSameBytesAsPythonDecimal) {
         const std::string case_file = (folder / (std::string(c.method) + c.count + ".json")).string();
         (void)run_ok({"/usr/bin/python3", (kBench / "make_engine_cases.py").string(), c.method, c.count, case_file});
 
-        const ProcessResult peer = run_ok({"/usr/bin/python3", (kBench / "engine_peer.py").string(), c.method, case_file});
+        const ProcessResult peer =
+            run_ok({"/usr/bin/python3", (kBench / "engine_peer.py").string(), c.method, case_file});
         const ProcessResult streamed = run_ok({semir::test_paths::cli_path, c.method, case_file});
         ASSERT_GT(peer.out.size(), 100000u);
         EXPECT_TRUE(streamed.out == peer.out) << "semir-cli and Python differ";

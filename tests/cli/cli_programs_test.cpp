@@ -23,8 +23,8 @@ const std::filesystem::path kFixtures = semir::test_paths::fixtures_dir;
 
 // readelf comes with the toolchain (binutils).
 TEST(CliPrograms, EachProgramLoadsOnlyTheLibrariesOfItsOwnCommands) {
-    const std::vector<const char*> pdf_and_http = {"libcurl", "libmujs", "libfreetype", "libharfbuzz", "libjpeg",
-                                                   "libopenjp2", "libgumbo", "libjbig2dec", "libgsf", "libglib"};
+    const std::vector<const char*> pdf_and_http = {"libcurl",    "libmujs",  "libfreetype", "libharfbuzz", "libjpeg",
+                                                   "libopenjp2", "libgumbo", "libjbig2dec", "libgsf",      "libglib"};
     std::vector<const char*> documents = {"libxml2", "libzip", "libxlsxwriter", "libicu", "libcrypto"};
     documents.insert(documents.end(), pdf_and_http.begin(), pdf_and_http.end());
     const struct {
@@ -55,11 +55,11 @@ TEST(CliPrograms, SemirCliAloneComputesAndSaysWhichProgramIsMissingForTheRest) {
     const std::string service_case = (kFixtures / "cli/service_two_jobs.json").string();
     const std::string out = (folder / "out").string();
 
-    for (const std::vector<std::string>& here : std::vector<std::vector<std::string>>{
-             {"item", item_case},
-             {"service", service_case},
-             {"index", (kFixtures / "cli/index_worked.json").string()},
-             {"breakdown", (kFixtures / "breakdown/breakdown.xls").string()}}) {
+    for (const std::vector<std::string>& here :
+         std::vector<std::vector<std::string>>{{"item", item_case},
+                                               {"service", service_case},
+                                               {"index", (kFixtures / "cli/index_worked.json").string()},
+                                               {"breakdown", (kFixtures / "breakdown/breakdown.xls").string()}}) {
         std::vector<std::string> argv{alone.string()};
         argv.insert(argv.end(), here.begin(), here.end());
         const ProcessResult run = run_process(argv);

@@ -28,12 +28,9 @@ TEST(Examples, EachMethodGivesItsWorkedFigures) {
         const char* final_amount;
     };
     const Case cases[] = {
-        {"item.semir", "item", "0.0367", "10.276"},
-        {"index.semir", "index", "0.02274", "12.7344"},
-        {"service.semir", "service", "0.0921", "0"},
-        {"combined.semir", "item", "0.0367", "10.276"},
-        {"combined.semir", "index", "0.02274", "12.7344"},
-        {"combined.semir", "service", "0.0921", "0"},
+        {"item.semir", "item", "0.0367", "10.276"},        {"index.semir", "index", "0.02274", "12.7344"},
+        {"service.semir", "service", "0.0921", "0"},       {"combined.semir", "item", "0.0367", "10.276"},
+        {"combined.semir", "index", "0.02274", "12.7344"}, {"combined.semir", "service", "0.0921", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.example) + " " + c.command);

@@ -43,9 +43,7 @@ std::string read_bytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 nlohmann::json fixture(const char* name) { return nlohmann::json::parse(read_bytes(kFixtures / name)); }
 
@@ -102,10 +100,10 @@ Saving cli_export(const char* what, const char* file_name, const char* command, 
             [=](const fs::path& target, const fs::path& working, bool use_large) -> std::optional<std::string> {
                 semir::test::ProcessOptions options;
                 options.environment = {"TMPDIR=" + working.string()};
-                const auto run = semir::test::run_process(
-                    {semir::test_paths::cli_path, command, (use_large ? large_case : small_case).string(), option,
-                     target.string()},
-                    options);
+                const auto run =
+                    semir::test::run_process({semir::test_paths::cli_path, command,
+                                              (use_large ? large_case : small_case).string(), option, target.string()},
+                                             options);
                 if (run.exit_code == 0) return std::nullopt;
                 return run.err.empty() ? "exit " + std::to_string(run.exit_code) : run.err;
             }};
@@ -167,7 +165,8 @@ protected:
         ASSERT_EQ(saving.save(roomy / "complete", roomy / "tmp", true), std::nullopt);
         const std::string earlier = read_bytes(roomy / "earlier");
         const std::map<std::string, std::string> complete = content(roomy / "complete");
-        const double written = static_cast<double>(fs::file_size(roomy / "complete") + inflated_size(roomy / "complete"));
+        const double written =
+            static_cast<double>(fs::file_size(roomy / "complete") + inflated_size(roomy / "complete"));
 
         int saved = 0;
         int refused = 0;
@@ -218,7 +217,8 @@ TEST_F(FullDisk, EveryWorkbookIsWrittenWholeOrNotAtAll) {
     const Saving savings[] = {
         cli_export("item workbook", "물가변동_품목조정_내역.xlsx", "item", "--xlsx", item, item_large, cases),
         cli_export("index workbook", "물가변동_지수조정_내역.xlsx", "index", "--xlsx", index, index_large, cases),
-        cli_export("service request", "용역_물가변동_조정요구서.xlsx", "service", "--xlsx", service, service_large, cases),
+        cli_export("service request", "용역_물가변동_조정요구서.xlsx", "service", "--xlsx", service, service_large,
+                   cases),
     };
     for (const Saving& saving : savings) sweep(saving);
 }
@@ -229,7 +229,8 @@ TEST_F(FullDisk, TheReviewOpinionIsWrittenWholeOrNotAtAll) {
     item_large["item"]["rows"] = repeated(item["item"]["rows"], 2000);
     const fs::path cases = scratch_->path() / "cases";
     fs::create_directories(cases);
-    sweep(cli_export("review opinion", "물가변동_검토의견서_품목조정율.docx", "item", "--review", item, item_large, cases));
+    sweep(cli_export("review opinion", "물가변동_검토의견서_품목조정율.docx", "item", "--review", item, item_large,
+                     cases));
 }
 
 TEST_F(FullDisk, TheCaseFileIsWrittenWholeOrNotAtAll) {
@@ -240,7 +241,8 @@ TEST_F(FullDisk, TheCaseFileIsWrittenWholeOrNotAtAll) {
         row.name += " " + std::to_string(i + 1);
         large.item->rows.push_back(row);
     }
-    sweep({"case file", "물가변동.semir", [&](const fs::path& target, const fs::path&, bool use_large) -> std::optional<std::string> {
+    sweep({"case file", "물가변동.semir",
+           [&](const fs::path& target, const fs::path&, bool use_large) -> std::optional<std::string> {
                try {
                    semir::save_case_file(use_large ? large : small, target);
                    return std::nullopt;

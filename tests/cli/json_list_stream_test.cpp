@@ -55,17 +55,26 @@ TEST(JsonListStream, HandsOutTheElementsAndKeepsTheRest) {
          R"({"item": {"rows": [{"name": "a ] } , [ \" \\"}, {"name": "\\\\\"]"}]}})",
          {R"({"name": "a ] } , [ \" \\"})", R"({"name": "\\\\\"]"})"},
          R"({"item": {"rows": []}})"},
-        {"elements of every kind", R"({"item": {"rows": [1, -2.5e3 ,"x",true,null,[[]],{"n":{"m":[1]}}]}})",
+        {"elements of every kind",
+         R"({"item": {"rows": [1, -2.5e3 ,"x",true,null,[[]],{"n":{"m":[1]}}]}})",
          {"1", "-2.5e3", R"("x")", "true", "null", "[[]]", R"({"n":{"m":[1]}})"},
          R"({"item": {"rows": []}})"},
         {"empty list", R"({"item": {"rows": [ ]}})", {}, R"({"item": {"rows": []}})"},
-        {"a list elsewhere is left in place", R"({"service": {"rows": [1]}, "rows": [2]})", {},
+        {"a list elsewhere is left in place",
+         R"({"service": {"rows": [1]}, "rows": [2]})",
+         {},
          R"({"service": {"rows": [1]}, "rows": [2]})"},
-        {"a name written with escapes is read whole", R"({"item": {"r\u006fws": [1]}})", {},
+        {"a name written with escapes is read whole",
+         R"({"item": {"r\u006fws": [1]}})",
+         {},
          R"({"item": {"r\u006fws": [1]}})"},
-        {"a member name that is a value", R"({"item": {"x": "rows", "rows": [3]}})", {"3"},
+        {"a member name that is a value",
+         R"({"item": {"x": "rows", "rows": [3]}})",
+         {"3"},
          R"({"item": {"x": "rows", "rows": []}})"},
-        {"the list given twice", R"({"item": {"rows": [1], "rows": [2]}})", {"1", "2"},
+        {"the list given twice",
+         R"({"item": {"rows": [1], "rows": [2]}})",
+         {"1", "2"},
          R"({"item": {"rows": [], "rows": []}})"},
         {"not an object at the top", R"([{"item": {"rows": [1]}}])", {}, R"([{"item": {"rows": [1]}}])"},
     };
@@ -102,16 +111,15 @@ TEST(JsonListStream, ElementsAcrossBlocks) {
 TEST(JsonListStream, TextThatCannotBeCutIsRefused) {
     const std::string deep = std::string(40, '[') + std::string(40, ']');
     for (const std::string& text : std::vector<std::string>{
-             R"({"item": {"rows": [1,]}})",            // an element missing
+             R"({"item": {"rows": [1,]}})",  // an element missing
              R"({"item": {"rows": [,1]}})",
-             R"({"item": {"rows": [1 2]}})",           // a comma missing
+             R"({"item": {"rows": [1 2]}})",  // a comma missing
              R"({"item": {"rows": [{"a": 1} {"a": 2}]}})",
-             R"({"item": {"rows": [1}})",              // closed by the wrong bracket
-             R"({"item": {"rows": [{"a": 1])",         // the file ends inside the list
-             R"({"item": {"rows": [{"a": "1)",
-             R"({"item": {"rows": [12)",
+             R"({"item": {"rows": [1}})",       // closed by the wrong bracket
+             R"({"item": {"rows": [{"a": 1])",  // the file ends inside the list
+             R"({"item": {"rows": [{"a": "1)", R"({"item": {"rows": [12)",
              R"({"item": {"rows": [)" + deep + "]}}",  // nested deeper than any record
-             R"({"item": ]})",                          // a bracket closing what it did not open
+             R"({"item": ]})",                         // a bracket closing what it did not open
          }) {
         SCOPED_TRACE(text);
         EXPECT_EQ(cut(text).outcome, JsonListStreamOutcome::NOT_CUTTABLE);
@@ -123,7 +131,8 @@ TEST(JsonListStream, MissingFileIsUnreadable) {
     for (const auto& path : {folder / "none.json", folder.path()}) {
         const JsonListFile file(path);
         EXPECT_FALSE(file.is_open());
-        EXPECT_EQ(file.read({"item", "rows"}, [](std::string_view, std::size_t) {}, nullptr),
+        EXPECT_EQ(file.read(
+                      {"item", "rows"}, [](std::string_view, std::size_t) {}, nullptr),
                   JsonListStreamOutcome::UNREADABLE);
     }
 }

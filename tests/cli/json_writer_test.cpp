@@ -47,7 +47,10 @@ TEST(JsonWriter, EscapesTextAndReplacesBytesThatAreNotUtf8) {
         {"물가변동 B'' \"인용\" \\", R"("물가변동 B'' \"인용\" \\")"},
         {"tab\tline\nfeed\x01\x1f", R"("tab\tline\nfeed\u0001\u001f")"},
         {"\xF0\x9F\x93\x84 U+1F4C4", "\"\xF0\x9F\x93\x84 U+1F4C4\""},
-        {"a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""},                     // a byte that never starts a character
+        {"a\xFF"
+         "b",
+         "\"a\xEF\xBF\xBD"
+         "b\""},                                                       // a byte that never starts a character
         {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // an encoded surrogate
         {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // an overlong form of '/'
         {"end\xEB\xAC", "\"end\xEF\xBF\xBD\xEF\xBF\xBD\""},            // a character cut short
@@ -68,13 +71,16 @@ TEST(JsonWriter, FindsWhatNeedsEscapingAtEveryPlaceOfALongText) {
         std::string written;
     };
     const std::vector<Special> specials = {
-        {"\"", "\\\""}, {"\\", "\\\\"}, {"\x1f", "\\u001f"}, {"\n", "\\n"},
-        {"\x7f", "\x7f"},                    // DEL is printable for JSON
-        {"\xFF", "\xEF\xBF\xBD"},             // not UTF-8
-        {"\xEA\xB0\x80", "\xEA\xB0\x80"},     // a Korean syllable
-        {"\xED\x9E\xA3", "\xED\x9E\xA3"},     // the last one
+        {"\"", "\\\""},
+        {"\\", "\\\\"},
+        {"\x1f", "\\u001f"},
+        {"\n", "\\n"},
+        {"\x7f", "\x7f"},                                          // DEL is printable for JSON
+        {"\xFF", "\xEF\xBF\xBD"},                                  // not UTF-8
+        {"\xEA\xB0\x80", "\xEA\xB0\x80"},                          // a Korean syllable
+        {"\xED\x9E\xA3", "\xED\x9E\xA3"},                          // the last one
         {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // an encoded surrogate
-        {"\xEB\xAC", "\xEF\xBF\xBD\xEF\xBF\xBD"},  // a syllable cut short: each byte replaced
+        {"\xEB\xAC", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a syllable cut short: each byte replaced
     };
     struct Plain {
         std::string text;
@@ -115,7 +121,8 @@ TEST(JsonWriter, AFinishedValueTakesItsPlaceAmongTheOthers) {
     for (const bool drained : {false, true}) {
         std::string buffer;
         std::string text;
-        JsonWriter w = drained ? JsonWriter(buffer, [&](std::string_view piece) { text += piece; }) : JsonWriter(buffer);
+        JsonWriter w =
+            drained ? JsonWriter(buffer, [&](std::string_view piece) { text += piece; }) : JsonWriter(buffer);
         w.begin_array();
         w.integer(1);
         w.raw_value(R"([2,{"a":3}])");

@@ -26,17 +26,20 @@ const std::string kScannedWarning =
 // The lines after enough ordinary contract prose (over 200 characters) that the result is never
 // taken for a scan.
 std::vector<std::string> with_prose(const std::vector<std::string>& lines) {
-    std::vector<std::string> text(8, "계약상대자는 계약문서에서 정하는 바에 따라 신의와 성실을 원칙으로 이 계약을 이행한다.");
+    std::vector<std::string> text(
+        8, "계약상대자는 계약문서에서 정하는 바에 따라 신의와 성실을 원칙으로 이 계약을 이행한다.");
     text.insert(text.end(), lines.begin(), lines.end());
     return text;
 }
 
 TEST(ContractLines, ReadsEveryFieldOfTheForm) {
-    const ParsedContract parsed = parse_contract_lines(with_prose({
-        "공 사 계 약 서", "계약번호", "R24TA00012345", "공사명", "○○천 수해복구공사", "수요기관명(발주처)",
-        "○○시 건설과", "대표계약자", "주식회사 세미르건설", "계약일자", "2024.03.15", "착공일자", "(착공신고일)",
-        "2024/4/1", "금차준공일자", "2025.3/31", "계약법구분", "국가계약법", "물가변동적용기준", "지수조정률",
-        "계약보증금", "금 123,456,700원", "금차계약금액", "일금 일백만원정 (1,000,000원)"}));
+    const ParsedContract parsed = parse_contract_lines(
+        with_prose({"공 사 계 약 서",      "계약번호",           "R24TA00012345",    "공사명",
+                    "○○천 수해복구공사",   "수요기관명(발주처)", "○○시 건설과",      "대표계약자",
+                    "주식회사 세미르건설", "계약일자",           "2024.03.15",       "착공일자",
+                    "(착공신고일)",        "2024/4/1",           "금차준공일자",     "2025.3/31",
+                    "계약법구분",          "국가계약법",         "물가변동적용기준", "지수조정률",
+                    "계약보증금",          "금 123,456,700원",   "금차계약금액",     "일금 일백만원정 (1,000,000원)"}));
 
     EXPECT_EQ(parsed.contract_number, "R24TA00012345");
     EXPECT_EQ(parsed.project_name, "○○천 수해복구공사");
@@ -68,8 +71,8 @@ TEST(ContractLines, CountsCharactersAsCodePointsAgainstTheScanThreshold) {
     const std::vector<Case> cases = {
         {{std::string(199, 'a')}, 199},
         {{std::string(100, 'a'), std::string(100, 'b')}, 200},  // line breaks are not counted
-        {{syllables70}, 70},                                     // 210 bytes of UTF-8
-        {{"  \u3000가나\u00a0 ", "", "  "}, 2},                   // trimmed blanks are not counted
+        {{syllables70}, 70},                                    // 210 bytes of UTF-8
+        {{"  \u3000가나\u00a0 ", "", "  "}, 2},                 // trimmed blanks are not counted
     };
     for (const Case& c : cases) {
         const ParsedContract parsed = parse_contract_lines(c.lines);
@@ -110,12 +113,12 @@ TEST(ContractLines, TakesTheNextLineWhateverItHolds) {
         parse_contract_lines(with_prose({"공사명", "수요기관명(발주처)", "○○시", "공사명", "두 번째", "계약번호"}));
     EXPECT_EQ(parsed.project_name, "수요기관명(발주처)");  // and only the first anchor counts
     EXPECT_EQ(parsed.ordering_agency, "○○시");
-    EXPECT_EQ(parsed.contract_number, std::nullopt);      // label on the last line
+    EXPECT_EQ(parsed.contract_number, std::nullopt);  // label on the last line
 }
 
 TEST(ContractLines, OnlyTheFirstDateShapedLineDecides) {
-    const ParsedContract parsed =
-        parse_contract_lines(with_prose({"계약일자", "2024.02.30", "2024.03.01", "착공일자", "a", "b", "c", "2024.5.5"}));
+    const ParsedContract parsed = parse_contract_lines(
+        with_prose({"계약일자", "2024.02.30", "2024.03.01", "착공일자", "a", "b", "c", "2024.5.5"}));
     EXPECT_EQ(parsed.contract_date, std::nullopt);
     EXPECT_EQ(parsed.commencement_date, std::nullopt);  // beyond the three lines of look-ahead
 }

@@ -1,9 +1,9 @@
 // Reading contract PDFs that LibreOffice rendered (see tests/fixtures/contract_pdf/make_fixtures.sh).
 
-#include "sources/contract_parser.h"
 #include "platform/documents/pdf/pdf_text.h"
-#include "support/test_paths.h"
+#include "sources/contract_parser.h"
 #include "support/dates.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // cpp_int on random operands and on the edges (powers of ten, all ones).
 #include "platform/text/decimal_kernels.h"
 
-#include <boost/multiprecision/cpp_int.hpp>
 #include <gtest/gtest.h>
+#include <boost/multiprecision/cpp_int.hpp>
 
 #include <random>
 

@@ -43,9 +43,9 @@ TEST(Decimal, DocumentedResults) {
          "-1.234567890123456789012345679E+28"},
         {"huge gap: the small operand only rounds", [] { return d("1e999999") + d("1"); },
          "1.000000000000000000000000000E+999999"},
-        {"huge gap, far below: rounds to 28 digits", [] { return d("1") - d("1e-999999"); }, "1.000000000000000000000000000"},
-        {"subnormal result keeps what digits fit", [] { return d("1.234e-1000020") / d("1000"); },
-         "1.234E-1000023"},
+        {"huge gap, far below: rounds to 28 digits", [] { return d("1") - d("1e-999999"); },
+         "1.000000000000000000000000000"},
+        {"subnormal result keeps what digits fit", [] { return d("1.234e-1000020") / d("1000"); }, "1.234E-1000023"},
         {"underflow to zero", [] { return d("1e-999999") * d("1e-999999"); }, "0E-1000026"},
         {"truncate 0.123456 to 4 places", [] { return d("0.123456").truncated(4); }, "0.1234"},
         {"truncate -0.012345 to 4 places", [] { return d("-0.012345").truncated(4); }, "-0.0123"},
@@ -126,8 +126,15 @@ TEST(Decimal, ParseAcceptsPythonsNumberTexts) {
         const char* text;
         const char* value;
     } const cases[] = {
-        {" 12.5 ", "12.5"},   {"+.5", "0.5"},        {"5.", "5"},           {"-0.0e-0", "-0.0"},
-        {"1E5", "1E+5"},      {"\t-3\n", "-3"},      {"\u3000" "7\u00a0", "7"},  // ideographic and no-break space
+        {" 12.5 ", "12.5"},
+        {"+.5", "0.5"},
+        {"5.", "5"},
+        {"-0.0e-0", "-0.0"},
+        {"1E5", "1E+5"},
+        {"\t-3\n", "-3"},
+        {"\u3000"
+         "7\u00a0",
+         "7"},  // ideographic and no-break space
         {"00012.3400", "12.3400"},
     };
     for (const auto& c : cases) {
@@ -148,8 +155,8 @@ TEST(Decimal, ParseRefusesWhatIsNoNumberWithAKoreanMessage) {
         {"", "숫자가 아닙니다: ''"},
         {"1,000", "숫자가 아닙니다: '1,000'"},
         {"1\t2\n", "숫자가 아닙니다: '1\\t2\\n'"},  // control characters shown escaped
-        {"1_000", "숫자가 아닙니다: '1_000'"},  // Python skips underscores; amounts never carry them
-        {"１２３", "숫자가 아닙니다: '１２３'"},  // full-width digits: Python reads them, we do not
+        {"1_000", "숫자가 아닙니다: '1_000'"},      // Python skips underscores; amounts never carry them
+        {"１２３", "숫자가 아닙니다: '１２３'"},    // full-width digits: Python reads them, we do not
         {"1e999999999999", "숫자의 범위를 벗어났습니다: '1e999999999999'"},
         {"0e-99999999999999999999", "숫자의 범위를 벗어났습니다: '0e-99999999999999999999'"},
     };

@@ -156,7 +156,8 @@ std::string run_vector(const std::vector<std::string>& f, std::string& expected)
     if (op == "plain") return operand(f[1]).to_plain_string();
     if (op == "fmt") return outcome([&] { return operand(f[1]).format(std::stoi(f[2]), f[3] == "1"); });
     if (op == "fromdouble") {
-        return outcome([&] { return text_of(Decimal::from_double(std::bit_cast<double>(std::stoull(f[1], nullptr, 16)))); });
+        return outcome(
+            [&] { return text_of(Decimal::from_double(std::bit_cast<double>(std::stoull(f[1], nullptr, 16)))); });
     }
     if (op == "todouble") return hex_bits(operand(f[1]).to_double());
     return "unknown operation";
@@ -192,12 +193,13 @@ TEST(DecimalVectors, EveryOperationMatchesPythonDecimal) {
                       "\n    got      " + shorten(got) + "\n";
         }
     }
-    for (const char* op : {"add", "sub", "mul", "div", "neg", "abs", "trunc", "floor", "cmp", "parse", "str",
-                           "plain", "fmt", "fromdouble", "todouble"}) {
+    for (const char* op : {"add", "sub", "mul", "div", "neg", "abs", "trunc", "floor", "cmp", "parse", "str", "plain",
+                           "fmt", "fromdouble", "todouble"}) {
         EXPECT_GT(checked[op], 0) << "no vectors for " << op;
     }
     std::string summary;
-    for (const auto& [op, count] : wrong) summary += " " + op + ": " + std::to_string(count) + " of " + std::to_string(checked[op]) + ";";
+    for (const auto& [op, count] : wrong)
+        summary += " " + op + ": " + std::to_string(count) + " of " + std::to_string(checked[op]) + ";";
     EXPECT_TRUE(wrong.empty()) << "mismatches:" << summary << "\nfirst ones:\n" << report;
 }
 

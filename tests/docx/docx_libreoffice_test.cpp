@@ -21,9 +21,12 @@ protected:
 
         Document document;
         document.add_paragraph("검토의견서", STYLE_HEADING_1).alignment = Alignment::CENTER;
-        document.add_paragraph().runs.push_back(docx::Run{.text = "※ 초안", .bold = false, .italic = true, .size_half_points = {}});
-        document.add_paragraph().runs.push_back(docx::Run{.text = "□ 검토기준", .bold = true, .italic = false, .size_half_points = 24});
-        document.add_table({{"공사(용역)명", "시험 공사"}, {"원계약금액", "1,000,000원"}, {"조정기준일", "2024-03-15"}});
+        document.add_paragraph().runs.push_back(
+            docx::Run{.text = "※ 초안", .bold = false, .italic = true, .size_half_points = {}});
+        document.add_paragraph().runs.push_back(
+            docx::Run{.text = "□ 검토기준", .bold = true, .italic = false, .size_half_points = 24});
+        document.add_table(
+            {{"공사(용역)명", "시험 공사"}, {"원계약금액", "1,000,000원"}, {"조정기준일", "2024-03-15"}});
         document.add_paragraph("5. 검토");
         document.add_table({{"항목", "금액/비율"}, {"조정율(K)", "3.95%"}}).header_row = true;
         document.add_paragraph();

@@ -56,8 +56,10 @@ Document sample_document() {
     document.properties.title = "검토의견서";
     document.properties.creator = "세미르";
     document.add_paragraph("검토의견서", STYLE_HEADING_1).alignment = Alignment::CENTER;
-    document.add_paragraph().runs.push_back(docx::Run{.text = "※ 초안", .bold = false, .italic = true, .size_half_points = {}});
-    document.add_paragraph().runs.push_back(docx::Run{.text = "□ 검토목적", .bold = true, .italic = false, .size_half_points = 24});
+    document.add_paragraph().runs.push_back(
+        docx::Run{.text = "※ 초안", .bold = false, .italic = true, .size_half_points = {}});
+    document.add_paragraph().runs.push_back(
+        docx::Run{.text = "□ 검토목적", .bold = true, .italic = false, .size_half_points = 24});
     document.add_paragraph("『공사』과 관련하여 검토하고자 함.");
     document.add_table({{"공사(용역)명", "시험 공사"}, {"원계약금액", "1,000,000원"}});
     document.add_paragraph();
@@ -126,7 +128,8 @@ TEST(DocxPackage, EveryRelationshipPointsAtAPartWithTheMatchingContentType) {
         {relationship_type::STYLES, content_type::STYLES},
         {relationship_type::SETTINGS, content_type::SETTINGS}};
     std::set<std::string> types_seen;
-    for (const auto& [rels, folder_of_source] : {std::pair{"_rels/.rels", ""}, std::pair{"word/_rels/document.xml.rels", "word/"}}) {
+    for (const auto& [rels, folder_of_source] :
+         {std::pair{"_rels/.rels", ""}, std::pair{"word/_rels/document.xml.rels", "word/"}}) {
         std::set<std::string> ids;
         for (const auto& relationship : elements(entries.at(rels), "Relationship")) {
             const std::string part = std::string(folder_of_source) + relationship.at("Target");
@@ -163,7 +166,8 @@ TEST(DocxPackage, BodyReadsBackAsWritten) {
     EXPECT_EQ(std::get<ReadParagraph>(body[3]).text(), "『공사』과 관련하여 검토하고자 함.");
     const auto& table = std::get<ReadTable>(body[4]);
     EXPECT_EQ(table.style_id, "LightGrid-Accent1");
-    EXPECT_EQ(table.rows, (std::vector<std::vector<std::string>>{{"공사(용역)명", "시험 공사"}, {"원계약금액", "1,000,000원"}}));
+    EXPECT_EQ(table.rows,
+              (std::vector<std::vector<std::string>>{{"공사(용역)명", "시험 공사"}, {"원계약금액", "1,000,000원"}}));
     EXPECT_TRUE(std::get<ReadParagraph>(body[5]).runs.empty());
     const auto& signature = std::get<ReadParagraph>(body[6]);
     EXPECT_EQ(signature.alignment, "right");

@@ -32,15 +32,17 @@ TEST(DocxParts, ContentTypesDeclareDefaultsAndEveryOverride) {
         write_content_types(out, {{"/word/document.xml", content_type::DOCUMENT},
                                   {"/docProps/core.xml", content_type::CORE_PROPERTIES}});
     });
-    EXPECT_EQ(xml, DECLARATION +
-                       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                       "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
-                       "officedocument.wordprocessingml.document.main+xml\"/>"
-                       "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-"
-                       "package.core-properties+xml\"/>"
-                       "</Types>\n");
+    EXPECT_EQ(
+        xml,
+        DECLARATION +
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Override PartName=\"/word/document.xml\" ContentType=\"application/vnd.openxmlformats-"
+            "officedocument.wordprocessingml.document.main+xml\"/>"
+            "<Override PartName=\"/docProps/core.xml\" ContentType=\"application/vnd.openxmlformats-"
+            "package.core-properties+xml\"/>"
+            "</Types>\n");
 }
 
 TEST(DocxParts, RelationshipsListIdTypeAndTarget) {
@@ -85,17 +87,20 @@ TEST(DocxParts, CorePropertiesLeaveOutAnEmptyTitleAndCreator) {
 
 TEST(DocxParts, AppPropertiesNameTheApplication) {
     const std::string xml = render([](XmlEmitter& out) { write_app_properties(out, "세미르"); });
-    EXPECT_EQ(xml, DECLARATION +
-                       "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-                       "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-                       "<Application>세미르</Application><DocSecurity>0</DocSecurity></Properties>\n");
+    EXPECT_EQ(xml,
+              DECLARATION +
+                  "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+                  "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+                  "<Application>세미르</Application><DocSecurity>0</DocSecurity></Properties>\n");
 }
 
 TEST(DocxParts, DocumentPartWritesHeadingRunsAlignmentAndTable) {
     Document document;
     document.add_paragraph("제목", STYLE_HEADING_1).alignment = Alignment::CENTER;
-    document.add_paragraph().runs.push_back(docx::Run{.text = "기울임", .bold = false, .italic = true, .size_half_points = {}});
-    document.add_paragraph().runs.push_back(docx::Run{.text = "□ 굵게", .bold = true, .italic = false, .size_half_points = 24});
+    document.add_paragraph().runs.push_back(
+        docx::Run{.text = "기울임", .bold = false, .italic = true, .size_half_points = {}});
+    document.add_paragraph().runs.push_back(
+        docx::Run{.text = "□ 굵게", .bold = true, .italic = false, .size_half_points = 24});
     document.add_paragraph("서명  (인)").alignment = Alignment::RIGHT;
     document.add_paragraph();
     Table& table = document.add_table({{"항목", "금액"}, {"K", "3.95%"}});
@@ -104,28 +109,33 @@ TEST(DocxParts, DocumentPartWritesHeadingRunsAlignmentAndTable) {
     const std::string cell_open = "<w:tc><w:tcPr><w:tcW w:w=\"4513\" w:type=\"dxa\"/></w:tcPr><w:p><w:r><w:t>";
     const std::string cell_close = "</w:t></w:r></w:p></w:tc>";
     // The heading row repeats on a following page and keeps with the row below it.
-    const std::string kept_cell_open = "<w:tc><w:tcPr><w:tcW w:w=\"4513\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr>"
-                                       "<w:keepNext/><w:keepLines/></w:pPr><w:r><w:t>";
-    EXPECT_EQ(document_xml(document),
-              DECLARATION + "<w:document xmlns:w=\"" + W_NS + "\"><w:body>" +
-                  "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"center\"/></w:pPr>"
-                  "<w:r><w:t>제목</w:t></w:r></w:p>"
-                  "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>기울임</w:t></w:r></w:p>"
-                  "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>□ 굵게</w:t></w:r></w:p>"
-                  "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t xml:space=\"preserve\">서명  (인)</w:t></w:r></w:p>"
-                  "<w:p/>"
-                  "<w:tbl><w:tblPr><w:tblStyle w:val=\"LightGrid-Accent1\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/>"
-                  "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" "
-                  "w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr>"
-                  "<w:tblGrid><w:gridCol w:w=\"4513\"/><w:gridCol w:w=\"4513\"/></w:tblGrid>"
-                  "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" + kept_cell_open + "항목" + cell_close +
-                  kept_cell_open + "금액" + cell_close + "</w:tr>"
-                  "<w:tr><w:trPr><w:cantSplit/></w:trPr>" + cell_open + "K" + cell_close + cell_open + "3.95%" + cell_close + "</w:tr>"
-                  "</w:tbl>"
-                  "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1701\" w:right=\"1440\" "
-                  "w:bottom=\"1440\" w:left=\"1440\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/>"
-                  "<w:cols w:space=\"425\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr>"
-                  "</w:body></w:document>\n");
+    const std::string kept_cell_open =
+        "<w:tc><w:tcPr><w:tcW w:w=\"4513\" w:type=\"dxa\"/></w:tcPr><w:p><w:pPr>"
+        "<w:keepNext/><w:keepLines/></w:pPr><w:r><w:t>";
+    EXPECT_EQ(
+        document_xml(document),
+        DECLARATION + "<w:document xmlns:w=\"" + W_NS + "\"><w:body>" +
+            "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"center\"/></w:pPr>"
+            "<w:r><w:t>제목</w:t></w:r></w:p>"
+            "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>기울임</w:t></w:r></w:p>"
+            "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr><w:t>□ 굵게</w:t></w:r></w:p>"
+            "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t xml:space=\"preserve\">서명  (인)</w:t></w:r></w:p>"
+            "<w:p/>"
+            "<w:tbl><w:tblPr><w:tblStyle w:val=\"LightGrid-Accent1\"/><w:tblW w:w=\"5000\" w:type=\"pct\"/>"
+            "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" w:lastColumn=\"0\" "
+            "w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr>"
+            "<w:tblGrid><w:gridCol w:w=\"4513\"/><w:gridCol w:w=\"4513\"/></w:tblGrid>"
+            "<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>" +
+            kept_cell_open + "항목" + cell_close + kept_cell_open + "금액" + cell_close +
+            "</w:tr>"
+            "<w:tr><w:trPr><w:cantSplit/></w:trPr>" +
+            cell_open + "K" + cell_close + cell_open + "3.95%" + cell_close +
+            "</w:tr>"
+            "</w:tbl>"
+            "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\"/><w:pgMar w:top=\"1701\" w:right=\"1440\" "
+            "w:bottom=\"1440\" w:left=\"1440\" w:header=\"851\" w:footer=\"992\" w:gutter=\"0\"/>"
+            "<w:cols w:space=\"425\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr>"
+            "</w:body></w:document>\n");
 }
 
 TEST(DocxParts, TablesArePaddedKeptApartAndLeftOutWhenEmpty) {
@@ -166,17 +176,20 @@ TEST_P(DocxRunText, IsWrittenAsWordAndXmlRequire) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DocxRunText,
-    testing::Values(
-        RunTextCase{"markup_is_escaped", "A & B <C> \"D\"", "<w:t>A &amp; B &lt;C&gt; &quot;D&quot;</w:t>"},
-        RunTextCase{"leading_blank_kept", " 앞", "<w:t xml:space=\"preserve\"> 앞</w:t>"},
-        RunTextCase{"trailing_blank_kept", "뒤 ", "<w:t xml:space=\"preserve\">뒤 </w:t>"},
-        RunTextCase{"tab_is_a_tab_stop", "a\tb", "<w:t>a</w:t><w:tab/><w:t>b</w:t>"},
-        RunTextCase{"line_feed_is_a_break", "줄1\n줄2", "<w:t>줄1</w:t><w:br/><w:t>줄2</w:t>"},
-        RunTextCase{"crlf_is_one_break", "a\r\nb", "<w:t>a</w:t><w:br/><w:t>b</w:t>"},
-        RunTextCase{"form_feed_from_a_pdf_dropped", "공사\x0c명\x01", "<w:t>공사명</w:t>"},
-        RunTextCase{"broken_utf8_replaced", "a\xff" "b\xc0\xaf", "<w:t>a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD</w:t>"},
-        RunTextCase{"truncated_sequence_replaced", "끝\xEA\xB0", "<w:t>끝\xEF\xBF\xBD\xEF\xBF\xBD</w:t>"},
-        RunTextCase{"embedded_nul_dropped", std::string("a\0b", 3), "<w:t>ab</w:t>"}),
+    testing::Values(RunTextCase{"markup_is_escaped", "A & B <C> \"D\"", "<w:t>A &amp; B &lt;C&gt; &quot;D&quot;</w:t>"},
+                    RunTextCase{"leading_blank_kept", " 앞", "<w:t xml:space=\"preserve\"> 앞</w:t>"},
+                    RunTextCase{"trailing_blank_kept", "뒤 ", "<w:t xml:space=\"preserve\">뒤 </w:t>"},
+                    RunTextCase{"tab_is_a_tab_stop", "a\tb", "<w:t>a</w:t><w:tab/><w:t>b</w:t>"},
+                    RunTextCase{"line_feed_is_a_break", "줄1\n줄2", "<w:t>줄1</w:t><w:br/><w:t>줄2</w:t>"},
+                    RunTextCase{"crlf_is_one_break", "a\r\nb", "<w:t>a</w:t><w:br/><w:t>b</w:t>"},
+                    RunTextCase{"form_feed_from_a_pdf_dropped", "공사\x0c명\x01", "<w:t>공사명</w:t>"},
+                    RunTextCase{"broken_utf8_replaced",
+                                "a\xff"
+                                "b\xc0\xaf",
+                                "<w:t>a\xEF\xBF\xBD"
+                                "b\xEF\xBF\xBD\xEF\xBF\xBD</w:t>"},
+                    RunTextCase{"truncated_sequence_replaced", "끝\xEA\xB0", "<w:t>끝\xEF\xBF\xBD\xEF\xBF\xBD</w:t>"},
+                    RunTextCase{"embedded_nul_dropped", std::string("a\0b", 3), "<w:t>ab</w:t>"}),
     [](const testing::TestParamInfo<RunTextCase>& case_info) { return case_info.param.name; });
 
 // styles.xml is checked by what a reader needs from it rather than byte for byte.
@@ -213,10 +226,10 @@ TEST_F(StylesPart, DefinesEachStyleUnderWordsBuiltInNameAndType) {
     struct Expected {
         std::string id, type, name;
     };
-    for (const Expected& expected : {Expected{STYLE_NORMAL, "paragraph", "Normal"},
-                                     Expected{STYLE_HEADING_1, "paragraph", "heading 1"},
-                                     Expected{STYLE_TABLE_NORMAL, "table", "Normal Table"},
-                                     Expected{STYLE_LIGHT_GRID_ACCENT_1, "table", "Light Grid Accent 1"}}) {
+    for (const Expected& expected :
+         {Expected{STYLE_NORMAL, "paragraph", "Normal"}, Expected{STYLE_HEADING_1, "paragraph", "heading 1"},
+          Expected{STYLE_TABLE_NORMAL, "table", "Normal Table"},
+          Expected{STYLE_LIGHT_GRID_ACCENT_1, "table", "Light Grid Accent 1"}}) {
         SCOPED_TRACE(expected.id);
         EXPECT_EQ(values(style(expected.id) + "/@w:type"), std::vector<std::string>{expected.type});
         EXPECT_EQ(values(style(expected.id) + "/w:name/@w:val"), std::vector<std::string>{expected.name});

@@ -84,8 +84,8 @@ TEST(LawRules, TextsFollowTheRecord) {
     EXPECT_EQ(texts.request_basis,
               "지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조의2 및 동법 시행규칙 제72조");
 
-    const RequirementCheck check = check_requirements(D("0.01"), ymd(2024, 1, 1), std::nullopt, ymd(2024, 2, 1),
-                                                      changed, false);
+    const RequirementCheck check =
+        check_requirements(D("0.01"), ymd(2024, 1, 1), std::nullopt, ymd(2024, 2, 1), changed, false);
     EXPECT_EQ(check.law_mode, LawMode::LOCAL);
     ASSERT_EQ(check.warnings.size(), 2U);
     EXPECT_NE(check.warnings[0].find("(요건 60일 이상,"), std::string::npos) << check.warnings[0];
@@ -136,30 +136,98 @@ TEST(CheckRequirements, JudgesPeriodAndFluctuation) {
     };
     const std::string fluctuation_299 = "변동요건 미충족: 산출된 조정율 2.99%가 요건 3.00% 미만이라 계약금액 조정 불가";
     const Case cases[] = {
-        {"exactly 90 days and exactly 3 %", "0.0300", ymd(2024, 1, 1), std::nullopt, ymd(2024, 3, 31), false, true,
-         true, 90, {}},
-        {"89 days", "0.0300", ymd(2024, 1, 1), std::nullopt, ymd(2024, 3, 30), false, false, true, 89,
+        {"exactly 90 days and exactly 3 %",
+         "0.0300",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 3, 31),
+         false,
+         true,
+         true,
+         90,
+         {}},
+        {"89 days",
+         "0.0300",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 3, 30),
+         false,
+         false,
+         true,
+         89,
          {PERIOD_89_DAYS}},
-        {"a fall counts like a rise", "-0.0300", ymd(2024, 1, 1), std::nullopt, ymd(2024, 6, 1), false, true, true,
-         152, {}},
-        {"just under the threshold", "0.0299", ymd(2024, 1, 1), std::nullopt, ymd(2024, 6, 1), false, true, false,
-         152, {fluctuation_299}},
-        {"negative rate in the message", "-0.0120", ymd(2024, 1, 1), std::nullopt, ymd(2024, 6, 1), false, true,
-         false, 152,
+        {"a fall counts like a rise",
+         "-0.0300",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 6, 1),
+         false,
+         true,
+         true,
+         152,
+         {}},
+        {"just under the threshold",
+         "0.0299",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 6, 1),
+         false,
+         true,
+         false,
+         152,
+         {fluctuation_299}},
+        {"negative rate in the message",
+         "-0.0120",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 6, 1),
+         false,
+         true,
+         false,
+         152,
          {"변동요건 미충족: 산출된 조정율 -1.20%가 요건 3.00% 미만이라 계약금액 조정 불가"}},
-        {"previous adjustment date replaces the contract date", "0.05", ymd(2023, 1, 1), ymd(2024, 5, 1),
-         ymd(2024, 6, 1), false, false, true, 31,
+        {"previous adjustment date replaces the contract date",
+         "0.05",
+         ymd(2023, 1, 1),
+         ymd(2024, 5, 1),
+         ymd(2024, 6, 1),
+         false,
+         false,
+         true,
+         31,
          {"기간요건 미충족: 기준일(2024-05-01)로부터 31일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 "
           "조정 신청 불가)"}},
-        {"base date before the start date", "0.05", ymd(2024, 3, 1), std::nullopt, ymd(2024, 2, 20), false, false,
-         true, -10,
+        {"base date before the start date",
+         "0.05",
+         ymd(2024, 3, 1),
+         std::nullopt,
+         ymd(2024, 2, 20),
+         false,
+         false,
+         true,
+         -10,
          {"기간요건 미충족: 기준일(2024-03-01)로부터 -10일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 "
           "조정 신청 불가)"}},
-        {"force majeure lifts only the period", "0.0100", ymd(2024, 1, 1), std::nullopt, ymd(2024, 1, 11), true,
-         true, false, 10,
+        {"force majeure lifts only the period",
+         "0.0100",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 1, 11),
+         true,
+         true,
+         false,
+         10,
          {"변동요건 미충족: 산출된 조정율 1.00%가 요건 3.00% 미만이라 계약금액 조정 불가"}},
-        {"both fail: period first", "0.0299", ymd(2024, 1, 1), std::nullopt, ymd(2024, 3, 30), false, false, false,
-         89, {PERIOD_89_DAYS, fluctuation_299}},
+        {"both fail: period first",
+         "0.0299",
+         ymd(2024, 1, 1),
+         std::nullopt,
+         ymd(2024, 3, 30),
+         false,
+         false,
+         false,
+         89,
+         {PERIOD_89_DAYS, fluctuation_299}},
     };
     for (const Case& c : cases) {
         const RequirementCheck check = check_requirements(D(c.rate), c.contract_date, c.last_adjustment_date,
@@ -179,10 +247,9 @@ TEST(CheckRequirements, PercentagesShowEveryPlaceTheRateHolds) {
         const char* percent;
     };
     const Case cases[] = {
-        {"0.0299", "2.99"},    // item and service methods: four places
-        {"0.02274", "2.274"},  // index method: five places
-        {"0.02000", "2.000"},
-        {"-0.012", "-1.20"},   // at least two decimals
+        {"0.0299", "2.99"},                         // item and service methods: four places
+        {"0.02274", "2.274"},                       // index method: five places
+        {"0.02000", "2.000"}, {"-0.012", "-1.20"},  // at least two decimals
         {"0", "0.00"},
     };
     const LawRule& rule = get_law_rule(LawMode::NATIONAL);
@@ -199,13 +266,11 @@ TEST(CheckRequirements, PercentagesShowEveryPlaceTheRateHolds) {
 TEST(CheckRequirements, MissingStartOrBaseDateIsAnInvalidArgument) {
     const std::string expected = "계약체결일(또는 직전조정기준일)과 조정기준일이 필요합니다";
     const LawRule& rule = get_law_rule(LawMode::LOCAL);
-    EXPECT_EQ(invalid_argument_message([&] {
-                  (void)check_requirements(D("0.05"), std::nullopt, std::nullopt, ymd(2024, 6, 1), rule);
-              }),
+    EXPECT_EQ(invalid_argument_message(
+                  [&] { (void)check_requirements(D("0.05"), std::nullopt, std::nullopt, ymd(2024, 6, 1), rule); }),
               expected);
-    EXPECT_EQ(invalid_argument_message([&] {
-                  (void)check_requirements(D("0.05"), ymd(2024, 1, 1), std::nullopt, std::nullopt, rule);
-              }),
+    EXPECT_EQ(invalid_argument_message(
+                  [&] { (void)check_requirements(D("0.05"), ymd(2024, 1, 1), std::nullopt, std::nullopt, rule); }),
               expected);
     // A previous adjustment date alone is a valid start.
     EXPECT_NO_THROW((void)check_requirements(D("0.05"), std::nullopt, ymd(2024, 1, 1), ymd(2024, 6, 1), rule));
@@ -218,11 +283,8 @@ TEST(AdvancePaymentDeduction, OnlyARiseCarriesADeduction) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0", "0.3", "0"},
-        {"-500", "0.3", "0"},
-        {"500", "0.3", "150.0"},
-        {"14.68", "0.3", "4.404"},
-        {"0.0001", "0.3", "0.00003"},
+        {"0", "0.3", "0"},         {"-500", "0.3", "0"},         {"500", "0.3", "150.0"},
+        {"14.68", "0.3", "4.404"}, {"0.0001", "0.3", "0.00003"},
     };
     for (const Case& c : cases) {
         const Decimal deduction = calc_advance_payment_deduction(D(c.amount), D(c.rate));

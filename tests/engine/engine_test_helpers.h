@@ -13,9 +13,7 @@
 
 namespace semir::test {
 
-inline Decimal D(const char* text) {
-    return Decimal::parse(text);
-}
+inline Decimal D(const char* text) { return Decimal::parse(text); }
 
 // Runs `call` and returns the message of the std::invalid_argument it throws ("" when none).
 template <typename Call>

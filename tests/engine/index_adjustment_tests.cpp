@@ -31,8 +31,8 @@ IndexAdjustmentInput plain_input(std::vector<CostCategoryEntry> entries, const c
 
 // N = 1000 with A and D entered, H and I derived from the auxiliary inputs.
 IndexAdjustmentInput worked_input() {
-    IndexAdjustmentInput input = plain_input(
-        {entry(CC::A, "300", "100", "105"), entry(CC::D, "200", "110", "113.7")}, "1000");
+    IndexAdjustmentInput input =
+        plain_input({entry(CC::A, "300", "100", "105"), entry(CC::D, "200", "110", "113.7")}, "1000");
     input.labor_cost_amount = D("300");
     input.industrial_accident_insurance_rate = D("0.0373");
     input.direct_labor_cost = D("250");
@@ -88,10 +88,8 @@ TEST(IndexAdjustment, WorkedCaseWithDerivedCategories) {
         const char* coefficient;
     };
     const Expected expected[] = {
-        {"0.3", "1.05", "0.315"},
-        {"0.2", "1.033636363636363636363636364", "0.2067272727272727272727272728"},
-        {"0.01119", "1.05", "0.0117495"},
-        {"0.009135", "1.05", "0.00959175"},
+        {"0.3", "1.05", "0.315"},         {"0.2", "1.033636363636363636363636364", "0.2067272727272727272727272728"},
+        {"0.01119", "1.05", "0.0117495"}, {"0.009135", "1.05", "0.00959175"},
         {"0.479675", "1", "0.479675"},
     };
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -107,9 +105,9 @@ TEST(IndexAdjustment, WorkedCaseWithDerivedCategories) {
     EXPECT_TRUE(result.is_increase);
     EXPECT_TRUE(result.requirement_check.meets_period_requirement);
     EXPECT_FALSE(result.requirement_check.meets_fluctuation_requirement);
-    EXPECT_EQ(result.requirement_check.warnings,
-              (std::vector<std::string>{
-                  "변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
+    EXPECT_EQ(
+        result.requirement_check.warnings,
+        (std::vector<std::string>{"변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
 }
 
 TEST(IndexAdjustment, WhenHAndIAreDerived) {
@@ -159,7 +157,11 @@ TEST(IndexAdjustment, ResidualAndTruncationOfK) {
         bool meets_fluctuation;
     };
     const Case cases[] = {
-        {"indices unchanged", {entry(CC::A, "400", "100", "100"), entry(CC::D, "600", "7", "7")}, "0", "0.00000", false},
+        {"indices unchanged",
+         {entry(CC::A, "400", "100", "100"), entry(CC::D, "600", "7", "7")},
+         "0",
+         "0.00000",
+         false},
         {"amounts above N give a negative residual",
          {entry(CC::A, "800", "100", "110"), entry(CC::D, "400", "100", "100")},
          "-0.2",

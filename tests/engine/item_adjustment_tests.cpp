@@ -108,7 +108,7 @@ TEST(ItemAdjustment, RiseWithIncidentalExpensesAndAdvanceDeduction) {
     EXPECT_EQ(result.base_amount_change, D("14"));
     EXPECT_EQ(result.total_amount_change, D("14.7"));
     EXPECT_EQ(result.adjustment_rate_k.to_string(), "0.0367");  // raw 0.03675, cut toward zero
-    EXPECT_EQ(result.adjustment_amount, D("14.68"));             // exact, not whole won
+    EXPECT_EQ(result.adjustment_amount, D("14.68"));            // exact, not whole won
     EXPECT_EQ(result.advance_payment_deduction, D("4.404"));
     EXPECT_EQ(result.final_adjustment_amount, D("10.276"));
     EXPECT_TRUE(result.is_increase);

@@ -31,8 +31,7 @@ PersonnelItem job(const char* name, const char* quantity, const char* a, const c
 
 PersonnelTracking tracking(const char* name, const char* total, const char* a, const char* b, const char* c,
                            const char* planned, const char* actual, const char* completed) {
-    return PersonnelTracking{name,  "개월", D(total),   D(a),         D(b),
-                             D(c),  D(planned), D(actual), D(completed)};
+    return PersonnelTracking{name, "개월", D(total), D(a), D(b), D(c), D(planned), D(actual), D(completed)};
 }
 
 ServiceAdjustmentInput one_job_input(const char* c) {
@@ -68,8 +67,8 @@ TEST(PersonnelItem, StatutoryTruncations) {
         const char* base_amount;
     };
     const Case cases[] = {
-        {job("상주기술자(건설)", "143.5", "7106594", "7106594", "7387736"), "0.0395", "280710", "40281885",
-         "7387304", "1019796239.0"},
+        {job("상주기술자(건설)", "143.5", "7106594", "7106594", "7387736"), "0.0395", "280710", "40281885", "7387304",
+         "1019796239.0"},
         {job("상주기술자(전력)", "18.9", "5887892", "6288040", "5966336"), "0.0133", "83630", "1580607", "6371670",
          "118843956.0"},
         // Rise and fall are not symmetric: d is cut toward zero, e and the amount floored.
@@ -299,14 +298,14 @@ TEST(FullServiceAdjustment, DefaultsAndFailures) {
     EXPECT_EQ(invalid_argument_message([&] { (void)calc_full_service_adjustment({}, dated); }),
               "최소 1개 이상의 인건비 항목이 필요합니다");
     EXPECT_EQ(invalid_argument_message([&] {
-                  (void)calc_full_service_adjustment(
-                      {tracking("감리원", "2", "0", "100", "220", "0", "0", "0")}, dated);
+                  (void)calc_full_service_adjustment({tracking("감리원", "2", "0", "100", "220", "0", "0", "0")},
+                                                     dated);
               }),
               "'감리원'의 계약체결당시단가(A)는 0이 될 수 없습니다");
     // Every job already performed in full leaves a zero base.
     EXPECT_EQ(invalid_argument_message([&] {
-                  (void)calc_full_service_adjustment(
-                      {tracking("감리원", "2", "200", "100", "220", "2", "0", "0")}, dated);
+                  (void)calc_full_service_adjustment({tracking("감리원", "2", "200", "100", "220", "2", "0", "0")},
+                                                     dated);
               }),
               ZERO_BASE_MESSAGE);
 }

@@ -29,14 +29,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadingCase{"1234567890", "1,234,567,890원 = 12억 3,456만 7,890원"},
                       ReadingCase{"1200000000", "1,200,000,000원 = 12억원"},
                       ReadingCase{"100000001", "100,000,001원 = 1억 1원"},
-                      ReadingCase{"7106594", "7,106,594원 = 710만 6,594원"},
-                      ReadingCase{"10000", "10,000원 = 1만원"},
-                      ReadingCase{"9999", "9,999원"},
-                      ReadingCase{"0", "0원"},
-                      ReadingCase{"-0", "0원"},
+                      ReadingCase{"7106594", "7,106,594원 = 710만 6,594원"}, ReadingCase{"10000", "10,000원 = 1만원"},
+                      ReadingCase{"9999", "9,999원"}, ReadingCase{"0", "0원"}, ReadingCase{"-0", "0원"},
                       ReadingCase{"-25000.5", "-25,000.5원 = -2만 5,000.5원"},
-                      ReadingCase{"30000.25", "30,000.25원 = 3만 0.25원"},
-                      ReadingCase{"1E+4", "10,000원 = 1만원"},
+                      ReadingCase{"30000.25", "30,000.25원 = 3만 0.25원"}, ReadingCase{"1E+4", "10,000원 = 1만원"},
                       ReadingCase{"12345678901234567", "12,345,678,901,234,567원 = 1경 2,345조 6,789억 123만 4,567원"},
                       // Too large or too fine to write out: nothing rather than a screenful of digits.
                       ReadingCase{"1E+40", ""}, ReadingCase{"1E-40", ""}));

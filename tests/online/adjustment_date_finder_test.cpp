@@ -57,7 +57,7 @@ TEST(AdjustmentDateFinder, TheBaseIndexIsThatOfThePeriodStartAndApplyingPutsBoth
     EXPECT_EQ(search.period_start, ymd(2024, 7, 20));
     EXPECT_EQ(search.base_indices.at(CostCategory::A), dec("210000"));
     EXPECT_EQ(search.base_indices.at(CostCategory::D), dec("120"));
-    ASSERT_EQ(search.months.size(), 4u);  // the last month published is October
+    ASSERT_EQ(search.months.size(), 4u);     // the last month published is October
     EXPECT_TRUE(search.months[2].rate_met);  // September moves enough, but the 90 days end on 10-18
     EXPECT_FALSE(search.months[2].period_met);
     EXPECT_EQ(search.months[3].date, ymd(2024, 10, 18));

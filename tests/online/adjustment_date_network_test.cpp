@@ -2,8 +2,8 @@
 // over HTTPS with the test authority. Each service is asked once per category for the whole range,
 // and a range longer than one answer is asked for again from the next row.
 
-#include "sources/published_index_fetch.h"
 #include "platform/network/http_client.h"
+#include "sources/published_index_fetch.h"
 
 #include "adjustment_date_cases.h"
 #include "case/engine_input.h"
@@ -41,8 +41,8 @@ std::string ecos_rows(int from, int to) {
         char month[16];  // room for any int, so that the compiler sees no truncation
         std::snprintf(month, sizeof month, "%04d%02d", 2015 + i / 12, i % 12 + 1);
         if (!rows.empty()) rows += ",";
-        rows += R"({"TIME": ")" + std::string(month) + R"(", "DATA_VALUE": ")" + (2015 + i / 12 >= 2024 ? "120" : "100") +
-                R"("})";
+        rows += R"({"TIME": ")" + std::string(month) + R"(", "DATA_VALUE": ")" +
+                (2015 + i / 12 >= 2024 ? "120" : "100") + R"("})";
     }
     return R"({"StatisticSearch": {"list_total_count": 114, "row": [)" + rows + "]}}";
 }
@@ -137,7 +137,8 @@ TEST(AdjustmentDateSearch, AsksOncePerCategoryForTheWholeRangeAndPagesALongOne) 
     EXPECT_EQ(institute.request_paths(), std::vector<std::string>{"/infomation04.htm"});
     EXPECT_EQ(ecos.request_paths(), (std::vector<std::string>{ecos_path(1, 100, "201501", "202406"),
                                                               ecos_path(101, 200, "201501", "202406")}));
-    EXPECT_EQ(steps, (std::vector<std::string>{"0/2 A: 건설계약관리연구소 노임 자료", "1/2 D: 한국은행 생산자물가지수"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"0/2 A: 건설계약관리연구소 노임 자료", "1/2 D: 한국은행 생산자물가지수"}));
     ASSERT_EQ(data.producer_prices.at(CostCategory::D).size(), 114u);
 
     const semir::AdjustmentDateSearch search = semir::find_adjustment_dates(input, data, ymd(2024, 6, 30));
@@ -176,9 +177,9 @@ TEST(AdjustmentDateSearch, AnUnreachableServiceOrACancelledRequestIsAFailure) {
     semir::PublishedIndexFetch fetch;
     const auto started = std::chrono::steady_clock::now();
     fetch.institute.cancelled = [&] { return std::chrono::steady_clock::now() - started > 200ms; };
-    EXPECT_THROW((void)semir::fetch_published_indices(input_from(ymd(2024, 1, 15)), ymd(2024, 1, 15),
-                                                      ymd(2024, 6, 30), fetch),
-                 semir::HttpCancelledError);
+    EXPECT_THROW(
+        (void)semir::fetch_published_indices(input_from(ymd(2024, 1, 15)), ymd(2024, 1, 15), ymd(2024, 6, 30), fetch),
+        semir::HttpCancelledError);
 }
 
 TEST(AdjustmentDateSearch, APeriodStartingAfterTodayAsksEcosNothing) {

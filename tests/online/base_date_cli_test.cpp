@@ -2,9 +2,9 @@
 // and ECOS over HTTPS, reached through the same host settings and key file as the desktop.
 
 #include "adjustment_date_cases.h"
-#include "sources/ecos_client.h"
 #include "ecos_answer_text.h"
 #include "online_test_environment.h"
+#include "sources/ecos_client.h"
 #include "support/loopback_server.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
@@ -63,10 +63,9 @@ struct Servers {
     semir::test::ProcessResult run(const std::string& case_json, const std::vector<std::string>& environment = {}) {
         const std::string path = folder.write_file("case.semir", case_json).string();
         semir::test::ProcessOptions options;
-        options.environment = {"SEMIR_INSTITUTE_BASE_URL=" + institute.base_url(),
-                               "SEMIR_ECOS_BASE_URL=" + ecos.base_url(),
-                               "SEMIR_ECOS_CA_FILE=" + semir::test::test_tls_identity().authority.string(),
-                               "SEMIR_TODAY=" + kToday};
+        options.environment = {
+            "SEMIR_INSTITUTE_BASE_URL=" + institute.base_url(), "SEMIR_ECOS_BASE_URL=" + ecos.base_url(),
+            "SEMIR_ECOS_CA_FILE=" + semir::test::test_tls_identity().authority.string(), "SEMIR_TODAY=" + kToday};
         options.environment.insert(options.environment.end(), environment.begin(), environment.end());
         return semir::test::run_process({semir::test_paths::cli_path, "base-date", path}, options);
     }
@@ -133,7 +132,10 @@ TEST_F(BaseDateCli, FailuresExitWithTheKoreanMessageAndNothingOnStdout) {
          {"SEMIR_INSTITUTE_BASE_URL=" + semir::test::unused_loopback_url("http")},
          "서버에 연결할 수 없습니다"},
         // The loopback server's authority is trusted only when named; the system's anchors refuse it.
-        {"ECOS certificate not trusted", case_text(), {"SEMIR_ECOS_CA_FILE="}, "서버의 보안 인증서를 확인할 수 없습니다"},
+        {"ECOS certificate not trusted",
+         case_text(),
+         {"SEMIR_ECOS_CA_FILE="},
+         "서버의 보안 인증서를 확인할 수 없습니다"},
         {"inputs that do not compute", case_text("0"), {}, "순공사금액은 0이 될 수 없습니다"},
         {"no contract date",
          R"({"context": {"contract_date": null}, "index": {"net_construction_cost": "1000",

@@ -6,9 +6,9 @@
 #include "platform/build_settings.h"
 #include "platform/network/http_client.h"
 #include "platform/network/service_address.h"
+#include "support/dates.h"
 #include "support/loopback_server.h"
 #include "support/test_paths.h"
-#include "support/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -73,9 +73,9 @@ TEST(ServiceAddress, OnlyAPlainWebAddressIsTaken) {
     for (const char* good : {"https://www.example.or.kr", "http://127.0.0.1:8080", "https://site.kr/base/"}) {
         EXPECT_EQ(semir::service_address_problem(good), std::nullopt) << good;
     }
-    for (const char* bad : {"www.example.or.kr", "ftp://site.kr", "https://", "https://user@site.kr",
-                            "https://site.kr/a b", "https://site.kr/?q=1", "https://site.kr/\r\nHost: x",
-                            "file:///etc/passwd"}) {
+    for (const char* bad :
+         {"www.example.or.kr", "ftp://site.kr", "https://", "https://user@site.kr", "https://site.kr/a b",
+          "https://site.kr/?q=1", "https://site.kr/\r\nHost: x", "file:///etc/passwd"}) {
         EXPECT_NE(semir::service_address_problem(bad), std::nullopt) << bad;
     }
 }
@@ -89,22 +89,24 @@ TEST(InstituteClient, AnErrorStatusAForeignEncodingOrAnImpossibleDateIsThatFailu
     for (const char* heading : {"년도", "분기", "발표일"}) {
         euc_kr_table.replace(euc_kr_table.find(heading), std::string_view(heading).size(), "\xB3\xE2\xB5\xB5");
     }
-    LoopbackServer server({{"/infomation04.htm", {500, fixture("labor_wages.html")}},
-                           {"/infomation18.htm", {200, impossible_date}}});
+    LoopbackServer server(
+        {{"/infomation04.htm", {500, fixture("labor_wages.html")}}, {"/infomation18.htm", {200, impossible_date}}});
     semir::test::ScopedEnvironment host("SEMIR_INSTITUTE_BASE_URL", server.base_url());
     try {
         (void)semir::fetch_labor_wage_table();
         ADD_FAILURE() << "accepted";
     } catch (const semir::HttpStatusError& error) {
         EXPECT_EQ(error.status(), 500);
-        EXPECT_EQ(std::string(error.what()), "서버가 오류로 응답했습니다 (HTTP 500): " + server.base_url() + "/infomation04.htm");
+        EXPECT_EQ(std::string(error.what()),
+                  "서버가 오류로 응답했습니다 (HTTP 500): " + server.base_url() + "/infomation04.htm");
     }
     try {
         (void)semir::fetch_standard_market_price_schedule();
         ADD_FAILURE() << "accepted";
     } catch (const semir::InstitutePageError& error) {
-        EXPECT_STREQ(error.what(),
-                     "건설계약관리연구소 표준시장단가 공고 표의 2024년 상반기 발표일이 존재하지 않는 날짜입니다: '2024.2.30'");
+        EXPECT_STREQ(
+            error.what(),
+            "건설계약관리연구소 표준시장단가 공고 표의 2024년 상반기 발표일이 존재하지 않는 날짜입니다: '2024.2.30'");
     }
 
     LoopbackServer foreign({{"/infomation04.htm", {200, euc_kr_table, kEucKrHeaders}}});
@@ -113,8 +115,8 @@ TEST(InstituteClient, AnErrorStatusAForeignEncodingOrAnImpossibleDateIsThatFailu
         (void)semir::fetch_labor_wage_table();
         ADD_FAILURE() << "accepted";
     } catch (const semir::InstitutePageError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "건설계약관리연구소 페이지가 UTF-8이 아니어서 읽을 수 없습니다: " + foreign.base_url() + "/infomation04.htm");
+        EXPECT_EQ(std::string(error.what()), "건설계약관리연구소 페이지가 UTF-8이 아니어서 읽을 수 없습니다: " +
+                                                 foreign.base_url() + "/infomation04.htm");
     }
 }
 
@@ -155,8 +157,9 @@ TEST(InstituteClient, AnUnsetHostFailsWithAClearMessage) {
         FAIL() << "no failure";
     } catch (const semir::HttpError& error) {
         // The message names the settings dialog, where users set the address, not a variable.
-        EXPECT_STREQ(error.what(), "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 "
-                                   "설정…'에서 사이트 주소를 입력해주세요.");
+        EXPECT_STREQ(error.what(),
+                     "건설계약관리연구소 사이트 주소가 설정되어 있지 않습니다. 메뉴 '설정 → 온라인 조회 "
+                     "설정…'에서 사이트 주소를 입력해주세요.");
     }
 }
 

@@ -1,7 +1,7 @@
 #include "sources/construction_data_client.h"
 
-#include "support/test_paths.h"
 #include "support/dates.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -87,11 +87,11 @@ TEST(LaborWagePage, RowRulesTakeTheFirstRowOfAHalfYearAndCountOnlyTdCells) {
 
 TEST(LaborWagePage, ACellWithMoreDigitsThanADecimalHoldsLeavesOnlyItsGroupWithoutAWage) {
     const std::string huge(100001, '7');
-    const std::string page = wage_page(
-        "<tr><td>2024</td><td>상반기</td><td>2024.1.1</td><td>260,000</td><td>" + huge +
-        "</td><td>290,000</td><td>310,000</td><td>390,000</td><td>240,000</td></tr>"
-        "<tr><td>하반기</td><td>2024.9.1</td><td>271,000</td><td>276,011</td><td>300,000</td><td>-</td>"
-        "<td>400,000</td><td>250,000</td></tr>");
+    const std::string page =
+        wage_page("<tr><td>2024</td><td>상반기</td><td>2024.1.1</td><td>260,000</td><td>" + huge +
+                  "</td><td>290,000</td><td>310,000</td><td>390,000</td><td>240,000</td></tr>"
+                  "<tr><td>하반기</td><td>2024.9.1</td><td>271,000</td><td>276,011</td><td>300,000</td><td>-</td>"
+                  "<td>400,000</td><td>250,000</td></tr>");
     const auto entries = semir::parse_labor_wage_html(page);
     expect_wages(entries, {
                               {2024, "상반기", ymd(2024, 1, 1), {"260000", "", "290000", "310000", "390000", "240000"}},
@@ -102,8 +102,9 @@ TEST(LaborWagePage, ACellWithMoreDigitsThanADecimalHoldsLeavesOnlyItsGroupWithou
 }
 
 TEST(LaborWagePage, APageWithoutTheWageTableGivesNoEntriesAndNoWage) {
-    const std::string page = "<html><body><table><tr><td>년도</td><td>분기</td><td>발표일</td></tr></table>"
-                             "<p>404 Not Found</p></body></html>";
+    const std::string page =
+        "<html><body><table><tr><td>년도</td><td>분기</td><td>발표일</td></tr></table>"
+        "<p>404 Not Found</p></body></html>";
     const auto entries = semir::parse_labor_wage_html(page);
     EXPECT_TRUE(entries.empty());
     EXPECT_FALSE(semir::get_labor_wage(ymd(2024, 6, 1), "공사직종", entries));
@@ -121,9 +122,9 @@ TEST(CleanNumber, ReadsTheFirstRunOfDigitsAfterAnOccupationCount) {
         {"", ""},
         {"(132)", ""},
         {"약 1,234원", "1234"},
-        {"12(3)4", "12"},               // only a leading group is removed
-        {"(1)(2)3", "2"},               // and only one
-        {"(미확정 5", "5"},             // an unclosed parenthesis removes nothing
+        {"12(3)4", "12"},    // only a leading group is removed
+        {"(1)(2)3", "2"},    // and only one
+        {"(미확정 5", "5"},  // an unclosed parenthesis removes nothing
         {"0,012", "12"},
         {std::nullopt, ""},
     };
@@ -138,8 +139,8 @@ TEST(ParseDate, ReadsTheFirstDottedDateWithBlanksAroundThePoints) {
         {"2024. 9. 1", ymd(2024, 9, 1)},
         {"2024 .\u00A09 .\t1", ymd(2024, 9, 1)},
         {"발표 2024.03.31(일)", ymd(2024, 3, 31)},
-        {"12024.1.2", ymd(2024, 1, 2)},        // the four digits just before the point
-        {"2024.1.123", ymd(2024, 1, 12)},      // at most two digits of day
+        {"12024.1.2", ymd(2024, 1, 2)},    // the four digits just before the point
+        {"2024.1.123", ymd(2024, 1, 12)},  // at most two digits of day
         {"2024-01-01", std::nullopt},
         {"2024/01/01", std::nullopt},
         {"2024.1", std::nullopt},
@@ -159,12 +160,9 @@ TEST(LaborWage, TakesTheLatestAnnouncementOnOrBeforeTheDate) {
     const auto entries = semir::parse_labor_wage_html(fixture("labor_wages.html"));
     const std::vector<std::tuple<Date, std::string_view, std::string>> cases = {
         {ymd(2021, 12, 31), "공사직종", ""},  // before the first announcement
-        {ymd(2022, 1, 1), "공사직종", "245000"},
-        {ymd(2023, 12, 31), "공사직종", "245000"},
-        {ymd(2024, 1, 1), "공사직종", "265000"},
-        {ymd(2024, 8, 31), "전체직종", "260000"},
-        {ymd(2024, 9, 1), "공사직종", "276011"},
-        {ymd(2030, 1, 1), "공사직종", "276011"},
+        {ymd(2022, 1, 1), "공사직종", "245000"}, {ymd(2023, 12, 31), "공사직종", "245000"},
+        {ymd(2024, 1, 1), "공사직종", "265000"}, {ymd(2024, 8, 31), "전체직종", "260000"},
+        {ymd(2024, 9, 1), "공사직종", "276011"}, {ymd(2030, 1, 1), "공사직종", "276011"},
         {ymd(2024, 9, 1), "국가유산직종", ""},  // its cell held a dash
         {ymd(2024, 9, 1), "없는직종", ""},
     };
@@ -209,10 +207,11 @@ TEST(MarketPriceNoticePage, ReadsTheNoticeTablesInsideALayoutTable) {
     EXPECT_EQ(schedule.groups[1].label, "전기공사(G4)");
     EXPECT_EQ(schedule.groups[2].label, "항만·어항(별도 항목)");
     EXPECT_EQ(schedule.groups[3].label, "토목·건축·기계(G1/G2/G3)");
-    expect_notices(schedule.groups[0].notices, {
-                                                   {2023, "상반기", ymd(2023, 1, 1), "국토교통부·정보통신 공동 공고"},
-                                                   {2024, "상반기", ymd(2024, 1, 1), "과학기술정보통신부 공고 제2023-100호"},
-                                               });
+    expect_notices(schedule.groups[0].notices,
+                   {
+                       {2023, "상반기", ymd(2023, 1, 1), "국토교통부·정보통신 공동 공고"},
+                       {2024, "상반기", ymd(2024, 1, 1), "과학기술정보통신부 공고 제2023-100호"},
+                   });
     expect_notices(schedule.groups[1].notices, {{2024, "상반기", ymd(2024, 1, 5), "산업통상자원부 공고 제2024-5호"}});
     expect_notices(schedule.groups[2].notices, {{2024, "하반기", ymd(2023, 7, 1), "해양수산부 고시 제2023-50호"}});
     expect_notices(schedule.groups[3].notices,
@@ -225,7 +224,7 @@ TEST(MarketPriceNoticePage, ReadsTheNoticeTablesInsideALayoutTable) {
 
 TEST(MarketPriceNoticePage, APageWithoutNoticeTablesGivesFourEmptyGroups) {
     for (const std::string& page : {std::string("<p>점검 중입니다</p>"), std::string(),
-                                   std::string("<table><tr><td>년도</td><td>발표일</td></tr></table>")}) {
+                                    std::string("<table><tr><td>년도</td><td>발표일</td></tr></table>")}) {
         const auto schedule = semir::parse_standard_market_price_html(page);
         ASSERT_EQ(schedule.groups.size(), 4u);
         for (const auto& group : schedule.groups) EXPECT_TRUE(group.notices.empty()) << group.label;
@@ -233,9 +232,10 @@ TEST(MarketPriceNoticePage, APageWithoutNoticeTablesGivesFourEmptyGroups) {
 }
 
 TEST(MarketPriceNoticePage, BytesThatAreNotUtf8BecomeReplacementCharacters) {
-    const std::string page = "<table><tr><th>년도</th><th>발표일</th><th>표준시장단가집</th></tr>"
-                             "<tr><td>2024</td><td>상반기</td><td>2024.1.2</td><td>국토교통부 \xB0\xF8\xB0\xED</td>"
-                             "</tr></table>";
+    const std::string page =
+        "<table><tr><th>년도</th><th>발표일</th><th>표준시장단가집</th></tr>"
+        "<tr><td>2024</td><td>상반기</td><td>2024.1.2</td><td>국토교통부 \xB0\xF8\xB0\xED</td>"
+        "</tr></table>";
     const auto schedule = semir::parse_standard_market_price_html(page);
     expect_notices(schedule.notices_of(semir::GROUP_CIVIL_BUILDING_MECHANICAL),
                    {{2024, "상반기", ymd(2024, 1, 2), "국토교통부 \uFFFD\uFFFD\uFFFD\uFFFD"}});

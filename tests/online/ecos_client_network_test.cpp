@@ -5,8 +5,8 @@
 #include "online_test_environment.h"
 #include "platform/network/http_client.h"
 #include "platform/text/json_text.h"
-#include "support/loopback_server.h"
 #include "support/dates.h"
+#include "support/loopback_server.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +112,8 @@ TEST_F(EcosClientTest, TheCallersKeyWinsAndAnEmptyOneFallsBackToTheSettingsFile)
 }
 
 TEST_F(EcosClientTest, AnAnswerWithoutRowsGivesNoValue) {
-    serve({{request_path(kKey, "202405", "202405", "1AA"), {200, R"({"StatisticSearch": {"list_total_count": 0, "row": []}})"}}});
+    serve({{request_path(kKey, "202405", "202405", "1AA"),
+            {200, R"({"StatisticSearch": {"list_total_count": 0, "row": []}})"}}});
     EXPECT_EQ(semir::fetch_ppi_index_for_month("F", ymd(2024, 5, 31), kKey, transport_), std::nullopt);
 }
 

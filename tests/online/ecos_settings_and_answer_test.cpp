@@ -2,8 +2,8 @@
 
 #include "online_test_environment.h"
 #include "platform/network/app_paths.h"
-#include "platform/text/path_text.h"
 #include "platform/text/json_text.h"
+#include "platform/text/path_text.h"
 #include "support/dates.h"
 
 #include <gtest/gtest.h>

@@ -31,8 +31,8 @@ std::string failure_text(const std::function<void()>& action) {
 }
 
 TEST(HttpClient, FollowsRedirectsAndReturnsTheBody) {
-    LoopbackServer server({{"/old", {302, "", {{"Location", "/new?x=1"}}}},
-                           {"/new?x=1", {200, std::string("본문\xff\0끝", 11)}}});
+    LoopbackServer server(
+        {{"/old", {302, "", {{"Location", "/new?x=1"}}}}, {"/new?x=1", {200, std::string("본문\xff\0끝", 11)}}});
     const semir::HttpResponse response = semir::http_get(server.base_url() + "/old", options_with());
     EXPECT_EQ(response.status, 200);
     EXPECT_EQ(response.body, std::string("본문\xff\0끝", 11));
@@ -48,7 +48,8 @@ TEST(HttpClient, ErrorStatusFailsOrIsDeliveredAsAsked) {
         FAIL() << "no failure";
     } catch (const semir::HttpStatusError& error) {
         EXPECT_EQ(error.status(), 500);
-        EXPECT_EQ(std::string(error.what()), "서버가 오류로 응답했습니다 (HTTP 500): " + server.base_url() + "/secret-***/x");
+        EXPECT_EQ(std::string(error.what()),
+                  "서버가 오류로 응답했습니다 (HTTP 500): " + server.base_url() + "/secret-***/x");
     }
     options.fail_on_error_status = false;
     const semir::HttpResponse response = semir::http_get(server.base_url() + "/secret-KEY9/x", options);

@@ -14,12 +14,18 @@ TEST(RepairUtf8, ReplacesEachIllFormedSequenceLikeAStrictDecoder) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"공사직종 €", "공사직종 €"},
         {"\xff", "\uFFFD"},
-        {"\xe2\x82", "\uFFFD"},                    // a truncated sequence is one character
-        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},    // a surrogate is not UTF-8
-        {"\xf0\x9f\x98" "A", "\uFFFD" "A"},
-        {"\xc0\xaf", "\uFFFD\uFFFD"},              // an overlong form
+        {"\xe2\x82", "\uFFFD"},                  // a truncated sequence is one character
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // a surrogate is not UTF-8
+        {"\xf0\x9f\x98"
+         "A",
+         "\uFFFD"
+         "A"},
+        {"\xc0\xaf", "\uFFFD\uFFFD"},  // an overlong form
         {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"a\x80" "b", "a\uFFFD" "b"},
+        {"a\x80"
+         "b",
+         "a\uFFFD"
+         "b"},
         {std::string("a\0b", 3), std::string("a\0b", 3)},
     };
     for (const auto& [bytes, expected] : cases) EXPECT_EQ(semir::repair_utf8(bytes), expected);
@@ -34,7 +40,8 @@ TEST(UnicodeSpace, IncludesTheNoBreakSpaceAndTheIdeographicSpace) {
 
 TEST(MaskSecrets, HidesTheRawAndThePercentEncodedForms) {
     const std::vector<std::string> secrets = {"AB/C D"};
-    EXPECT_EQ(semir::mask_secrets("https://h/api/AB%2FC%20D/json and AB/C D", secrets), "https://h/api/***/json and ***");
+    EXPECT_EQ(semir::mask_secrets("https://h/api/AB%2FC%20D/json and AB/C D", secrets),
+              "https://h/api/***/json and ***");
     EXPECT_EQ(semir::mask_secrets("KEYKEY", {"KEY"}), "******");
     EXPECT_EQ(semir::mask_secrets("nothing here", {"", "KEY"}), "nothing here");
 }

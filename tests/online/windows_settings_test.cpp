@@ -1,8 +1,8 @@
 // Where the ECOS key is kept on Windows: %LOCALAPPDATA%\세미르\ecos_설정.json, read through the
 // environment's UTF-16 text, under a profile folder whose name is Korean and has a space.
 
-#include "sources/ecos_client.h"
 #include "platform/text/path_text.h"
+#include "sources/ecos_client.h"
 
 #include "support/temp_dir.h"
 

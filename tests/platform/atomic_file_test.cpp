@@ -75,7 +75,8 @@ TEST_F(AtomicFileTest, AFileHeldOpenByAnotherProgramIsKeptAndReportedAsInUse) {
         semir::replace_file_atomically(target, [](const fs::path& temporary) { write_text(temporary, "new"); });
         ADD_FAILURE() << "expected a failure";
     } catch (const semir::FileWriteError& error) {
-        EXPECT_NE(std::string(error.what()).find("다른 프로그램에서 파일을 사용 중"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("다른 프로그램에서 파일을 사용 중"), std::string::npos)
+            << error.what();
         EXPECT_NE(std::string(error.what()).find("검토의견.docx"), std::string::npos) << error.what();
     }
     CloseHandle(held);
@@ -129,10 +130,11 @@ TEST_F(AtomicFileTest, ADeviceAFifoOrASocketIsRefusedAndLeftAsItWas) {
         return bound;
     };
     // The device /dev/full is, made afresh here (only root may make one).
-    const auto make_device = [](const fs::path& path) { return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; };
+    const auto make_device = [](const fs::path& path) {
+        return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    };
     const auto link_to_fifo = [&](const fs::path& path) {
-        return make_fifo(path.parent_path() / "pipe-behind-link") &&
-               ::symlink("pipe-behind-link", path.c_str()) == 0;
+        return make_fifo(path.parent_path() / "pipe-behind-link") && ::symlink("pipe-behind-link", path.c_str()) == 0;
     };
     struct Case {
         const char* name;
@@ -199,7 +201,8 @@ TEST_F(AtomicFileTest, ALinkIsFollowedAndTheFileItNamesIsReplacedInItsOwnFolder)
 
     // A link whose file is missing leads to where that file is made; a loop of links is refused.
     fs::create_symlink("아직 없는.xlsx", links / "dangling.xlsx");
-    semir::replace_file_atomically(links / "dangling.xlsx", [](const fs::path& temporary) { write_text(temporary, "x"); });
+    semir::replace_file_atomically(links / "dangling.xlsx",
+                                   [](const fs::path& temporary) { write_text(temporary, "x"); });
     EXPECT_TRUE(fs::is_symlink(links / "dangling.xlsx"));
     EXPECT_EQ(read_text(links / "아직 없는.xlsx"), "x");
     fs::create_symlink("loop-b", links / "loop-a");
@@ -245,8 +248,7 @@ TEST_F(AtomicFileTest, AFolderThatCannotBeWrittenFailsWithAKoreanMessage) {
         return;
     }
     fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_THROW(semir::replace_file_atomically(folder_ / "out.xlsx", [](const fs::path&) {}),
-                 semir::FileWriteError);
+    EXPECT_THROW(semir::replace_file_atomically(folder_ / "out.xlsx", [](const fs::path&) {}), semir::FileWriteError);
 }
 
 }  // namespace

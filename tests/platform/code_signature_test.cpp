@@ -28,7 +28,10 @@ TEST(CodeSignature, AcceptsOnlyTheSignedBytesUnderThePublishersKey) {
     const PublisherKey publisher;
     const PublisherKey stranger;
     // Binary content with a zero byte: the whole file counts, not a C string.
-    const std::string program("\x7f" "ELF\0new version\xff", 17);
+    const std::string program(
+        "\x7f"
+        "ELF\0new version\xff",
+        17);
     const auto file = folder.write_file("_update_new", program);
     const std::string signature = publisher.sign(program);
 

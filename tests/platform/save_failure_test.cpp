@@ -1,7 +1,7 @@
 // The reasons of a failed save reach the user in Korean, whichever layer failed.
 
-#include "platform/documents/atomic_file.h"
 #include "platform/documents/save_failure.h"
+#include "platform/documents/atomic_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -100,8 +100,9 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
 
     const XlsxSheet& details = book.sheet("품목별 상세");
     EXPECT_EQ(details.text("A1"), "품목별 조정 상세 - 품목조정율");
-    const std::vector<std::string> headings{"품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
-                                            "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
+    const std::vector<std::string> headings{
+        "품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
+        "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
     const std::vector<double> widths{24, 10, 14, 14, 16, 10, 12, 14, 14, 16};
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const std::string column(1, static_cast<char>('A' + i));
@@ -311,8 +312,7 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
     };
     for (const Case& c : cases) {
         const TempDir folder("semir-combined");
-        const std::optional<ItemAdjustmentResult> item =
-            c.item ? std::optional(sample_item_result()) : std::nullopt;
+        const std::optional<ItemAdjustmentResult> item = c.item ? std::optional(sample_item_result()) : std::nullopt;
         const std::optional<IndexAdjustmentResult> index =
             c.index ? std::optional(sample_index_result()) : std::nullopt;
         export_combined(item, index, sample_context(), folder / path_from_utf8("물가변동_조정내역_통합.xlsx"));
@@ -469,8 +469,10 @@ TEST(WorkbookReplacement, ANumberNoSpreadsheetCanHoldStopsTheExportAndKeepsTheEa
             c.export_to(path);
             ADD_FAILURE() << "expected a refusal";
         } catch (const WorkbookWriteError& error) {
-            EXPECT_EQ(std::string(error.what()),
-                      c.named + " 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나 저장하지 않았습니다. 입력한 숫자를 확인해주세요");
+            EXPECT_EQ(
+                std::string(error.what()),
+                c.named +
+                    " 값이 엑셀이 담을 수 있는 숫자의 범위를 벗어나 저장하지 않았습니다. 입력한 숫자를 확인해주세요");
         }
         EXPECT_EQ(read_text(path), "the user's earlier workbook");
         EXPECT_EQ(folder_entries(folder.path()), std::vector<std::string>{"earlier.xlsx"});

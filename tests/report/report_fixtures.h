@@ -76,8 +76,8 @@ inline IndexAdjustmentResult sample_index_result() {
     result.advance_payment_deduction = D("5.457600");
     result.final_adjustment_amount = D("12.734400");
     result.is_increase = true;
-    result.requirement_check = {false, true, 180,
-                                {"변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}};
+    result.requirement_check = {
+        false, true, 180, {"변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}};
     result.net_construction_cost = D("1000");
     result.applicable_price_base = D("800");
     return result;
@@ -86,7 +86,8 @@ inline IndexAdjustmentResult sample_index_result() {
 // The worked case of the index method (A, D, H, I and Z), as the engine computes it.
 inline IndexAdjustmentResult worked_index_result() {
     IndexAdjustmentInput input;
-    input.entries = {{CostCategory::A, D("300"), D("100"), D("105")}, {CostCategory::D, D("200"), D("110"), D("113.7")}};
+    input.entries = {{CostCategory::A, D("300"), D("100"), D("105")},
+                     {CostCategory::D, D("200"), D("110"), D("113.7")}};
     input.net_construction_cost = D("1000");
     input.applicable_price_base = D("800");
     input.advance_payment_rate = D("0.3");
@@ -132,8 +133,6 @@ inline std::vector<PersonnelTracking> two_jobs_performed_in_part() {
             job("상주기술자(전력)", "18.9", "5887892", "6288040", "5966336", "2", "3.5", "1")};
 }
 
-inline std::vector<DirectExpenseItem> two_direct_expenses() {
-    return {{"주재비", D("0.03")}, {"여비", D("0.0125")}};
-}
+inline std::vector<DirectExpenseItem> two_direct_expenses() { return {{"주재비", D("0.03")}, {"여비", D("0.0125")}}; }
 
 }  // namespace semir::test

@@ -35,10 +35,13 @@ public:
 
     const CsvTable& sheet(const std::string& name) {
         auto found = tables_.find(name);
-        if (found == tables_.end()) found = tables_.emplace(name, read_csv(sheet_csv_path(outdir_, workbook_, name))).first;
+        if (found == tables_.end())
+            found = tables_.emplace(name, read_csv(sheet_csv_path(outdir_, workbook_, name))).first;
         return found->second;
     }
-    std::string text(const std::string& sheet_name, const std::string& cell) { return csv_cell(sheet(sheet_name), cell); }
+    std::string text(const std::string& sheet_name, const std::string& cell) {
+        return csv_cell(sheet(sheet_name), cell);
+    }
 
     // Exactly the engine's figure, cut or not: whole won, four decimals, the fractions of a month and
     // of a won that quantities carry, or the input itself.
@@ -267,10 +270,15 @@ TEST(ServiceRequestInLibreOffice, EvaluatesToTheEngineFiguresAndFollowsAChangedI
 
         // And the change reached every sheet that depends on it.
         EvaluatedWorkbook before(outdir, workbooks.back());
-        for (const auto& [sheet, cell] : std::vector<std::pair<std::string, std::string>>{
-                 {"10.적용대가산출근거", "K4"}, {"5조정율산출표", "F13"}, {"5조정율산출표", "J13"},
-                 {"4조정내역서", "E6"}, {"3조정내역총괄서", "C4"}, {"2조정내역총괄표", "B8"},
-                 {"2조정내역총괄표", "B14"}, {"1종합의견서", "B11"}, {"1종합의견서", "B12"}}) {
+        for (const auto& [sheet, cell] : std::vector<std::pair<std::string, std::string>>{{"10.적용대가산출근거", "K4"},
+                                                                                          {"5조정율산출표", "F13"},
+                                                                                          {"5조정율산출표", "J13"},
+                                                                                          {"4조정내역서", "E6"},
+                                                                                          {"3조정내역총괄서", "C4"},
+                                                                                          {"2조정내역총괄표", "B8"},
+                                                                                          {"2조정내역총괄표", "B14"},
+                                                                                          {"1종합의견서", "B11"},
+                                                                                          {"1종합의견서", "B12"}}) {
             EXPECT_NE(book.text(sheet, cell), before.text(sheet, cell)) << sheet << "!" << cell;
         }
     }
@@ -320,8 +328,8 @@ TEST(ServiceRequestInLibreOffice, RandomQuantitiesGiveExactlyTheEngineFigures) {
     std::vector<FullServiceAdjustmentResult> results;
     std::vector<fs::path> workbooks;
     for (std::size_t i = 0; i < direct_expenses.size(); ++i) {
-        results.push_back(calc_full_service_adjustment(random_jobs(random, 100),
-                                                       service_options(context, direct_expenses[i])));
+        results.push_back(
+            calc_full_service_adjustment(random_jobs(random, 100), service_options(context, direct_expenses[i])));
         workbooks.push_back(folder / ("random" + std::to_string(i) + ".xlsx"));
         export_service_contract_report(results.back(), context, workbooks.back());
     }

@@ -94,7 +94,8 @@ TEST(PrintedWorkbooks, EachSheetPrintsOnWholePagesOfItsOwn) {
         const ApplicablePriceResult& job = service.tracking_results.at(0);
         const PersonnelItemResult& priced = service.service_result.personnel_results.at(0);
         // The cover sheet: the requirement line and the request paragraph whole, the notice at its foot.
-        EXPECT_TRUE(holds(pages[0], "기간요건(90일 이상 경과): 충족 (경과 180일) / 변동요건(3% 이상): 충족")) << pages[0];
+        EXPECT_TRUE(holds(pages[0], "기간요건(90일 이상 경과): 충족 (경과 180일) / 변동요건(3% 이상): 충족"))
+            << pages[0];
         EXPECT_TRUE(holds(pages[0], "검토 후 승인하여 주시기 바랍니다.")) << pages[0];
         EXPECT_TRUE(holds(pages[0], "검토·보완이 필요합니다.")) << pages[0];
         // Each table with its rightmost column on its own page.

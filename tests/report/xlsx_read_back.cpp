@@ -114,9 +114,9 @@ std::string column_letters(std::size_t index /* from 1 */) {
 }
 
 std::string builtin_number_format(int id) {
-    static const std::map<int, std::string> builtins{
-        {0, "General"},  {1, "0"},        {2, "0.00"},       {3, "#,##0"},     {4, "#,##0.00"},
-        {9, "0%"},       {10, "0.00%"},   {11, "0.00E+00"},  {14, "m/d/yy"},   {49, "@"}};
+    static const std::map<int, std::string> builtins{{0, "General"},  {1, "0"},  {2, "0.00"},   {3, "#,##0"},
+                                                     {4, "#,##0.00"}, {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"},
+                                                     {14, "m/d/yy"},  {49, "@"}};
     const auto found = builtins.find(id);
     return found == builtins.end() ? "builtin " + std::to_string(id) : found->second;
 }
@@ -138,7 +138,8 @@ std::string sheet_part_of(zip_t* archive, const std::string& relationship_id) {
 std::vector<std::pair<std::string, std::string>> sheet_parts(zip_t* archive, xmlNode* workbook_root) {
     std::vector<std::pair<std::string, std::string>> parts;
     for (xmlNode* sheet : children(child(workbook_root, "sheets"), "sheet")) {
-        parts.emplace_back(attribute(sheet, "name").value_or(""), sheet_part_of(archive, attribute(sheet, "id").value_or("")));
+        parts.emplace_back(attribute(sheet, "name").value_or(""),
+                           sheet_part_of(archive, attribute(sheet, "id").value_or("")));
     }
     return parts;
 }
@@ -155,7 +156,8 @@ const XlsxCell* XlsxSheet::find(std::string_view reference) const {
 std::string XlsxSheet::text(std::string_view reference) const {
     const XlsxCell* cell = find(reference);
     if (!cell) return {};
-    if (cell->formula || (cell->type != "s" && cell->type != "inlineStr" && !(cell->type.empty() && cell->value.empty()))) {
+    if (cell->formula ||
+        (cell->type != "s" && cell->type != "inlineStr" && !(cell->type.empty() && cell->value.empty()))) {
         throw std::runtime_error(name + "!" + std::string(reference) + " is not a text cell");
     }
     return cell->value;
@@ -220,7 +222,8 @@ XlsxPackage::XlsxPackage(const std::filesystem::path& file) {
             CellFormat format;
             const int number_format_id = std::stoi(attribute(xf, "numFmtId").value_or("0"));
             const auto custom = custom_formats.find(number_format_id);
-            format.number_format = custom != custom_formats.end() ? custom->second : builtin_number_format(number_format_id);
+            format.number_format =
+                custom != custom_formats.end() ? custom->second : builtin_number_format(number_format_id);
 
             const auto font_id = static_cast<std::size_t>(std::stoul(attribute(xf, "fontId").value_or("0")));
             if (font_id < fonts.size()) {
@@ -263,7 +266,8 @@ XlsxPackage::XlsxPackage(const std::filesystem::path& file) {
             const auto first = std::stoul(attribute(column, "min").value_or("1"));
             const auto last = std::stoul(attribute(column, "max").value_or("1"));
             const double width = to_number(attribute(column, "width").value_or("0"));
-            for (auto index = first; index <= last && index <= 64; ++index) sheet.column_widths[column_letters(index)] = width;
+            for (auto index = first; index <= last && index <= 64; ++index)
+                sheet.column_widths[column_letters(index)] = width;
         }
         for (xmlNode* row : children(child(sheet_root, "sheetData"), "row")) {
             if (attribute(row, "customHeight") == "1") {

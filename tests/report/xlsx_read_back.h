@@ -18,12 +18,12 @@ struct CellFormat {
     bool bold = false;
     bool italic = false;
     double font_size = 0;
-    std::string font_color;        // "RRGGBB", empty when none is set
-    std::string number_format;     // the format code; "General" when none
-    std::string horizontal;        // "" when not set
-    std::string vertical;          // "" when not set
+    std::string font_color;     // "RRGGBB", empty when none is set
+    std::string number_format;  // the format code; "General" when none
+    std::string horizontal;     // "" when not set
+    std::string vertical;       // "" when not set
     bool wrap = false;
-    bool boxed = false;            // a thin line on all four sides
+    bool boxed = false;  // a thin line on all four sides
 };
 
 struct XlsxCell {

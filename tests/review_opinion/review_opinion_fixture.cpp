@@ -26,22 +26,23 @@ ContractContext sample_context() {
 ItemAdjustmentResult sample_item_result() {
     ItemAdjustmentResult result;
     result.adjustment_rate_k = Decimal::parse("0.0395");
-    result.adjustment_amount = Decimal::parse("7106594.5");        // shown as held, not rounded to whole won
+    result.adjustment_amount = Decimal::parse("7106594.5");  // shown as held, not rounded to whole won
     result.advance_payment_deduction = Decimal::parse("2131978.35");
     result.final_adjustment_amount = Decimal::parse("4974616.15");
     result.is_increase = true;
-    result.requirement_check = {.meets_fluctuation_requirement = true,
-                                .meets_period_requirement = true,
-                                .elapsed_days = 180,
-                                .warnings = {}};
+    result.requirement_check = {
+        .meets_fluctuation_requirement = true, .meets_period_requirement = true, .elapsed_days = 180, .warnings = {}};
     return result;
 }
 
 namespace {
 
-const std::vector<std::vector<std::string>> OVERVIEW_ROWS = {
-    {"공사(용역)명", "○○지구 하수관로 정비공사"}, {"시공사/수행사", "(주)한빛건설"}, {"계약체결일", "2024-01-02"},
-    {"원계약금액", "1,234,567,890원"},           {"조정기준일", "2024-06-30"},      {"직전조정기준일", "(해당없음, 최초 조정)"}};
+const std::vector<std::vector<std::string>> OVERVIEW_ROWS = {{"공사(용역)명", "○○지구 하수관로 정비공사"},
+                                                             {"시공사/수행사", "(주)한빛건설"},
+                                                             {"계약체결일", "2024-01-02"},
+                                                             {"원계약금액", "1,234,567,890원"},
+                                                             {"조정기준일", "2024-06-30"},
+                                                             {"직전조정기준일", "(해당없음, 최초 조정)"}};
 
 const std::vector<std::vector<std::string>> RATE_ROWS = {{"항목", "금액/비율"},
                                                          {"조정율(K)", "3.95%"},
@@ -80,7 +81,8 @@ const std::vector<std::string> PARAGRAPHS = {
     "5. 물가변동 조정율(품목조정율) 검토",
     "<rates>",
     "6. 조정요청보고서 검토사항",
-    "- 시공사(수행사) 제출 조정요청보고서상 산출근거·단가자료·지수자료가 관련 법령 및 기준에 적합하게 작성되었는지 확인함",
+    "- 시공사(수행사) 제출 조정요청보고서상 산출근거·단가자료·지수자료가 관련 법령 및 기준에 적합하게 작성되었는지 "
+    "확인함",
     "□ 검토결과",
     "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, 증액 조정함이 타당한 것으로 판단됨.",
     "",

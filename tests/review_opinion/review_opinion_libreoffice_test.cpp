@@ -52,9 +52,8 @@ TEST(ReviewOpinionInLibreOffice, PrintsOnNumberedA4PagesWithTheSignatureBesideTh
     const std::vector<std::string> lines = sample_opinion_lines();
     const std::string signature = squeezed(lines.back());
     const std::string verdict = squeezed(lines[lines.size() - 3]);  // an empty paragraph between
-    const auto signed_page = std::find_if(pages.begin(), pages.end(), [&](const std::string& page) {
-        return page.find(signature) != std::string::npos;
-    });
+    const auto signed_page = std::find_if(
+        pages.begin(), pages.end(), [&](const std::string& page) { return page.find(signature) != std::string::npos; });
     ASSERT_NE(signed_page, pages.end()) << signature;
     EXPECT_NE(signed_page->find(verdict), std::string::npos) << "the verdict is not on the page of the signature";
 }
@@ -83,7 +82,8 @@ TEST(ReviewOpinionInLibreOffice, ATableNeverLeavesItsHeadingRowAtThePageFoot) {
     std::vector<std::filesystem::path> files;
     for (int lines = 4; lines <= 100; lines += 4) {
         std::string purpose;
-        for (int i = 0; i < lines; ++i) purpose += "검토 목적의 문장이 한 줄을 채우도록 길게 이어지는 시험용 문장입니다. ";
+        for (int i = 0; i < lines; ++i)
+            purpose += "검토 목적의 문장이 한 줄을 채우도록 길게 이어지는 시험용 문장입니다. ";
         files.push_back(folder.path() / ("purpose_" + std::to_string(lines) + ".docx"));
         generate_review_opinion(sample_item_result(), sample_context(), files.back(), purpose);
     }
@@ -92,7 +92,8 @@ TEST(ReviewOpinionInLibreOffice, ATableNeverLeavesItsHeadingRowAtThePageFoot) {
     std::set<int> rate_table_pages;
     for (const std::filesystem::path& file : files) {
         SCOPED_TRACE(file.filename().string());
-        std::vector<std::string> pages = extract_pdf_page_texts(folder.path() / "pdf" / (file.stem().string() + ".pdf"));
+        std::vector<std::string> pages =
+            extract_pdf_page_texts(folder.path() / "pdf" / (file.stem().string() + ".pdf"));
         for (std::string& page : pages) page = squeezed(page);
         // The overview table: its caption, first and last rows.
         const int overview = page_of(pages, "□공사(용역)개요");

@@ -47,7 +47,8 @@ std::vector<std::string> outline(const std::vector<ReadBlock>& body) {
 }
 
 // True when `wanted` appears in `lines` in this order (not necessarily next to each other).
-testing::AssertionResult contains_in_order(const std::vector<std::string>& lines, const std::vector<std::string>& wanted) {
+testing::AssertionResult contains_in_order(const std::vector<std::string>& lines,
+                                           const std::vector<std::string>& wanted) {
     auto at = lines.begin();
     for (const std::string& line : wanted) {
         at = std::find(at, lines.end(), line);
@@ -68,7 +69,8 @@ TEST(ReviewOpinion, EachKindOfParagraphHasItsFormatting) {
         SCOPED_TRACE(i);
         if (const auto* table = std::get_if<ReadTable>(&body[i])) {
             EXPECT_EQ(table->style_id, "LightGrid-Accent1");
-            EXPECT_EQ(table->first_row, table->rows.front().front() == "항목") << "only the rate table has a heading row";
+            EXPECT_EQ(table->first_row, table->rows.front().front() == "항목")
+                << "only the rate table has a heading row";
             continue;
         }
         const auto& paragraph = std::get<ReadParagraph>(body[i]);
@@ -114,14 +116,16 @@ TEST_P(ReviewOpinionVariant, ShowsTheTextForTheCase) {
     ContractContext context = sample_context();
     ItemAdjustmentResult result = sample_item_result();
     GetParam().change(context, result);
-    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, GetParam().purpose)),
-                                  GetParam().expected));
+    EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context, GetParam().purpose)), GetParam().expected));
 }
 
-const std::string REQUEST = "「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
-const std::string NOT_ELIGIBLE = "조정요건(기간요건 및/또는 변동요건)을 충족하지 못하여 이번 회차 조정이 불가한 것으로 판단됨.";
+const std::string REQUEST =
+    "「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
+const std::string NOT_ELIGIBLE =
+    "조정요건(기간요건 및/또는 변동요건)을 충족하지 못하여 이번 회차 조정이 불가한 것으로 판단됨.";
 const std::string PERIOD_WARNING =
-    "기간요건 미충족: 기준일(2024-01-02)로부터 85일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 불가)";
+    "기간요건 미충족: 기준일(2024-01-02)로부터 85일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 "
+    "불가)";
 const std::string FLUCTUATION_WARNING = "변동요건 미충족: 산출된 조정율 2.99%가 요건 3.00% 미만이라 계약금액 조정 불가";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -152,17 +156,18 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ContractContext& c, ItemAdjustmentResult&) { c.last_adjustment_date = date(2023, 12, 1); },
                     std::nullopt,
                     {"직전조정기준일 | 2023-12-01"}},
-        VariantCase{"period_not_met",
-                    [](ContractContext&, ItemAdjustmentResult& r) {
-                        r.requirement_check = {.meets_fluctuation_requirement = true,
-                                               .meets_period_requirement = false,
-                                               .elapsed_days = 85,
-                                               .warnings = {PERIOD_WARNING}};
-                    },
-                    std::nullopt,
-                    {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
-                     "- 물가변동 조정률이 3% 이상 발생 여부 : 3.95% (적정)", "- 조정율(K) = 3.95% (상승, 조정요건 미충족)",
-                     "※ " + PERIOD_WARNING, "4. 물가변동 적용대가 산출 및 선금급 공제", "□ 검토결과", NOT_ELIGIBLE}},
+        VariantCase{
+            "period_not_met",
+            [](ContractContext&, ItemAdjustmentResult& r) {
+                r.requirement_check = {.meets_fluctuation_requirement = true,
+                                       .meets_period_requirement = false,
+                                       .elapsed_days = 85,
+                                       .warnings = {PERIOD_WARNING}};
+            },
+            std::nullopt,
+            {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
+             "- 물가변동 조정률이 3% 이상 발생 여부 : 3.95% (적정)", "- 조정율(K) = 3.95% (상승, 조정요건 미충족)",
+             "※ " + PERIOD_WARNING, "4. 물가변동 적용대가 산출 및 선금급 공제", "□ 검토결과", NOT_ELIGIBLE}},
         VariantCase{"both_requirements_fail_warnings_in_engine_order",
                     [](ContractContext&, ItemAdjustmentResult& r) {
                         r.adjustment_rate_k = Decimal::parse("0.0299");
@@ -173,22 +178,23 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     std::nullopt,
                     {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : -3일 (미충족)",
-                     "- 물가변동 조정률이 3% 이상 발생 여부 : 2.99% (미충족)", "- 조정율(K) = 2.99% (상승, 조정요건 미충족)",
-                     "※ " + PERIOD_WARNING, "※ " + FLUCTUATION_WARNING, "4. 물가변동 적용대가 산출 및 선금급 공제",
-                     NOT_ELIGIBLE}},
-        VariantCase{"decrease_meeting_both_requirements",
-                    [](ContractContext&, ItemAdjustmentResult& r) {
-                        r.adjustment_rate_k = Decimal::parse("-0.0412");
-                        r.adjustment_amount = Decimal::parse("-7412345.5");
-                        r.advance_payment_deduction = Decimal::parse("0");
-                        r.final_adjustment_amount = Decimal::parse("-7412345.5");
-                        r.is_increase = false;
-                    },
-                    std::nullopt,
-                    {"- 물가변동 조정률이 3% 이상 발생 여부 : -4.12% (적정)", "- 조정율(K) = -4.12% (감액조정)",
-                     "- 조정금액 (물가변동적용대가 × 조정율) : -7,412,345.5원", "- 선금급 공제금액 : 0원",
-                     "최종조정금액 | -7,412,345.5원",
-                     "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, 감액 조정함이 타당한 것으로 판단됨."}},
+                     "- 물가변동 조정률이 3% 이상 발생 여부 : 2.99% (미충족)",
+                     "- 조정율(K) = 2.99% (상승, 조정요건 미충족)", "※ " + PERIOD_WARNING, "※ " + FLUCTUATION_WARNING,
+                     "4. 물가변동 적용대가 산출 및 선금급 공제", NOT_ELIGIBLE}},
+        VariantCase{
+            "decrease_meeting_both_requirements",
+            [](ContractContext&, ItemAdjustmentResult& r) {
+                r.adjustment_rate_k = Decimal::parse("-0.0412");
+                r.adjustment_amount = Decimal::parse("-7412345.5");
+                r.advance_payment_deduction = Decimal::parse("0");
+                r.final_adjustment_amount = Decimal::parse("-7412345.5");
+                r.is_increase = false;
+            },
+            std::nullopt,
+            {"- 물가변동 조정률이 3% 이상 발생 여부 : -4.12% (적정)", "- 조정율(K) = -4.12% (감액조정)",
+             "- 조정금액 (물가변동적용대가 × 조정율) : -7,412,345.5원", "- 선금급 공제금액 : 0원",
+             "최종조정금액 | -7,412,345.5원",
+             "관련 법령 및 기준에 따라 산출한 결과 적정한 것으로 검토되며, 감액 조정함이 타당한 것으로 판단됨."}},
         VariantCase{"national_regime_cites_the_national_statutes",
                     [](ContractContext& c, ItemAdjustmentResult&) { c.law_mode = LawMode::NATIONAL; },
                     std::nullopt,
@@ -213,28 +219,20 @@ TEST(ReviewOpinion, IndexResultDescribesTheIndexMethodAndShowsKWithItsFivePlaces
     result.advance_payment_deduction = Decimal::parse("12438000.000");
     result.final_adjustment_amount = Decimal::parse("29022000.000");
     result.is_increase = true;
-    result.requirement_check = {.meets_fluctuation_requirement = true,
-                                .meets_period_requirement = true,
-                                .elapsed_days = 120,
-                                .warnings = {}};
+    result.requirement_check = {
+        .meets_fluctuation_requirement = true, .meets_period_requirement = true, .elapsed_days = 120, .warnings = {}};
     const auto lines = outline(write_and_read(result, sample_context()));
-    EXPECT_TRUE(contains_in_order(lines, {"- 물가변동 조정률이 3% 이상 발생 여부 : 3.455% (적정)",
-                                          "2. 조정방법",
-                                          "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함",
-                                          "- 각 비목군 금액에 대해 순공사금액에 대한 가중치(계수)를 산정함",
-                                          "- 각 비목군별 지수 변동률을 대입하여 지수조정율(K)을 산출함",
-                                          "3. 물가변동 기간 및 등락요건 검토",
-                                          "- 조정율(K) = 3.455% (증액조정)",
-                                          "- 조정금액 (물가변동적용대가 × 조정율) : 41,460,000원",
-                                          "5. 물가변동 조정율(지수조정율) 검토",
-                                          "[표]",
-                                          "항목 | 금액/비율",
-                                          "조정율(K) | 3.455%",
-                                          "조정금액 | 41,460,000원",
-                                          "선금공제금액 | 12,438,000원",
-                                          "최종조정금액 | 29,022,000원"}));
+    EXPECT_TRUE(contains_in_order(
+        lines, {"- 물가변동 조정률이 3% 이상 발생 여부 : 3.455% (적정)", "2. 조정방법",
+                "- 계약금액을 구성하는 제비목을 유형별 비목군으로 분류·집계함",
+                "- 각 비목군 금액에 대해 순공사금액에 대한 가중치(계수)를 산정함",
+                "- 각 비목군별 지수 변동률을 대입하여 지수조정율(K)을 산출함", "3. 물가변동 기간 및 등락요건 검토",
+                "- 조정율(K) = 3.455% (증액조정)", "- 조정금액 (물가변동적용대가 × 조정율) : 41,460,000원",
+                "5. 물가변동 조정율(지수조정율) 검토", "[표]", "항목 | 금액/비율", "조정율(K) | 3.455%",
+                "조정금액 | 41,460,000원", "선금공제금액 | 12,438,000원", "최종조정금액 | 29,022,000원"}));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "2. 조정방법"), 1);
-    EXPECT_EQ(std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("- 산출내역서상"); }),
+    EXPECT_EQ(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("- 산출내역서상"); }),
               lines.end());
 }
 
@@ -255,8 +253,9 @@ TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
     ContractContext context = sample_context();
     context.contract_date = input.contract_date;
     context.adjustment_base_date = input.adjustment_base_date;
-    std::vector<std::string> expected = {"- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
-                                         "- 조정율(K) = " + rate_k_text(result.adjustment_rate_k, ITEM_K_PLACES) + " (상승, 조정요건 미충족)"};
+    std::vector<std::string> expected = {
+        "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 85일 (미충족)",
+        "- 조정율(K) = " + rate_k_text(result.adjustment_rate_k, ITEM_K_PLACES) + " (상승, 조정요건 미충족)"};
     for (const std::string& warning : result.requirement_check.warnings) expected.push_back("※ " + warning);
     expected.push_back("4. 물가변동 적용대가 산출 및 선금급 공제");
     expected.push_back(NOT_ELIGIBLE);
@@ -278,9 +277,9 @@ struct FormatCase {
 // Amounts read as on the screen and in the workbook: the decimals the engine holds, never rounded to
 // whole won on their own (14.68 − 4.404 = 10.276, not 15 − 4 = 10).
 TEST(ReviewOpinion, MoneyShowsTheDecimalsTheAmountHolds) {
-    for (const FormatCase& c : {FormatCase{"7106594", "7,106,594원"}, FormatCase{"14.6800", "14.68원"},
-                                FormatCase{"4.40400", "4.404원"}, FormatCase{"0", "0원"},
-                                FormatCase{"-1234567.5", "-1,234,567.5원"}, FormatCase{"1E+3", "1,000원"}}) {
+    for (const FormatCase& c :
+         {FormatCase{"7106594", "7,106,594원"}, FormatCase{"14.6800", "14.68원"}, FormatCase{"4.40400", "4.404원"},
+          FormatCase{"0", "0원"}, FormatCase{"-1234567.5", "-1,234,567.5원"}, FormatCase{"1E+3", "1,000원"}}) {
         EXPECT_EQ(_fmt_money(Decimal::parse(c.value)), c.expected) << c.value;
     }
 }

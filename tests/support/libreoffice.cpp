@@ -85,17 +85,18 @@ void convert_with_libreoffice(const std::vector<std::filesystem::path>& inputs, 
     const std::filesystem::path log = profile / "soffice.log";
     std::filesystem::create_directories(outdir);
 
-    std::vector<std::string> arguments{"soffice", "-env:UserInstallation=file://" + profile.path().string(),
-                                       "--headless", "--norestore", "--convert-to", filter,
-                                       "--outdir", outdir.string()};
+    std::vector<std::string> arguments{"soffice",      "-env:UserInstallation=file://" + profile.path().string(),
+                                       "--headless",   "--norestore",
+                                       "--convert-to", filter,
+                                       "--outdir",     outdir.string()};
     for (const auto& input : inputs) arguments.push_back(input.string());
     const int status = run_with_time_limit(arguments, log);
 
     for (const auto& input : inputs) {
         if (status != 0 || !wrote_output_for(input, outdir)) {
             throw std::runtime_error("LibreOffice could not convert " + input.string() + " to " + filter +
-                                     (status < 0 ? " (time limit)" : " (exit " + std::to_string(status) + ")") +
-                                     ":\n" + read_all(log));
+                                     (status < 0 ? " (time limit)" : " (exit " + std::to_string(status) + ")") + ":\n" +
+                                     read_all(log));
         }
     }
 }

@@ -46,8 +46,7 @@ pid_t spawn(const std::vector<std::string>& arguments, int stdout_fd, const fs::
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     }
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -65,8 +64,8 @@ void run_to_completion(const std::vector<std::string>& arguments, const fs::path
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::ifstream in(log);
-        throw std::runtime_error(arguments[0] + " " + arguments[1] + " failed: " +
-                                 std::string(std::istreambuf_iterator<char>(in), {}));
+        throw std::runtime_error(arguments[0] + " " + arguments[1] +
+                                 " failed: " + std::string(std::istreambuf_iterator<char>(in), {}));
     }
 }
 
@@ -91,15 +90,31 @@ const TlsIdentity& test_tls_identity() {
         const fs::path log = folder / "openssl.log";
         identity = {folder / "ca.pem", folder / "server.pem", folder / "server.key"};
         const auto path = [](const fs::path& p) { return p.string(); };
-        run_to_completion({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                           "-nodes", "-keyout", path(folder / "ca.key"), "-out", path(identity.authority), "-days",
-                           "3", "-subj", "/CN=semir test authority", "-addext",
-                           "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"},
+        run_to_completion({"openssl",
+                           "req",
+                           "-x509",
+                           "-newkey",
+                           "ec",
+                           "-pkeyopt",
+                           "ec_paramgen_curve:prime256v1",
+                           "-nodes",
+                           "-keyout",
+                           path(folder / "ca.key"),
+                           "-out",
+                           path(identity.authority),
+                           "-days",
+                           "3",
+                           "-subj",
+                           "/CN=semir test authority",
+                           "-addext",
+                           "basicConstraints=critical,CA:TRUE",
+                           "-addext",
+                           "keyUsage=critical,keyCertSign,cRLSign"},
                           log);
-        run_to_completion({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-keyout", path(identity.private_key), "-out", path(folder / "server.csr"), "-subj",
-                           "/CN=127.0.0.1"},
-                          log);
+        run_to_completion(
+            {"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+             path(identity.private_key), "-out", path(folder / "server.csr"), "-subj", "/CN=127.0.0.1"},
+            log);
         std::ofstream(folder / "server.ext") << "subjectAltName=IP:127.0.0.1,DNS:localhost\n"
                                                 "basicConstraints=CA:FALSE\n"
                                                 "keyUsage=critical,digitalSignature\n"
@@ -112,17 +127,12 @@ const TlsIdentity& test_tls_identity() {
     return identity;
 }
 
-LoopbackServer::LoopbackServer(const std::map<std::string, CannedAnswer>& routes,
-                               const std::optional<TlsIdentity>& tls)
+LoopbackServer::LoopbackServer(const std::map<std::string, CannedAnswer>& routes, const std::optional<TlsIdentity>& tls)
     : folder_(make_temporary_folder("semir-loopback")), tls_(tls.has_value()) {
     nlohmann::json table = nlohmann::json::object();
     for (const auto& [path, answer] : routes) {
-        table[path] = {{"status", answer.status},
-                       {"body_hex", hex(answer.body)},
-                       {"headers", answer.headers},
-                       {"delay", answer.delay_seconds},
-                       {"repeat", answer.repeat},
-                       {"gzip", answer.gzip}};
+        table[path] = {{"status", answer.status},       {"body_hex", hex(answer.body)}, {"headers", answer.headers},
+                       {"delay", answer.delay_seconds}, {"repeat", answer.repeat},      {"gzip", answer.gzip}};
         if (answer.hold_until_file) table[path]["hold_until"] = answer.hold_until_file->string();
     }
     std::ofstream(folder_ / "routes.json") << table.dump();
@@ -130,8 +140,8 @@ LoopbackServer::LoopbackServer(const std::map<std::string, CannedAnswer>& routes
 
     // Debian's interpreter starts in a fraction of the time of a version-manager shim on PATH.
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    std::vector<std::string> arguments = {python, std::string(test_paths::source_dir) +
-                                                         "/tests/support/loopback_server.py",
+    std::vector<std::string> arguments = {python,
+                                          std::string(test_paths::source_dir) + "/tests/support/loopback_server.py",
                                           (folder_ / "routes.json").string(), (folder_ / "requests.log").string()};
     if (tls) {
         arguments.push_back(tls->certificate.string());

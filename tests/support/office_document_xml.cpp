@@ -49,7 +49,8 @@ FlatOdf::FlatOdf(const std::filesystem::path& file) : state_(std::make_unique<St
         {"draw", "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0"},
         {"chart", "urn:oasis:names:tc:opendocument:xmlns:chart:1.0"}};
     for (const auto& [prefix, uri] : prefixes) {
-        xmlXPathRegisterNs(state_->context, reinterpret_cast<const xmlChar*>(prefix), reinterpret_cast<const xmlChar*>(uri));
+        xmlXPathRegisterNs(state_->context, reinterpret_cast<const xmlChar*>(prefix),
+                           reinterpret_cast<const xmlChar*>(uri));
     }
 }
 

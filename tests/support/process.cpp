@@ -42,8 +42,8 @@ struct Pipe {
 };
 
 // On failure the child writes errno to `failure`, whose write end closes on a successful exec.
-[[noreturn]] void exec_child(const ProcessOptions& options, Pipe& in,
-                             Pipe& out, Pipe& err, Pipe& failure, char* const* argv_pointers) {
+[[noreturn]] void exec_child(const ProcessOptions& options, Pipe& in, Pipe& out, Pipe& err, Pipe& failure,
+                             char* const* argv_pointers) {
     // Only async-signal-safe calls between fork and exec.
     if (options.input) {
         ::dup2(in.read_end, STDIN_FILENO);
@@ -110,7 +110,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 
     char buffer[65536];
     while (out.read_end >= 0 || err.read_end >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             ::kill(pid, SIGKILL);
             result.timed_out = true;

@@ -10,16 +10,16 @@
 namespace semir::test {
 
 struct ProcessResult {
-    int exit_code = -1;        // the status passed to exit(); -1 when killed by a signal
-    int signal = 0;            // the signal that ended it, 0 when it exited
-    bool timed_out = false;    // killed because it ran past the time limit
-    std::string out;           // everything written to stdout
-    std::string err;           // everything written to stderr
+    int exit_code = -1;      // the status passed to exit(); -1 when killed by a signal
+    int signal = 0;          // the signal that ended it, 0 when it exited
+    bool timed_out = false;  // killed because it ran past the time limit
+    std::string out;         // everything written to stdout
+    std::string err;         // everything written to stderr
 };
 
 struct ProcessOptions {
-    std::optional<std::string> input;                    // fed to stdin (else stdin is /dev/null)
-    std::vector<std::string> environment;                // extra NAME=VALUE entries
+    std::optional<std::string> input;      // fed to stdin (else stdin is /dev/null)
+    std::vector<std::string> environment;  // extra NAME=VALUE entries
     std::optional<std::string> working_directory;
     std::chrono::milliseconds timeout = std::chrono::seconds(120);
 };

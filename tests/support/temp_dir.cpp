@@ -22,8 +22,8 @@ TempDir::TempDir(std::string_view prefix) {
     // create_directory reports whether it made the folder: a name already taken is tried again.
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::filesystem::path candidate =
-            std::filesystem::temp_directory_path() / path_from_utf8(std::string(prefix) + "-" + std::to_string(random()));
+        const std::filesystem::path candidate = std::filesystem::temp_directory_path() /
+                                                path_from_utf8(std::string(prefix) + "-" + std::to_string(random()));
         if (std::filesystem::create_directory(candidate)) {
             path_ = candidate;
             return;

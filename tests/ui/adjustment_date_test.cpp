@@ -3,25 +3,25 @@
 // month, cancelling while a service hangs, the missing-key note, and the review workbook as
 // LibreOffice reads it.
 
-#include "sources/ecos_client.h"
 #include "index_screen.h"
 #include "scripted_prompts.h"
+#include "sources/ecos_client.h"
 #include "support/libreoffice.h"
 #include "support/loopback_server.h"
 #include "support/office_document_xml.h"
 #include "support/temp_dir.h"
-#include "ui/index/adjustment_date_window.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/index/adjustment_date_window.h"
 #include "ui/index/index_adjustment_tab.h"
+#include "ui/shell/app.h"
 #include "ui/widgets/k_rate_chart.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
 
@@ -38,8 +38,8 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using semir::CostCategory;
 using semir::CategoryTexts;
+using semir::CostCategory;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
 using semir::ui::AdjustmentDateWindow;
@@ -201,7 +201,7 @@ private slots:
         QCOMPARE(screen.entry_text(CostCategory::A), QStringLiteral("300 200000 200000"));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("200 100 120"));
         QCOMPARE(screen.entry_text(CostCategory::B1), QStringLiteral("100 100 103"));  // not published: as entered
-        QVERIFY(!screen.tab->last_result());  // applying is no calculation
+        QVERIFY(!screen.tab->last_result());                                           // applying is no calculation
 
         screen.click("calculate_button");
         QVERIFY(screen.tab->last_result());
@@ -220,9 +220,8 @@ private slots:
         const WhenShown result("adjustment_date_window", [](QWidget* widget) { widget->close(); });
         // The user's click on "취소" while the worker waits for the page.
         const WhenShown cancelled("adjustment_date_progress", [](QWidget* widget) {
-            QTimer::singleShot(300, widget, [widget] {
-                QTest::mouseClick(widget->findChild<QPushButton*>(), Qt::LeftButton);
-            });
+            QTimer::singleShot(300, widget,
+                               [widget] { QTest::mouseClick(widget->findChild<QPushButton*>(), Qt::LeftButton); });
         });
         QElapsedTimer clock;
         clock.start();
@@ -313,18 +312,19 @@ private slots:
         QCOMPARE(semir::test::csv_cell(table, "I2"), std::string("2024-04-14"));
         // The cells' values (LibreOffice writes a percentage cell with its sign).
         const std::map<std::string, std::string> expected = {
-            {"A22", "월"}, {"H22", "K"}, {"I22", "+3%"}, {"K22", "요건"},
-            {"A23", "2024-01"}, {"B23", "2024-01-15"}, {"C23", "200000"}, {"E23", "100"}, {"H23", "0.3%"},
-            {"A26", "2024-04"}, {"B26", "2024-04-14"}, {"E26", "120"}, {"H26", "4.3%"}, {"I26", "3%"},
-            {"J26", "-3%"}, {"K26", "충족"}, {"H27", "5.3%"}, {"D27", ""}};
+            {"A22", "월"},         {"H22", "K"},      {"I22", "+3%"},  {"K22", "요건"}, {"A23", "2024-01"},
+            {"B23", "2024-01-15"}, {"C23", "200000"}, {"E23", "100"},  {"H23", "0.3%"}, {"A26", "2024-04"},
+            {"B26", "2024-04-14"}, {"E26", "120"},    {"H26", "4.3%"}, {"I26", "3%"},   {"J26", "-3%"},
+            {"K26", "충족"},       {"H27", "5.3%"},   {"D27", ""}};
         QString seen;
         for (const auto& row : table) {
             for (const auto& field : row) seen += QString::fromStdString(field) + QLatin1Char(',');
             seen += QLatin1Char('\n');
         }
         for (const auto& [cell, value] : expected) {
-            QVERIFY2(semir::test::csv_cell(table, cell) == value,
-                     qPrintable(QString::fromStdString(cell + ": " + semir::test::csv_cell(table, cell) + "\n") + seen));
+            QVERIFY2(
+                semir::test::csv_cell(table, cell) == value,
+                qPrintable(QString::fromStdString(cell + ": " + semir::test::csv_cell(table, cell) + "\n") + seen));
         }
 
         const fs::path flat = semir::test::convert_with_libreoffice(book, "fods", folder.path());

@@ -1,20 +1,20 @@
 // Case files on the desktop: the "파일(F)" menu, the title, the question before unsaved changes are
 // dropped, refused files, the recent-files list and the autosave, all on the real main window.
 
-#include "every_method_case.h"
-#include "scripted_prompts.h"
 #include "case/case_file.h"
+#include "every_method_case.h"
 #include "platform/build_settings.h"
+#include "scripted_prompts.h"
 #include "support/process.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/shell/app.h"
-#include "ui/session/case_session.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
-#include "ui/shell/main_window.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/session/case_session.h"
+#include "ui/shell/app.h"
+#include "ui/shell/main_window.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -174,8 +174,8 @@ private slots:
         QCOMPARE(prompts.last().text,
                  QStringLiteral("세미르 사례 파일 (*.semir)|.semir|한강대교 보수보강공사 (2차)_물가변동_사례.semir"));
         QVERIFY(!session().has_unsaved_changes());
-        QCOMPARE(window->windowTitle(),
-                 QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
+        QCOMPARE(window->windowTitle(), QStringLiteral("사례.semir - 세미르 - 건설기술 업무 지원 프로그램 (v%1)")
+                                            .arg(QString::fromUtf8(semir::build_settings::version)));
 
         const QStringList typed = screen_texts(*window);
         QVERIFY(typed.size() > 1000);  // every row of the item table is among them
@@ -189,20 +189,24 @@ private slots:
         // Finish the date, save, and compute each method on both sides.
         App& desktop = reopened->app();
         desktop.common_panel()->set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
-        QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
+        QCOMPARE(reopened->windowTitle(), QStringLiteral("사례.semir* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)")
+                                              .arg(QString::fromUtf8(semir::build_settings::version)));
         QVERIFY(reopened->session().save());
         click(desktop.item_tab(), "calculate_button");
         click(desktop.index_tab(), "calculate_button");
         click(desktop.service_tab(), "calculate_button");
         QVERIFY2(prompts.recorded.size() == 1, qPrintable(prompts.last().text));
-        QVERIFY(desktop.results().last_item_result() && desktop.results().last_index_result() && desktop.results().last_service_result());
+        QVERIFY(desktop.results().last_item_result() && desktop.results().last_index_result() &&
+                desktop.results().last_service_result());
 
         const auto item = cli_result("item", path);
         QCOMPARE(decimal_of(item["adjustment_rate_k"]), desktop.results().last_item_result()->adjustment_rate_k);
-        QCOMPARE(decimal_of(item["final_adjustment_amount"]), desktop.results().last_item_result()->final_adjustment_amount);
+        QCOMPARE(decimal_of(item["final_adjustment_amount"]),
+                 desktop.results().last_item_result()->final_adjustment_amount);
         const auto index = cli_result("index", path);
         QCOMPARE(decimal_of(index["adjustment_rate_k"]), desktop.results().last_index_result()->adjustment_rate_k);
-        QCOMPARE(decimal_of(index["final_adjustment_amount"]), desktop.results().last_index_result()->final_adjustment_amount);
+        QCOMPARE(decimal_of(index["final_adjustment_amount"]),
+                 desktop.results().last_index_result()->final_adjustment_amount);
         const auto service = cli_result("service", path);
         const auto& desktop_service = desktop.results().last_service_result()->service_result;
         QCOMPARE(decimal_of(service["service_result"]["adjustment_rate_k"]), desktop_service.adjustment_rate_k);
@@ -217,9 +221,11 @@ private slots:
         QVERIFY(app().results().last_item_result());
         const fs::path path = saved_case("계산함.semir", QStringLiteral("계산한 사례"));
         QVERIFY(session().open_file(path));
-        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() && !app().results().last_service_result());
+        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() &&
+                !app().results().last_service_result());
         QCOMPARE(app().item_tab()->summary(), QStringLiteral("아직 계산하지 않았습니다."));
-        QCOMPARE(app().item_tab()->table()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(), QString());
+        QCOMPARE(app().item_tab()->table()->model()->index(0, semir::ui::ItemTableModel::D).data().toString(),
+                 QString());
         QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
     }
 
@@ -240,7 +246,8 @@ private slots:
         menu_action(*window, "new_action")->trigger();
         QVERIFY(!session().file());
         app().common_panel()->set_project_name_text(QStringLiteral("고치는 중"));
-        QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
+        QCOMPARE(window->windowTitle(), QStringLiteral("제목 없음* - 세미르 - 건설기술 업무 지원 프로그램 (v%1)")
+                                            .arg(QString::fromUtf8(semir::build_settings::version)));
         prompts.clear();
 
         const fs::path saved_to = *folder / "저장한 사례.semir";
@@ -256,7 +263,8 @@ private slots:
 
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
         QCOMPARE(prompts.recorded.front().title, QStringLiteral("저장 확인"));
-        QCOMPARE(prompts.recorded.front().text, QStringLiteral("'제목 없음'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?"));
+        QCOMPARE(prompts.recorded.front().text,
+                 QStringLiteral("'제목 없음'에 저장하지 않은 변경 내용이 있습니다.\n저장할까요?"));
         QCOMPARE(prompts.recorded.front().answers, (QStringList{"저장(&S)", "저장 안 함(&N)", "취소"}));
         QCOMPARE(fs::exists(saved_to), answer == 0);
         if (answer == 0) QVERIFY(read_file(saved_to).find("고치는 중") != std::string::npos);
@@ -293,10 +301,12 @@ private slots:
         const std::string good =
             R"({"format_version": 1, "context": {"project_name": "멀쩡한 공사", "contract_amount": "1000"}})";
         QTest::addRow("truncated") << QString::fromStdString(good.substr(0, good.size() / 2)) << "JSON";
-        QTest::addRow("not JSON") << "공사명: 한강대교" << "JSON";
-        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})" << "format_version";
-        QTest::addRow("a number as a JSON number")
-            << R"({"format_version": 1, "context": {"contract_amount": 1000}})" << "context.contract_amount";
+        QTest::addRow("not JSON") << "공사명: 한강대교"
+                                  << "JSON";
+        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})"
+                                    << "format_version";
+        QTest::addRow("a number as a JSON number") << R"({"format_version": 1, "context": {"contract_amount": 1000}})"
+                                                   << "context.contract_amount";
         QTest::addRow("a row missing a price")
             << R"({"format_version": 1, "item": {"applicable_price_base": "1", "rows": [{"name": "철근", "remaining_qty": "1", "contract_unit_price": "1", "bid_unit_price": "1"}]}})"
             << "item.rows[0]";
@@ -347,14 +357,14 @@ private slots:
             << "index_adjustment_tab"
             << QStringList{"category_table:A 노무비|300|100|105|-|-", "category_table:D 공산품|12a| 110 |113.70|-|-"}
             << "비목군 D 금액에는 숫자만 입력해주세요";
-        QTest::addRow("job quantity")
-            << R"("service": {"trackings": [
+        QTest::addRow("job quantity") << R"("service": {"trackings": [
                  {"name": "감리원", "unit": "인월", "total_quantity": "abc", "contract_time_price": "1,000",
                   "contract_book_price": "990", "adjustment_time_price": "1050"}],
                  "direct_expense_items": [{"name": "여비", "rate": "2%"}]})"
-            << "service_contract_tab"
-            << QStringList{"personnel_tree:감리원|인월|abc|1,000|990|1050|0|0|0", "de_tree:여비|2%"}
-            << "직종 1행 전체 투입수량(D)에는 숫자만 입력해주세요";
+                                      << "service_contract_tab"
+                                      << QStringList{"personnel_tree:감리원|인월|abc|1,000|990|1050|0|0|0",
+                                                     "de_tree:여비|2%"}
+                                      << "직종 1행 전체 투입수량(D)에는 숫자만 입력해주세요";
     }
     void a_case_opens_as_written_and_the_calculation_names_a_bad_number() {
         QFETCH(QString, section);
@@ -376,7 +386,8 @@ private slots:
         QCOMPARE(prompts.last().kind, QStringLiteral("error"));
         QCOMPARE(prompts.last().title, QStringLiteral("입력 오류"));
         QCOMPARE(prompts.last().text, message);
-        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() && !app().results().last_service_result());
+        QVERIFY(!app().results().last_item_result() && !app().results().last_index_result() &&
+                !app().results().last_service_result());
 
         // Saved again untouched, the file holds the same case, every text as it was written.
         QVERIFY(session().save());
@@ -470,9 +481,12 @@ private slots:
     void a_file_named_at_start_opens_unless_it_cannot_be_read_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<QString>("refusal");  // empty: the file opens
-        QTest::addRow("a case file") << R"({"format_version": 1, "context": {"project_name": "시작 공사"}})" << "";
-        QTest::addRow("not JSON") << "시작 공사" << "JSON";
-        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})" << "format_version";
+        QTest::addRow("a case file") << R"({"format_version": 1, "context": {"project_name": "시작 공사"}})"
+                                     << "";
+        QTest::addRow("not JSON") << "시작 공사"
+                                  << "JSON";
+        QTest::addRow("version 99") << R"({"format_version": 99, "context": {}})"
+                                    << "format_version";
     }
     void a_file_named_at_start_opens_unless_it_cannot_be_read() {
         QFETCH(QString, content);
@@ -535,7 +549,7 @@ private slots:
         } else if (edit == "item delete of two rows") {
             for (const int row : {1, 3}) {
                 items->table()->selectionModel()->select(items->table()->model()->index(row, 0),
-                                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
             }
             prompts.yes_no_answers.push_back(true);
             click(items, "delete_row_button");

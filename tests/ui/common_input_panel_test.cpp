@@ -1,9 +1,9 @@
 // The common contract input panel on the real widgets: its start state and layout, and the context
 // it builds from typed texts, with the first bad field reported in the fixed order.
 
+#include "ui/common_panel/common_input_panel.h"
 #include "scripted_prompts.h"
 #include "ui/shell/app.h"
-#include "ui/common_panel/common_input_panel.h"
 #include "worked_example.h"
 
 #include <QCheckBox>
@@ -19,10 +19,10 @@
 #include <memory>
 
 using semir::Decimal;
+using semir::InputError;
 using semir::LawMode;
 using semir::ui::App;
 using semir::ui::CommonInputPanel;
-using semir::InputError;
 using semir::ui::testing::ymd;
 
 namespace {
@@ -72,9 +72,9 @@ private slots:
 
     void starts_with_the_defaults_and_every_labelled_field() {
         QCOMPARE(panel().title(), QStringLiteral("공통 정보"));
-        for (const char* name : {"project_name_entry", "contractor_name_entry", "contract_date_entry",
-                                 "contract_amount_entry", "last_adjustment_date_entry", "adjustment_base_date_entry",
-                                 "reviewer_name_entry"}) {
+        for (const char* name :
+             {"project_name_entry", "contractor_name_entry", "contract_date_entry", "contract_amount_entry",
+              "last_adjustment_date_entry", "adjustment_base_date_entry", "reviewer_name_entry"}) {
             QVERIFY2(find<QLineEdit>(name)->text().isEmpty(), name);
         }
         QCOMPARE(find<QLineEdit>("advance_payment_rate_entry")->text(), QStringLiteral("0"));
@@ -83,7 +83,8 @@ private slots:
         QVERIFY(!find<QRadioButton>("law_national_radio")->isChecked());
         QCOMPARE(panel().law_mode_text(), QStringLiteral("지방계약법"));
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
-        QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(), QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
+        QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(),
+                 QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
         QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
         QCOMPARE(find<QPushButton>("import_breakdown_button")->text(),
                  QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"));
@@ -220,7 +221,7 @@ private slots:
         QTest::addColumn<QString>("base_date");
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("rate");
-        QTest::addColumn<QString>("error");      // empty: a context is built
+        QTest::addColumn<QString>("error");  // empty: a context is built
         QTest::addColumn<QString>("amount_read");
         QTest::addColumn<QString>("rate_read");
 
@@ -228,36 +229,68 @@ private slots:
         const QString b = QStringLiteral("2024-06-01");
         const QString none;
         // The fields in the order they are checked.
-        QTest::newRow("all empty") << none << none << none << none << QStringLiteral("0") << kEmptyContractDate << none << none;
-        QTest::newRow("blank contract date") << QStringLiteral("   ") << none << b << none << none << kEmptyContractDate << none << none;
-        QTest::newRow("mixed separators") << QStringLiteral("2024/03-15") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("no such day") << QStringLiteral("2024-02-30") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("no leap day") << QStringLiteral("2023-02-29") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("month 13") << QStringLiteral("2024-13-01") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("two-digit year") << QStringLiteral("24-03-15") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("five-digit year") << QStringLiteral("12024-03-15") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("three-digit day") << QStringLiteral("2024-03-015") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("trailing text") << QStringLiteral("2024-03-15일") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("year zero") << QStringLiteral("0000-01-01") << none << b << none << none << kBadContractDate << none << none;
-        QTest::newRow("bad previous date") << c << QStringLiteral("2024.03.01.0") << b << none << none << kBadLastDate << none << none;
+        QTest::newRow("all empty") << none << none << none << none << QStringLiteral("0") << kEmptyContractDate << none
+                                   << none;
+        QTest::newRow("blank contract date")
+            << QStringLiteral("   ") << none << b << none << none << kEmptyContractDate << none << none;
+        QTest::newRow("mixed separators")
+            << QStringLiteral("2024/03-15") << none << b << none << none << kBadContractDate << none << none;
+        QTest::newRow("no such day") << QStringLiteral("2024-02-30") << none << b << none << none << kBadContractDate
+                                     << none << none;
+        QTest::newRow("no leap day") << QStringLiteral("2023-02-29") << none << b << none << none << kBadContractDate
+                                     << none << none;
+        QTest::newRow("month 13") << QStringLiteral("2024-13-01") << none << b << none << none << kBadContractDate
+                                  << none << none;
+        QTest::newRow("two-digit year") << QStringLiteral("24-03-15") << none << b << none << none << kBadContractDate
+                                        << none << none;
+        QTest::newRow("five-digit year") << QStringLiteral("12024-03-15") << none << b << none << none
+                                         << kBadContractDate << none << none;
+        QTest::newRow("three-digit day") << QStringLiteral("2024-03-015") << none << b << none << none
+                                         << kBadContractDate << none << none;
+        QTest::newRow("trailing text") << QStringLiteral("2024-03-15일") << none << b << none << none
+                                       << kBadContractDate << none << none;
+        QTest::newRow("year zero") << QStringLiteral("0000-01-01") << none << b << none << none << kBadContractDate
+                                   << none << none;
+        QTest::newRow("bad previous date")
+            << c << QStringLiteral("2024.03.01.0") << b << none << none << kBadLastDate << none << none;
         QTest::newRow("empty base date") << c << none << none << none << none << kEmptyBaseDate << none << none;
-        QTest::newRow("bad base date") << c << none << QStringLiteral("2024-6-31") << none << none << kBadBaseDate << none << none;
-        QTest::newRow("dates before numbers") << c << none << QStringLiteral("x") << QStringLiteral("abc") << none << kBadBaseDate << none << none;
-        QTest::newRow("amount with won") << c << none << b << QStringLiteral("7,106,594원") << none << kBadAmount << none << none;
-        QTest::newRow("amount before rate") << c << none << b << QStringLiteral("abc") << QStringLiteral("x") << kBadAmount << none << none;
-        QTest::newRow("rate as a bare percent sign") << c << none << b << none << QStringLiteral("%") << kBadRate << none << none;
-        QTest::newRow("rate not a number") << c << none << b << none << QStringLiteral("NaN") << kBadRate << none << none;
-        QTest::newRow("rate infinite") << c << none << b << none << QStringLiteral("Infinity") << kBadRate << none << none;
+        QTest::newRow("bad base date") << c << none << QStringLiteral("2024-6-31") << none << none << kBadBaseDate
+                                       << none << none;
+        QTest::newRow("dates before numbers")
+            << c << none << QStringLiteral("x") << QStringLiteral("abc") << none << kBadBaseDate << none << none;
+        QTest::newRow("amount with won") << c << none << b << QStringLiteral("7,106,594원") << none << kBadAmount
+                                         << none << none;
+        QTest::newRow("amount before rate")
+            << c << none << b << QStringLiteral("abc") << QStringLiteral("x") << kBadAmount << none << none;
+        QTest::newRow("rate as a bare percent sign")
+            << c << none << b << none << QStringLiteral("%") << kBadRate << none << none;
+        QTest::newRow("rate not a number")
+            << c << none << b << none << QStringLiteral("NaN") << kBadRate << none << none;
+        QTest::newRow("rate infinite") << c << none << b << none << QStringLiteral("Infinity") << kBadRate << none
+                                       << none;
         // What is accepted.
-        QTest::newRow("empty numbers read 0") << c << none << b << none << none << none << "0" << "0";
-        QTest::newRow("blank numbers read 0") << c << none << b << QStringLiteral("  ") << QStringLiteral(" ") << none << "0" << "0";
-        QTest::newRow("separators anywhere") << c << QStringLiteral("2024-02-01") << b << QStringLiteral(" 1,2,3 ") << QStringLiteral("0.3") << none << "123" << "0.3";
+        QTest::newRow("empty numbers read 0") << c << none << b << none << none << none << "0"
+                                              << "0";
+        QTest::newRow("blank numbers read 0")
+            << c << none << b << QStringLiteral("  ") << QStringLiteral(" ") << none << "0"
+            << "0";
+        QTest::newRow("separators anywhere") << c << QStringLiteral("2024-02-01") << b << QStringLiteral(" 1,2,3 ")
+                                             << QStringLiteral("0.3") << none << "123"
+                                             << "0.3";
         QTest::newRow("inner blank") << c << none << b << QStringLiteral("1 000") << none << kBadAmount << none << none;
-        QTest::newRow("amount without range check") << c << none << b << QStringLiteral("-500") << QStringLiteral("1") << none << "-500" << "1";
-        QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none << "1.5E+3" << "0.3";
-        QTest::newRow("base before start") << c << none << QStringLiteral("2023-12-31") << none << none << none << "0" << "0";
+        QTest::newRow("amount without range check")
+            << c << none << b << QStringLiteral("-500") << QStringLiteral("1") << none << "-500"
+            << "1";
+        QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none
+                                  << "1.5E+3"
+                                  << "0.3";
+        QTest::newRow("base before start") << c << none << QStringLiteral("2023-12-31") << none << none << none << "0"
+                                           << "0";
         // Dates as Korean documents write them, and a rate typed as a percentage.
-        QTest::newRow("document date forms") << QStringLiteral("2024/01/01") << QStringLiteral("2024. 2. 1.") << QStringLiteral("20240601") << none << QStringLiteral("30%") << none << "0" << "0.3";
+        QTest::newRow("document date forms")
+            << QStringLiteral("2024/01/01") << QStringLiteral("2024. 2. 1.") << QStringLiteral("20240601") << none
+            << QStringLiteral("30%") << none << "0"
+            << "0.3";
     }
 
     void to_context_reports_the_first_bad_field() {

@@ -9,9 +9,9 @@
 
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
-#include "ui/session/case_session.h"
 #include "ui/common_panel/common_input_panel.h"
+#include "ui/session/case_session.h"
+#include "ui/shell/app.h"
 #include "ui/shell/main_window.h"
 
 #include <QApplication>

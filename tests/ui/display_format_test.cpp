@@ -15,14 +15,22 @@ private slots:
         QTest::addColumn<int>("decimals");
         QTest::addColumn<QString>("shown");
         // The rules themselves are held by the number-text tests; these rows hold that the screen uses them.
-        QTest::newRow("won grouped") << "won" << "7106594" << 0 << "7,106,594원";
-        QTest::newRow("won keeps held decimals") << "won" << "14.6800" << 0 << "14.68원";
-        QTest::newRow("won exponent form") << "won" << "1.234E+8" << 0 << "123,400,000원";
-        QTest::newRow("amount keeps held decimals") << "amount" << "1339.10" << 0 << "1,339.1";
-        QTest::newRow("percent three") << "percent" << "0.03455" << 3 << "3.455%";
-        QTest::newRow("percent half away like a cell") << "percent" << "0.03665" << 2 << "3.67%";
-        QTest::newRow("plain keeps places") << "plain" << "0.30" << 0 << "0.30";
-        QTest::newRow("plain never exponent") << "plain" << "1.234E+8" << 0 << "123400000";
+        QTest::newRow("won grouped") << "won"
+                                     << "7106594" << 0 << "7,106,594원";
+        QTest::newRow("won keeps held decimals") << "won"
+                                                 << "14.6800" << 0 << "14.68원";
+        QTest::newRow("won exponent form") << "won"
+                                           << "1.234E+8" << 0 << "123,400,000원";
+        QTest::newRow("amount keeps held decimals") << "amount"
+                                                    << "1339.10" << 0 << "1,339.1";
+        QTest::newRow("percent three") << "percent"
+                                       << "0.03455" << 3 << "3.455%";
+        QTest::newRow("percent half away like a cell") << "percent"
+                                                       << "0.03665" << 2 << "3.67%";
+        QTest::newRow("plain keeps places") << "plain"
+                                            << "0.30" << 0 << "0.30";
+        QTest::newRow("plain never exponent") << "plain"
+                                              << "1.234E+8" << 0 << "123400000";
     }
     void formats() {
         QFETCH(QString, kind);

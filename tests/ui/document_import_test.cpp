@@ -3,15 +3,15 @@
 // says what was found. A cancelled dialog, an unreadable file or an unrecognised document changes
 // nothing, and no import ever touches a result of an earlier calculation.
 
+#include "scripted_prompts.h"
 #include "sources/breakdown_parser.h"
 #include "sources/contract_parser.h"
-#include "scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/app.h"
 #include "worked_example.h"
 
 #include <QApplication>
@@ -27,8 +27,8 @@
 #include <memory>
 #include <string>
 
-using semir::CostCategory;
 using semir::CategoryTexts;
+using semir::CostCategory;
 using semir::Decimal;
 using semir::ItemRow;
 using semir::ItemRowTexts;
@@ -49,7 +49,8 @@ const QString kMaterialNote = QStringLiteral(
     "을 일단 그대로 넣었습니다 — 실제로는 광산품(C)/전력수도가스(E)/농림수산품(F)으로도 나뉠 수 있어 근사치입니다. "
     "필요하면 표에서 직접 재분류해주세요.");
 const QString kItemsNote = QStringLiteral(
-    "건을 등록했습니다 — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 일단 계약단가와 동일하게(등락 0%) "
+    "건을 등록했습니다 — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 일단 계약단가와 동일하게(등락 "
+    "0%) "
     "채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 없으니, 실제 조사단가로 각 행을 수정해주세요.");
 
 QString fixture(const char* folder, const char* name) {
@@ -272,13 +273,14 @@ private slots:
         const RecordedPrompt& report = screen.prompts.recorded[1];
         QCOMPARE(report.kind, QStringLiteral("information"));
         QCOMPARE(report.title, QStringLiteral("불러오기 완료"));
-        QCOMPARE(report.text, QStringLiteral("자동으로 채웠습니다: 공사명, 시공사, 계약체결일, 원계약금액, 적용법령\n"
-                                             "발주처: ○○시 건설과\n"
-                                             "착공일 2024-04-01 / 준공일 2025-03-31\n"
-                                             "계약보증금: 123,456,700원\n"
-                                             "※ 이 계약서의 물가변동적용기준은 '품목조정률'입니다 — 해당 탭을 사용해주세요.\n"
-                                             "\n") +
-                                  kClosingLine);
+        QCOMPARE(report.text,
+                 QStringLiteral("자동으로 채웠습니다: 공사명, 시공사, 계약체결일, 원계약금액, 적용법령\n"
+                                "발주처: ○○시 건설과\n"
+                                "착공일 2024-04-01 / 준공일 2025-03-31\n"
+                                "계약보증금: 123,456,700원\n"
+                                "※ 이 계약서의 물가변동적용기준은 '품목조정률'입니다 — 해당 탭을 사용해주세요.\n"
+                                "\n") +
+                     kClosingLine);
 
         expected[0] = QStringLiteral("project=○○천 수해복구공사");
         expected[1] = QStringLiteral("contractor=주식회사 세미르건설");
@@ -302,22 +304,24 @@ private slots:
         QTest::addColumn<QStringList>("changed");  // "index=text" of panel_fields() after the import
         QTest::addColumn<QString>("report");
 
-        QTest::newRow("name, date and start only") << fixture("contract_pdf", "partial.pdf")
-                                                   << QStringList{"0=project=○○지구 배수로 정비공사",
-                                                                  "4=contract_date=2024-05-20"}
-                                                   << QStringLiteral("자동으로 채웠습니다: 공사명, 계약체결일\n"
-                                                                     "착공일 2024-06-03 / 준공일 -\n"
-                                                                     "\n"
-                                                                     "⚠ 알 수 없는 계약법구분 값: '국가 계약법'\n"
-                                                                     "\n") +
-                                                          kClosingLine;
+        QTest::newRow("name, date and start only")
+            << fixture("contract_pdf", "partial.pdf")
+            << QStringList{"0=project=○○지구 배수로 정비공사", "4=contract_date=2024-05-20"}
+            << QStringLiteral(
+                   "자동으로 채웠습니다: 공사명, 계약체결일\n"
+                   "착공일 2024-06-03 / 준공일 -\n"
+                   "\n"
+                   "⚠ 알 수 없는 계약법구분 값: '국가 계약법'\n"
+                   "\n") +
+                   kClosingLine;
         QTest::newRow("no label on a line of its own")
             << fixture("contract_pdf", "no_labels.pdf") << QStringList{}
-            << QStringLiteral("자동으로 채웠습니다: (없음)\n"
-                              "\n"
-                              "⚠ 다음 항목을 찾지 못했습니다: 공사명, 계약일자, 금차계약금액 — 계약서 양식이 다를 수 "
-                              "있습니다. 직접 확인해주세요.\n"
-                              "\n") +
+            << QStringLiteral(
+                   "자동으로 채웠습니다: (없음)\n"
+                   "\n"
+                   "⚠ 다음 항목을 찾지 못했습니다: 공사명, 계약일자, 금차계약금액 — 계약서 양식이 다를 수 "
+                   "있습니다. 직접 확인해주세요.\n"
+                   "\n") +
                    kClosingLine;
     }
     void a_partly_recognised_contract_fills_only_what_was_found() {
@@ -336,7 +340,8 @@ private slots:
 
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{2});
         // A PDF that filled nothing is reported as such, not as a completed import.
-        QCOMPARE(screen.prompts.last().kind, changed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("information"));
+        QCOMPARE(screen.prompts.last().kind,
+                 changed.isEmpty() ? QStringLiteral("warning") : QStringLiteral("information"));
         QCOMPARE(screen.prompts.last().title,
                  changed.isEmpty() ? QStringLiteral("인식한 항목 없음") : QStringLiteral("불러오기 완료"));
         QCOMPARE(screen.prompts.last().text, report);
@@ -353,10 +358,11 @@ private slots:
 
         QTest::newRow("cancelled") << QString() << QString() << QString() << QString();
         for (const char* name : {"not_a_pdf.pdf", "encrypted.pdf", "truncated.pdf", "missing.pdf"}) {
-            QTest::newRow(name) << fixture("contract_pdf", name) << "error" << "불러오기 오류" << QString();
+            QTest::newRow(name) << fixture("contract_pdf", name) << "error"
+                                << "불러오기 오류" << QString();
         }
-        QTest::newRow("scanned") << fixture("contract_pdf", "scanned.pdf") << "warning" << "자동 인식 불가"
-                                 << kScannedText;
+        QTest::newRow("scanned") << fixture("contract_pdf", "scanned.pdf") << "warning"
+                                 << "자동 인식 불가" << kScannedText;
     }
     void a_contract_pdf_that_cannot_be_used_changes_nothing() {
         QFETCH(QString, file);
@@ -383,8 +389,7 @@ private slots:
                               << QStringList{"13253968.05", "8276160", "3911000"}
                               << QStringList{"0|터파기|1250|4050.5|4050.5|4050.5|||||",
                                              "1|되메우기|830.5|5120.1|5120.1|5120.1|||||",
-                                             "2|잔토처리|12|3800|3800|3800|||||",
-                                             "3|레미콘|48|81000|81000|81000|||||"};
+                                             "2|잔토처리|12|3800|3800|3800|||||", "3|레미콘|48|81000|81000|81000|||||"};
         QTest::newRow("xls") << fixture("breakdown", "breakdown.xls")
                              << QStringList{"13253968.05", "8276160.0", "3911000.0"}
                              << QStringList{"0|터파기|1250.0|4050.5|4050.5|4050.5|||||",
@@ -470,10 +475,11 @@ private slots:
     // A bill with items, imported onto rows already on the item tab: the user chooses to replace
     // them, to add the bill's items after them, or to import nothing at all.
     void a_bill_onto_typed_rows_asks_first_data() {
-        QTest::addColumn<int>("answer");        // -1: the box is closed without an answer
+        QTest::addColumn<int>("answer");         // -1: the box is closed without an answer
         QTest::addColumn<QStringList>("names");  // the item rows afterwards; empty: nothing changed
         QTest::addColumn<QString>("report");     // how the report begins its line on the items
-        QTest::newRow("replace") << kReplaceRows << kBillItems << QStringLiteral("품목조정율 탭에 품목 4건을 등록했습니다");
+        QTest::newRow("replace") << kReplaceRows << kBillItems
+                                 << QStringLiteral("품목조정율 탭에 품목 4건을 등록했습니다");
         QTest::newRow("append") << kAppendRows << QStringList{"손으로 넣은 품목"} + kBillItems
                                 << QStringLiteral("품목조정율 탭의 기존 1행 뒤에 품목 4건을 덧붙였습니다");
         QTest::newRow("cancel") << kCancelImport << QStringList{} << QString();
@@ -503,8 +509,9 @@ private slots:
             return;
         }
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{3});
-        QVERIFY2(screen.prompts.last().text.contains(QStringLiteral("\n") + report + QStringLiteral(" — 계약단가(a)만")),
-                 qPrintable(screen.prompts.last().text));
+        QVERIFY2(
+            screen.prompts.last().text.contains(QStringLiteral("\n") + report + QStringLiteral(" — 계약단가(a)만")),
+            qPrintable(screen.prompts.last().text));
         QStringList imported;
         for (const ItemRowTexts& row : screen.app->item_tab()->rows()) imported << QString::fromStdString(row.name);
         QCOMPARE(imported, names);
@@ -606,20 +613,24 @@ private slots:
         QTest::addColumn<QString>("text");  // empty: the reader's own failure message, introduced
 
         QTest::newRow("cancelled") << QString() << QString() << QString() << QString();
-        QTest::newRow("not a workbook, as xlsx")
-            << fixture("contract_pdf", "not_a_pdf.pdf") << "error" << "불러오기 오류" << QString();
-        QTest::newRow("damaged xls") << QStringLiteral("broken.xls") << "error" << "불러오기 오류" << QString();
-        QTest::newRow("missing") << fixture("breakdown", "missing.xlsx") << "error" << "불러오기 오류" << QString();
+        QTest::newRow("not a workbook, as xlsx") << fixture("contract_pdf", "not_a_pdf.pdf") << "error"
+                                                 << "불러오기 오류" << QString();
+        QTest::newRow("damaged xls") << QStringLiteral("broken.xls") << "error"
+                                     << "불러오기 오류" << QString();
+        QTest::newRow("missing") << fixture("breakdown", "missing.xlsx") << "error"
+                                 << "불러오기 오류" << QString();
         QTest::newRow("no bill sheet")
-            << fixture("breakdown", "no_breakdown_sheet.xlsx") << "warning" << "자동 인식 불가"
-            << QStringLiteral("이 파일에서 내역서 구조를 인식하지 못했습니다.\n"
-                              "'공종명' 헤더 행을 찾지 못했습니다 — 예상한 내역서 형식이 아닌 것 같습니다. 다른 형식의 "
-                              "파일이거나 시트 구조가 다를 수 있습니다.\n"
-                              "\n"
-                              "읽을 수 있는 내역서: .xls 또는 .xlsx 파일의 '내역서' 시트(없으면 첫 시트)에, 첫 열이 "
-                              "'공종명'인 머리행과 그 아래 '단가 | 금액' 행, 공사 전체의 총계 행, 품목 행이 차례로 있고, "
-                              "열이 공종명·규격·수량·단위·재료비·노무비·경비·합계(각 단가와 금액) 순서인 표준 도급내역서 "
-                              "형식입니다. 이 형식이 아니면 직접 입력해주세요.");
+            << fixture("breakdown", "no_breakdown_sheet.xlsx") << "warning"
+            << "자동 인식 불가"
+            << QStringLiteral(
+                   "이 파일에서 내역서 구조를 인식하지 못했습니다.\n"
+                   "'공종명' 헤더 행을 찾지 못했습니다 — 예상한 내역서 형식이 아닌 것 같습니다. 다른 형식의 "
+                   "파일이거나 시트 구조가 다를 수 있습니다.\n"
+                   "\n"
+                   "읽을 수 있는 내역서: .xls 또는 .xlsx 파일의 '내역서' 시트(없으면 첫 시트)에, 첫 열이 "
+                   "'공종명'인 머리행과 그 아래 '단가 | 금액' 행, 공사 전체의 총계 행, 품목 행이 차례로 있고, "
+                   "열이 공종명·규격·수량·단위·재료비·노무비·경비·합계(각 단가와 금액) 순서인 표준 도급내역서 "
+                   "형식입니다. 이 형식이 아니면 직접 입력해주세요.");
     }
     void a_workbook_that_cannot_be_used_changes_nothing() {
         QFETCH(QString, file);

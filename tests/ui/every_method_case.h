@@ -1,11 +1,11 @@
 #pragma once
 // One case that sets every input of the main screen, for the case-file and stale-result tests.
 
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/shell/app.h"
 
 #include <string>
 #include <utility>
@@ -46,9 +46,9 @@ inline void fill_every_tab(App& app) {
     index.set_net_cost_text(QStringLiteral("1000"));
     index.set_applicable_price_base_text(QStringLiteral("800"));
     const std::pair<const char*, const char*> aux[] = {
-        {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"},     {"material_cost", "200"},
-        {"standard_market_price_total", "0"}, {"accident_rate", "0.0373"}, {"safety_rate", "0.0203"},
-        {"labor_base_index", "100"},  {"labor_compare_index", "105"}};
+        {"labor_cost_amount", "300"},         {"direct_labor_cost", "250"},  {"material_cost", "200"},
+        {"standard_market_price_total", "0"}, {"accident_rate", "0.0373"},   {"safety_rate", "0.0203"},
+        {"labor_base_index", "100"},          {"labor_compare_index", "105"}};
     for (const auto& [key, text] : aux) index.set_aux_text(QString::fromLatin1(key), QString::fromLatin1(text));
     // D before A: the order in which categories first got an entry is part of the case.
     index.set_entry({semir::CostCategory::D, "200", "110", "113.7"});

@@ -2,13 +2,13 @@
 // the research institute's pages (plain HTTP) and the ECOS StatisticSearch service (HTTPS with a
 // test authority): what is filled in, what is reported, and what a failure leaves in place.
 
-#include "sources/ecos_client.h"
 #include "index_screen.h"
 #include "scripted_prompts.h"
+#include "sources/ecos_client.h"
 #include "support/loopback_server.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
+#include "ui/shell/app.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -28,8 +28,8 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using semir::CostCategory;
 using semir::CategoryTexts;
+using semir::CostCategory;
 using semir::Decimal;
 using semir::test::CannedAnswer;
 using semir::test::LoopbackServer;
@@ -80,7 +80,8 @@ const std::string kNoticePage = R"(<html><head><meta charset="utf-8"></head><bod
 // --- The ECOS service ---
 
 // C, D, E and F with their ECOS item codes.
-const std::array<std::pair<const char*, const char*>, 4> kItems = {{{"C", "2AA"}, {"D", "3AA"}, {"E", "4AA"}, {"F", "1AA"}}};
+const std::array<std::pair<const char*, const char*>, 4> kItems = {
+    {{"C", "2AA"}, {"D", "3AA"}, {"E", "4AA"}, {"F", "1AA"}}};
 
 // Index values of C, D, E and F by month.
 const std::map<std::string, std::array<const char*, 4>> kIndices = {
@@ -203,7 +204,9 @@ public:
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
-    std::vector<std::string> institute_requests() const { return institute ? institute->request_paths() : std::vector<std::string>{}; }
+    std::vector<std::string> institute_requests() const {
+        return institute ? institute->request_paths() : std::vector<std::string>{};
+    }
     std::vector<std::string> ecos_requests() const { return ecos ? ecos->request_paths() : std::vector<std::string>{}; }
 
     std::unique_ptr<LoopbackServer> institute;
@@ -259,8 +262,8 @@ private slots:
         screen.tab->set_entry(entry(CostCategory::A, "300", "100", "105"));
         screen.tab->set_entry(entry(CostCategory::D, "1000000", "110", "113.7"));
         screen.click("calculate_button");
-        QVERIFY2(screen.prompts.recorded.empty(), qPrintable(screen.prompts.recorded.empty() ? QString()
-                                                                                            : screen.prompts.last().text));
+        QVERIFY2(screen.prompts.recorded.empty(),
+                 qPrintable(screen.prompts.recorded.empty() ? QString() : screen.prompts.last().text));
         const QStringList a_before = screen.row_texts("A");
         const QStringList d_before = screen.row_texts("D");
         QVERIFY(a_before[4] != "-" && d_before[4] != "-");
@@ -284,9 +287,8 @@ private slots:
         QCOMPARE(screen.row_texts("C"), (QStringList{"C 광산품", "0", "134.51", "128.9", "-", "-"}));
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "145.12", "152.3", "-", "-"}));
         QCOMPARE(screen.row_texts("F"), (QStringList{"F 농림수산품", "0", "140.07", "139.88", "-", "-"}));
-        QCOMPARE(screen.entry_order(),
-                 (std::vector<CostCategory>{CostCategory::A, CostCategory::D, CostCategory::C, CostCategory::E,
-                                            CostCategory::F}));
+        QCOMPARE(screen.entry_order(), (std::vector<CostCategory>{CostCategory::A, CostCategory::D, CostCategory::C,
+                                                                  CostCategory::E, CostCategory::F}));
         QCOMPARE(screen.entry_text(CostCategory::D), QStringLiteral("1000000 121.95 122.40"));
 
         QCOMPARE(screen.tab->summary(), summary_before);
@@ -314,9 +316,10 @@ private slots:
         screen.fetch();
 
         const QString missing = missing_key_message();
-        QCOMPARE(screen.prompts.last().text, QStringLiteral("A(노무비, 공사직종 평균): 255,396원 → 276,011원 (건설계약관리연구소)"
-                                                            "\n\n⚠ C: %1\n⚠ D: %1\n⚠ E: %1\n⚠ F: %1")
-                                                 .arg(missing));
+        QCOMPARE(screen.prompts.last().text,
+                 QStringLiteral("A(노무비, 공사직종 평균): 255,396원 → 276,011원 (건설계약관리연구소)"
+                                "\n\n⚠ C: %1\n⚠ D: %1\n⚠ E: %1\n⚠ F: %1")
+                     .arg(missing));
         QVERIFY(services.ecos_requests().empty());
         QCOMPARE(screen.row_texts("C"), (QStringList{"C 광산품", "0", "-", "-", "-", "-"}));
         QCOMPARE(screen.entry_order(), std::vector<CostCategory>{CostCategory::A});
@@ -363,8 +366,8 @@ private slots:
         QTest::newRow("error result") << 200
                                       << R"({"RESULT": {"CODE": "INFO-200", "MESSAGE": "해당하는 데이터가 없습니다."}})"
                                       << 0.0 << 5000 << "E: ECOS API 오류: INFO-200 해당하는 데이터가 없습니다.";
-        QTest::newRow("no rows") << 200 << R"({"StatisticSearch": {"list_total_count": 0, "row": []}})" << 0.0
-                                 << 5000 << "E: 해당 기간 자료를 찾지 못했습니다.";
+        QTest::newRow("no rows") << 200 << R"({"StatisticSearch": {"list_total_count": 0, "row": []}})" << 0.0 << 5000
+                                 << "E: 해당 기간 자료를 찾지 못했습니다.";
         QTest::newRow("error status") << 500 << "Internal Server Error" << 0.0 << 5000
                                       << "E: 조회 중 오류 (서버가 오류로 응답했습니다 (HTTP 500): {url})";
         QTest::newRow("time-out") << 200 << "{}" << 3.0 << 500
@@ -385,12 +388,14 @@ private slots:
         Services services(*screen.tab, wage_route(), routes, std::chrono::milliseconds(timeout_ms));
         screen.fetch();
 
-        const QString url = q(services.ecos->base_url()) + "/api/StatisticSearch/***/json/kr/1/100/404Y014/M/202410/202410/4AA";
-        QCOMPARE(screen.prompts.last().text, QStringLiteral("A(노무비, 공사직종 평균): 255,396원 → 276,011원 (건설계약관리연구소)\n"
-                                                            "C(C 광산품): 134.51 → 128.9\n"
-                                                            "D(D 공산품): 121.95 → 122.40\n"
-                                                            "F(F 농림수산품): 140.07 → 139.88\n\n⚠ ") +
-                                                 QString(line).replace("{url}", url));
+        const QString url =
+            q(services.ecos->base_url()) + "/api/StatisticSearch/***/json/kr/1/100/404Y014/M/202410/202410/4AA";
+        QCOMPARE(screen.prompts.last().text,
+                 QStringLiteral("A(노무비, 공사직종 평균): 255,396원 → 276,011원 (건설계약관리연구소)\n"
+                                "C(C 광산품): 134.51 → 128.9\n"
+                                "D(D 공산품): 121.95 → 122.40\n"
+                                "F(F 농림수산품): 140.07 → 139.88\n\n⚠ ") +
+                     QString(line).replace("{url}", url));
         QCOMPARE(services.ecos_requests(), ecos_queries("202310", "202410"));
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "1000000", "100", "101", "-", "-"}));
         QCOMPARE(screen.entry_text(CostCategory::E), QStringLiteral("1000000 100 101"));
@@ -403,7 +408,8 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::newRow("base date before the first announcement") << "2023-08-31" << q(kWagePage);
         QTest::newRow("page without the wage table")
-            << "2023-10-04" << "<html><body><table><tr><td>점검 중입니다</td></tr></table></body></html>";
+            << "2023-10-04"
+            << "<html><body><table><tr><td>점검 중입니다</td></tr></table></body></html>";
         QString no_value = q(kWagePage);
         no_value.replace("(127)255,396", "-");
         QTest::newRow("no 공사직종 value at the base date") << "2023-10-04" << no_value;
@@ -419,9 +425,11 @@ private slots:
         Services services(*screen.tab, wage_route(page.toStdString()), std::nullopt);
         screen.fetch();
 
-        QCOMPARE(screen.prompts.last().text,
-                 QStringLiteral("(조회된 항목 없음)\n\n⚠ A: 해당 기간 노임 자료를 찾지 못했습니다.\n⚠ C: %1\n⚠ D: %1\n⚠ E: %1\n⚠ F: %1")
-                     .arg(missing_key_message()));
+        QCOMPARE(
+            screen.prompts.last().text,
+            QStringLiteral(
+                "(조회된 항목 없음)\n\n⚠ A: 해당 기간 노임 자료를 찾지 못했습니다.\n⚠ C: %1\n⚠ D: %1\n⚠ E: %1\n⚠ F: %1")
+                .arg(missing_key_message()));
         QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "300", "100", "105", "-", "-"}));
         QCOMPARE(screen.entry_text(CostCategory::A), QStringLiteral("300 100 105"));
     }
@@ -467,18 +475,21 @@ private slots:
         Services services(*screen.tab, institute, ecos_routes({"202402", "202410"}));
 
         screen.fetch();
-        QCOMPARE(screen.prompts.last().text, QStringLiteral("A(노무비, 공사직종 평균): 265,516원 → 276,011원 (건설계약관리연구소)\n"
-                                                            "C(C 광산품): 130.02 → 128.9\n"
-                                                            "D(D 공산품): 122.76 → 122.40\n"
-                                                            "E(E 전력수도가스): 147.61 → 152.3\n"
-                                                            "F(F 농림수산품): 142.5 → 139.88"));
+        QCOMPARE(screen.prompts.last().text,
+                 QStringLiteral("A(노무비, 공사직종 평균): 265,516원 → 276,011원 (건설계약관리연구소)\n"
+                                "C(C 광산품): 130.02 → 128.9\n"
+                                "D(D 공산품): 122.76 → 122.40\n"
+                                "E(E 전력수도가스): 147.61 → 152.3\n"
+                                "F(F 농림수산품): 142.5 → 139.88"));
         QCOMPARE(services.ecos_requests(), ecos_queries("202402", "202410"));
 
         screen.check_notices();
         const QString notices = screen.prompts.last().text;
-        QVERIFY2(notices.contains(QStringLiteral("[토목·건축·기계(G1/G2/G3)]\n  기준시점(2024-02-01): 국토교통부 공고 제2023-1234호\n")),
+        QVERIFY2(notices.contains(QStringLiteral(
+                     "[토목·건축·기계(G1/G2/G3)]\n  기준시점(2024-02-01): 국토교통부 공고 제2023-1234호\n")),
                  qPrintable(notices));
-        QVERIFY2(notices.contains(QStringLiteral("[전기공사(G4)]\n  기준시점(2024-02-01): 산업통상자원부 공고 제2024-5호\n")),
+        QVERIFY2(notices.contains(
+                     QStringLiteral("[전기공사(G4)]\n  기준시점(2024-02-01): 산업통상자원부 공고 제2024-5호\n")),
                  qPrintable(notices));
     }
 

@@ -3,9 +3,9 @@
 // prompts and the index tab selected, and the widgets those tests reach by object name.
 
 #include "scripted_prompts.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
+#include "ui/shell/app.h"
 
 #include <QLineEdit>
 #include <QPushButton>

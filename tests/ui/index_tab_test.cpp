@@ -1,15 +1,15 @@
 // The index adjustment tab on the real widgets: the category form, the calculation with its table
 // and summary, the workbook export, and what every refusal or failure leaves in place.
 
-#include "report/xlsx_read_back.h"
 #include "index_screen.h"
 #include "readable_headings.h"
+#include "report/xlsx_read_back.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/category_dialog.h"
 #include "ui/index/index_adjustment_tab.h"
+#include "ui/shell/app.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -25,11 +25,11 @@
 #include <functional>
 #include <memory>
 
-using semir::CostCategory;
 using semir::CategoryTexts;
+using semir::CostCategory;
 using semir::Decimal;
-using semir::ui::CategoryDialog;
 using semir::ui::App;
+using semir::ui::CategoryDialog;
 using semir::ui::IndexAdjustmentTab;
 using semir::ui::testing::RecordedPrompt;
 using semir::ui::testing::ScriptedPrompts;
@@ -153,8 +153,7 @@ struct Screen : semir::ui::testing::IndexScreen {
         if (item == nullptr) return visit;
         tab->tree()->scrollToItem(item);
         tab->tree()->setCurrentItem(item);
-        QTest::mouseDClick(tab->tree()->viewport(), Qt::LeftButton, {},
-                           tab->tree()->visualItemRect(item).center());
+        QTest::mouseDClick(tab->tree()->viewport(), Qt::LeftButton, {}, tab->tree()->visualItemRect(item).center());
         QApplication::processEvents();  // a timer whose form never opened must not fire in a later step
         return visit;
     }
@@ -205,12 +204,24 @@ private slots:
         }
         QVERIFY(!tree->rootIsDecorated());
 
-        QCOMPARE(screen.row_ids(), (QStringList{"A", "B'", "B''", "C", "D", "E", "F", "G1", "G2", "G3", "G4", "G5",
-                                                "J", "K", "L", "M", "N"}));
-        const QStringList labels{"A 노무비", "B' 기계경비(국산)", "B'' 기계경비(외산)", "C 광산품", "D 공산품",
-                                 "E 전력수도가스", "F 농림수산품", "G1 표준시장단가(토목)", "G2 표준시장단가(건축)",
-                                 "G3 표준시장단가(기계)", "G4 표준시장단가(전기)", "G5 표준시장단가(정보통신)",
-                                 "J 고용보험료", "K 퇴직공제부금비", "L 국민건강보험료", "M 국민연금보험료",
+        QCOMPARE(screen.row_ids(), (QStringList{"A", "B'", "B''", "C", "D", "E", "F", "G1", "G2", "G3", "G4", "G5", "J",
+                                                "K", "L", "M", "N"}));
+        const QStringList labels{"A 노무비",
+                                 "B' 기계경비(국산)",
+                                 "B'' 기계경비(외산)",
+                                 "C 광산품",
+                                 "D 공산품",
+                                 "E 전력수도가스",
+                                 "F 농림수산품",
+                                 "G1 표준시장단가(토목)",
+                                 "G2 표준시장단가(건축)",
+                                 "G3 표준시장단가(기계)",
+                                 "G4 표준시장단가(전기)",
+                                 "G5 표준시장단가(정보통신)",
+                                 "J 고용보험료",
+                                 "K 퇴직공제부금비",
+                                 "L 국민건강보험료",
+                                 "M 국민연금보험료",
                                  "N 노인장기요양보험료"};
         const QList<QStringList> rows = screen.all_rows();
         for (int i = 0; i < rows.size(); ++i) {
@@ -220,9 +231,9 @@ private slots:
         QCOMPARE(tree->topLevelItem(0)->textAlignment(1) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
 
         const std::pair<const char*, const char*> aux_defaults[] = {
-            {"labor_cost_amount", "0"}, {"direct_labor_cost", "0"}, {"material_cost", "0"},
-            {"standard_market_price_total", "0"}, {"accident_rate", "0"}, {"safety_rate", "0"},
-            {"labor_base_index", "100"}, {"labor_compare_index", "100"}};
+            {"labor_cost_amount", "0"},           {"direct_labor_cost", "0"},    {"material_cost", "0"},
+            {"standard_market_price_total", "0"}, {"accident_rate", "0"},        {"safety_rate", "0"},
+            {"labor_base_index", "100"},          {"labor_compare_index", "100"}};
         for (const auto& [key, text] : aux_defaults) QCOMPARE(screen.tab->aux_text(key), QString(text));
         QCOMPARE(screen.tab->net_cost_text(), QString());
         QCOMPARE(screen.tab->applicable_price_base_text(), QString());
@@ -266,9 +277,8 @@ private slots:
         QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "200", "110", "113.7", "-", "-"}));
 
         screen.click("calculate_button");
-        QVERIFY2(screen.prompts.recorded.empty(), qPrintable(screen.prompts.recorded.empty()
-                                                                 ? QString()
-                                                                 : screen.prompts.last().text));
+        QVERIFY2(screen.prompts.recorded.empty(),
+                 qPrintable(screen.prompts.recorded.empty() ? QString() : screen.prompts.last().text));
         QVERIFY(screen.tab->last_result().has_value());
         QVERIFY(screen.app->results().last_index_result().has_value());
         QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
@@ -292,7 +302,8 @@ private slots:
                                                   "선금공제금액 = 5.4576원\n"
                                                   "최종조정금액 = 12.7344원\n"
                                                   "변동요건(3%): 미충족   기간요건(90일): 충족 (경과 138일)\n"
-                                                  "⚠ ") + q(warnings.front()));
+                                                  "⚠ ") +
+                                       q(warnings.front()));
 
         // A second calculation reuses the rows it appended.
         screen.click("calculate_button");
@@ -495,8 +506,8 @@ private slots:
              "순공사금액과 물가변동적용대가를 입력해주세요"},
             {"net cost not a number", [](Screen& s) { s.type("net_cost_entry", "천원"); }, "입력 오류",
              "순공사금액에는 숫자만 입력해주세요"},
-            {"base amount not a number", [](Screen& s) { s.type("applicable_price_base_entry", "8OO"); },
-             "입력 오류", "물가변동적용대가에는 숫자만 입력해주세요"},
+            {"base amount not a number", [](Screen& s) { s.type("applicable_price_base_entry", "8OO"); }, "입력 오류",
+             "물가변동적용대가에는 숫자만 입력해주세요"},
             {"every amount zero",
              [](Screen& s) {
                  s.tab->set_entry(entry(CostCategory::A, "0", "100", "105"));
@@ -511,8 +522,8 @@ private slots:
              "입력 오류", "산업안전보건관리비율에는 숫자만 입력해주세요"},
             {"labour amount", [](Screen& s) { s.type("aux_labor_cost_amount_entry", "x"); }, "입력 오류",
              "노무비 금액에는 숫자만 입력해주세요"},
-            {"labour compare index", [](Screen& s) { s.type("aux_labor_compare_index_entry", "1O5"); },
-             "입력 오류", "노무비 비교지수에는 숫자만 입력해주세요"},
+            {"labour compare index", [](Screen& s) { s.type("aux_labor_compare_index_entry", "1O5"); }, "입력 오류",
+             "노무비 비교지수에는 숫자만 입력해주세요"},
             {"zero labour base index with H and I derived",
              [](Screen& s) { s.type("aux_labor_base_index_entry", "0"); }, "계산 오류",
              "기준시점지수는 0이 될 수 없습니다"},
@@ -624,7 +635,8 @@ private slots:
         screen.tab->set_entry(entry(CostCategory::E, "0", "120.5", "131.25"));
         QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "3000000", "100", "100", "0.20000", "0.20673"}));
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "120.5", "131.25", "-", "-"}));
-        QCOMPARE(categories_of(screen.tab->entries()), (std::vector{CostCategory::A, CostCategory::D, CostCategory::E}));
+        QCOMPARE(categories_of(screen.tab->entries()),
+                 (std::vector{CostCategory::A, CostCategory::D, CostCategory::E}));
         QCOMPARE(screen.summary(), summary);
         QCOMPARE(screen.app->results().last_index_result()->adjustment_rate_k, Decimal::parse("0.02274"));
     }
@@ -651,7 +663,8 @@ private slots:
         QCOMPARE(screen.prompts.recorded.size(), std::size_t{1});
         QCOMPARE(screen.prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(screen.prompts.last().title, QString());
-        QCOMPARE(screen.prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|지수 검증 공사_물가변동_지수조정_내역.xlsx"));
+        QCOMPARE(screen.prompts.last().text,
+                 QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|지수 검증 공사_물가변동_지수조정_내역.xlsx"));
 
         // Changed after the calculation: the export takes the new dates and name, and still the old result.
         screen.type("adjustment_base_date_entry", "2024-07-01");
@@ -692,8 +705,8 @@ private slots:
             {"panel no longer valid", [](Screen& s) { s.type("adjustment_base_date_entry", ""); },
              QString::fromStdString((folder / "ok.xlsx").string()),
              QStringLiteral("조정기준일을(를) 입력해주세요 (예: 2024-03-15)")},
-            {"folder missing", [](Screen&) {},
-             QString::fromStdString((folder / "없는 폴더" / "x.xlsx").string()), QString()},
+            {"folder missing", [](Screen&) {}, QString::fromStdString((folder / "없는 폴더" / "x.xlsx").string()),
+             QString()},
         };
         for (const Case& c : cases) {
             Screen screen;

@@ -3,10 +3,10 @@
 
 #include "readable_headings.h"
 #include "scripted_prompts.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/item/row_dialog.h"
+#include "ui/shell/app.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,10 +28,10 @@ using semir::Decimal;
 using semir::ItemAdjustmentResult;
 using semir::ItemRow;
 using semir::ItemRowTexts;
-using semir::ui::RowDialog;
 using semir::ui::App;
 using semir::ui::ItemAdjustmentTab;
 using semir::ui::ItemTableModel;
+using semir::ui::RowDialog;
 using semir::ui::testing::ScriptedPrompts;
 
 namespace {
@@ -154,7 +154,9 @@ class ItemTabTest : public QObject {
         return window->findChild<QLineEdit*>(name);
     }
 
-    [[nodiscard]] QString cell(int row, int column) const { return table->model()->index(row, column).data().toString(); }
+    [[nodiscard]] QString cell(int row, int column) const {
+        return table->model()->index(row, column).data().toString();
+    }
 
     // The common data of the worked contract, typed into the panel: local regime, contract
     // 2024-01-15, adjustment base date 2024-06-01 (138 days), 30 % advance payment.
@@ -214,8 +216,8 @@ private slots:
         QVERIFY(!tab->last_result());
 
         const char* keys[] = {"name", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
-        const QStringList headings = {"품명", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
-                                      "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)", "금액등락폭"};
+        const QStringList headings = {"품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
+                                      "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
         QCOMPARE(table->model()->columnCount(), 10);
         for (int c = 0; c < 10; ++c) {
             QCOMPARE(ItemTableModel::column_key(c), keys[c]);
@@ -252,8 +254,8 @@ private slots:
         click(tab, "add_row_button");
         QVERIFY(prompts.recorded.empty());
         // Numbers as stored, plain and ungrouped; the name trimmed; identifiers from 0.
-        QCOMPARE(table_texts(table), (QStringList{"0|철근 D13|7106594|1.50|-2|1000|||||",
-                                                  "1|레미콘|3|100|100|110|||||"}));
+        QCOMPARE(table_texts(table),
+                 (QStringList{"0|철근 D13|7106594|1.50|-2|1000|||||", "1|레미콘|3|100|100|110|||||"}));
 
         // Edit the second row from the button: the form starts from the row's plain texts.
         table->selectRow(1);
@@ -297,8 +299,10 @@ private slots:
         QTest::newRow("quantity") << row("철근", "1개", "1", "1", "1") << "잔여수량에는 숫자만 입력해주세요";
         QTest::newRow("empty a") << row("철근", "1", "", "1", "1") << "계약단가(a)에는 숫자만 입력해주세요";
         QTest::newRow("first bad field wins") << row("철근", "x", "1", "0", "y") << "잔여수량에는 숫자만 입력해주세요";
-        QTest::newRow("b not finite") << row("철근", "1", "1", "Infinity", "1") << "입찰시단가(b)에는 숫자만 입력해주세요";
-        QTest::newRow("c half typed") << row("철근", "1", "1", "1", "1e") << "물가변동시단가(c)에는 숫자만 입력해주세요";
+        QTest::newRow("b not finite") << row("철근", "1", "1", "Infinity", "1")
+                                      << "입찰시단가(b)에는 숫자만 입력해주세요";
+        QTest::newRow("c half typed") << row("철근", "1", "1", "1", "1e")
+                                      << "물가변동시단가(c)에는 숫자만 입력해주세요";
         QTest::newRow("b zero") << row("철근", "1", "1", "0", "1") << "입찰시단가(b)는 0이 될 수 없습니다";
         QTest::newRow("b 0.0") << row("철근", "1", "1", "0.0", "1") << "입찰시단가(b)는 0이 될 수 없습니다";
         QTest::newRow("b -0") << row("철근", "1", "1", "-0", "1") << "입찰시단가(b)는 0이 될 수 없습니다";
@@ -395,17 +399,28 @@ private slots:
     void reading_a_number_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");  // empty: refused
-        QTest::newRow("grouped, padded") << " 7,106,594 " << "7106594";
-        QTest::newRow("commas anywhere") << "1,2,3" << "123";
-        QTest::newRow("decimals kept") << "0.050" << "0.050";
-        QTest::newRow("exponent") << "1.5e3" << "1.5E+3";
-        QTest::newRow("negative zero") << "-0" << "-0";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("comma only") << "," << "";
-        QTest::newRow("percent sign") << "5%" << "";
-        QTest::newRow("inner blank") << "1 000" << "";
-        QTest::newRow("not a number") << "NaN" << "";
+        QTest::newRow("grouped, padded") << " 7,106,594 "
+                                         << "7106594";
+        QTest::newRow("commas anywhere") << "1,2,3"
+                                         << "123";
+        QTest::newRow("decimals kept") << "0.050"
+                                       << "0.050";
+        QTest::newRow("exponent") << "1.5e3"
+                                  << "1.5E+3";
+        QTest::newRow("negative zero") << "-0"
+                                       << "-0";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("comma only") << ","
+                                    << "";
+        QTest::newRow("percent sign") << "5%"
+                                      << "";
+        QTest::newRow("inner blank") << "1 000"
+                                     << "";
+        QTest::newRow("not a number") << "NaN"
+                                      << "";
     }
     void reading_a_number() {
         QFETCH(QString, text);
@@ -430,14 +445,13 @@ private slots:
     void calculates_the_worked_example() {
         QVERIFY(fill_panel());
         calculate_worked_example();
-        QCOMPARE(table_texts(table),
-                 (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9|99|9",
-                              "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5|110|5"}));
+        QCOMPARE(table_texts(table), (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9|99|9",
+                                                  "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5|110|5"}));
         QCOMPARE(tab->summary(), QStringLiteral("조정율(K) = 3.67%  (증액)\n"
-                                                    "조정금액 = 14.68원\n"
-                                                    "선금공제금액 = 4.404원\n"
-                                                    "최종조정금액 = 10.276원\n"
-                                                    "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
+                                                "조정금액 = 14.68원\n"
+                                                "선금공제금액 = 4.404원\n"
+                                                "최종조정금액 = 10.276원\n"
+                                                "변동요건(3%): 충족   기간요건(90일): 충족 (경과 138일)"));
         QVERIFY(app->results().last_item_result().has_value());
         QCOMPARE(tab->last_result()->adjustment_rate_k, Decimal::parse("0.0367"));
         QCOMPARE(app->results().last_item_result()->final_adjustment_amount, Decimal::parse("10.276"));
@@ -486,8 +500,8 @@ private slots:
                                    << "물가변동적용대가를 입력해주세요";
         QTest::newRow("blank rate") << QByteArray("incidental_rate_entry") << "  " << input
                                     << "제잡비율에는 숫자만 입력해주세요";
-        QTest::newRow("rate with two percent signs") << QByteArray("incidental_rate_entry") << "5%%" << input
-                                                     << "제잡비율에는 숫자만 입력해주세요";
+        QTest::newRow("rate with two percent signs")
+            << QByteArray("incidental_rate_entry") << "5%%" << input << "제잡비율에는 숫자만 입력해주세요";
         // The panel is read first, so its message wins over a bad base amount.
         QTest::newRow("panel before tab") << QByteArray("contract_date_entry") << "2024/01-15" << input
                                           << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
@@ -586,7 +600,8 @@ private slots:
         QCOMPARE(prompts.last().kind, QStringLiteral("save_file"));
         QCOMPARE(prompts.last().title, QString());
         // The proposed name begins with the project's.
-        QCOMPARE(prompts.last().text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|낙동강 제방 보강공사_물가변동_품목조정_내역.xlsx"));
+        QCOMPARE(prompts.last().text,
+                 QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|낙동강 제방 보강공사_물가변동_품목조정_내역.xlsx"));
         QVERIFY(!QFile::exists(path));
 
         prompts.clear();

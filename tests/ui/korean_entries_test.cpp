@@ -2,9 +2,9 @@
 // documents use with a calendar beside them, and the grey readings beside amounts and rates.
 
 #include "scripted_prompts.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/shell/app.h"
 #include "ui/shell/qt_korean.h"
 
 #include <QAbstractButton>
@@ -23,8 +23,8 @@
 #include <functional>
 #include <memory>
 
-using semir::ui::App;
 using semir::InputError;
+using semir::ui::App;
 
 namespace {
 
@@ -70,7 +70,10 @@ class KoreanEntriesTest : public QObject {
         entry->selectAll();
         entry->del();
         for (const QChar ch : text) {  // Hangul goes in as an input method would put it
-            if (ch.unicode() < 0x80) QTest::keyClick(entry, ch.toLatin1()); else entry->insert(QString(ch));
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(entry, ch.toLatin1());
+            else
+                entry->insert(QString(ch));
         }
         find<QLineEdit>("project_name_entry")->setFocus();
     }
@@ -108,15 +111,23 @@ private slots:
     void dates_in_document_forms_are_shown_as_iso_once_the_entry_is_left_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("dots") << "2024.03.15" << "2024-03-15";
-        QTest::newRow("dots and blanks") << "2024. 3. 15." << "2024-03-15";
-        QTest::newRow("slashes") << "2024/03/15" << "2024-03-15";
-        QTest::newRow("eight digits") << "20240315" << "2024-03-15";
-        QTest::newRow("short hyphens") << "2024-3-5" << "2024-03-05";
+        QTest::newRow("dots") << "2024.03.15"
+                              << "2024-03-15";
+        QTest::newRow("dots and blanks") << "2024. 3. 15."
+                                         << "2024-03-15";
+        QTest::newRow("slashes") << "2024/03/15"
+                                 << "2024-03-15";
+        QTest::newRow("eight digits") << "20240315"
+                                      << "2024-03-15";
+        QTest::newRow("short hyphens") << "2024-3-5"
+                                       << "2024-03-05";
         // What is no date stays as typed, for the panel's own message.
-        QTest::newRow("no such day") << "2024.02.30" << "2024.02.30";
-        QTest::newRow("words") << "3월 15일" << "3월 15일";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no such day") << "2024.02.30"
+                                     << "2024.02.30";
+        QTest::newRow("words") << "3월 15일"
+                               << "3월 15일";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void dates_in_document_forms_are_shown_as_iso_once_the_entry_is_left() {
         QFETCH(QString, typed);
@@ -129,10 +140,11 @@ private slots:
 
     void a_date_typed_as_documents_write_it_reaches_the_context_and_bad_ones_keep_the_message() {
         auto& panel = *app_->common_panel();
-        panel.set_contract_date_text(QStringLiteral("2024. 1. 15."));   // set, never focused
+        panel.set_contract_date_text(QStringLiteral("2024. 1. 15."));  // set, never focused
         panel.set_adjustment_base_date_text(QStringLiteral("20240601"));
         const semir::ContractContext context = panel.to_context();
-        QCOMPARE(context.contract_date, std::optional(semir::Date{std::chrono::year{2024}, std::chrono::January, std::chrono::day{15}}));
+        QCOMPARE(context.contract_date,
+                 std::optional(semir::Date{std::chrono::year{2024}, std::chrono::January, std::chrono::day{15}}));
         QVERIFY(!context.last_adjustment_date);  // still allowed empty
 
         panel.set_adjustment_base_date_text(QStringLiteral("2024.06.01.0"));
@@ -140,7 +152,8 @@ private slots:
             (void)panel.to_context();
             QFAIL("accepted");
         } catch (const InputError& error) {
-            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("조정기준일 형식이 올바르지 않습니다 (예: 2024-03-15)"));
+            QCOMPARE(QString::fromUtf8(error.what()),
+                     QStringLiteral("조정기준일 형식이 올바르지 않습니다 (예: 2024-03-15)"));
         }
     }
 
@@ -182,15 +195,30 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("reading");
-        QTest::newRow("contract amount") << "contract_amount_entry" << "1234567890"
+        QTest::newRow("contract amount") << "contract_amount_entry"
+                                         << "1234567890"
                                          << "1,234,567,890원 = 12억 3,456만 7,890원";
-        QTest::newRow("with separators") << "contract_amount_entry" << "7,106,594" << "7,106,594원 = 710만 6,594원";
-        QTest::newRow("unreadable amount") << "contract_amount_entry" << "12억" << "";
-        QTest::newRow("item base amount") << "applicable_price_base_entry" << "1200000000" << "1,200,000,000원 = 12억원";
-        QTest::newRow("rate as a fraction") << "advance_payment_rate_entry" << "0.3" << "0.3 = 30%";
-        QTest::newRow("rate in percent") << "advance_payment_rate_entry" << "30%" << "0.3 = 30%";
-        QTest::newRow("incidental rate") << "incidental_rate_entry" << "5.5%" << "0.055 = 5.5%";
-        QTest::newRow("unreadable rate") << "advance_payment_rate_entry" << "30퍼센트" << "";
+        QTest::newRow("with separators") << "contract_amount_entry"
+                                         << "7,106,594"
+                                         << "7,106,594원 = 710만 6,594원";
+        QTest::newRow("unreadable amount") << "contract_amount_entry"
+                                           << "12억"
+                                           << "";
+        QTest::newRow("item base amount") << "applicable_price_base_entry"
+                                          << "1200000000"
+                                          << "1,200,000,000원 = 12억원";
+        QTest::newRow("rate as a fraction") << "advance_payment_rate_entry"
+                                            << "0.3"
+                                            << "0.3 = 30%";
+        QTest::newRow("rate in percent") << "advance_payment_rate_entry"
+                                         << "30%"
+                                         << "0.3 = 30%";
+        QTest::newRow("incidental rate") << "incidental_rate_entry"
+                                         << "5.5%"
+                                         << "0.055 = 5.5%";
+        QTest::newRow("unreadable rate") << "advance_payment_rate_entry"
+                                         << "30퍼센트"
+                                         << "";
     }
     void amounts_and_rates_are_read_back_in_grey_as_the_user_types() {
         QFETCH(QString, entry);

@@ -1,21 +1,21 @@
 // The main window as the user first sees it, and the report summary kept current on page changes.
 
+#include "ui/shell/main_window.h"
 #include "platform/build_settings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
-#include "ui/service/service_contract_tab.h"
-#include "ui/shell/main_window.h"
 #include "ui/report/report_tab.h"
+#include "ui/service/service_contract_tab.h"
+#include "ui/shell/app.h"
 #include "worked_example.h"
 
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QRadioButton>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -33,7 +33,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const App& app = window.app();
 
-        QCOMPARE(window.windowTitle(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)").arg(QString::fromUtf8(semir::build_settings::version)));
+        QCOMPARE(window.windowTitle(), QStringLiteral("세미르 - 건설기술 업무 지원 프로그램 (v%1)")
+                                           .arg(QString::fromUtf8(semir::build_settings::version)));
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
 
@@ -43,7 +44,8 @@ private slots:
         QCOMPARE(app.tabs()->widget(0), static_cast<QWidget*>(app.item_tab()));
         QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
         QCOMPARE(app.tabs()->currentIndex(), 0);
-        QVERIFY(!app.results().last_item_result() && !app.results().last_index_result() && !app.results().last_service_result());
+        QVERIFY(!app.results().last_item_result() && !app.results().last_index_result() &&
+                !app.results().last_service_result());
         QCOMPARE(app.common_panel()->parentWidget(), &app);
 
         // The panel runs across the top, above the tabs and as wide, apart from them, and the main

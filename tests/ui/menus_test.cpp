@@ -2,16 +2,16 @@
 // the help menu's examples and program information, Ctrl+Q, the keyboard letters of the unsaved-
 // changes question, and the file dialog's list in Korean.
 
-#include "sources/construction_data_client.h"
-#include "sources/ecos_client.h"
 #include "platform/build_settings.h"
 #include "scripted_prompts.h"
+#include "sources/construction_data_client.h"
+#include "sources/ecos_client.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
-#include "ui/session/case_session.h"
 #include "ui/common_panel/common_input_panel.h"
-#include "ui/shell/file_dialog_texts.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/session/case_session.h"
+#include "ui/shell/app.h"
+#include "ui/shell/file_dialog_texts.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/online_settings_dialog.h"
 #include "ui/shell/prompts.h"
@@ -139,7 +139,8 @@ private slots:
 
         action_named(window, "about_action")->trigger();
         QCOMPARE(prompts.last().title, QStringLiteral("세미르 정보"));
-        QVERIFY(prompts.last().text.startsWith(QStringLiteral("세미르 %1\n").arg(QString::fromUtf8(semir::build_settings::version))));
+        QVERIFY(prompts.last().text.startsWith(
+            QStringLiteral("세미르 %1\n").arg(QString::fromUtf8(semir::build_settings::version))));
         for (const char* licence : {"Qt 6 — LGPL-3.0", "MuPDF — AGPL-3.0", "libxlsxwriter — BSD-2-Clause"}) {
             QVERIFY2(prompts.last().text.contains(QString::fromUtf8(licence)), licence);
         }
@@ -162,7 +163,8 @@ private slots:
         QCOMPARE(prompts.last().text.section(QLatin1Char('|'), 2),
                  QStringLiteral("한강대교 보수_보강_ 2차__물가변동_사례.semir"));
         QCOMPARE(app.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")),
-                 QString::fromStdString((settings.path() / "한강대교 보수_보강_ 2차__물가변동_조정내역_통합.xlsx").string()));
+                 QString::fromStdString(
+                     (settings.path() / "한강대교 보수_보강_ 2차__물가변동_조정내역_통합.xlsx").string()));
         // Saving again under another name starts from the case's own file.
         QVERIFY(!window.session().save_as());  // cancelled
         QCOMPARE(prompts.last().text.section(QLatin1Char('|'), 2), saved);
@@ -196,8 +198,9 @@ private slots:
             for (const QPushButton* button : box->findChildren<QPushButton*>()) buttons << button->text();
             QTest::keyClick(box, static_cast<Qt::Key>(key), Qt::AltModifier);
         });
-        QCOMPARE(prompts.ask_choice(nullptr, QStringLiteral("저장 확인"), QStringLiteral("저장할까요?"),
-                                    {QStringLiteral("저장(&S)"), QStringLiteral("저장 안 함(&N)"), QStringLiteral("취소")}, 2),
+        QCOMPARE(prompts.ask_choice(
+                     nullptr, QStringLiteral("저장 확인"), QStringLiteral("저장할까요?"),
+                     {QStringLiteral("저장(&S)"), QStringLiteral("저장 안 함(&N)"), QStringLiteral("취소")}, 2),
                  answer);
         QVERIFY(buttons.contains(QStringLiteral("저장 안 함(&N)")));
     }
@@ -220,14 +223,17 @@ private slots:
             const QAbstractItemModel* model = view->model();
             for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
                 if (model->index(row, 0, view->rootIndex()).data().toString() != name) continue;
-                for (int column = 0; column < 4; ++column) texts << model->index(row, column, view->rootIndex()).data().toString();
+                for (int column = 0; column < 4; ++column)
+                    texts << model->index(row, column, view->rootIndex()).data().toString();
             }
             return texts;
         };
         QTRY_COMPARE(row_texts(QStringLiteral("계약 서류")).value(2), QStringLiteral("폴더"));
         const QStringList workbook = row_texts(QStringLiteral("내역.xlsx"));
         QCOMPARE(workbook.value(2), QStringLiteral("XLSX 파일"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$")).match(workbook.value(3)).hasMatch(),
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}$"))
+                     .match(workbook.value(3))
+                     .hasMatch(),
                  qPrintable(workbook.value(3)));
         dialog.close();
     }

@@ -5,8 +5,8 @@
 #include <QAbstractItemModel>
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
 
 namespace semir::ui::testing {
 

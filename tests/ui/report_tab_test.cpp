@@ -1,10 +1,10 @@
 // The report page on the real widgets: the summary of the common data and of the latest results, and
 // the combined workbook and review opinions written through scripted save dialogs.
 
-#include "scripted_prompts.h"
-#include "ui/shell/app.h"
-#include "ui/common_panel/common_input_panel.h"
 #include "ui/report/report_tab.h"
+#include "scripted_prompts.h"
+#include "ui/common_panel/common_input_panel.h"
+#include "ui/shell/app.h"
 #include "worked_example.h"
 
 #include <QDir>
@@ -172,7 +172,8 @@ private slots:
         QCOMPARE(prompts_.recorded.size(), size_t{3});
         QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
         QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
-        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|변경된 공사명_물가변동_조정내역_통합.xlsx"));
+        QCOMPARE(prompts_.recorded[1].text,
+                 QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|변경된 공사명_물가변동_조정내역_통합.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
         QCOMPARE(prompts_.last().text, QStringLiteral("저장했습니다:\n") + path);
@@ -194,8 +195,10 @@ private slots:
     void review_opinion_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("label");
-        QTest::newRow("item") << "item_review_button" << "품목조정율";
-        QTest::newRow("index") << "index_review_button" << "지수조정율";
+        QTest::newRow("item") << "item_review_button"
+                              << "품목조정율";
+        QTest::newRow("index") << "index_review_button"
+                               << "지수조정율";
     }
     void review_opinion() {
         QFETCH(QString, button);
@@ -207,14 +210,16 @@ private slots:
         press(button.toLatin1().constData());
 
         QCOMPARE(prompts_.recorded.size(), size_t{2});
-        QCOMPARE(prompts_.recorded[0].text,
-                 QStringLiteral("Word 문서 (*.docx)|.docx|한강대교 보수보강공사_물가변동_검토의견서_%1.docx").arg(label));
+        QCOMPARE(
+            prompts_.recorded[0].text,
+            QStringLiteral("Word 문서 (*.docx)|.docx|한강대교 보수보강공사_물가변동_검토의견서_%1.docx").arg(label));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
-        QCOMPARE(prompts_.last().text,
-                 QStringLiteral("검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 "
-                                "검토·보완해주세요.")
-                     .arg(path));
+        QCOMPARE(
+            prompts_.last().text,
+            QStringLiteral("검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 "
+                           "검토·보완해주세요.")
+                .arg(path));
         const QString document = package_text(path);
         QVERIFY(document.contains(QStringLiteral("한강대교 보수보강공사")));
         QVERIFY(document.contains(label));
@@ -229,10 +234,10 @@ private slots:
         const QString combined = QStringLiteral("먼저 품목조정율 또는 지수조정율 탭에서 계산해주세요.");
         QTest::newRow("combined, nothing") << "export_combined_button" << false << false << false << combined;
         QTest::newRow("combined, service only") << "export_combined_button" << false << false << true << combined;
-        QTest::newRow("item review, index only") << "item_review_button" << false << true << true
-                                                 << QStringLiteral("먼저 품목조정율 탭에서 계산해주세요.");
-        QTest::newRow("index review, item only") << "index_review_button" << true << false << true
-                                                 << QStringLiteral("먼저 지수조정율 탭에서 계산해주세요.");
+        QTest::newRow("item review, index only")
+            << "item_review_button" << false << true << true << QStringLiteral("먼저 품목조정율 탭에서 계산해주세요.");
+        QTest::newRow("index review, item only")
+            << "index_review_button" << true << false << true << QStringLiteral("먼저 지수조정율 탭에서 계산해주세요.");
     }
     void missing_results_are_refused_before_any_dialog() {
         QFETCH(QString, button);
@@ -316,7 +321,8 @@ private slots:
         QFile file(earlier);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("earlier"));
-        QVERIFY(app_->results().last_item_result() && app_->results().last_index_result() && app_->results().last_service_result());
+        QVERIFY(app_->results().last_item_result() && app_->results().last_index_result() &&
+                app_->results().last_service_result());
         QVERIFY(app_->results().last_item_result()->adjustment_rate_k == item_k);
         QCOMPARE(summary(), summary_before);
     }

@@ -3,13 +3,13 @@
 // Enter in the row form, the user's place kept across an edit, and the service tab's tables.
 
 #include "scripted_prompts.h"
-#include "ui/shell/app.h"
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/shell/app.h"
 
-#include <QDialog>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,8 +109,9 @@ private slots:
 
     void a_pasted_block_is_appended_whole_or_not_at_all() {
         set_rows(1);
-        QGuiApplication::clipboard()->setText(kHeading + "철근 D13\t1,200\t90\t100\t110\r\n"
-                                                         "레미콘 25-24-150\t3.5\t\"1,050\"\t1,000\t1,100\r\n");
+        QGuiApplication::clipboard()->setText(kHeading +
+                                              "철근 D13\t1,200\t90\t100\t110\r\n"
+                                              "레미콘 25-24-150\t3.5\t\"1,050\"\t1,000\t1,100\r\n");
         press_on_item_table(QKeySequence::Paste);
         QVERIFY(prompts_.recorded.empty());
         QCOMPARE(names(items().rows()), (QStringList{"품목0", "철근 D13", "레미콘 25-24-150"}));
@@ -214,8 +215,9 @@ private slots:
     // The service tab's two tables share one history: job and direct-expense changes go back in the
     // order they were made, and a rate typed in the meantime stays as typed.
     void the_service_tables_take_back_their_changes_newest_first() {
-        QGuiApplication::clipboard()->setText(QStringLiteral("감리원\t인월\t10\t100\t100\t110\n"
-                                                             "보조원\t인월\t5\t50\t50\t55"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("감리원\t인월\t10\t100\t100\t110\n"
+                           "보조원\t인월\t5\t50\t50\t55"));
         find<QPushButton>(&jobs(), "paste_personnel_button")->click();
         QCOMPARE(jobs().trackings().size(), std::size_t{2});
         bool seen = false;
@@ -351,11 +353,12 @@ private slots:
     }
 
     void the_job_table_takes_pasted_rows_and_deletes_several_after_one_question() {
-        QGuiApplication::clipboard()->setText(QStringLiteral(
-            "직종명\t단위\t전체수량(D)\t계약체결단가(A)\t계약내역서단가(B)\t조정기준일단가(C)\t계획투입\t실투입\t기성누계\n"
-            "책임건설사업관리기술인\t개월\t24\t9,500,000\t9,000,000\t9,800,000\t6\t5\t5\n"
-            "보조\t\t12\t5000000\t4800000\t5100000\n"
-            "분야별\t개월\t12\t0\t4800000\t5100000\n"));
+        QGuiApplication::clipboard()->setText(
+            QStringLiteral("직종명\t단위\t전체수량(D)\t계약체결단가(A)\t계약내역서단가(B)\t조정기준일단가(C)"
+                           "\t계획투입\t실투입\t기성누계\n"
+                           "책임건설사업관리기술인\t개월\t24\t9,500,000\t9,000,000\t9,800,000\t6\t5\t5\n"
+                           "보조\t\t12\t5000000\t4800000\t5100000\n"
+                           "분야별\t개월\t12\t0\t4800000\t5100000\n"));
         find<QPushButton>(&jobs(), "paste_personnel_button")->click();
         QCOMPARE(prompts_.last().text, QStringLiteral("4번째 줄: 계약체결당시조사단가(A)는 0이 될 수 없습니다"));
         QVERIFY(jobs().trackings().empty());
@@ -386,7 +389,10 @@ private slots:
         QTRY_VERIFY(bar->isVisible());
         QVERIFY(bar->maximum() > 0);
         jobs().de_tree()->scrollToItem(jobs().de_tree()->topLevelItem(5));
-        QVERIFY(jobs().de_tree()->visualItemRect(jobs().de_tree()->topLevelItem(5)).intersects(jobs().de_tree()->viewport()->rect()));
+        QVERIFY(jobs()
+                    .de_tree()
+                    ->visualItemRect(jobs().de_tree()->topLevelItem(5))
+                    .intersects(jobs().de_tree()->viewport()->rect()));
     }
 
     void job_headings_too_narrow_for_their_column_show_in_full_as_a_tooltip() {

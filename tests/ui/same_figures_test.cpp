@@ -7,13 +7,13 @@
 #include "support/office_document_xml.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
-#include "ui/shell/app.h"
-#include "ui/session/case_session.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
-#include "ui/shell/main_window.h"
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/session/case_session.h"
+#include "ui/shell/app.h"
+#include "ui/shell/main_window.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -52,7 +52,10 @@ bool operator==(const Figures& a, const Figures& b) {
 }
 
 char* toString(const Figures& f) {
-    return qstrdup(QStringLiteral("K %1 | %2 | %3 | %4").arg(f.rate_k, f.amount, f.deduction, f.final_amount).toUtf8().constData());
+    return qstrdup(QStringLiteral("K %1 | %2 | %3 | %4")
+                       .arg(f.rate_k, f.amount, f.deduction, f.final_amount)
+                       .toUtf8()
+                       .constData());
 }
 
 QString won_less(QString text) {
@@ -155,7 +158,8 @@ class SameFiguresTest : public QObject {
     // The report tab's block of one method, from its heading to the next empty line.
     static QStringList report_block(App& app, const QString& heading) {
         click(app.report_tab(), "refresh_button");
-        const QStringList lines = app.report_tab()->findChild<QPlainTextEdit*>("summary_text")->toPlainText().split('\n');
+        const QStringList lines =
+            app.report_tab()->findChild<QPlainTextEdit*>("summary_text")->toPlainText().split('\n');
         const qsizetype start = lines.indexOf(heading);
         if (start < 0) return {};
         QStringList block;
@@ -228,17 +232,20 @@ class SameFiguresTest : public QObject {
             const QByteArray what = out.workbook.filename().string().c_str();
             if (out.method == "service") {
                 // The request form: ④ K, ⑤ the adjustment amount, ⑥ the deduction, ⑦ the final amount.
-                const auto sheet2 = semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "2조정내역총괄표"));
+                const auto sheet2 =
+                    semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "2조정내역총괄표"));
                 const Figures form{csv(sheet2, "B10"), csv(sheet2, "B11"), csv(sheet2, "B13"), csv(sheet2, "B14")};
                 QVERIFY2(form == out.screen, what + ": " + toString(form) + " / screen " + toString(out.screen));
-                QCOMPARE(csv(sheet2, "B8"),
-                         won_less(after(out.service_summary, QStringLiteral("물가변동적용대가"), QStringLiteral(" = "))));
-                const auto sheet1 = semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "1종합의견서"));
+                QCOMPARE(csv(sheet2, "B8"), won_less(after(out.service_summary, QStringLiteral("물가변동적용대가"),
+                                                           QStringLiteral(" = "))));
+                const auto sheet1 =
+                    semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "1종합의견서"));
                 QCOMPARE(csv(sheet1, "B10"), out.screen.rate_k);
                 QCOMPARE(csv(sheet1, "B12"), out.screen.final_amount);
                 continue;
             }
-            const auto summary = semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "조정내역총괄표"));
+            const auto summary =
+                semir::test::read_csv(semir::test::sheet_csv_path(csv_dir, out.workbook, "조정내역총괄표"));
             const Figures book{csv(summary, "B10"), csv(summary, "B11"), csv(summary, "B12"), csv(summary, "B13")};
             QVERIFY2(book == out.screen, what + ": " + toString(book) + " / screen " + toString(out.screen));
 
@@ -248,9 +255,11 @@ class SameFiguresTest : public QObject {
             QStringList rate_lines;  // "- 조정율(K) = 3.67% (증액조정)" without its dash
             for (const QString& line : opinion.filter(QStringLiteral("- 조정율(K) = "))) rate_lines << line.mid(2);
             const Figures paper{rate_of(rate_lines),
-                                won_less(after(opinion, QStringLiteral("- 조정금액 (물가변동적용대가 × 조정율)"), QStringLiteral(" : "))),
+                                won_less(after(opinion, QStringLiteral("- 조정금액 (물가변동적용대가 × 조정율)"),
+                                               QStringLiteral(" : "))),
                                 won_less(after(opinion, QStringLiteral("- 선금급 공제금액"), QStringLiteral(" : "))),
-                                won_less(after(opinion, QStringLiteral("- 최종 조정금액 (조정금액 - 선금공제)"), QStringLiteral(" : ")))};
+                                won_less(after(opinion, QStringLiteral("- 최종 조정금액 (조정금액 - 선금공제)"),
+                                               QStringLiteral(" : ")))};
             QVERIFY2(paper == out.screen, what + ": " + toString(paper) + " / screen " + toString(out.screen));
         }
     }

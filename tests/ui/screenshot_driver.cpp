@@ -7,24 +7,24 @@
 // Each tab has its own fill function: extend the one of your tab so that the picture shows it in
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
 
-#include "scripted_prompts.h"
 #include "case/engine_input.h"
+#include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/service/service_contract_tab.h"
+#include "ui/shell/app.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/qt_korean.h"
-#include "ui/service/service_contract_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
@@ -55,9 +55,9 @@ void fill_index_tab(App& app) {
     IndexAdjustmentTab& tab = *app.index_tab();
     tab.set_net_cost_text(QStringLiteral("1000"));
     tab.set_applicable_price_base_text(QStringLiteral("800"));
-    const std::pair<const char*, const char*> aux[] = {
-        {"labor_cost_amount", "300"}, {"direct_labor_cost", "250"}, {"material_cost", "200"},
-        {"accident_rate", "0.0373"},  {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
+    const std::pair<const char*, const char*> aux[] = {{"labor_cost_amount", "300"}, {"direct_labor_cost", "250"},
+                                                       {"material_cost", "200"},     {"accident_rate", "0.0373"},
+                                                       {"safety_rate", "0.0203"},    {"labor_compare_index", "105"}};
     for (const auto& [key, text] : aux) tab.set_aux_text(QString::fromLatin1(key), QString::fromLatin1(text));
     tab.set_entry({CostCategory::A, "300", "100", "105"});
     tab.set_entry({CostCategory::D, "200", "110", "113.7"});
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    semir::ui::testing::ScriptedPrompts prompts;  // no box may block an unattended run
+    semir::ui::testing::ScriptedPrompts prompts;               // no box may block an unattended run
     const semir::test::TempDir settings("semir-screenshots");  // no recent list or autosave of the user's
     semir::ui::MainWindow window(prompts, settings.path());
     if (argc == 3) {

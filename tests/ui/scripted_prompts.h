@@ -12,28 +12,24 @@
 namespace semir::ui::testing {
 
 struct RecordedPrompt {
-    QString kind;   // "information", "warning", "error", "yes_no", "choice", "open_file", "save_file"
+    QString kind;  // "information", "warning", "error", "yes_no", "choice", "open_file", "save_file"
     QString title;
-    QString text;   // message text; for file dialogs the type list, suffix and proposed name
+    QString text;         // message text; for file dialogs the type list, suffix and proposed name
     QStringList answers;  // the answers offered by a "choice"
 };
 
 class ScriptedPrompts final : public Prompts {
 public:
     std::vector<RecordedPrompt> recorded;
-    std::deque<bool> yes_no_answers;                     // default: no
-    std::deque<std::optional<QString>> file_answers;     // default: cancelled
-    std::deque<int> choice_answers;                       // default: the escape answer
+    std::deque<bool> yes_no_answers;                  // default: no
+    std::deque<std::optional<QString>> file_answers;  // default: cancelled
+    std::deque<int> choice_answers;                   // default: the escape answer
 
     void information(QWidget*, const QString& title, const QString& text) override {
         record("information", title, text);
     }
-    void warning(QWidget*, const QString& title, const QString& text) override {
-        record("warning", title, text);
-    }
-    void error(QWidget*, const QString& title, const QString& text) override {
-        record("error", title, text);
-    }
+    void warning(QWidget*, const QString& title, const QString& text) override { record("warning", title, text); }
+    void error(QWidget*, const QString& title, const QString& text) override { record("error", title, text); }
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override {
         record("yes_no", title, text);
         if (yes_no_answers.empty()) return false;

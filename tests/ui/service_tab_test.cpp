@@ -5,9 +5,9 @@
 #include "readable_headings.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/shell/app.h"
 #include "xlsx_read_back.h"
 
 #include <QApplication>
@@ -37,12 +37,10 @@ namespace {
 using Fields = std::vector<std::pair<const char*, QString>>;
 
 // The single job of the worked example: two person-months surveyed at 200 then 220, booked at 100.
-const Fields kWorkedJob = {{"name_entry", QStringLiteral("상주기술자(건설)")},
-                           {"unit_entry", QString()},
-                           {"total_quantity_entry", QStringLiteral("2")},
-                           {"contract_time_price_entry", QStringLiteral("200")},
-                           {"contract_book_price_entry", QStringLiteral("100")},
-                           {"adjustment_time_price_entry", QStringLiteral("220")}};
+const Fields kWorkedJob = {
+    {"name_entry", QStringLiteral("상주기술자(건설)")},   {"unit_entry", QString()},
+    {"total_quantity_entry", QStringLiteral("2")},        {"contract_time_price_entry", QStringLiteral("200")},
+    {"contract_book_price_entry", QStringLiteral("100")}, {"adjustment_time_price_entry", QStringLiteral("220")}};
 const Fields kWorkedExpense = {{"name_entry", QStringLiteral("현장체재비")}, {"rate_entry", QStringLiteral("0.03")}};
 
 const QString kWorkedSummary = QStringLiteral(
@@ -114,10 +112,16 @@ private:
     static void press_ok(QDialog& dialog) { child<QPushButton>(&dialog, "ok_button")->click(); }
 
     void add_job(const Fields& fields) const {
-        with_form("add_personnel_button", [&](QDialog& dialog) { fill(dialog, fields); press_ok(dialog); });
+        with_form("add_personnel_button", [&](QDialog& dialog) {
+            fill(dialog, fields);
+            press_ok(dialog);
+        });
     }
     void add_expense(const Fields& fields) const {
-        with_form("add_direct_expense_button", [&](QDialog& dialog) { fill(dialog, fields); press_ok(dialog); });
+        with_form("add_direct_expense_button", [&](QDialog& dialog) {
+            fill(dialog, fields);
+            press_ok(dialog);
+        });
     }
     // The worked example typed in full and calculated once.
     void calculate_worked_example() const {
@@ -156,8 +160,9 @@ private slots:
         QCOMPARE(tab().vat_rate_text(), QStringLiteral("0.1"));
         QCOMPARE(tab().summary(), QStringLiteral("아직 계산하지 않았습니다."));
         QVERIFY(tab().trackings().empty() && tab().direct_expense_items().empty() && !tab().last_full_result());
-        const QStringList job_headings = {"직종명", "단위", "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)",
-                                          "조정기준일단가(C)", "계획투입", "실투입", "기성누계"};
+        const QStringList job_headings = {
+            "직종명",   "단위",   "전체수량(D)", "계약체결단가(A)", "계약내역서단가(B)", "조정기준일단가(C)",
+            "계획투입", "실투입", "기성누계"};
         QCOMPARE(tab().tree()->topLevelItemCount(), 0);
         QCOMPARE(tab().tree()->columnCount(), job_headings.size());
         for (int i = 0; i < job_headings.size(); ++i) {
@@ -183,7 +188,8 @@ private slots:
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
             QCOMPARE(child<QLineEdit>(&dialog, "unit_entry")->text(), QStringLiteral("개월"));
             QCOMPARE(child<QLineEdit>(&dialog, "total_quantity_entry")->text(), QString());
-            for (const char* performed : {"planned_quantity_entry", "actual_quantity_entry", "completed_quantity_entry"})
+            for (const char* performed :
+                 {"planned_quantity_entry", "actual_quantity_entry", "completed_quantity_entry"})
                 QCOMPARE(child<QLineEdit>(&dialog, performed)->text(), QStringLiteral("0"));
             fill(dialog, {{"name_entry", QStringLiteral("  상주기술자(건설) ")},
                           {"unit_entry", QStringLiteral("   ")},
@@ -211,8 +217,8 @@ private slots:
         QCOMPARE(QString::fromStdString(first.unit), QStringLiteral("개월"));
         QCOMPARE(first.contract_time_price, std::string("7106594"));
         QCOMPARE(first.planned_quantity, std::string("0"));
-        QCOMPARE(row_texts(tab().tree(), 0), (QStringList{"상주기술자(건설)", "개월", "143.50", "7106594", "7106594",
-                                                        "7387736", "0", "1.5", "0"}));
+        QCOMPARE(row_texts(tab().tree(), 0),
+                 (QStringList{"상주기술자(건설)", "개월", "143.50", "7106594", "7106594", "7387736", "0", "1.5", "0"}));
         QCOMPARE(identifiers(tab().tree()), (QStringList{"0", "1"}));
         // A rate of 3 is accepted as it stands: 300 % of the direct labour cost.
         QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"현장체재비", "3"}));
@@ -236,8 +242,10 @@ private slots:
     // A fall before the period has run: a negative K, "감액", an unmet period and its warning line.
     void summary_of_a_fall_lists_the_warnings() {
         set_panel("adjustment_base_date_entry", QStringLiteral("2024-02-01"));
-        add_job({{"name_entry", QStringLiteral("상주기술자(건설)")}, {"total_quantity_entry", QStringLiteral("2")},
-                 {"contract_time_price_entry", QStringLiteral("200")}, {"contract_book_price_entry", QStringLiteral("100")},
+        add_job({{"name_entry", QStringLiteral("상주기술자(건설)")},
+                 {"total_quantity_entry", QStringLiteral("2")},
+                 {"contract_time_price_entry", QStringLiteral("200")},
+                 {"contract_book_price_entry", QStringLiteral("100")},
                  {"adjustment_time_price_entry", QStringLiteral("180")}});
         add_expense(kWorkedExpense);
         press("calculate_button");
@@ -265,7 +273,8 @@ private slots:
             QCOMPARE(child<QLineEdit>(&dialog, "name_entry")->text(), QStringLiteral("나"));
             QCOMPARE(child<QLineEdit>(&dialog, "total_quantity_entry")->text(), QStringLiteral("20"));
             QCOMPARE(child<QLineEdit>(&dialog, "planned_quantity_entry")->text(), QStringLiteral("0"));
-            fill(dialog, {{"name_entry", QStringLiteral("나2")}, {"adjustment_time_price_entry", QStringLiteral("230.5")}});
+            fill(dialog,
+                 {{"name_entry", QStringLiteral("나2")}, {"adjustment_time_price_entry", QStringLiteral("230.5")}});
             press_ok(dialog);
         });
         QCOMPARE(QString::fromStdString(tab().trackings()[1].name), QStringLiteral("나2"));
@@ -305,19 +314,30 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString job = QStringLiteral("add_personnel_button");
         const QString expense = QStringLiteral("add_direct_expense_button");
-        QTest::newRow("blank job title") << job << "name_entry" << "   " << "직종명을 입력해주세요";
-        QTest::newRow("total not a number") << job << "total_quantity_entry" << "2개월"
+        QTest::newRow("blank job title") << job << "name_entry"
+                                         << "   "
+                                         << "직종명을 입력해주세요";
+        QTest::newRow("total not a number") << job << "total_quantity_entry"
+                                            << "2개월"
                                             << "전체 투입수량(D)에는 숫자만 입력해주세요";
-        QTest::newRow("empty C") << job << "adjustment_time_price_entry" << ""
+        QTest::newRow("empty C") << job << "adjustment_time_price_entry"
+                                 << ""
                                  << "조정기준일조사단가(C)에는 숫자만 입력해주세요";
-        QTest::newRow("blank planned quantity") << job << "planned_quantity_entry" << " "
+        QTest::newRow("blank planned quantity") << job << "planned_quantity_entry"
+                                                << " "
                                                 << "계획투입수량에는 숫자만 입력해주세요";
-        QTest::newRow("completed as infinity") << job << "completed_quantity_entry" << "Infinity"
+        QTest::newRow("completed as infinity") << job << "completed_quantity_entry"
+                                               << "Infinity"
                                                << "기성누계수량에는 숫자만 입력해주세요";
-        QTest::newRow("zero A") << job << "contract_time_price_entry" << "0.00"
+        QTest::newRow("zero A") << job << "contract_time_price_entry"
+                                << "0.00"
                                 << "계약체결당시조사단가(A)는 0이 될 수 없습니다";
-        QTest::newRow("blank expense name") << expense << "name_entry" << " " << "항목명을 입력해주세요";
-        QTest::newRow("rate with a stray percent sign") << expense << "rate_entry" << "%3" << "비율에는 숫자만 입력해주세요";
+        QTest::newRow("blank expense name") << expense << "name_entry"
+                                            << " "
+                                            << "항목명을 입력해주세요";
+        QTest::newRow("rate with a stray percent sign") << expense << "rate_entry"
+                                                        << "%3"
+                                                        << "비율에는 숫자만 입력해주세요";
     }
     void refused_forms_stay_open_with_their_entries() {
         QFETCH(QString, button);
@@ -336,7 +356,9 @@ private slots:
             QCOMPARE(prompts_.last().text, message);
             QCOMPARE(child<QLineEdit>(&dialog, entry.toLatin1().constData())->text(), text);
             QCOMPARE(child<QLineEdit>(&dialog, "name_entry")->text(),
-                     entry == QStringLiteral("name_entry") ? text : (is_job ? kWorkedJob[0].second : kWorkedExpense[0].second));
+                     entry == QStringLiteral("name_entry")
+                         ? text
+                         : (is_job ? kWorkedJob[0].second : kWorkedExpense[0].second));
         });
         QVERIFY(tab().trackings().empty() && tab().direct_expense_items().empty());
         QCOMPARE(tab().tree()->topLevelItemCount() + tab().de_tree()->topLevelItemCount(), 0);
@@ -373,14 +395,24 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("edit job") << "edit_personnel_button" << "information" << "먼저 표에서 직종 행을 선택해주세요.";
-        QTest::newRow("delete job") << "delete_personnel_button" << "information" << "먼저 표에서 직종 행을 선택해주세요.";
-        QTest::newRow("edit expense") << "edit_direct_expense_button" << "information"
+        QTest::newRow("edit job") << "edit_personnel_button"
+                                  << "information"
+                                  << "먼저 표에서 직종 행을 선택해주세요.";
+        QTest::newRow("delete job") << "delete_personnel_button"
+                                    << "information"
+                                    << "먼저 표에서 직종 행을 선택해주세요.";
+        QTest::newRow("edit expense") << "edit_direct_expense_button"
+                                      << "information"
                                       << "먼저 표에서 직접경비 항목을 선택해주세요.";
-        QTest::newRow("delete expense") << "delete_direct_expense_button" << "information"
+        QTest::newRow("delete expense") << "delete_direct_expense_button"
+                                        << "information"
                                         << "먼저 표에서 직접경비 항목을 선택해주세요.";
-        QTest::newRow("calculate with expenses only") << "calculate_button" << "warning" << "먼저 직종/인원 행을 추가해주세요.";
-        QTest::newRow("export before calculating") << "export_button" << "warning" << "먼저 계산하기를 눌러주세요.";
+        QTest::newRow("calculate with expenses only") << "calculate_button"
+                                                      << "warning"
+                                                      << "먼저 직종/인원 행을 추가해주세요.";
+        QTest::newRow("export before calculating") << "export_button"
+                                                   << "warning"
+                                                   << "먼저 계산하기를 눌러주세요.";
     }
     void hints_when_nothing_to_act_on() {
         QFETCH(QString, button);
@@ -439,17 +471,33 @@ private slots:
         QTest::addColumn<bool>("zero_book_price");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty overhead rate") << "" << "" << "overhead_rate_entry" << "" << false << "입력 오류"
+        QTest::newRow("empty overhead rate") << ""
+                                             << ""
+                                             << "overhead_rate_entry"
+                                             << "" << false << "입력 오류"
                                              << "제경비율에는 숫자만 입력해주세요";
-        QTest::newRow("bad technical fee") << "" << "" << "technical_fee_rate_entry" << "14.5%%" << false << "입력 오류"
+        QTest::newRow("bad technical fee") << ""
+                                           << ""
+                                           << "technical_fee_rate_entry"
+                                           << "14.5%%" << false << "입력 오류"
                                            << "기술료율에는 숫자만 입력해주세요";
-        QTest::newRow("bad VAT") << "" << "" << "vat_rate_entry" << "0.1.0" << false << "입력 오류"
+        QTest::newRow("bad VAT") << ""
+                                 << ""
+                                 << "vat_rate_entry"
+                                 << "0.1.0" << false << "입력 오류"
                                  << "부가세율에는 숫자만 입력해주세요";
         // The panel is asked before the rates are read.
-        QTest::newRow("panel before rates") << "adjustment_base_date_entry" << "" << "overhead_rate_entry" << "x"
-                                            << false << "입력 오류" << "조정기준일을(를) 입력해주세요 (예: 2024-03-15)";
-        QTest::newRow("engine: zero base") << "" << "" << "" << "" << true << "계산 오류"
-                                           << "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요";
+        QTest::newRow("panel before rates") << "adjustment_base_date_entry"
+                                            << ""
+                                            << "overhead_rate_entry"
+                                            << "x" << false << "입력 오류"
+                                            << "조정기준일을(를) 입력해주세요 (예: 2024-03-15)";
+        QTest::newRow("engine: zero base")
+            << ""
+            << ""
+            << ""
+            << "" << true << "계산 오류"
+            << "물가변동적용대가(계약내역서 기준 금액 합계)가 0입니다 — 인건비 단가/수량을 확인해주세요";
     }
     void failed_calculation_keeps_everything() {
         QFETCH(QString, panel_entry);
@@ -508,12 +556,14 @@ private slots:
         QCOMPARE(prompts_.recorded[0].kind, QStringLiteral("choice"));
         QCOMPARE(prompts_.recorded[1].kind, QStringLiteral("save_file"));
         QCOMPARE(prompts_.recorded[1].title, QString());
-        QCOMPARE(prompts_.recorded[1].text, QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|바뀐 용역명_용역_물가변동_조정요구서.xlsx"));
+        QCOMPARE(prompts_.recorded[1].text,
+                 QStringLiteral("Excel 파일 (*.xlsx)|.xlsx|바뀐 용역명_용역_물가변동_조정요구서.xlsx"));
         QCOMPARE(prompts_.last().kind, QStringLiteral("information"));
         QCOMPARE(prompts_.last().title, QStringLiteral("완료"));
-        QCOMPARE(prompts_.last().text,
-                 QStringLiteral("저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
-                     .arg(QString::fromStdString(path.string())));
+        QCOMPARE(
+            prompts_.last().text,
+            QStringLiteral("저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
+                .arg(QString::fromStdString(path.string())));
         QVERIFY(std::filesystem::exists(path));
 
         const semir::test::XlsxPackage workbook(path);
@@ -535,10 +585,13 @@ private slots:
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("missing_folder");
         QTest::addColumn<QString>("message");
-        QTest::newRow("cancelled") << "" << "" << true << false << "";
-        QTest::newRow("panel refuses") << "contract_date_entry" << "2024/01-15" << false << false
+        QTest::newRow("cancelled") << ""
+                                   << "" << true << false << "";
+        QTest::newRow("panel refuses") << "contract_date_entry"
+                                       << "2024/01-15" << false << false
                                        << "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)";
-        QTest::newRow("folder missing") << "" << "" << false << true << "";
+        QTest::newRow("folder missing") << ""
+                                        << "" << false << true << "";
     }
     void export_failures_keep_the_result() {
         QFETCH(QString, panel_entry);
@@ -554,8 +607,10 @@ private slots:
         // A changed panel makes the result stale: the old one is written, as asked.
         const std::size_t asked = panel_entry.isEmpty() ? 0 : 1;
         if (asked != 0) prompts_.choice_answers.push_back(1);
-        if (cancel) prompts_.file_answers.push_back(std::nullopt);
-        else prompts_.file_answers.push_back(QString::fromStdString(path.string()));
+        if (cancel)
+            prompts_.file_answers.push_back(std::nullopt);
+        else
+            prompts_.file_answers.push_back(QString::fromStdString(path.string()));
 
         press("export_button");
         if (cancel) {

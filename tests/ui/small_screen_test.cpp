@@ -97,8 +97,8 @@ private slots:
                     auto* calculate = shown->findChild<QPushButton*>("calculate_button");
                     QVERIFY(calculate);
                     QTest::mouseClick(calculate, Qt::LeftButton);
-                    QVERIFY2(prompts.recorded.empty(), qPrintable(prompts.recorded.empty() ? QString()
-                                                                                           : prompts.last().text));
+                    QVERIFY2(prompts.recorded.empty(),
+                             qPrintable(prompts.recorded.empty() ? QString() : prompts.last().text));
                 }
                 QTest::qWait(20);
                 QList<QWidget*> controls;
@@ -108,10 +108,10 @@ private slots:
                 for (QWidget* control : controls) {
                     if (!control->isVisible() || control->window() != &main) continue;
                     const QString where = cut_off(control, &main);
-                    QVERIFY2(where.isEmpty(), qPrintable(QStringLiteral("page %1%2: %3")
-                                                            .arg(page)
-                                                            .arg(calculated ? " calculated" : "")
-                                                            .arg(where)));
+                    QVERIFY2(
+                        where.isEmpty(),
+                        qPrintable(
+                            QStringLiteral("page %1%2: %3").arg(page).arg(calculated ? " calculated" : "").arg(where)));
                     ++checked;
                 }
                 // The panel's fields and the page's own actions were among those seen.
@@ -141,9 +141,10 @@ private slots:
         const semir::test::TempDir settings("semir-small-screen-minimum");
         MainWindow main(prompts, settings.path());
         const QSize smallest = window_on({1366, 768});
-        QVERIFY2(main.minimumSizeHint().width() <= smallest.width() &&
-                     main.minimumSizeHint().height() <= smallest.height(),
-                 qPrintable(QStringLiteral("%1x%2").arg(main.minimumSizeHint().width()).arg(main.minimumSizeHint().height())));
+        QVERIFY2(
+            main.minimumSizeHint().width() <= smallest.width() && main.minimumSizeHint().height() <= smallest.height(),
+            qPrintable(
+                QStringLiteral("%1x%2").arg(main.minimumSizeHint().width()).arg(main.minimumSizeHint().height())));
     }
 };
 

@@ -4,8 +4,8 @@
 #include "every_method_case.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "ui/shell/app.h"
 #include "ui/report/report_tab.h"
+#include "ui/shell/app.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -19,8 +19,8 @@
 
 namespace fs = std::filesystem;
 using semir::Decimal;
-using semir::ui::App;
 using semir::Method;
+using semir::ui::App;
 using semir::ui::testing::ScriptedPrompts;
 
 namespace {
@@ -112,7 +112,8 @@ private slots:
         QTest::addColumn<QString>("export_button");
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("input_refused");
-        for (const char* button : {"item:export_button", "report:export_combined_button", "report:item_review_button"}) {
+        for (const char* button :
+             {"item:export_button", "report:export_combined_button", "report:item_review_button"}) {
             QTest::addRow("%s, 다시 계산", button) << QString::fromLatin1(button) << 0 << false;
             QTest::addRow("%s, 이전 결과로 저장", button) << QString::fromLatin1(button) << 1 << false;
             QTest::addRow("%s, 취소", button) << QString::fromLatin1(button) << 2 << false;
@@ -143,12 +144,14 @@ private slots:
         click(parts[0] == "item" ? static_cast<QWidget*>(app->item_tab()) : app->report_tab(), qPrintable(parts[1]));
 
         QCOMPARE(prompts.recorded.front().kind, QStringLiteral("choice"));
-        QVERIFY(prompts.recorded.front().text.startsWith(QStringLiteral("품목조정율 결과를 계산한 뒤에 입력값이 바뀌었습니다.")));
+        QVERIFY(prompts.recorded.front().text.startsWith(
+            QStringLiteral("품목조정율 결과를 계산한 뒤에 입력값이 바뀌었습니다.")));
         QCOMPARE(prompts.recorded.front().answers, (QStringList{"다시 계산", "이전 결과로 저장", "취소"}));
         const bool written = answer == 1 || (answer == 0 && !input_refused);
         QCOMPARE(fs::exists(target), written);
-        QCOMPARE(prompts.last().title, written ? QStringLiteral("완료")
-                                               : input_refused ? QStringLiteral("입력 오류") : QStringLiteral("안내"));
+        QCOMPARE(prompts.last().title, written         ? QStringLiteral("완료")
+                                       : input_refused ? QStringLiteral("입력 오류")
+                                                       : QStringLiteral("안내"));
         const bool recalculated = answer == 0 && !input_refused;
         QCOMPARE(app->results().is_stale(Method::item), !recalculated);
         QCOMPARE(app->results().last_item_result()->adjustment_rate_k == old_k, !recalculated);

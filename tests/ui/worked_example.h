@@ -6,8 +6,8 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
-#include "ui/common_panel/common_input_panel.h"
 #include "support/dates.h"
+#include "ui/common_panel/common_input_panel.h"
 
 namespace semir::ui::testing {
 

@@ -55,11 +55,9 @@ fs::path install_program(const semir::test::TempDir& root, const fs::path& stand
 }
 
 std::vector<std::string> program_environment(const LoopbackServer& server, const semir::test::PublisherKey& key) {
-    return {"SEMIR_UPDATE_BASE_URL=" + server.base_url(),
-            "SEMIR_TEST_UPDATE_PUBLIC_KEY=" + key.public_hex(),
+    return {"SEMIR_UPDATE_BASE_URL=" + server.base_url(), "SEMIR_TEST_UPDATE_PUBLIC_KEY=" + key.public_hex(),
             "SEMIR_TEST_UPDATE_CA_FILE=" + semir::test::test_tls_identity().authority.string(),
-            "QT_QPA_PLATFORM=offscreen",
-            "no_proxy=*",
+            "QT_QPA_PLATFORM=offscreen", "no_proxy=*",
             // As an AppImage's runtime would have set it: the new version must not inherit it.
             "ARGV0=launcher-set"};
 }
@@ -88,12 +86,13 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
     const semir::test::ProcessResult run = semir::test::run_process({program.string()}, options);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(run.out,
-              "yes_no|업데이트 안내|새 버전(0.6.0)이 있습니다. (현재 버전: " + std::string(semir::build_settings::version) +
-                  ")\\n새 기능\\n\\n지금 자동으로 "
-              "업데이트하시겠습니까?\n"
-              "information|업데이트 준비 완료|새 버전(0.6.0) 다운로드를 완료했습니다.\\n확인을 누르면 프로그램이 "
-              "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다.\n");
+    EXPECT_EQ(
+        run.out,
+        "yes_no|업데이트 안내|새 버전(0.6.0)이 있습니다. (현재 버전: " + std::string(semir::build_settings::version) +
+            ")\\n새 기능\\n\\n지금 자동으로 "
+            "업데이트하시겠습니까?\n"
+            "information|업데이트 준비 완료|새 버전(0.6.0) 다운로드를 완료했습니다.\\n확인을 누르면 프로그램이 "
+            "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다.\n");
 
     const fs::path marker = folder / "new_version_started.marker";
     ASSERT_TRUE(eventually([&] { return fs::exists(marker) && !read_file(marker).empty(); }));
@@ -136,10 +135,8 @@ TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
     options.environment.push_back("QT_QPA_PLATFORM=minimal");
     options.working_directory = folder.string();
     options.timeout = std::chrono::seconds(180);  // a first run of Wine creates its prefix
-    const semir::test::ProcessResult run =
-        semir::test::run_process({"/bin/bash", std::string(SEMIR_SOURCE_DIR) + "/scripts/windows/wine-run.sh",
-                                  program.string()},
-                                 options);
+    const semir::test::ProcessResult run = semir::test::run_process(
+        {"/bin/bash", std::string(SEMIR_SOURCE_DIR) + "/scripts/windows/wine-run.sh", program.string()}, options);
     ASSERT_FALSE(run.timed_out) << run.out << run.err;
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_NE(run.out.find("information|업데이트 준비 완료|"), std::string::npos) << run.out;

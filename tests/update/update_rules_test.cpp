@@ -32,7 +32,8 @@ using semir::update::read_update_offer;
 TEST(UpdateManifest, OffersAnyOtherPublishedVersionAndNothingElse) {
     const std::string offer_060 =
         "새 버전(0.6.0)이 있습니다. (현재 버전: 0.5.0)\n표 서식 개선\n\n지금 자동으로 업데이트하시겠습니까?";
-    const std::string no_notice_060 = "새 버전(0.6.0)이 있습니다. (현재 버전: 0.5.0)\n\n\n지금 자동으로 업데이트하시겠습니까?";
+    const std::string no_notice_060 =
+        "새 버전(0.6.0)이 있습니다. (현재 버전: 0.5.0)\n\n\n지금 자동으로 업데이트하시겠습니까?";
     const struct {
         const char* manifest;
         std::optional<std::string> offered;  // the offer text, absent when nothing is offered
@@ -235,8 +236,8 @@ TEST(SwapLaunch, TheNewVersionDoesNotInheritTheLaunchersVariables) {
           "QT_QPA_PLATFORM=offscreen", "EMPTY=", "LANG=ko_KR.UTF-8"},
          {"HOME=/home/a", "LD_LIBRARY_PATH=/opt/lib", "QT_QPA_PLATFORM=offscreen", "EMPTY=", "LANG=ko_KR.UTF-8"}},
         {"from an AppImage: its folders leave the search paths, the user's stay",
-         {"APPDIR=/tmp/.mount_semirAb/", "APPIMAGE=/home/a/semir.AppImage", "ARGV0=./semir.AppImage",
-          "OWD=/home/a", "PATH=/tmp/.mount_semirAb/usr/bin:/usr/local/bin:/usr/bin",
+         {"APPDIR=/tmp/.mount_semirAb/", "APPIMAGE=/home/a/semir.AppImage", "ARGV0=./semir.AppImage", "OWD=/home/a",
+          "PATH=/tmp/.mount_semirAb/usr/bin:/usr/local/bin:/usr/bin",
           "LD_LIBRARY_PATH=/tmp/.mount_semirAb/usr/lib:/tmp/.mount_semirAbc/lib:/opt/lib",
           "QT_PLUGIN_PATH=/tmp/.mount_semirAb/usr/plugins", "XDG_DATA_DIRS=/tmp/.mount_semirAb/usr/share/:/usr/share",
           "HOME=/home/a", "MY_PATH=/tmp/.mount_semirAb/keep"},
@@ -249,8 +250,8 @@ TEST(SwapLaunch, TheNewVersionDoesNotInheritTheLaunchersVariables) {
 }
 
 TEST(SwapLaunch, ScriptIsRunByTheShellWithPathsAsSeparateArguments) {
-    const semir::update::SwapLaunch launch{"/opt/세 미르/_update_apply.sh", "/opt/세 미르/세미르",
-                                           "/opt/세 미르/_update_new", "/opt/세 미르", {}};
+    const semir::update::SwapLaunch launch{
+        "/opt/세 미르/_update_apply.sh", "/opt/세 미르/세미르", "/opt/세 미르/_update_new", "/opt/세 미르", {}};
     EXPECT_EQ(semir::update::swap_command(launch, 4242),
               (std::vector<std::string>{"/bin/sh", "/opt/세 미르/_update_apply.sh", "/opt/세 미르/세미르",
                                         "/opt/세 미르/_update_new", "4242"}));

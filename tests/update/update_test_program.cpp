@@ -28,7 +28,9 @@ namespace {
 
 class AnsweringPrompts final : public semir::ui::Prompts {
 public:
-    void information(QWidget*, const QString& title, const QString& text) override { print("information", title, text); }
+    void information(QWidget*, const QString& title, const QString& text) override {
+        print("information", title, text);
+    }
     void warning(QWidget*, const QString& title, const QString& text) override { print("warning", title, text); }
     void error(QWidget*, const QString& title, const QString& text) override { print("error", title, text); }
     bool ask_yes_no(QWidget*, const QString& title, const QString& text) override {

@@ -168,10 +168,9 @@ private slots:
         QTest::newRow("no entry") << 200 << R"({"semir2": {"version": "0.6.0"}})" << true << false;
         QTest::newRow("empty version") << 200 << R"({"semir": {"version": ""}})" << true << false;
         QTest::newRow("not JSON") << 200 << "<html>점검 중</html>" << true << false;
-        QTest::newRow("error status with a manifest body") << 503 << QString::fromStdString(manifest("0.6.0"))
-                                                           << true << false;
-        QTest::newRow("answer after the time-out") << 200 << QString::fromStdString(manifest("0.6.0")) << true
-                                                   << true;
+        QTest::newRow("error status with a manifest body")
+            << 503 << QString::fromStdString(manifest("0.6.0")) << true << false;
+        QTest::newRow("answer after the time-out") << 200 << QString::fromStdString(manifest("0.6.0")) << true << true;
         QTest::newRow("no server") << 200 << "" << false << false;
     }
     void checkStaysSilent() {
@@ -286,12 +285,12 @@ private slots:
         const std::string program = program_bytes(300 * 1024);
         auto routes = publishing(program, f.publisher.sign(program));
         switch (kind) {
-        case 0: routes[kProgramPath].headers = {{"Content-Length", std::to_string(400 * 1024)}}; break;
-        case 1: routes[kProgramPath].status = 500; break;
-        case 3: routes[kSignaturePath].body = f.publisher.sign(program + "!"); break;
-        case 4: routes[kSignaturePath].body = semir::test::PublisherKey().sign(program); break;
-        case 5: routes.erase(kSignaturePath); break;
-        default: break;
+            case 0: routes[kProgramPath].headers = {{"Content-Length", std::to_string(400 * 1024)}}; break;
+            case 1: routes[kProgramPath].status = 500; break;
+            case 3: routes[kSignaturePath].body = f.publisher.sign(program + "!"); break;
+            case 4: routes[kSignaturePath].body = semir::test::PublisherKey().sign(program); break;
+            case 5: routes.erase(kSignaturePath); break;
+            default: break;
         }
         LoopbackServer server(routes, semir::test::test_tls_identity());
         auto settings = f.settings(kind == 2 ? semir::test::unused_loopback_url("https") : server.base_url());
@@ -345,8 +344,9 @@ private slots:
         QCOMPARE(f.prompts.recorded.size(), std::size_t{1});
         QCOMPARE(f.prompts.last().kind, QStringLiteral("information"));
         QCOMPARE(f.prompts.last().title, QStringLiteral("업데이트 준비 완료"));
-        QCOMPARE(f.prompts.last().text, QStringLiteral("새 버전(0.6.0) 다운로드를 완료했습니다.\n확인을 누르면 프로그램이 "
-                                                       "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다."));
+        QCOMPARE(f.prompts.last().text,
+                 QStringLiteral("새 버전(0.6.0) 다운로드를 완료했습니다.\n확인을 누르면 프로그램이 "
+                                "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다."));
         QVERIFY(updater.progress_window() == nullptr);
 
         const fs::path new_file = f.folder / "_update_new";
@@ -382,7 +382,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.prompts.recorded.size(), std::size_t{2}, 60000);
         QCOMPARE(f.prompts.recorded[0].title, QStringLiteral("업데이트 준비 완료"));
         QCOMPARE(f.prompts.recorded[1].title, kFailureTitle);
-        QCOMPARE(f.prompts.recorded[1].text, QStringLiteral("새 버전을 내려받지 못했습니다.\n(스크립트 실행 실패(시험))"));
+        QCOMPARE(f.prompts.recorded[1].text,
+                 QStringLiteral("새 버전을 내려받지 못했습니다.\n(스크립트 실행 실패(시험))"));
         QCOMPARE(f.leftovers(), QStringList());
         QTest::qWait(300);  // longer than the hand-over's 200 ms: the process must not be ended
         QVERIFY(!f.ended);

@@ -10,8 +10,8 @@ namespace semir::cli {
 
 std::span<const Command> program_commands() {
     static constexpr Command table[] = {
-        ITEM_COMMAND,         INDEX_COMMAND,     SERVICE_COMMAND,     COMBINED_COMMAND,
-        CONTRACT_PDF_COMMAND, BREAKDOWN_COMMAND, LABOR_WAGES_COMMAND, MARKET_NOTICES_COMMAND, BASE_DATE_COMMAND,
+        ITEM_COMMAND,      INDEX_COMMAND,       SERVICE_COMMAND,        COMBINED_COMMAND,  CONTRACT_PDF_COMMAND,
+        BREAKDOWN_COMMAND, LABOR_WAGES_COMMAND, MARKET_NOTICES_COMMAND, BASE_DATE_COMMAND,
     };
     return table;
 }

@@ -13,7 +13,8 @@ namespace {
 
 template <const Command& syntax>
 constexpr Command handed_to_readers() {
-    return {syntax.name, syntax.usage, [](Arguments arguments) { return run_in_program(READERS_PROGRAM, syntax.name, arguments); }};
+    return {syntax.name, syntax.usage,
+            [](Arguments arguments) { return run_in_program(READERS_PROGRAM, syntax.name, arguments); }};
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 // semir-cli on Linux: the engine commands compute and print here, and a legacy .xls bill of quantities
 // is read here; whatever writes a workbook or a review opinion, or reads an .xlsx, is handed to
-// semir-cli-documents, and the PDF and web-page readers and the base-date search to semir-cli-readers (hand_over.h). Every
-// command behaves as in the program it is handed to: same arguments, messages and exit status.
+// semir-cli-documents, and the PDF and web-page readers and the base-date search to semir-cli-readers (hand_over.h).
+// Every command behaves as in the program it is handed to: same arguments, messages and exit status.
 
-#include "sources/breakdown_parser.h"
 #include "cli/base_date_command.h"
 #include "cli/command_support.h"
 #include "cli/document_commands.h"
@@ -12,15 +11,17 @@
 #include "cli/hand_over.h"
 #include "cli/institute_commands.h"
 #include "cli/program.h"
-#include "platform/text/path_text.h"
 #include "platform/documents/xls/xls_reader.h"
+#include "platform/text/path_text.h"
+#include "sources/breakdown_parser.h"
 
 namespace semir::cli {
 namespace {
 
 template <const Command& syntax, const char* const& program>
 constexpr Command handed_to() {
-    return {syntax.name, syntax.usage, [](Arguments arguments) { return run_in_program(program, syntax.name, arguments); }};
+    return {syntax.name, syntax.usage,
+            [](Arguments arguments) { return run_in_program(program, syntax.name, arguments); }};
 }
 
 // Printed here unless a file to write is asked for.
@@ -30,9 +31,8 @@ constexpr Command printed_here() {
                 if (names_any_option(arguments, file_options)) {
                     return run_in_program(DOCUMENTS_PROGRAM, syntax.name, arguments);
                 }
-                return run_guarded(syntax.usage, [&] {
-                    print(path_from_utf8(parse_file_arguments(arguments, file_options).input));
-                });
+                return run_guarded(syntax.usage,
+                                   [&] { print(path_from_utf8(parse_file_arguments(arguments, file_options).input)); });
             }};
 }
 

@@ -1,7 +1,7 @@
 #include "platform/documents/atomic_file.h"
 
-#include "platform/text/path_text.h"
 #include "platform/documents/save_failure.h"
+#include "platform/text/path_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -105,15 +105,16 @@ std::filesystem::path create_temporary_beside(const std::filesystem::path& desti
                                               const std::filesystem::path& shown) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate = folder_of(destination) / (L"." + destination.filename().wstring() +
-                                                                          L".semir-" + std::to_wstring(random()));
-        const HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        std::filesystem::path candidate =
+            folder_of(destination) / (L"." + destination.filename().wstring() + L".semir-" + std::to_wstring(random()));
+        const HANDLE file =
+            CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             CloseHandle(file);
             return candidate;
         }
-        if (GetLastError() != ERROR_FILE_EXISTS) throw FileWriteError(save_failure(shown, windows_reason(GetLastError())));
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            throw FileWriteError(save_failure(shown, windows_reason(GetLastError())));
     }
     throw FileWriteError(save_failure(shown, "임시 파일 이름을 정할 수 없습니다"));
 }
@@ -164,9 +165,10 @@ void move_over(const std::filesystem::path& temporary, const std::filesystem::pa
     if (MoveFileExW(temporary.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
     const DWORD error = GetLastError();
     if (held_open_by_another_program(destination)) {
-        throw FileWriteError("다른 프로그램에서 파일을 사용 중이어서 저장할 수 없습니다. 그 프로그램에서 파일을 "
-                             "닫은 뒤 다시 시도해주세요: " +
-                             path_to_utf8(shown));
+        throw FileWriteError(
+            "다른 프로그램에서 파일을 사용 중이어서 저장할 수 없습니다. 그 프로그램에서 파일을 "
+            "닫은 뒤 다시 시도해주세요: " +
+            path_to_utf8(shown));
     }
     throw FileWriteError(save_failure(shown, windows_reason(error)));
 }
@@ -191,7 +193,8 @@ std::filesystem::path file_to_replace(const std::filesystem::path& target) {
         if (S_ISREG(status.st_mode)) return current;
         if (S_ISDIR(status.st_mode)) throw FileWriteError(save_failure(target, save_failure_reason_from_errno(EISDIR)));
         if (!S_ISLNK(status.st_mode)) throw refusal(target, SaveFailureCause::not_a_regular_file);
-        if (links == kMaxLinksFollowed) throw FileWriteError(save_failure(target, save_failure_reason_from_errno(ELOOP)));
+        if (links == kMaxLinksFollowed)
+            throw FileWriteError(save_failure(target, save_failure_reason_from_errno(ELOOP)));
         std::error_code error;
         const std::filesystem::path next = std::filesystem::read_symlink(current, error);
         if (error) throw FileWriteError(save_failure(target, save_failure_reason(error)));
@@ -201,7 +204,7 @@ std::filesystem::path file_to_replace(const std::filesystem::path& target) {
 }
 
 // The mode of the file being replaced, or absent for a new file.
-std::optional<::mode_t> existing_mode(const std::filesystem::path& destination) {
+std::optional< ::mode_t> existing_mode(const std::filesystem::path& destination) {
     struct ::stat existing {};
     if (::stat(destination.c_str(), &existing) == 0) return existing.st_mode & 07777;
     return std::nullopt;
@@ -214,7 +217,7 @@ std::optional<::mode_t> existing_mode(const std::filesystem::path& destination) 
 std::filesystem::path create_temporary_beside(const std::filesystem::path& destination,
                                               const std::filesystem::path& shown) {
     const std::filesystem::path folder = folder_of(destination);
-    const std::optional<::mode_t> mode = existing_mode(destination);
+    const std::optional< ::mode_t> mode = existing_mode(destination);
     thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[17];

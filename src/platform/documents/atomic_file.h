@@ -27,7 +27,6 @@ void replace_file_atomically(const std::filesystem::path& target,
 
 // Writes `bytes` as the whole content of `file`, checking the write, the flush and the close; a
 // short write (a full disk) throws FileWriteError naming `shown` with the Korean reason.
-void write_file_contents(const std::filesystem::path& file, std::string_view bytes,
-                         const std::filesystem::path& shown);
+void write_file_contents(const std::filesystem::path& file, std::string_view bytes, const std::filesystem::path& shown);
 
 }  // namespace semir

@@ -41,7 +41,8 @@ std::optional<std::string> known_reason(const std::error_code& error) {
         return "디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요";
     }
 #endif
-    if (condition == std::errc::no_space_on_device) return "디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요";
+    if (condition == std::errc::no_space_on_device)
+        return "디스크 공간이 부족합니다. 공간을 확보한 뒤 다시 저장해주세요";
     if (condition == std::errc::file_too_large) return "파일이 이 위치에 저장할 수 있는 크기를 넘습니다";
     if (condition == std::errc::is_a_directory) return "같은 이름의 폴더가 있어 파일로 저장할 수 없습니다";
     if (condition == std::errc::filename_too_long) return "파일 경로가 너무 깁니다";
@@ -59,12 +60,12 @@ std::string save_failure_reason(SaveFailureCause cause) {
     switch (cause) {
         case SaveFailureCause::text_too_long_for_cell:
             return "한 셀에 넣을 수 있는 글자 수(32,767자)를 넘는 텍스트가 있습니다";
-        case SaveFailureCause::out_of_memory:
-            return "메모리가 부족합니다";
+        case SaveFailureCause::out_of_memory: return "메모리가 부족합니다";
         case SaveFailureCause::written_short:
             return save_failure_reason(std::make_error_code(std::errc::no_space_on_device));
         case SaveFailureCause::not_a_regular_file:
-            return "장치, 파이프(FIFO), 소켓 같은 특수 파일이라 그 자리에 저장하지 않았습니다. 다른 파일 이름을 골라주세요";
+            return "장치, 파이프(FIFO), 소켓 같은 특수 파일이라 그 자리에 저장하지 않았습니다. 다른 파일 이름을 "
+                   "골라주세요";
         case SaveFailureCause::broken_link:
             return "바로 가기(링크)가 가리키는 파일이 없습니다. 링크를 확인하거나 다른 파일 이름을 골라주세요";
     }

@@ -46,7 +46,8 @@ void write_private_file(const std::filesystem::path& path, std::string_view cont
     }
     replace_file_atomically(path, [&](const std::filesystem::path& temporary) {
         // Narrowed while still empty: the data never sits in a file that others may read.
-        std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::permissions(temporary,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::replace);
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));

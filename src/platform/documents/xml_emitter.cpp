@@ -85,7 +85,8 @@ void XmlEmitter::empty(const char* name, std::initializer_list<XmlAttribute> att
     end();
 }
 
-void XmlEmitter::text_element(const char* name, std::string_view value, std::initializer_list<XmlAttribute> attributes) {
+void XmlEmitter::text_element(const char* name, std::string_view value,
+                              std::initializer_list<XmlAttribute> attributes) {
     start(name, attributes);
     text(value);
     end();
@@ -98,7 +99,8 @@ std::string XmlEmitter::finish() {
         state_->finished = true;
     }
     const xmlChar* content = xmlBufferContent(state_->buffer);
-    return std::string(reinterpret_cast<const char*>(content), static_cast<std::size_t>(xmlBufferLength(state_->buffer)));
+    return std::string(reinterpret_cast<const char*>(content),
+                       static_cast<std::size_t>(xmlBufferLength(state_->buffer)));
 }
 
 }  // namespace semir

@@ -43,7 +43,8 @@ int korean_to_utf8(unsigned char* out, int* out_length, const unsigned char* in,
         MultiByteToWideChar(kKoreanCodePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(taken), nullptr, 0);
     if (wide_length <= 0) return -2;
     std::vector<wchar_t> wide(static_cast<std::size_t>(wide_length));
-    MultiByteToWideChar(kKoreanCodePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(taken), wide.data(), wide_length);
+    MultiByteToWideChar(kKoreanCodePage, MB_ERR_INVALID_CHARS, bytes, static_cast<int>(taken), wide.data(),
+                        wide_length);
     const int written = WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_length, reinterpret_cast<char*>(out),
                                             static_cast<int>(out_size), nullptr, nullptr);
     if (written <= 0) return -2;

@@ -40,7 +40,9 @@ bool starts_name(char c) { return (NAME_BYTES[static_cast<unsigned char>(c)] & S
 // what UTF-8 itself forbids, XML leaves out U+FFFE and U+FFFF.
 std::size_t xml_character_length(std::string_view text, std::size_t at) {
     const std::size_t length = utf8_sequence_length(text, at);
-    if (length == 3 && text[at] == '\xEF' && text[at + 1] == '\xBF' && (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')) return 0;
+    if (length == 3 && text[at] == '\xEF' && text[at + 1] == '\xBF' &&
+        (text[at + 2] == '\xBE' || text[at + 2] == '\xBF'))
+        return 0;
     return length;
 }
 
@@ -128,8 +130,9 @@ std::optional<std::uint32_t> referenced_character(std::string_view name) {
 // Nothing when `raw` holds a byte that is not UTF-8, a character XML does not allow, or a broken
 // reference.
 std::optional<std::string_view> character_data(std::string_view raw, Context context, std::string& out) {
-    const std::array<unsigned char, 256>& classes =
-        context == Context::text ? TEXT_BYTES : context == Context::cdata ? CDATA_BYTES : ATTRIBUTE_BYTES;
+    const std::array<unsigned char, 256>& classes = context == Context::text    ? TEXT_BYTES
+                                                    : context == Context::cdata ? CDATA_BYTES
+                                                                                : ATTRIBUTE_BYTES;
     const std::size_t start = out.size();
     bool changed = false;
     std::size_t kept_from = 0;  // raw[kept_from, i) is still to be copied when the text has changed
@@ -192,7 +195,8 @@ bool is_utf8_xml(std::string_view head) {
         const unsigned char first = static_cast<unsigned char>(head[0]);
         const unsigned char second = static_cast<unsigned char>(head[1]);
         // Byte order marks of UTF-16, or its "<" with a zero byte beside it.
-        if ((first == 0xFE && second == 0xFF) || (first == 0xFF && second == 0xFE) || first == 0 || second == 0) return false;
+        if ((first == 0xFE && second == 0xFF) || (first == 0xFF && second == 0xFE) || first == 0 || second == 0)
+            return false;
     }
     if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
     if (!head.starts_with("<?xml")) return true;
@@ -202,7 +206,8 @@ bool is_utf8_xml(std::string_view head) {
     declaration.remove_prefix(key + std::string_view("encoding").size());
     const std::size_t quote = declaration.find_first_of("\"'");
     if (quote == std::string_view::npos) return true;
-    const std::string_view value = declaration.substr(quote + 1, declaration.find(declaration[quote], quote + 1) - quote - 1);
+    const std::string_view value =
+        declaration.substr(quote + 1, declaration.find(declaration[quote], quote + 1) - quote - 1);
     return equals_ignoring_ascii_case(value, "UTF-8") || equals_ignoring_ascii_case(value, "UTF8");
 }
 
@@ -319,15 +324,18 @@ XmlPartScanner::Step XmlPartScanner::start_tag(const char*& at, const char* end,
         if (p == end) return Step::need_more;
         if (*p != '"' && *p != '\'') return Step::damaged;
         const char* value_begin = p + 1;
-        const char* value_end = static_cast<const char*>(std::memchr(value_begin, *p, static_cast<std::size_t>(end - value_begin)));
+        const char* value_end =
+            static_cast<const char*>(std::memchr(value_begin, *p, static_cast<std::size_t>(end - value_begin)));
         if (value_end == nullptr) return Step::need_more;
         p = value_end + 1;
-        const std::optional<std::string_view> value = character_data(view(value_begin, value_end), Context::attribute, decoded_);
+        const std::optional<std::string_view> value =
+            character_data(view(value_begin, value_end), Context::attribute, decoded_);
         if (!value) return Step::damaged;
         if (attribute == "xmlns" || attribute.starts_with("xmlns:")) continue;  // a namespace declaration
         const std::size_t colon = attribute.find(':');
-        attributes_.push_back(colon == std::string_view::npos ? XmlAttribute{attribute, *value, false}
-                                                              : XmlAttribute{attribute.substr(colon + 1), *value, true});
+        attributes_.push_back(colon == std::string_view::npos
+                                  ? XmlAttribute{attribute, *value, false}
+                                  : XmlAttribute{attribute.substr(colon + 1), *value, true});
     }
     if (open_ends_.empty() && root_seen_) return Step::damaged;  // a second root element
     root_seen_ = true;
@@ -365,7 +373,8 @@ bool XmlPartScanner::text(const char* begin, const char* end, bool cdata, XmlPar
     text_run_bytes_ += static_cast<std::size_t>(end - begin);
     if (text_run_bytes_ > MAX_TOKEN_BYTES) return false;
     decoded_.clear();
-    const std::optional<std::string_view> data = character_data(view(begin, end), cdata ? Context::cdata : Context::text, decoded_);
+    const std::optional<std::string_view> data =
+        character_data(view(begin, end), cdata ? Context::cdata : Context::text, decoded_);
     if (!data) return false;
     if (!data->empty()) handler.on_text(*data);
     return true;

@@ -100,10 +100,10 @@ private:
     std::size_t end_ = 0;    // end of the input held
     bool at_document_start_ = true;
     bool root_seen_ = false;
-    std::string open_names_;             // qualified names of the open elements, one after another
+    std::string open_names_;              // qualified names of the open elements, one after another
     std::vector<std::size_t> open_ends_;  // where each of them ends in open_names_
     std::vector<XmlAttribute> attributes_;
-    std::string decoded_;  // decoded text and attribute values of the current event
+    std::string decoded_;             // decoded text and attribute values of the current event
     std::size_t text_run_bytes_ = 0;  // input bytes of the run of text under way, since the last tag
 };
 

@@ -10,8 +10,8 @@
 #include <string>
 
 #ifdef _WIN32
-#include <windows.h>
 #include <softpub.h>
+#include <windows.h>
 #include <wintrust.h>
 #endif
 
@@ -22,8 +22,9 @@ using PublicKey = std::array<unsigned char, crypto_sign_PUBLICKEYBYTES>;
 
 PublicKey decode_public_key(std::string_view hex) {
     if (hex.empty()) {
-        throw CodeSignatureError("이 프로그램에는 업데이트 서명을 확인할 공개 키가 없어 내려받은 파일을 확인할 수 "
-                                 "없습니다.");
+        throw CodeSignatureError(
+            "이 프로그램에는 업데이트 서명을 확인할 공개 키가 없어 내려받은 파일을 확인할 수 "
+            "없습니다.");
     }
     PublicKey key{};
     std::size_t decoded = 0;

@@ -40,34 +40,31 @@ std::string seconds_text(std::chrono::milliseconds timeout) {
 // Turns a failed transfer into the Korean sentence the user sees.
 [[noreturn]] void throw_transfer_failure(CURLcode code, const std::string& url, const char* error_buffer,
                                          const HttpOptions& options) {
-    std::string detail = (error_buffer != nullptr && error_buffer[0] != '\0') ? error_buffer
-                                                                               : curl_easy_strerror(code);
+    std::string detail = (error_buffer != nullptr && error_buffer[0] != '\0') ? error_buffer : curl_easy_strerror(code);
     const auto masked = [&](const std::string& text) { return mask_secrets(text, options.secrets); };
     switch (code) {
-    case CURLE_OPERATION_TIMEDOUT:
-        throw HttpTimeoutError(masked("서버가 제한 시간(" + seconds_text(options.timeout) +
-                                      ") 안에 응답하지 않았습니다: " + url));
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-    case CURLE_COULDNT_CONNECT:
-        throw HttpError(masked("서버에 연결할 수 없습니다: " + url + " (" + detail + ")"));
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CERTPROBLEM:
-    case CURLE_SSL_CIPHER:
-    case CURLE_SSL_ISSUER_ERROR:
-    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        throw HttpError(masked("서버의 보안 인증서를 확인할 수 없습니다: " + url + " (" + detail + ")"));
-    case CURLE_UNSUPPORTED_PROTOCOL:
-    case CURLE_URL_MALFORMAT:
-        throw HttpError(masked("요청 주소가 올바르지 않거나 허용되지 않은 방식입니다: " + url + " (" + detail +
-                               ")"));
-    case CURLE_TOO_MANY_REDIRECTS:
-        throw HttpError(masked("서버가 다른 주소로 넘기는 횟수가 너무 많습니다: " + url));
-    default:
-        throw HttpError(masked("서버와 통신하지 못했습니다: " + url + " (" + detail + ")"));
+        case CURLE_OPERATION_TIMEDOUT:
+            throw HttpTimeoutError(
+                masked("서버가 제한 시간(" + seconds_text(options.timeout) + ") 안에 응답하지 않았습니다: " + url));
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+        case CURLE_COULDNT_CONNECT: throw HttpError(masked("서버에 연결할 수 없습니다: " + url + " (" + detail + ")"));
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            throw HttpError(masked("서버의 보안 인증서를 확인할 수 없습니다: " + url + " (" + detail + ")"));
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            throw HttpError(
+                masked("요청 주소가 올바르지 않거나 허용되지 않은 방식입니다: " + url + " (" + detail + ")"));
+        case CURLE_TOO_MANY_REDIRECTS:
+            throw HttpError(masked("서버가 다른 주소로 넘기는 횟수가 너무 많습니다: " + url));
+        default: throw HttpError(masked("서버와 통신하지 못했습니다: " + url + " (" + detail + ")"));
     }
 }
 
@@ -167,9 +164,9 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
     transfer.sink = &sink;
     transfer.max_bytes = options.max_body_bytes;
     if (options.max_body_bytes) {
-        transfer.too_large_message = mask_secrets("서버의 응답이 허용된 크기(" + size_text(*options.max_body_bytes) +
-                                                      ")를 넘어 받기를 중단했습니다: " + url,
-                                                  options.secrets);
+        transfer.too_large_message = mask_secrets(
+            "서버의 응답이 허용된 크기(" + size_text(*options.max_body_bytes) + ")를 넘어 받기를 중단했습니다: " + url,
+            options.secrets);
     }
     const char* protocols = options.protocols == HttpProtocols::https_only ? "https" : "http,https";
 
@@ -214,10 +211,10 @@ HttpStreamResult http_get_stream(const std::string& url, const HttpOptions& opti
         char* effective = nullptr;
         curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective);
         const std::string where = effective != nullptr ? effective : url;
-        throw HttpStatusError(mask_secrets("서버가 오류로 응답했습니다 (HTTP " + std::to_string(result.status) +
-                                               "): " + where,
-                                           options.secrets),
-                              result.status);
+        throw HttpStatusError(
+            mask_secrets("서버가 오류로 응답했습니다 (HTTP " + std::to_string(result.status) + "): " + where,
+                         options.secrets),
+            result.status);
     }
     curl_off_t length = -1;
     if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0) {

@@ -8,9 +8,8 @@ namespace semir {
 
 std::optional<std::string> service_base_url(const char* environment_variable, std::string_view built_in) {
     const char* from_environment = std::getenv(environment_variable);
-    std::string address = (from_environment != nullptr && from_environment[0] != '\0')
-                              ? std::string(from_environment)
-                              : std::string(built_in);
+    std::string address = (from_environment != nullptr && from_environment[0] != '\0') ? std::string(from_environment)
+                                                                                       : std::string(built_in);
     while (!address.empty() && address.back() == '/') address.pop_back();
     if (address.empty()) return std::nullopt;
     return address;
@@ -26,7 +25,9 @@ std::optional<std::string> service_address_problem(std::string_view address) {
     const std::size_t slash = rest.find('/');
     const std::string_view host = rest.substr(0, slash);
     const std::string_view path = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
-    const auto host_character = [](unsigned char c) { return std::isalnum(c) != 0 || c == '.' || c == '-' || c == ':'; };
+    const auto host_character = [](unsigned char c) {
+        return std::isalnum(c) != 0 || c == '.' || c == '-' || c == ':';
+    };
     if (host.empty() || host.front() == '.' || host.front() == '-' || host.front() == ':' ||
         !std::all_of(host.begin(), host.end(), host_character)) {
         return "주소의 사이트 이름이 올바르지 않습니다" + example;

@@ -10,8 +10,7 @@ namespace semir {
 
 // The value of `environment_variable` when it is set and not empty, else `built_in`; trailing slashes
 // are removed so that a path starting with "/" can be appended. Absent when neither holds an address.
-[[nodiscard]] std::optional<std::string> service_base_url(const char* environment_variable,
-                                                          std::string_view built_in);
+[[nodiscard]] std::optional<std::string> service_base_url(const char* environment_variable, std::string_view built_in);
 
 // Why `address` cannot serve as a service's base address, or absent when it can: "http://" or
 // "https://", a host (letters, digits, '.', '-', a port after ':') and at most a plain path, nothing

@@ -30,8 +30,6 @@ std::optional<Date> parse_iso_date(std::string_view text) {
     return date;
 }
 
-long long days_between(Date from, Date to) {
-    return (std::chrono::sys_days{to} - std::chrono::sys_days{from}).count();
-}
+long long days_between(Date from, Date to) { return (std::chrono::sys_days{to} - std::chrono::sys_days{from}).count(); }
 
 }  // namespace semir

@@ -128,9 +128,8 @@ u128 drop_digits(u128 c, std::int64_t drop, bool& rest_nonzero) {
 
 // White space that Python strips around a number (str.isspace), as UTF-8.
 constexpr std::array<std::string_view, 19> kWideSpaces = {
-    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-    "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A",
-    "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+    "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+    "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
 
 bool is_ascii_space(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -572,8 +571,8 @@ struct Decimal::Arithmetic {
         return finish_wide(high_negative, scaled, low_exponent);
     }
 
-    static Decimal add_general(bool a_negative, const Int& a, std::int64_t a_exponent, bool b_negative,
-                               const Int& b, std::int64_t b_exponent) {
+    static Decimal add_general(bool a_negative, const Int& a, std::int64_t a_exponent, bool b_negative, const Int& b,
+                               std::int64_t b_exponent) {
         const std::int64_t exponent = std::min(a_exponent, b_exponent);
         const bool a_zero = a == 0;
         const bool b_zero = b == 0;
@@ -622,7 +621,8 @@ struct Decimal::Arithmetic {
     static Decimal divide_small(bool negative, u128 a, std::int64_t a_exponent, u128 b, std::int64_t b_exponent) {
         const int a_digits = kernels::digit_count(a);
         const int b_digits = kernels::digit_count(b);
-        if (b_digits > 19 || a_digits > 38) return divide_general(negative, to_int(a), a_exponent, to_int(b), b_exponent);
+        if (b_digits > 19 || a_digits > 38)
+            return divide_general(negative, to_int(a), a_exponent, to_int(b), b_exponent);
         const std::int64_t ideal_exponent = a_exponent - b_exponent;
         int shift = b_digits - a_digits + static_cast<int>(kPrecision);
         // With that shift the quotient has 29 digits when a's leading digits are not below b's.
@@ -808,10 +808,8 @@ Decimal Decimal::parse(std::string_view text) {
         case ParseStatus::ok:
             if (parsed.is_small) return Arithmetic::make(parsed.negative, parsed.small_coefficient, parsed.exponent);
             return Decimal(parsed.negative, std::move(parsed.coefficient), parsed.exponent);
-        case ParseStatus::not_a_number:
-            fail(quoted_text_message("숫자가 아닙니다", text));
-        case ParseStatus::out_of_range:
-            fail(quoted_text_message("숫자의 범위를 벗어났습니다", text));
+        case ParseStatus::not_a_number: fail(quoted_text_message("숫자가 아닙니다", text));
+        case ParseStatus::out_of_range: fail(quoted_text_message("숫자의 범위를 벗어났습니다", text));
         case ParseStatus::too_many_digits:
             fail("숫자의 자릿수가 너무 많습니다 (최대 " + std::to_string(kMaxDigits) + "자리)");
     }
@@ -852,14 +850,15 @@ void Decimal::append_text(std::string& out) const {
         const std::int64_t shown = left_digits - dotplace;
         exponent_text[0] = 'E';
         exponent_text[1] = shown < 0 ? '-' : '+';
-        const std::uint64_t magnitude = shown < 0 ? 0 - static_cast<std::uint64_t>(shown) : static_cast<std::uint64_t>(shown);
+        const std::uint64_t magnitude =
+            shown < 0 ? 0 - static_cast<std::uint64_t>(shown) : static_cast<std::uint64_t>(shown);
         exponent_length = static_cast<std::size_t>(
             std::to_chars(exponent_text.data() + 2, exponent_text.data() + exponent_text.size(), magnitude).ptr -
             exponent_text.data());
     }
-    const std::size_t body = dotplace <= 0   ? static_cast<std::size_t>(2 - dotplace + len)   // 0.000ddd
-                             : dotplace >= len ? static_cast<std::size_t>(dotplace)           // ddd000
-                                               : static_cast<std::size_t>(len + 1);           // dd.ddd
+    const std::size_t body = dotplace <= 0     ? static_cast<std::size_t>(2 - dotplace + len)  // 0.000ddd
+                             : dotplace >= len ? static_cast<std::size_t>(dotplace)            // ddd000
+                                               : static_cast<std::size_t>(len + 1);            // dd.ddd
     const std::size_t size = (negative_ ? 1 : 0) + body + exponent_length;
     const auto compose = [&](char* at) {
         const auto put = [&at](std::string_view piece) {
@@ -913,9 +912,8 @@ std::string Decimal::format(int decimals, bool thousands_separators) const {
     // Rounded half to even at the last shown place; no limit of 28 digits here.
     const std::int64_t drop = target - exponent_;
     u128 c = 0;
-    const std::string digits = Arithmetic::small(*this, c)
-                                   ? kernels::to_digits(round_half_even(c, drop))
-                                   : round_half_even(*big_, drop).str();
+    const std::string digits =
+        Arithmetic::small(*this, c) ? kernels::to_digits(round_half_even(c, drop)) : round_half_even(*big_, drop).str();
     return fixed_point_text(negative_, digits, target, thousands_separators);
 }
 

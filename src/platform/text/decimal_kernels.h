@@ -72,9 +72,9 @@ inline u128 divide(u128 n, u64 d, u64& remainder) {
 // "Improved division by invariant integers", 2011): two multiplications instead of a hardware
 // division, which is several times slower.
 struct Reciprocal {
-    u64 divisor;     // 10^k shifted left until its top bit is set
-    u64 inverse;     // floor((2^128 - 1) / divisor) - 2^64
-    int shift;       // the normalising shift
+    u64 divisor;  // 10^k shifted left until its top bit is set
+    u64 inverse;  // floor((2^128 - 1) / divisor) - 2^64
+    int shift;    // the normalising shift
 };
 
 inline constexpr std::array<Reciprocal, 20> kReciprocals = [] {

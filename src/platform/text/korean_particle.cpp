@@ -12,7 +12,11 @@ std::u32string code_points(std::string_view text) {
     std::u32string points;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) break;
         char32_t point = length == 1 ? lead : lead & (0x7F >> length);
         for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
@@ -36,9 +40,9 @@ std::optional<Ending> ending_of(char32_t c) {
     if (c >= 0xAC00 && c <= 0xD7A3) return ending_of_syllable(c);
     if (c >= U'0' && c <= U'9') {
         // 영 일 이 삼 사 오 육 칠 팔 구
-        static constexpr Ending digits[] = {Ending::other_consonant, Ending::rieul, Ending::vowel,
-                                            Ending::other_consonant, Ending::vowel, Ending::vowel,
-                                            Ending::other_consonant, Ending::rieul, Ending::rieul, Ending::vowel};
+        static constexpr Ending digits[] = {
+            Ending::other_consonant, Ending::rieul,           Ending::vowel, Ending::other_consonant, Ending::vowel,
+            Ending::vowel,           Ending::other_consonant, Ending::rieul, Ending::rieul,           Ending::vowel};
         return digits[c - U'0'];
     }
     return std::nullopt;
@@ -112,7 +116,8 @@ std::string particle_after(std::string_view word, Particle particle) {
     const std::optional<Ending> ending = last_ending(word);
     if (!ending) return std::string(forms.after_consonant) + "(" + forms.after_vowel + ")";
     // 으로 after a consonant, but 로 after ㄹ as after a vowel (서울로, 길로).
-    const bool consonant = particle == Particle::euro_ro ? *ending == Ending::other_consonant : *ending != Ending::vowel;
+    const bool consonant =
+        particle == Particle::euro_ro ? *ending == Ending::other_consonant : *ending != Ending::vowel;
     return consonant ? forms.after_consonant : forms.after_vowel;
 }
 

@@ -9,11 +9,11 @@
 namespace semir {
 
 enum class Particle {
-    gwa_wa,      // 과 / 와
-    eul_reul,    // 을 / 를
-    i_ga,        // 이 / 가
-    eun_neun,    // 은 / 는
-    euro_ro,     // 으로 / 로
+    gwa_wa,    // 과 / 와
+    eul_reul,  // 을 / 를
+    i_ga,      // 이 / 가
+    eun_neun,  // 은 / 는
+    euro_ro,   // 으로 / 로
 };
 
 // The particle's form after `word`. The last syllable read decides: a parenthesised tail and closing

@@ -82,8 +82,7 @@ inline constexpr int MAX_AMOUNT_PLACES = 6;
 // index method add up to 1 and its coefficients to 1 + K. When `total` cannot be reached by raising
 // each value at most once (it lies outside floor-sum .. floor-sum + count units), each value is simply
 // rounded half away from zero.
-[[nodiscard]] std::vector<Decimal> apportioned(const std::vector<Decimal>& values, int places,
-                                               const Decimal& total);
+[[nodiscard]] std::vector<Decimal> apportioned(const std::vector<Decimal>& values, int places, const Decimal& total);
 
 // The value rounded half away from zero to `places` decimal places (places >= 0).
 [[nodiscard]] Decimal rounded_half_away(const Decimal& value, int places);

@@ -39,10 +39,15 @@ int sequence_length(std::string_view text, std::size_t at) {
 bool is_unicode_space(char32_t c) {
     if (c <= 0x20) return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
     switch (c) {
-        case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200A;
+        case 0x85:
+        case 0xA0:
+        case 0x1680:
+        case 0x2028:
+        case 0x2029:
+        case 0x202F:
+        case 0x205F:
+        case 0x3000: return true;
+        default: return c >= 0x2000 && c <= 0x200A;
     }
 }
 
@@ -92,14 +97,16 @@ std::size_t decode_utf8_at(std::string_view text, std::size_t offset, char32_t* 
 // above ASCII they start with 0xC2 (U+0085, U+00A0), 0xE1 (U+1680), 0xE2 (U+2000..U+205F) or 0xE3
 // (U+3000), and end with 0x80..0x8A, 0x9F, 0xA0, 0xA8, 0xA9 or 0xAF; a Korean syllable mostly not.
 std::string_view trim_unicode_space(std::string_view text) {
-    const auto is_ascii_space = [](unsigned char c) { return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F); };
+    const auto is_ascii_space = [](unsigned char c) {
+        return c == 0x20 || (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x1F);
+    };
     const auto may_start_space = [](unsigned char c) { return c == 0xC2 || (c >= 0xE1 && c <= 0xE3); };
     const auto may_end_space = [](unsigned char c) {
         return c <= 0x8A || c == 0x9F || c == 0xA0 || c == 0xA8 || c == 0xA9 || c == 0xAF;
     };
     while (!text.empty()) {
         const auto first = static_cast<unsigned char>(text.front());
-        const std::size_t length = first < 0x80            ? (is_ascii_space(first) ? 1 : 0)
+        const std::size_t length = first < 0x80             ? (is_ascii_space(first) ? 1 : 0)
                                    : may_start_space(first) ? leading_space_length(text)
                                                             : 0;
         if (length == 0) break;

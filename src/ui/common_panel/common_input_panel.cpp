@@ -4,8 +4,8 @@
 #include "ui/session/result_store.h"
 #include "ui/widgets/date_entry.h"
 #include "ui/widgets/display_format.h"
-#include "ui/widgets/entry_hint.h"
 #include "ui/widgets/display_sizing.h"
+#include "ui/widgets/entry_hint.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -38,16 +38,14 @@ CommonInputPanel::CommonInputPanel(QWidget* parent, ResultStore& results, Prompt
     build_layout();
 
     // Every field enters every method's calculation: a change marks all their results as stale.
-    const auto changed = [this] {
-        results_.note_inputs_changed(InputScope::common);
-    };
+    const auto changed = [this] { results_.note_inputs_changed(InputScope::common); };
     for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
                              last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,
                              reviewer_name_entry_}) {
         connect(entry, &QLineEdit::textChanged, this, changed);
     }
-    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_,
-                                                                          disaster_exception_check_}) {
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_, disaster_exception_check_}) {
         connect(button, &QAbstractButton::toggled, this, changed);
     }
 }
@@ -66,8 +64,8 @@ void CommonInputPanel::build_layout() {
     import_pdf_button_->setObjectName("import_pdf_button");
     import_breakdown_button_ = new QPushButton(QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"), this);
     import_breakdown_button_->setObjectName("import_breakdown_button");
-    QLabel* import_note = grey_label(
-        QStringLiteral("나라장터(G2B) 전자계약서 PDF만 지원 — 스캔본은 자동 인식이 안 됩니다"), this);
+    QLabel* import_note =
+        grey_label(QStringLiteral("나라장터(G2B) 전자계약서 PDF만 지원 — 스캔본은 자동 인식이 안 됩니다"), this);
     import_note->setObjectName("import_note_label");
     import_row->addWidget(import_pdf_button_);
     import_row->addWidget(import_breakdown_button_);
@@ -155,9 +153,7 @@ void CommonInputPanel::build_layout() {
 
 void CommonInputPanel::import_from_contract_pdf() { DocumentImport(*this, prompts_, screen_).from_contract_pdf(); }
 
-void CommonInputPanel::import_from_breakdown_file() {
-    DocumentImport(*this, prompts_, screen_).from_breakdown_file();
-}
+void CommonInputPanel::import_from_breakdown_file() { DocumentImport(*this, prompts_, screen_).from_breakdown_file(); }
 
 LawMode CommonInputPanel::law_mode() const {
     return law_mode_from_value(utf8(law_mode_text_)).value_or(LawMode::LOCAL);

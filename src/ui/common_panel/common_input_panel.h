@@ -3,7 +3,8 @@
 //
 // The panel keeps the texts of its fields as the user typed them and converts nothing until a tab
 // asks for a ContractContext through to_context(), which reads them as the case library does for
-// every program (build_contract_context) and reports the first bad one. The `*_text` accessors read and write those texts (the document import fills them).
+// every program (build_contract_context) and reports the first bad one. The `*_text` accessors read and write those
+// texts (the document import fills them).
 
 #include "calc_engine/common.h"
 #include "case/adjustment_case.h"
@@ -86,7 +87,7 @@ private:
     CaseScreen& screen_;
     QString law_mode_text_;
     QString advance_payment_amount_text_;  // no widget shows or sets it
-    std::string reviewer_title_;  // kept from a case file; no widget
+    std::string reviewer_title_;           // kept from a case file; no widget
 
     QPushButton* import_pdf_button_ = nullptr;
     QPushButton* import_breakdown_button_ = nullptr;

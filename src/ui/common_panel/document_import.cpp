@@ -10,16 +10,16 @@
 
 #include "ui/common_panel/document_import.h"
 
-#include "sources/breakdown_parser.h"
-#include "sources/contract_parser.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "case/breakdown_fill.h"
-#include "ui/widgets/case_screen.h"
-#include "ui/shell/busy_cursor.h"
+#include "sources/breakdown_parser.h"
+#include "sources/contract_parser.h"
 #include "ui/common_panel/common_input_panel.h"
-#include "ui/widgets/display_format.h"
+#include "ui/shell/busy_cursor.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/case_screen.h"
+#include "ui/widgets/display_format.h"
 
 #include <QStringList>
 
@@ -86,9 +86,7 @@ ItemRowsPlacement ask_item_rows_placement(Prompts& prompts, QWidget* parent, std
     }
 }
 
-QString date_or_dash(const std::optional<Date>& date) {
-    return date ? format_date_text(date) : QStringLiteral("-");
-}
+QString date_or_dash(const std::optional<Date>& date) { return date ? format_date_text(date) : QStringLiteral("-"); }
 
 }  // namespace
 
@@ -103,8 +101,7 @@ void DocumentImport::from_contract_pdf() {
     if (!path) return;
 
     QString failure;
-    const auto parsed =
-        read_document<ParsedContract>([&] { return parse_contract_pdf(to_path(*path)); }, failure);
+    const auto parsed = read_document<ParsedContract>([&] { return parse_contract_pdf(to_path(*path)); }, failure);
     if (!parsed) {
         prompts.error(parent, kReadFailedTitle, QStringLiteral("PDF를 여는 중 오류가 발생했습니다.\n") + failure);
         return;
@@ -167,8 +164,8 @@ void DocumentImport::from_contract_pdf() {
 void DocumentImport::from_breakdown_file() {
     Prompts& prompts = prompts_;
     QWidget* const parent = &panel_;
-    const std::optional<QString> path = prompts.open_file(
-        parent, QStringLiteral("도급내역서/단가산출서 선택"), {QStringLiteral("엑셀 파일"), {"*.xls", "*.xlsx"}});
+    const std::optional<QString> path = prompts.open_file(parent, QStringLiteral("도급내역서/단가산출서 선택"),
+                                                          {QStringLiteral("엑셀 파일"), {"*.xls", "*.xlsx"}});
     if (!path) return;
 
     QString failure;
@@ -191,8 +188,9 @@ void DocumentImport::from_breakdown_file() {
     const AdjustmentCase before = screen_.current_case();
     const std::vector<ItemRowTexts> typed_rows = before.item ? before.item->rows : std::vector<ItemRowTexts>{};
     const ItemRowsPlacement placement =
-        parsed->line_items.empty() ? ItemRowsPlacement::replace
-                                   : ask_item_rows_placement(prompts, parent, typed_rows.size(), parsed->line_items.size());
+        parsed->line_items.empty()
+            ? ItemRowsPlacement::replace
+            : ask_item_rows_placement(prompts, parent, typed_rows.size(), parsed->line_items.size());
     if (placement == ItemRowsPlacement::cancel) return;
 
     // The case decides where each figure goes; the tabs then show the sections it changed, as one
@@ -234,9 +232,10 @@ void DocumentImport::from_breakdown_file() {
                       .arg(parsed->line_items.size())
                 : QStringLiteral("품목조정율 탭에 품목 %1건을 등록했습니다").arg(parsed->line_items.size());
         lines << registered +
-                     QStringLiteral(" — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 "
-                                    "일단 계약단가와 동일하게(등락 0%) 채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 "
-                                    "없으니, 실제 조사단가로 각 행을 수정해주세요.");
+                     QStringLiteral(
+                         " — 계약단가(a)만 실제 값이고, 입찰시단가(b)·물가변동시단가(c)는 "
+                         "일단 계약단가와 동일하게(등락 0%) 채워뒀습니다. 이 문서만으로는 현재 시점 단가를 알 수 "
+                         "없으니, 실제 조사단가로 각 행을 수정해주세요.");
     }
     append_warnings(lines, parsed->parse_warnings);
 

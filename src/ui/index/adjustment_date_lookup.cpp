@@ -1,14 +1,14 @@
 #include "ui/index/adjustment_date_lookup.h"
 
 #include "case/engine_input.h"
+#include "platform/network/http_client.h"
 #include "platform/text/clock.h"
 #include "sources/published_index_fetch.h"
-#include "platform/network/http_client.h"
-#include "ui/index/adjustment_date_window.h"
 #include "ui/common_panel/common_input_panel.h"
-#include "ui/widgets/display_format.h"
+#include "ui/index/adjustment_date_window.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/display_format.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -113,8 +113,7 @@ void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInput
 
     AdjustmentDateRun run = run_adjustment_date_search(&tab, input, tab.lookup_transports());
     switch (run.outcome) {
-        case AdjustmentDateRun::Outcome::cancelled:
-            return;  // nothing changed
+        case AdjustmentDateRun::Outcome::cancelled: return;  // nothing changed
         case AdjustmentDateRun::Outcome::lookup_failed:
             // Off line, or not set up yet: the indices the user typed still give this month's K.
             if (prompts.ask_yes_no(&tab, QStringLiteral("조회 오류"),
@@ -128,8 +127,7 @@ void find_adjustment_date(IndexAdjustmentTab& tab, Prompts& prompts, CommonInput
         case AdjustmentDateRun::Outcome::calculation_failed:
             prompts.error(&tab, QStringLiteral("계산 오류"), qtext(run.failure));
             return;
-        case AdjustmentDateRun::Outcome::found:
-            break;
+        case AdjustmentDateRun::Outcome::found: break;
     }
     AdjustmentDateWindow window(
         &tab, std::move(*run.search), prompts,

@@ -3,9 +3,9 @@
 #include "calc_engine/law_rules.h"
 #include "report/adjustment_date_export.h"
 #include "ui/shell/busy_cursor.h"
+#include "ui/shell/prompts.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/k_rate_chart.h"
-#include "ui/shell/prompts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -70,8 +70,9 @@ QString index_text(CostCategory category, const Decimal& value) {
 
 }  // namespace
 
-AdjustmentDateWindow::AdjustmentDateWindow(QWidget* parent, AdjustmentDateSearch search, Prompts& prompts,
-                                           std::function<void(const AdjustmentDateSearch&, const AdjustmentDateCandidate&)> apply)
+AdjustmentDateWindow::AdjustmentDateWindow(
+    QWidget* parent, AdjustmentDateSearch search, Prompts& prompts,
+    std::function<void(const AdjustmentDateSearch&, const AdjustmentDateCandidate&)> apply)
     : QDialog(parent), search_(std::move(search)), prompts_(prompts), apply_(std::move(apply)) {
     setObjectName("adjustment_date_window");
     setWindowTitle(QStringLiteral("조정기준일 찾기"));
@@ -115,7 +116,8 @@ AdjustmentDateWindow::AdjustmentDateWindow(QWidget* parent, AdjustmentDateSearch
     connect(save, &QPushButton::clicked, this, &AdjustmentDateWindow::save_workbook);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(table_, &QTableWidget::currentCellChanged, this, &AdjustmentDateWindow::update_buttons);
-    connect(chart_, &KRateChart::month_clicked, this, [this](int index) { choose_month(static_cast<std::size_t>(index)); });
+    connect(chart_, &KRateChart::month_clicked, this,
+            [this](int index) { choose_month(static_cast<std::size_t>(index)); });
 
     if (!search_.months.empty()) choose_month(search_.suggested.value_or(search_.months.size() - 1));
     update_buttons();
@@ -145,7 +147,8 @@ QString AdjustmentDateWindow::notes_text() const {
 
 void AdjustmentDateWindow::fill_table() {
     QStringList headings{QStringLiteral("월"), QStringLiteral("조정기준일")};
-    for (const CostCategory category : ADJUSTMENT_DATE_TABLE_CATEGORIES) headings << qtext(cost_category_value(category));
+    for (const CostCategory category : ADJUSTMENT_DATE_TABLE_CATEGORIES)
+        headings << qtext(cost_category_value(category));
     headings << QStringLiteral("K") << QStringLiteral("요건");
     table_->setColumnCount(static_cast<int>(headings.size()));
     table_->setHorizontalHeaderLabels(headings);

@@ -16,8 +16,8 @@
 
 namespace semir::ui {
 
-CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
-                                 const std::optional<CategoryTexts>& initial, Prompts& prompts)
+CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CategoryTexts>& initial,
+                               Prompts& prompts)
     : QDialog(parent), category_(category), prompts_(prompts) {
     setObjectName("category_dialog");
     setWindowTitle(category_label(category).value_or(category_value(category)));
@@ -36,13 +36,13 @@ CategoryDialog::CategoryDialog(QWidget* parent, CostCategory category,
         form->addWidget(entry, row, 1);
         return entry;
     };
-    amount_entry_ = add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"),
-                              "amount_entry");
+    amount_entry_ =
+        add_entry(0, QStringLiteral("금액"), initial ? qtext(initial->amount) : QStringLiteral("0"), "amount_entry");
     base_index_entry_ = add_entry(1, QStringLiteral("기준시점지수"),
                                   initial ? qtext(initial->base_index) : QStringLiteral("100"), "base_index_entry");
-    compare_index_entry_ = add_entry(2, QStringLiteral("비교시점지수"),
-                                     initial ? qtext(initial->compare_index) : QStringLiteral("100"),
-                                     "compare_index_entry");
+    compare_index_entry_ =
+        add_entry(2, QStringLiteral("비교시점지수"), initial ? qtext(initial->compare_index) : QStringLiteral("100"),
+                  "compare_index_entry");
     layout->addLayout(form);
 
     layout->addLayout(ok_cancel_row(this, prompts_, [this] { confirm(); }));

@@ -22,7 +22,7 @@ public:
     // Starts from the texts of `initial` when the category has an entry, else from "0", "100" and
     // "100". Input errors are shown through `prompts`, owned by the form.
     CategoryDialog(QWidget* parent, CostCategory category, const std::optional<CategoryTexts>& initial,
-                    Prompts& prompts);
+                   Prompts& prompts);
 
     // The new entry after "확인", checked and written as plain decimal text; nothing after "취소" or
     // the close box. (Hides QDialog's result code, which nobody reads from this form.)

@@ -4,15 +4,15 @@
 #include "platform/text/number_text.h"
 #include "report/excel_export.h"
 #include "report/shown_outcome.h"
+#include "ui/common_panel/common_input_panel.h"
 #include "ui/index/adjustment_date_lookup.h"
 #include "ui/index/category_dialog.h"
-#include "ui/widgets/adjustment_page.h"
 #include "ui/session/result_store.h"
-#include "ui/common_panel/common_input_panel.h"
-#include "ui/widgets/display_format.h"
-#include "ui/widgets/entry_hint.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/adjustment_page.h"
+#include "ui/widgets/display_format.h"
 #include "ui/widgets/display_sizing.h"
+#include "ui/widgets/entry_hint.h"
 #include "ui/widgets/form_widgets.h"
 
 #include <QGridLayout>
@@ -35,7 +35,7 @@
 namespace semir::ui {
 
 const std::array<const char*, 8> IndexAdjustmentTab::AUX_KEYS = {
-    "labor_cost_amount", "direct_labor_cost", "material_cost", "standard_market_price_total",
+    "labor_cost_amount", "direct_labor_cost", "material_cost",    "standard_market_price_total",
     "accident_rate",     "safety_rate",       "labor_base_index", "labor_compare_index",
 };
 
@@ -87,8 +87,7 @@ const QString kNoResult = QStringLiteral("-");
 QString column_figure(const Decimal& value) { return qtext(fixed_text(value, INDEX_COLUMN_PLACES)); }
 
 bool is_editable(CostCategory category) {
-    return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) !=
-           EDITABLE_CATEGORIES.end();
+    return std::find(EDITABLE_CATEGORIES.begin(), EDITABLE_CATEGORIES.end(), category) != EDITABLE_CATEGORIES.end();
 }
 
 // The amount and the two indices of a category's row, as its entry holds them.
@@ -132,10 +131,12 @@ IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, PageServices services
     setObjectName("index_adjustment_tab");
     build_layout();
     for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this,
+                [this] { services_.results.note_inputs_changed(InputScope::index); });
     }
     for (QLineEdit* entry : aux_entries_) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::index); });
+        connect(entry, &QLineEdit::textChanged, this,
+                [this] { services_.results.note_inputs_changed(InputScope::index); });
     }
 }
 
@@ -206,8 +207,8 @@ void IndexAdjustmentTab::build_layout() {
         tree_->setColumnWidth(column, kColumns.at(static_cast<std::size_t>(column)).width);
     }
     for (const CategoryLabel& entry : CATEGORY_LABELS) {
-        auto* row = new QTreeWidgetItem(tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult,
-                                                kNoResult, kNoResult, kNoResult});
+        auto* row = new QTreeWidgetItem(
+            tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult, kNoResult, kNoResult, kNoResult});
         row->setData(kCategory, Qt::UserRole, category_value(entry.category));
         for (int column = 0; column < kColumnCount; ++column) {
             row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
@@ -218,9 +219,10 @@ void IndexAdjustmentTab::build_layout() {
 
     // 4. Where the indices come from.
     auto* note = new QLabel(
-        QStringLiteral("※ A(노무비, 건설계약관리연구소)와 C/D/E/F(생산자물가지수, 한국은행 ECOS)는 지수 자동조회가 됩니다. "
-                       "G(표준시장단가)는 품목단가표라 지수 자동입력은 안 되지만, 어느 공고문을 봐야 하는지는 확인할 수 "
-                       "있습니다. H~N(보험료 등)은 직접 입력해주세요."),
+        QStringLiteral(
+            "※ A(노무비, 건설계약관리연구소)와 C/D/E/F(생산자물가지수, 한국은행 ECOS)는 지수 자동조회가 됩니다. "
+            "G(표준시장단가)는 품목단가표라 지수 자동입력은 안 되지만, 어느 공고문을 봐야 하는지는 확인할 수 "
+            "있습니다. H~N(보험료 등)은 직접 입력해주세요."),
         this);
     note->setObjectName("source_note_label");
     note->setStyleSheet(QStringLiteral("color: #888888;"));
@@ -367,8 +369,8 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
         QTreeWidgetItem* row = row_of(value);
         if (row == nullptr) {
             // H, I and Z get a row of their own on first appearance and keep it for the rest of the run.
-            row = new QTreeWidgetItem(tree_, {category_label(computed.category).value_or(value), kNoResult,
-                                              kNoResult, kNoResult, kNoResult, kNoResult});
+            row = new QTreeWidgetItem(tree_, {category_label(computed.category).value_or(value), kNoResult, kNoResult,
+                                              kNoResult, kNoResult, kNoResult});
             row->setData(kCategory, Qt::UserRole, value);
             for (int column = 0; column < kColumnCount; ++column) {
                 row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
@@ -382,7 +384,8 @@ void IndexAdjustmentTab::show_result(const IndexAdjustmentResult& result) {
 }
 
 void IndexAdjustmentTab::export_excel() {
-    export_workbook(this, services_, Method::index, last_result().has_value(), QStringLiteral("물가변동_지수조정_내역.xlsx"),
+    export_workbook(this, services_, Method::index, last_result().has_value(),
+                    QStringLiteral("물가변동_지수조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_index_adjustment(*last_result(), context, path);
                     });
@@ -456,6 +459,8 @@ void IndexAdjustmentTab::check_market_price_notices() {
     ui::check_market_price_notices(*this, services_.prompts, services_.common_panel);
 }
 
-void IndexAdjustmentTab::find_adjustment_date() { ui::find_adjustment_date(*this, services_.prompts, services_.common_panel); }
+void IndexAdjustmentTab::find_adjustment_date() {
+    ui::find_adjustment_date(*this, services_.prompts, services_.common_panel);
+}
 
 }  // namespace semir::ui

@@ -7,11 +7,11 @@
 
 #include "ui/index/index_data_lookups.h"
 
+#include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/shell/busy_cursor.h"
-#include "ui/common_panel/common_input_panel.h"
-#include "ui/widgets/display_format.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/display_format.h"
 
 #include <QStringList>
 
@@ -32,15 +32,15 @@ struct LookupDates {
 std::optional<LookupDates> read_lookup_dates(const CommonInputPanel& panel, Prompts& prompts, QWidget* owner) {
     try {
         const ContractContext context = panel.to_context();
-        const std::optional<Date> base = context.last_adjustment_date ? context.last_adjustment_date
-                                                                      : context.contract_date;
+        const std::optional<Date> base =
+            context.last_adjustment_date ? context.last_adjustment_date : context.contract_date;
         // The panel refuses a context without either date; this only keeps a change there from
         // turning into a crash here.
         if (!base || !context.adjustment_base_date) return std::nullopt;
         return LookupDates{*base, *context.adjustment_base_date};
     } catch (const semir::InputError& e) {
         prompts.error(owner, QStringLiteral("입력 오류"),
-                            QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n") + QString::fromUtf8(e.what()));
+                      QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n") + QString::fromUtf8(e.what()));
         return std::nullopt;
     }
 }
@@ -89,7 +89,8 @@ void fetch_indices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputP
             std::optional<Decimal> base_index;
             std::optional<Decimal> compare_index;
             try {
-                base_index = fetch_ppi_index_for_month(ppi.letter, dates->base, std::nullopt, tab.lookup_transports().ecos);
+                base_index =
+                    fetch_ppi_index_for_month(ppi.letter, dates->base, std::nullopt, tab.lookup_transports().ecos);
                 compare_index =
                     fetch_ppi_index_for_month(ppi.letter, dates->compare, std::nullopt, tab.lookup_transports().ecos);
             } catch (const EcosConfigError& e) {

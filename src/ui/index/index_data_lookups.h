@@ -3,9 +3,9 @@
 // read from the Bank of Korea's producer price indices, the wage group that stands for category A,
 // and how the requests travel.
 
+#include "calc_engine/index_adjustment.h"
 #include "sources/construction_data_client.h"
 #include "sources/ecos_client.h"
-#include "calc_engine/index_adjustment.h"
 
 #include <array>
 #include <string_view>

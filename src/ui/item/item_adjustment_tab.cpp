@@ -1,17 +1,17 @@
 #include "ui/item/item_adjustment_tab.h"
 
 #include "case/engine_input.h"
+#include "entry_text/pasted_rows.h"
 #include "report/excel_export.h"
-#include "ui/widgets/adjustment_page.h"
-#include "ui/session/result_store.h"
-#include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/item/row_dialog.h"
+#include "ui/session/result_store.h"
+#include "ui/shell/busy_cursor.h"
+#include "ui/shell/prompts.h"
+#include "ui/widgets/adjustment_page.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
-#include "entry_text/pasted_rows.h"
 #include "ui/widgets/form_widgets.h"
-#include "ui/shell/prompts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -43,7 +43,6 @@ const QString kHintTitle = QStringLiteral("안내");
 
 }  // namespace
 
-
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       undo_([this] { return case_section(); }, [this](const ItemSection& section) { show_case_section(section); },
@@ -53,11 +52,14 @@ ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, PageServices services)
     model_ = new ItemTableModel(rows_, services_.results.last_item_result(), this);
     build_layout();
     for (QLineEdit* entry : {applicable_price_base_entry_, incidental_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::item); });
+        connect(entry, &QLineEdit::textChanged, this,
+                [this] { services_.results.note_inputs_changed(InputScope::item); });
     }
 }
 
-const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const { return services_.results.last_item_result(); }
+const std::optional<ItemAdjustmentResult>& ItemAdjustmentTab::last_result() const {
+    return services_.results.last_item_result();
+}
 
 void ItemAdjustmentTab::build_layout() {
     auto* layout = new QVBoxLayout(this);
@@ -97,7 +99,8 @@ void ItemAdjustmentTab::build_layout() {
     }
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setMinimumHeight(table_->horizontalHeader()->sizeHint().height() +
-                            kTableRowsHigh * table_->verticalHeader()->defaultSectionSize() + 2 * table_->frameWidth());
+                             kTableRowsHigh * table_->verticalHeader()->defaultSectionSize() +
+                             2 * table_->frameWidth());
     layout->addWidget(table_, 3);
     rows_table_ = new RowTable<ItemRowTexts>(
         rows_,
@@ -141,8 +144,9 @@ void ItemAdjustmentTab::build_layout() {
     auto* edit_button = named_button(this, QStringLiteral("행 수정"), "edit_row_button");
     auto* delete_button = named_button(this, QStringLiteral("행 삭제"), "delete_row_button");
     auto* paste_button = named_button(this, QStringLiteral("붙여넣기"), "paste_rows_button");
-    paste_button->setToolTip(QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
-                                            "표 끝에 붙입니다 (Ctrl+V)"));
+    paste_button->setToolTip(
+        QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
+                       "표 끝에 붙입니다 (Ctrl+V)"));
     QAbstractButton* undo_button = undo_.make_button(
         this, "undo_rows_button", QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기·불러오기를 되돌립니다 (Ctrl+Z)"));
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
@@ -230,7 +234,8 @@ void ItemAdjustmentTab::show_summary(const ItemAdjustmentResult& result) {
 }
 
 void ItemAdjustmentTab::export_excel() {
-    export_workbook(this, services_, Method::item, last_result().has_value(), QStringLiteral("물가변동_품목조정_내역.xlsx"),
+    export_workbook(this, services_, Method::item, last_result().has_value(),
+                    QStringLiteral("물가변동_품목조정_내역.xlsx"),
                     [this](const ContractContext& context, const std::filesystem::path& path) {
                         export_item_adjustment(*last_result(), context, path);
                     });

@@ -11,9 +11,9 @@
 #include "platform/text/decimal.h"
 #include "ui/item/item_table_model.h"
 #include "ui/session/undo_history.h"
-#include "ui/widgets/row_table.h"
 #include "ui/widgets/case_page.h"
 #include "ui/widgets/page_services.h"
+#include "ui/widgets/row_table.h"
 
 #include <QString>
 #include <QWidget>
@@ -90,7 +90,7 @@ public slots:
     // at a time.
     void undo();
     void calculate() override;  // "계산하기"
-    void export_excel();       // "엑셀로 내보내기"
+    void export_excel();        // "엑셀로 내보내기"
 
 private:
     void build_layout();

@@ -61,15 +61,11 @@ int ItemTableModel::columnCount(const QModelIndex& parent) const { return parent
 QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= row_count_) return {};
     switch (role) {
-        case Qt::DisplayRole:
-            return cell_text(index.row(), index.column());
+        case Qt::DisplayRole: return cell_text(index.row(), index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter |
-                                       (index.column() == NAME ? Qt::AlignLeft : Qt::AlignHCenter));
-        case RowIdRole:
-            return QString::number(index.row());
-        default:
-            return {};
+            return QVariant::fromValue(Qt::AlignVCenter | (index.column() == NAME ? Qt::AlignLeft : Qt::AlignHCenter));
+        case RowIdRole: return QString::number(index.row());
+        default: return {};
     }
 }
 

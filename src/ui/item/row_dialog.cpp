@@ -14,7 +14,7 @@
 namespace semir::ui {
 
 RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<ItemRowTexts>& initial,
-                       Prompts& prompts)
+                     Prompts& prompts)
     : QDialog(parent), prompts_(prompts) {
     setObjectName("item_row_dialog");
     setWindowTitle(title);
@@ -30,10 +30,8 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
         const char* object_name;
         QLineEdit** entry;
     } fields[] = {
-        {"품명/규격", "name_entry", &name_entry_},
-        {"잔여수량", "qty_entry", &qty_entry_},
-        {"계약단가(a)", "a_entry", &a_entry_},
-        {"입찰시단가(b)", "b_entry", &b_entry_},
+        {"품명/규격", "name_entry", &name_entry_},   {"잔여수량", "qty_entry", &qty_entry_},
+        {"계약단가(a)", "a_entry", &a_entry_},       {"입찰시단가(b)", "b_entry", &b_entry_},
         {"물가변동시단가(c)", "c_entry", &c_entry_},
     };
     int line = 0;

@@ -4,12 +4,12 @@
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/shown_outcome.h"
-#include "ui/session/result_store.h"
-#include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
-#include "ui/widgets/display_format.h"
-#include "ui/shell/prompts.h"
+#include "ui/session/result_store.h"
 #include "ui/session/stale_export.h"
+#include "ui/shell/busy_cursor.h"
+#include "ui/shell/prompts.h"
+#include "ui/widgets/display_format.h"
 #include "ui/widgets/display_sizing.h"
 
 #include <QHBoxLayout>
@@ -56,7 +56,8 @@ QString message_of(const std::exception& failure) { return QString::fromUtf8(fai
 
 }  // namespace
 
-ReportTab::ReportTab(QTabWidget* parent, PageServices services) : QWidget(parent), services_(std::move(services)), tabs_(parent) {
+ReportTab::ReportTab(QTabWidget* parent, PageServices services)
+    : QWidget(parent), services_(std::move(services)), tabs_(parent) {
     setObjectName("report_tab");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -139,7 +140,8 @@ void ReportTab::refresh_summary() {
         lines << QStringLiteral("※ 공통 정보를 먼저 입력해주세요.") << QString();
     }
 
-    if (!services_.results.last_item_result() && !services_.results.last_index_result() && !services_.results.last_service_result()) {
+    if (!services_.results.last_item_result() && !services_.results.last_index_result() &&
+        !services_.results.last_service_result()) {
         lines << QStringLiteral("아직 계산된 결과가 없습니다. %1/%2/%3 탭에서 먼저 계산해주세요.")
                      .arg(label_of(Method::item), label_of(Method::index), label_of(Method::service));
     }
@@ -172,19 +174,20 @@ void ReportTab::export_combined_excel() {
     // The combined workbook holds the item and index methods; a service result alone has no sheet here.
     if (!services_.results.last_item_result() && !services_.results.last_index_result()) {
         services_.prompts.warning(this, QStringLiteral("안내"),
-                               QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
-                                   .arg(label_of(Method::item), label_of(Method::index)));
+                                  QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
+                                      .arg(label_of(Method::item), label_of(Method::index)));
         return;
     }
     if (!confirm_stale_export(this, services_.prompts, services_.results, {Method::item, Method::index})) return;
-    const std::optional<QString> path =
-        services_.prompts.save_file(this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}},
-                                 QStringLiteral(".xlsx"), services_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
+    const std::optional<QString> path = services_.prompts.save_file(
+        this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}}, QStringLiteral(".xlsx"),
+        services_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
     if (!path) return;
     try {
         const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
-        export_combined(services_.results.last_item_result(), services_.results.last_index_result(), context, to_path(*path));
+        export_combined(services_.results.last_item_result(), services_.results.last_index_result(), context,
+                        to_path(*path));
     } catch (const std::exception& failure) {
         services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
@@ -195,10 +198,11 @@ void ReportTab::export_combined_excel() {
 void ReportTab::generate_review(Method method) {
     const bool item = method == Method::item;
     const QString label = label_of(method);
-    const bool present = item ? services_.results.last_item_result().has_value() : services_.results.last_index_result().has_value();
+    const bool present =
+        item ? services_.results.last_item_result().has_value() : services_.results.last_index_result().has_value();
     if (!present) {
         services_.prompts.warning(this, QStringLiteral("안내"),
-                               QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
+                                  QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
         return;
     }
     if (!confirm_stale_export(this, services_.prompts, services_.results, {method})) return;
@@ -221,7 +225,8 @@ void ReportTab::generate_review(Method method) {
     }
     services_.prompts.information(
         this, QStringLiteral("완료"),
-        QStringLiteral("검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
+        QStringLiteral(
+            "검토의견서 초안을 저장했습니다:\n%1\n\n⚠ 자동 생성된 초안입니다. 제출 전 반드시 내용을 검토·보완해주세요.")
             .arg(*path));
 }
 

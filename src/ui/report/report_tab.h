@@ -19,7 +19,6 @@ class QTabWidget;
 
 namespace semir::ui {
 
-
 class ReportTab : public QWidget {
     Q_OBJECT
 public:

@@ -27,18 +27,17 @@ PersonnelDialog::PersonnelDialog(QWidget* parent, Prompts& prompts, const QStrin
     };
     name_entry_ = named_entry(this, "name_entry", 24, initial ? qtext(initial->name) : QString());
     unit_entry_ = named_entry(this, "unit_entry", 24, initial ? qtext(initial->unit) : QStringLiteral("개월"));
-    total_quantity_entry_ =
-        named_entry(this, "total_quantity_entry", 24, number_text(&JobTexts::total_quantity, {}));
+    total_quantity_entry_ = named_entry(this, "total_quantity_entry", 24, number_text(&JobTexts::total_quantity, {}));
     contract_time_price_entry_ =
         named_entry(this, "contract_time_price_entry", 24, number_text(&JobTexts::contract_time_price, {}));
     contract_book_price_entry_ =
         named_entry(this, "contract_book_price_entry", 24, number_text(&JobTexts::contract_book_price, {}));
-    adjustment_time_price_entry_ = named_entry(this, "adjustment_time_price_entry", 24,
-                                               number_text(&JobTexts::adjustment_time_price, {}));
-    planned_quantity_entry_ = named_entry(this, "planned_quantity_entry", 24,
-                                          number_text(&JobTexts::planned_quantity, QStringLiteral("0")));
-    actual_quantity_entry_ = named_entry(this, "actual_quantity_entry", 24,
-                                         number_text(&JobTexts::actual_quantity, QStringLiteral("0")));
+    adjustment_time_price_entry_ =
+        named_entry(this, "adjustment_time_price_entry", 24, number_text(&JobTexts::adjustment_time_price, {}));
+    planned_quantity_entry_ =
+        named_entry(this, "planned_quantity_entry", 24, number_text(&JobTexts::planned_quantity, QStringLiteral("0")));
+    actual_quantity_entry_ =
+        named_entry(this, "actual_quantity_entry", 24, number_text(&JobTexts::actual_quantity, QStringLiteral("0")));
     completed_quantity_entry_ = named_entry(this, "completed_quantity_entry", 24,
                                             number_text(&JobTexts::completed_quantity, QStringLiteral("0")));
 

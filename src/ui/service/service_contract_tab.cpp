@@ -1,30 +1,30 @@
 #include "ui/service/service_contract_tab.h"
 
 #include "case/engine_input.h"
+#include "entry_text/pasted_rows.h"
 #include "report/service_contract_report_export.h"
-#include "ui/widgets/adjustment_page.h"
-#include "ui/session/result_store.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/service/direct_expense_dialog.h"
 #include "ui/service/personnel_dialog.h"
+#include "ui/session/result_store.h"
+#include "ui/shell/prompts.h"
+#include "ui/widgets/adjustment_page.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
-#include "entry_text/pasted_rows.h"
 #include "ui/widgets/form_widgets.h"
-#include "ui/shell/prompts.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -104,9 +104,7 @@ QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringLis
     return item;
 }
 
-QLineEdit* rate_entry(const char* object_name, QWidget* parent) {
-    return named_entry(parent, object_name, 10);
-}
+QLineEdit* rate_entry(const char* object_name, QWidget* parent) { return named_entry(parent, object_name, 10); }
 
 }  // namespace
 
@@ -116,13 +114,13 @@ QLineEdit* rate_entry(const char* object_name, QWidget* parent) {
 ServiceContractTab::ServiceContractTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       services_(std::move(services)),
-      undo_([this] { return case_section(); },
-            [this](const ServiceSection& section) { show_case_section(section); },
+      undo_([this] { return case_section(); }, [this](const ServiceSection& section) { show_case_section(section); },
             [this](UndoAction action) { services_.undo_linked(action); }) {
     setObjectName("service_contract_tab");
     build_layout();
     for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, [this] { services_.results.note_inputs_changed(InputScope::service); });
+        connect(entry, &QLineEdit::textChanged, this,
+                [this] { services_.results.note_inputs_changed(InputScope::service); });
     }
 }
 
@@ -177,16 +175,17 @@ void ServiceContractTab::build_layout() {
     job_buttons->addWidget(edit_job);
     job_buttons->addWidget(delete_job);
     auto* paste_jobs = named_button(page, QStringLiteral("붙여넣기"), "paste_personnel_button");
-    paste_jobs->setToolTip(QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
+    paste_jobs->setToolTip(
+        QStringLiteral("스프레드시트에서 복사한 직종 행을 표의 칸 순서대로 표 끝에 붙입니다 (Ctrl+V)"));
     job_buttons->addWidget(paste_jobs);
-    job_buttons->addWidget(undo_.make_button(
-        page, "undo_service_button", QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)")));
+    job_buttons->addWidget(
+        undo_.make_button(page, "undo_service_button",
+                          QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)")));
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
     connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::paste_personnel);
     // Both tables record their changes in the page's one history.
-    const auto table_setup = [this](QAbstractItemView* view, const QString& select_hint,
-                                    std::function<void()> redraw) {
+    const auto table_setup = [this](QAbstractItemView* view, const QString& select_hint, std::function<void()> redraw) {
         return RowTableSetup{.page = this,
                              .view = view,
                              .prompts = &services_.prompts,
@@ -258,7 +257,8 @@ void ServiceContractTab::build_layout() {
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;
     auto* calculate = named_button(page, QStringLiteral("계산하기"), "calculate_button");
-    auto* export_excel = named_button(page, QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), "export_button");
+    auto* export_excel =
+        named_button(page, QStringLiteral("조정요구서 엑셀 내보내기 (1~5,10번 시트)"), "export_button");
     actions->addWidget(calculate);
     actions->addWidget(export_excel);
     actions->addStretch(1);
@@ -349,7 +349,8 @@ QString ServiceContractTab::summary_text(const ServiceAdjustmentResult& result) 
 void ServiceContractTab::export_excel() {
     // The figures are those of the last calculation.
     export_workbook(
-        this, services_, Method::service, last_full_result().has_value(), QStringLiteral("용역_물가변동_조정요구서.xlsx"),
+        this, services_, Method::service, last_full_result().has_value(),
+        QStringLiteral("용역_물가변동_조정요구서.xlsx"),
         [this](const ContractContext& context, const std::filesystem::path& path) {
             export_service_contract_report(*last_full_result(), context, path);
         },

@@ -9,9 +9,9 @@
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/adjustment_case.h"
 #include "ui/session/undo_history.h"
-#include "ui/widgets/row_table.h"
 #include "ui/widgets/case_page.h"
 #include "ui/widgets/page_services.h"
+#include "ui/widgets/row_table.h"
 
 #include <QString>
 #include <QWidget>
@@ -57,7 +57,9 @@ public:
 
     // The page in the main screen's list.
     [[nodiscard]] Method method() const override { return Method::service; }
-    void put_case_section(AdjustmentCase& adjustment) const override { put_touched(adjustment.service, case_section()); }
+    void put_case_section(AdjustmentCase& adjustment) const override {
+        put_touched(adjustment.service, case_section());
+    }
     void show_case_section_of(const AdjustmentCase& adjustment) override {
         show_case_section(adjustment.service.value_or(ServiceSection{}));
     }

@@ -30,7 +30,9 @@ std::filesystem::path beside(const std::filesystem::path& document, std::string_
     return other;
 }
 
-std::filesystem::path u8path(std::string_view text) { return std::filesystem::path(std::u8string(text.begin(), text.end())); }
+std::filesystem::path u8path(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
 
 std::string u8text(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
@@ -89,8 +91,8 @@ bool AutosaveLeftover::newer_than_source() const {
 
 Autosave::Autosave(std::filesystem::path folder) : folder_(std::move(folder)) {
     // One name per window: the process and the moment it started.
-    const std::string session = std::to_string(QCoreApplication::applicationPid()) + "-" +
-                                std::to_string(QDateTime::currentMSecsSinceEpoch());
+    const std::string session =
+        std::to_string(QCoreApplication::applicationPid()) + "-" + std::to_string(QDateTime::currentMSecsSinceEpoch());
     document_ = folder_ / u8path(std::string(kPrefix) + session + std::string(kDocumentSuffix));
 }
 

@@ -3,10 +3,10 @@
 #include "case/case_file.h"
 #include "platform/build_settings.h"
 #include "ui/session/result_store.h"
-#include "ui/widgets/case_screen.h"
 #include "ui/shell/busy_cursor.h"
-#include "ui/widgets/display_format.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/case_screen.h"
+#include "ui/widgets/display_format.h"
 
 #include <QDateTime>
 #include <QTimer>
@@ -126,7 +126,8 @@ void CaseSession::new_case() {
 
 void CaseSession::open() {
     if (!settle_unsaved_changes()) return;
-    const std::optional<QString> path = prompts_.open_file(&window_, QStringLiteral("사례 파일 열기"), case_file_type());
+    const std::optional<QString> path =
+        prompts_.open_file(&window_, QStringLiteral("사례 파일 열기"), case_file_type());
     if (!path) return;
     show_case_from(to_path(*path));
 }
@@ -141,8 +142,9 @@ void CaseSession::open_recent(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, error)) {
         recent_.remove(path);
         emit recent_files_changed();
-        prompts_.information(&window_, QStringLiteral("안내"),
-                             QStringLiteral("파일을 찾을 수 없어 최근 파일 목록에서 뺐습니다:\n%1").arg(path_text(path)));
+        prompts_.information(
+            &window_, QStringLiteral("안내"),
+            QStringLiteral("파일을 찾을 수 없어 최근 파일 목록에서 뺐습니다:\n%1").arg(path_text(path)));
         return;
     }
     open_file(path);
@@ -190,8 +192,8 @@ bool CaseSession::save() {
 bool CaseSession::save_as() {
     // The dialog opens in the case's folder and offers its name, or the project's for a new case.
     const QString proposed = file_ ? path_text(*file_) : screen_.proposed_path(QStringLiteral("물가변동_사례.semir"));
-    const std::optional<QString> path =
-        prompts_.save_file(&window_, QStringLiteral("다른 이름으로 저장"), case_file_type(), QStringLiteral(".semir"), proposed);
+    const std::optional<QString> path = prompts_.save_file(&window_, QStringLiteral("다른 이름으로 저장"),
+                                                           case_file_type(), QStringLiteral(".semir"), proposed);
     if (!path) return false;
     return write_to(to_path(*path));
 }
@@ -247,15 +249,15 @@ bool CaseSession::offer_recovery() {
             continue;
         }
         const QString name = leftover.source ? file_name(*leftover.source) : kUntitled;
-        const QDateTime written = QDateTime::fromSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::seconds>(
-                std::chrono::file_clock::to_sys(leftover.written).time_since_epoch())
-                .count());
-        const bool restore = prompts_.ask_yes_no(
-            &window_, QStringLiteral("작업 복구"),
-            QStringLiteral("정상적으로 종료되지 않아 저장하지 못한 작업이 있습니다.\n"
-                           "%1 (자동 저장: %2)\n\n이 작업을 복구할까요?")
-                .arg(name, written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        const QDateTime written =
+            QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(
+                                              std::chrono::file_clock::to_sys(leftover.written).time_since_epoch())
+                                              .count());
+        const bool restore =
+            prompts_.ask_yes_no(&window_, QStringLiteral("작업 복구"),
+                                QStringLiteral("정상적으로 종료되지 않아 저장하지 못한 작업이 있습니다.\n"
+                                               "%1 (자동 저장: %2)\n\n이 작업을 복구할까요?")
+                                    .arg(name, written.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
         if (!restore) {
             // The autosave may be the only copy of that work: it goes only after a second "yes".
             if (confirm_discard(name)) Autosave::discard(leftover);

@@ -5,7 +5,8 @@
 namespace semir::ui {
 
 QString stale_result_note() {
-    return QStringLiteral("⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
+    return QStringLiteral(
+        "⚠ 계산한 뒤에 입력값이 바뀌었습니다. 이 결과는 바뀌기 전 입력으로 계산한 것입니다 — 다시 계산해주세요.");
 }
 
 ResultStore::ResultStore(QObject* parent) : QObject(parent) {}

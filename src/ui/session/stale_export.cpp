@@ -26,10 +26,10 @@ bool confirm_stale_export(QWidget* parent, Prompts& prompts, ResultStore& result
     }
     if (stale.empty()) return true;
 
-    const QString text =
-        QStringLiteral("%1 결과를 계산한 뒤에 입력값이 바뀌었습니다.\n"
-                       "다시 계산해서 저장할까요, 아니면 이전 결과를 그대로 저장할까요?")
-            .arg(labels.join(QStringLiteral(", ")));
+    const QString text = QStringLiteral(
+                             "%1 결과를 계산한 뒤에 입력값이 바뀌었습니다.\n"
+                             "다시 계산해서 저장할까요, 아니면 이전 결과를 그대로 저장할까요?")
+                             .arg(labels.join(QStringLiteral(", ")));
     const int answer = prompts.ask_choice(
         parent, QStringLiteral("안내"), text,
         {QStringLiteral("다시 계산"), QStringLiteral("이전 결과로 저장"), QStringLiteral("취소")}, kCancel);

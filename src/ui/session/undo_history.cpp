@@ -4,8 +4,8 @@
 #include "ui/widgets/form_widgets.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QKeySequence>
+#include <QPushButton>
 #include <QWidget>
 
 namespace semir::ui {
@@ -32,13 +32,12 @@ ItemSection undone(const ItemSection& now, const ItemSection& before, const Item
 }
 
 IndexSection undone(const IndexSection& now, const IndexSection& before, const IndexSection& after) {
-    return restore_untouched(now, before, after, &IndexSection::net_construction_cost,
-                             &IndexSection::applicable_price_base, &IndexSection::labor_cost_amount,
-                             &IndexSection::direct_labor_cost, &IndexSection::material_cost,
-                             &IndexSection::standard_market_price_total,
-                             &IndexSection::industrial_accident_insurance_rate,
-                             &IndexSection::industrial_safety_management_rate, &IndexSection::labor_base_index,
-                             &IndexSection::labor_compare_index, &IndexSection::entries);
+    return restore_untouched(
+        now, before, after, &IndexSection::net_construction_cost, &IndexSection::applicable_price_base,
+        &IndexSection::labor_cost_amount, &IndexSection::direct_labor_cost, &IndexSection::material_cost,
+        &IndexSection::standard_market_price_total, &IndexSection::industrial_accident_insurance_rate,
+        &IndexSection::industrial_safety_management_rate, &IndexSection::labor_base_index,
+        &IndexSection::labor_compare_index, &IndexSection::entries);
 }
 
 ServiceSection undone(const ServiceSection& now, const ServiceSection& before, const ServiceSection& after) {

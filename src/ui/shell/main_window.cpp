@@ -2,15 +2,15 @@
 
 #include "case/case_file.h"
 #include "platform/build_settings.h"
-#include "ui/shell/app.h"
 #include "ui/session/case_session.h"
+#include "ui/shell/app.h"
 #include "ui/shell/online_settings_dialog.h"
 #include "ui/shell/prompts.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QKeySequence>
 #include <QMenu>
@@ -66,7 +66,8 @@ void MainWindow::build_menu() {
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add(QStringLiteral("새로 만들기"), "new_action", QKeySequence(Qt::CTRL | Qt::Key_N), [this] { session_->new_case(); });
+    add(QStringLiteral("새로 만들기"), "new_action", QKeySequence(Qt::CTRL | Qt::Key_N),
+        [this] { session_->new_case(); });
     add(QStringLiteral("열기…"), "open_action", QKeySequence(Qt::CTRL | Qt::Key_O), [this] { session_->open(); });
     add(QStringLiteral("저장"), "save_action", QKeySequence(Qt::CTRL | Qt::Key_S), [this] { session_->save(); });
     add(QStringLiteral("다른 이름으로 저장…"), "save_as_action", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),

@@ -1,7 +1,7 @@
 #pragma once
-// The program's single top-level window: the menus "파일(F)", "설정(T)" and "도움말(H)", the title with the running version (and
-// the case's file name, "*" while changes are unsaved), 1200 x 800 pixels, the background colour BG,
-// and a container that holds the main screen and grows with the window.
+// The program's single top-level window: the menus "파일(F)", "설정(T)" and "도움말(H)", the title with the running
+// version (and the case's file name, "*" while changes are unsaved), 1200 x 800 pixels, the background colour BG, and a
+// container that holds the main screen and grows with the window.
 
 #include <QWidget>
 

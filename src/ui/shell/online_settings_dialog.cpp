@@ -1,12 +1,12 @@
 #include "ui/shell/online_settings_dialog.h"
 
-#include "sources/construction_data_client.h"
-#include "sources/ecos_client.h"
 #include "platform/build_settings.h"
 #include "platform/network/service_address.h"
+#include "sources/construction_data_client.h"
+#include "sources/ecos_client.h"
+#include "ui/shell/prompts.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/form_widgets.h"
-#include "ui/shell/prompts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -36,9 +36,8 @@ OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, st
     grid->addWidget(key_entry_, 0, 1);
     show_key_check_ = new QCheckBox(QStringLiteral("키 보기"), this);
     show_key_check_->setObjectName("show_key_check");
-    connect(show_key_check_, &QCheckBox::toggled, key_entry_, [this](bool shown) {
-        key_entry_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    connect(show_key_check_, &QCheckBox::toggled, key_entry_,
+            [this](bool shown) { key_entry_->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     grid->addWidget(show_key_check_, 0, 2);
     const QString site = qtext(std::string(ECOS_KEY_SITE_URL));
     auto* link = new QLabel(QStringLiteral("인증키는 한국은행 경제통계시스템 Open API 누리집 <a href=\"%1\">%1</a>에서 "
@@ -53,7 +52,8 @@ OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, st
 
     grid->addWidget(new QLabel(QStringLiteral("건설계약관리연구소 사이트 주소"), this), 2, 0,
                     Qt::AlignRight | Qt::AlignVCenter);
-    address_entry_ = named_entry(this, "institute_address_entry", 32, qtext(load_institute_address(address_file_).value_or("")));
+    address_entry_ =
+        named_entry(this, "institute_address_entry", 32, qtext(load_institute_address(address_file_).value_or("")));
     const QString built_in = QString::fromUtf8(build_settings::institute_base_url);
     address_entry_->setPlaceholderText(built_in.isEmpty() ? QStringLiteral("https://…") : built_in);
     grid->addWidget(address_entry_, 2, 1, 1, 2);
@@ -83,7 +83,8 @@ void OnlineSettingsDialog::on_ok() {
     try {
         // Only what changed is written: an untouched key file stays as the user made it.
         if (load_api_key(key_file_).value_or("") != key) save_api_key(key, key_file_);
-        if (load_institute_address(address_file_).value_or("") != address) save_institute_address(address, address_file_);
+        if (load_institute_address(address_file_).value_or("") != address)
+            save_institute_address(address, address_file_);
     } catch (const std::exception& error) {
         prompts_.error(this, QStringLiteral("저장 오류"),
                        QStringLiteral("설정을 저장하지 못했습니다.\n") + QString::fromUtf8(error.what()));

@@ -1,11 +1,11 @@
 #include "ui/widgets/adjustment_page.h"
 
 #include "calc_engine/law_rules.h"
-#include "ui/session/result_store.h"
-#include "ui/shell/busy_cursor.h"
 #include "ui/common_panel/common_input_panel.h"
-#include "ui/shell/prompts.h"
+#include "ui/session/result_store.h"
 #include "ui/session/stale_export.h"
+#include "ui/shell/busy_cursor.h"
+#include "ui/shell/prompts.h"
 
 #include <QBoxLayout>
 #include <QFrame>
@@ -33,7 +33,8 @@ bool run_calculation(QWidget* page, Prompts& prompts, const std::function<void()
 
 QString not_calculated_text() { return QStringLiteral("아직 계산하지 않았습니다."); }
 
-QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, ResultStore& results, Method method) {
+QLabel* add_summary_box(QWidget* parent, QBoxLayout* layout, Qt::TextFormat format, ResultStore& results,
+                        Method method) {
     auto* frame = new QFrame(parent);
     frame->setObjectName("summary_frame");
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // a groove
@@ -85,8 +86,8 @@ QStringList requirement_lines(const RequirementCheck& check) {
     return lines;
 }
 
-void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated, const QString& proposed_name,
-                     const WorkbookWriter& write, const QString& done_note) {
+void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated,
+                     const QString& proposed_name, const WorkbookWriter& write, const QString& done_note) {
     Prompts& prompts = services.prompts;
     if (!calculated) {
         prompts.warning(page, QStringLiteral("안내"), QStringLiteral("먼저 계산하기를 눌러주세요."));
@@ -105,8 +106,7 @@ void export_workbook(QWidget* page, const PageServices& services, Method method,
         prompts.error(page, QStringLiteral("저장 오류"), QString::fromUtf8(error.what()));
         return;
     }
-    prompts.information(page, QStringLiteral("완료"),
-                        QStringLiteral("저장했습니다:\n%1").arg(*path) + done_note);
+    prompts.information(page, QStringLiteral("완료"), QStringLiteral("저장했습니다:\n%1").arg(*path) + done_note);
 }
 
 }  // namespace semir::ui

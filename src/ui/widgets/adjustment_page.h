@@ -6,8 +6,8 @@
 #include "calc_engine/common.h"
 #include "platform/text/decimal.h"
 #include "report/shown_outcome.h"
-#include "ui/widgets/page_services.h"
 #include "ui/widgets/display_format.h"
+#include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QStringList>
@@ -63,10 +63,11 @@ template <class Result>
 using WorkbookWriter = std::function<void(const ContractContext& context, const std::filesystem::path& path)>;
 
 // "엑셀로 내보내기" of a page. Before any calculation an "안내" box asks for one. A stale result is
-// first offered for recalculation (confirm_stale_export). Then the user picks where to save (`proposed_name` offered); `write` writes there under the wait cursor with the
-// common contract data as the panel holds it now, which may differ from what the calculation used.
-// A "완료" box names the file (followed by `done_note`), or "저장 오류" tells why nothing was saved.
-void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated, const QString& proposed_name,
-                     const WorkbookWriter& write, const QString& done_note = {});
+// first offered for recalculation (confirm_stale_export). Then the user picks where to save (`proposed_name` offered);
+// `write` writes there under the wait cursor with the common contract data as the panel holds it now, which may differ
+// from what the calculation used. A "완료" box names the file (followed by `done_note`), or "저장 오류" tells why
+// nothing was saved.
+void export_workbook(QWidget* page, const PageServices& services, Method method, bool calculated,
+                     const QString& proposed_name, const WorkbookWriter& write, const QString& done_note = {});
 
 }  // namespace semir::ui

@@ -14,9 +14,7 @@ QString format_percent(const Decimal& rate, int decimals) { return qtext(percent
 
 QString plain_number(const Decimal& value) { return qtext(value.to_plain_string()); }
 
-QString format_date_text(const std::optional<Date>& date) {
-    return date ? qtext(format_date(*date)) : QString();
-}
+QString format_date_text(const std::optional<Date>& date) { return date ? qtext(format_date(*date)) : QString(); }
 
 std::filesystem::path to_path(const QString& path) {
 #ifdef _WIN32

@@ -17,9 +17,10 @@ void set_width_in_chars(QLineEdit* entry, int chars) {
                       contents.left() + contents.right() + 2 * 2;
     QStyleOptionFrame option;
     option.initFrom(entry);
-    option.lineWidth = entry->hasFrame() ? entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry) : 0;
-    const QSize outer = entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
-                                                         QSize(inner, metrics.height()), entry);
+    option.lineWidth =
+        entry->hasFrame() ? entry->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, entry) : 0;
+    const QSize outer =
+        entry->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, metrics.height()), entry);
     entry->setFixedWidth(outer.width());
 }
 

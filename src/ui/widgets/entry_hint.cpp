@@ -1,9 +1,9 @@
 #include "ui/widgets/entry_hint.h"
 
-#include "ui/widgets/display_format.h"
 #include "case/typed_text.h"
 #include "entry_text/korean_amount.h"
 #include "entry_text/typed_number.h"
+#include "ui/widgets/display_format.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -102,7 +102,8 @@ void KRateChart::paintEvent(QPaintEvent*) {
     if (count > 0) {
         const double column_width = area.width() / static_cast<double>(count);
         const int label_width = metrics.horizontalAdvance(QStringLiteral("2024-00")) + 8;
-        const std::size_t every = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(label_width / column_width)));
+        const std::size_t every =
+            std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(label_width / column_width)));
         painter.setPen(QColor(0x55, 0x55, 0x55));
         for (std::size_t i = 0; i < count; i += every) {
             const double x = x_of(static_cast<double>(i));
@@ -139,7 +140,10 @@ void KRateChart::paintEvent(QPaintEvent*) {
             continue;
         }
         const QPointF point(x_of(static_cast<double>(i)), y_of(*rate));
-        if (drawing) line.lineTo(point); else line.moveTo(point);
+        if (drawing)
+            line.lineTo(point);
+        else
+            line.moveTo(point);
         drawing = true;
     }
     painter.setPen(QPen(kLineColor, 2));

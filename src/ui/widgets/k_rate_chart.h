@@ -25,9 +25,9 @@ struct KRateChartData {
     // Where the 90-day period ends: the month's place plus the share of the month before that day
     // (2024-04-14 in the fourth month: 3 + 13/30). Absent when no month of the chart holds it.
     std::optional<double> period_end_position;
-    QString period_end_label;          // "90일 경과 2024-04-14"
+    QString period_end_label;              // "90일 경과 2024-04-14"
     std::optional<std::size_t> suggested;  // index into months
-    QString suggested_label;           // "제안 2024-04-14"
+    QString suggested_label;               // "제안 2024-04-14"
 };
 
 class KRateChart : public QWidget {

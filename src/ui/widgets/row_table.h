@@ -97,8 +97,7 @@ protected:
     [[nodiscard]] std::vector<std::size_t> rows_to_delete(std::size_t count);
     // Runs `read` on the clipboard's text; true when it gave rows. A block that does not read shows
     // its InputError as "입력 오류", one without rows an "안내" naming `columns`.
-    [[nodiscard]] bool read_clipboard(const std::function<bool(const std::string&)>& read,
-                                      const PasteColumns& columns);
+    [[nodiscard]] bool read_clipboard(const std::function<bool(const std::string&)>& read, const PasteColumns& columns);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,11 +1,11 @@
 #include "update/desktop/updater.h"
 
 #include "platform/build_settings.h"
-#include "platform/text/path_text.h"
 #include "platform/network/service_address.h"
+#include "platform/text/path_text.h"
 #include "ui/shell/app.h"
-#include "ui/widgets/display_format.h"
 #include "ui/shell/prompts.h"
+#include "ui/widgets/display_format.h"
 #include "update/swap_script.h"
 #include "update/update_download.h"
 #include "update/update_manifest.h"
@@ -89,8 +89,7 @@ UpdateSettings settings_of_this_build() {
 }
 
 Updater::Updater(QWidget& root, ui::Prompts& prompts, UpdateSettings settings)
-    : root_(root), prompts_(prompts), settings_(std::move(settings)),
-      handoff_(std::make_shared<Handoff>()) {
+    : root_(root), prompts_(prompts), settings_(std::move(settings)), handoff_(std::make_shared<Handoff>()) {
     handoff_->receiver = this;
 }
 
@@ -160,23 +159,23 @@ void Updater::_apply_auto_update(const QString& latest_version) {
     }
     _open_progress_window(latest_version);
 
-    UpdateSource source = update_source(settings_.base_url.value_or(std::string()), settings_.public_key_hex,
-                                        settings_.ca_file);
+    UpdateSource source =
+        update_source(settings_.base_url.value_or(std::string()), settings_.public_key_hex, settings_.ca_file);
     source.timeout = settings_.download_timeout;
     source.verify_system_signature = settings_.verify_system_signature;
     try {
-        run_in_background([source = std::move(source), target = new_file(), latest_version,
-                           self = this](Handoff& handoff) {
-            std::optional<std::string> failure;
-            try {
-                download_update(source, target);
-            } catch (const std::exception& error) {
-                failure = error.what();
-            } catch (...) {
-                failure = "알 수 없는 오류";
-            }
-            handoff.post([self, latest_version, failure] { self->_complete_download(latest_version, failure); });
-        });
+        run_in_background(
+            [source = std::move(source), target = new_file(), latest_version, self = this](Handoff& handoff) {
+                std::optional<std::string> failure;
+                try {
+                    download_update(source, target);
+                } catch (const std::exception& error) {
+                    failure = error.what();
+                } catch (...) {
+                    failure = "알 수 없는 오류";
+                }
+                handoff.post([self, latest_version, failure] { self->_complete_download(latest_version, failure); });
+            });
     } catch (const std::exception& error) {
         _complete_download(latest_version, std::string(error.what()));
     }
@@ -191,8 +190,8 @@ void Updater::_open_progress_window(const QString& latest_version) {
 
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 28, 0, 28);
-    auto* label = new QLabel(QStringLiteral("새 버전(%1)을 내려받는 중입니다...\n잠시만 기다려주세요.").arg(latest_version),
-                             window);
+    auto* label = new QLabel(
+        QStringLiteral("새 버전(%1)을 내려받는 중입니다...\n잠시만 기다려주세요.").arg(latest_version), window);
     label->setObjectName(QStringLiteral("update_progress_label"));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(QFont(QStringLiteral("맑은 고딕"), 10));

@@ -30,7 +30,7 @@ struct Run {
 struct Paragraph {
     std::string style_id = STYLE_NORMAL;
     Alignment alignment = Alignment::INHERITED;
-    std::vector<Run> runs;  // none: an empty paragraph
+    std::vector<Run> runs;        // none: an empty paragraph
     bool keep_with_next = false;  // printed on the same page as the paragraph that follows
 };
 
@@ -39,8 +39,8 @@ struct Paragraph {
 // than a page.
 struct Table {
     std::string style_id = STYLE_LIGHT_GRID_ACCENT_1;
-    bool header_row = false;    // the style's emphasis of the first row
-    bool first_column = true;   // the style's emphasis of the first column (labels)
+    bool header_row = false;                     // the style's emphasis of the first row
+    bool first_column = true;                    // the style's emphasis of the first column (labels)
     std::vector<std::vector<std::string>> rows;  // cells of plain text; short rows are padded
 };
 

@@ -88,7 +88,8 @@ void write_paragraph_properties(XmlEmitter& out, const Paragraph& paragraph) {
         out.empty("w:keepNext");
         out.empty("w:keepLines");
     }
-    if (paragraph.alignment != Alignment::INHERITED) out.empty("w:jc", {{"w:val", alignment_value(paragraph.alignment)}});
+    if (paragraph.alignment != Alignment::INHERITED)
+        out.empty("w:jc", {{"w:val", alignment_value(paragraph.alignment)}});
     out.end();
 }
 
@@ -131,8 +132,7 @@ void write_table_grid(XmlEmitter& out, std::size_t columns, const std::string& c
 }
 
 // Every cell holds one paragraph, as Word requires, even when it is empty.
-void write_table_cell(XmlEmitter& out, const std::string& text, const std::string& column_width,
-                      bool keep_with_next) {
+void write_table_cell(XmlEmitter& out, const std::string& text, const std::string& column_width, bool keep_with_next) {
     out.start("w:tc");
     out.start("w:tcPr");
     out.empty("w:tcW", {{"w:w", column_width}, {"w:type", "dxa"}});

@@ -3,10 +3,10 @@
 #include "platform/documents/docx/docx_package.h"
 
 #include "platform/documents/docx/docx_parts.h"
-#include "platform/text/clock.h"
-#include "platform/text/path_text.h"
 #include "platform/documents/save_failure.h"
 #include "platform/documents/xml_emitter.h"
+#include "platform/text/clock.h"
+#include "platform/text/path_text.h"
 
 #include <zip.h>
 
@@ -63,7 +63,8 @@ std::vector<Relationship> document_relationships(const Document& document) {
 // Why libzip failed, as a Korean sentence; libzip's own words only follow one it cannot be given.
 std::string zip_reason(zip_error_t* error) {
     const std::string raw = zip_error_strerror(error);
-    if (zip_error_system_type(error) == ZIP_ET_SYS) return save_failure_reason_from_errno(zip_error_code_system(error), raw);
+    if (zip_error_system_type(error) == ZIP_ET_SYS)
+        return save_failure_reason_from_errno(zip_error_code_system(error), raw);
     if (zip_error_code_zip(error) == ZIP_ER_MEMORY) return save_failure_reason(SaveFailureCause::out_of_memory);
     return unmapped_save_failure_reason(raw);
 }
@@ -75,9 +76,11 @@ struct ArchiveDiscarder {
 };
 
 // Zips the parts into `file` (created or truncated), stopping at the first failure.
-void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::path& file, std::chrono::sys_seconds stamp) {
+void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::path& file,
+               std::chrono::sys_seconds stamp) {
     int error_code = 0;
-    std::unique_ptr<zip_t, ArchiveDiscarder> archive(zip_open(path_to_utf8(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
+    std::unique_ptr<zip_t, ArchiveDiscarder> archive(
+        zip_open(path_to_utf8(file).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error_code));
     if (!archive) {
         zip_error_t error;
         zip_error_init_with_code(&error, error_code);
@@ -108,16 +111,19 @@ void write_zip(const std::vector<PackagePart>& parts, const std::filesystem::pat
 std::vector<PackagePart> build_docx_parts(const Document& document, std::chrono::sys_seconds created) {
     const std::chrono::sys_seconds stamp = document.properties.created.value_or(created);
     std::vector<PackagePart> parts;
-    parts.push_back({CONTENT_TYPES_PATH, render([&](XmlEmitter& out) { write_content_types(out, content_type_overrides(document)); })});
-    parts.push_back({PACKAGE_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, package_relationships()); })});
-    parts.push_back({CORE_PATH, render([&](XmlEmitter& out) { write_core_properties(out, document.properties, stamp); })});
+    parts.push_back({CONTENT_TYPES_PATH,
+                     render([&](XmlEmitter& out) { write_content_types(out, content_type_overrides(document)); })});
+    parts.push_back(
+        {PACKAGE_RELS_PATH, render([](XmlEmitter& out) { write_relationships(out, package_relationships()); })});
+    parts.push_back(
+        {CORE_PATH, render([&](XmlEmitter& out) { write_core_properties(out, document.properties, stamp); })});
     parts.push_back({APP_PATH, render([](XmlEmitter& out) { write_app_properties(out, APPLICATION_NAME); })});
     parts.push_back({DOCUMENT_PATH, render([&](XmlEmitter& out) { write_document_part(out, document); })});
     parts.push_back({STYLES_PATH, render([](XmlEmitter& out) { write_styles(out); })});
     parts.push_back({SETTINGS_PATH, render([](XmlEmitter& out) { write_settings(out); })});
     if (document.page.page_numbers) parts.push_back({FOOTER_PATH, render(write_page_number_footer)});
-    parts.push_back(
-        {DOCUMENT_RELS_PATH, render([&](XmlEmitter& out) { write_relationships(out, document_relationships(document)); })});
+    parts.push_back({DOCUMENT_RELS_PATH,
+                     render([&](XmlEmitter& out) { write_relationships(out, document_relationships(document)); })});
     return parts;
 }
 
@@ -125,7 +131,8 @@ void save_docx(const Document& document, const std::filesystem::path& target) {
     const std::chrono::sys_seconds stamp = document.properties.created.value_or(clock_now());
     try {
         const std::vector<PackagePart> parts = build_docx_parts(document, stamp);
-        replace_file_atomically(target, [&](const std::filesystem::path& temporary) { write_zip(parts, temporary, stamp); });
+        replace_file_atomically(target,
+                                [&](const std::filesystem::path& temporary) { write_zip(parts, temporary, stamp); });
     } catch (const DocxWriteError& error) {
         throw DocxWriteError("문서를 저장할 수 없습니다: " + path_to_utf8(target) + " (" + error.what() + ")");
     } catch (const XmlWriteError& error) {

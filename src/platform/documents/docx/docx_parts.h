@@ -14,12 +14,14 @@
 namespace semir::docx {
 
 inline constexpr const char* WORDPROCESSING_NS = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-inline constexpr const char* OFFICE_RELATIONSHIPS_NS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr const char* OFFICE_RELATIONSHIPS_NS =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 namespace content_type {
 inline constexpr const char* RELATIONSHIPS = "application/vnd.openxmlformats-package.relationships+xml";
 inline constexpr const char* XML = "application/xml";
-inline constexpr const char* DOCUMENT = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+inline constexpr const char* DOCUMENT =
+    "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
 inline constexpr const char* STYLES = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
 inline constexpr const char* SETTINGS = "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml";
 inline constexpr const char* FOOTER = "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml";
@@ -28,9 +30,12 @@ inline constexpr const char* APP_PROPERTIES = "application/vnd.openxmlformats-of
 }  // namespace content_type
 
 namespace relationship_type {
-inline constexpr const char* OFFICE_DOCUMENT = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-inline constexpr const char* CORE_PROPERTIES = "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
-inline constexpr const char* APP_PROPERTIES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
+inline constexpr const char* OFFICE_DOCUMENT =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+inline constexpr const char* CORE_PROPERTIES =
+    "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties";
+inline constexpr const char* APP_PROPERTIES =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships/extended-properties";
 inline constexpr const char* STYLES = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles";
 inline constexpr const char* SETTINGS = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings";
 inline constexpr const char* FOOTER = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footer";

@@ -7,8 +7,7 @@ namespace {
 constexpr const char* RELATIONSHIPS_NS = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 void write_relationship(XmlEmitter& out, const Relationship& relationship) {
-    out.empty("Relationship",
-              {{"Id", relationship.id}, {"Type", relationship.type}, {"Target", relationship.target}});
+    out.empty("Relationship", {{"Id", relationship.id}, {"Type", relationship.type}, {"Target", relationship.target}});
 }
 
 }  // namespace

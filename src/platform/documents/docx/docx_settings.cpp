@@ -9,9 +9,9 @@ constexpr const char* W_NS = "http://schemas.openxmlformats.org/wordprocessingml
 // Word 2013 and later: without it Word opens the file in compatibility mode.
 void write_compatibility(XmlEmitter& out) {
     out.start("w:compat");
-    out.empty("w:compatSetting", {{"w:name", "compatibilityMode"},
-                                  {"w:uri", "http://schemas.microsoft.com/office/word"},
-                                  {"w:val", "15"}});
+    out.empty(
+        "w:compatSetting",
+        {{"w:name", "compatibilityMode"}, {"w:uri", "http://schemas.microsoft.com/office/word"}, {"w:val", "15"}});
     out.end();
 }
 

@@ -40,7 +40,8 @@ void write_doc_defaults(XmlEmitter& out) {
     out.start("w:docDefaults");
     out.start("w:rPrDefault");
     out.start("w:rPr");
-    out.empty("w:rFonts", {{"w:ascii", BODY_FONT}, {"w:eastAsia", BODY_FONT}, {"w:hAnsi", BODY_FONT}, {"w:cs", BODY_FONT}});
+    out.empty("w:rFonts",
+              {{"w:ascii", BODY_FONT}, {"w:eastAsia", BODY_FONT}, {"w:hAnsi", BODY_FONT}, {"w:cs", BODY_FONT}});
     out.empty("w:kern", {{"w:val", "2"}});
     out.empty("w:sz", {{"w:val", BODY_SIZE}});
     out.empty("w:szCs", {{"w:val", BODY_SIZE}});

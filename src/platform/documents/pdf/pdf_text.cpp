@@ -138,7 +138,8 @@ std::vector<std::string> extract_pdf_page_texts(const std::filesystem::path& pat
     // download cut short) comes out with no pages. That is a broken file. A well-formed PDF without
     // pages is a document with no text, like a scan: the caller decides what that means.
     if (page_count == 0 && was_repaired(ctx, document.get()) != 0) {
-        throw PdfError("PDF 파일을 읽을 수 없습니다: " + name + " (쪽이 없습니다. 손상되었거나 잘린 파일일 수 있습니다)");
+        throw PdfError("PDF 파일을 읽을 수 없습니다: " + name +
+                       " (쪽이 없습니다. 손상되었거나 잘린 파일일 수 있습니다)");
     }
 
     std::vector<std::string> pages;

@@ -144,15 +144,15 @@ std::size_t read_characters(std::span<const std::uint8_t> data, std::size_t at, 
 // a byte the code page lacks becomes U+FFFD, one per byte, as iconv's replacement does elsewhere.
 std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t codepage) {
     UINT page = codepage;
-    if (codepage == 367) page = 20127;  // US-ASCII
+    if (codepage == 367) page = 20127;    // US-ASCII
     if (codepage == 32768) page = 10000;  // Mac Roman
     if (IsValidCodePage(page) == 0) page = 1252;
     std::wstring wide;
     for (std::size_t at = 0; at < bytes.size();) {
         const int length = at + 1 < bytes.size() && IsDBCSLeadByteEx(page, bytes[at]) != 0 ? 2 : 1;
         wchar_t unit[2];
-        const int made = MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(&bytes[at]),
-                                             length, unit, 2);
+        const int made =
+            MultiByteToWideChar(page, MB_ERR_INVALID_CHARS, reinterpret_cast<const char*>(&bytes[at]), length, unit, 2);
         if (made > 0) {
             wide.append(unit, static_cast<std::size_t>(made));
             at += static_cast<std::size_t>(length);
@@ -162,8 +162,8 @@ std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t co
         }
     }
     if (wide.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                         nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -426,9 +426,7 @@ void WorkbookStream::read_globals() {
     for (record = records.next(); record && record->type != kEof; record = records.next()) {
         const std::span<const std::uint8_t> data = record->data;
         switch (record->type) {
-            case kFilePass:
-                globals_.failure = OpenFailure::encrypted;
-                return;
+            case kFilePass: globals_.failure = OpenFailure::encrypted; return;
             case kCodePage:
                 if (data.size() >= 2) globals_.codepage = u16(data, 0);
                 break;
@@ -454,8 +452,7 @@ void WorkbookStream::read_globals() {
                     globals_.damaged = true;
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     if (!record) globals_.damaged = true;
@@ -476,7 +473,8 @@ SheetWalk WorkbookStream::walk_sheet(std::size_t index, bool texts, const CellHa
     int depth = 1;  // an embedded chart brings a BOF..EOF block of its own
     std::optional<Cell> awaiting_text;
     std::string own_text;  // the text of a LABEL or formula, while its cell is handed out
-    const auto give = [&](std::uint32_t row, std::uint32_t column, CellKind kind, double number, std::string_view text) {
+    const auto give = [&](std::uint32_t row, std::uint32_t column, CellKind kind, double number,
+                          std::string_view text) {
         if (row >= kMaxRows || column >= kMaxColumns) return;
         handler(Cell{row, static_cast<std::uint16_t>(column), kind, number, text});
     };
@@ -505,7 +503,8 @@ SheetWalk WorkbookStream::walk_sheet(std::size_t index, bool texts, const CellHa
                 const std::uint32_t first = u16(data, 2);
                 const std::size_t count = (data.size() - 6) / 6;
                 for (std::size_t i = 0; i < count; ++i) {
-                    give(row, first + static_cast<std::uint32_t>(i), CellKind::number, rk_value(u32(data, 4 + i * 6 + 2)), {});
+                    give(row, first + static_cast<std::uint32_t>(i), CellKind::number,
+                         rk_value(u32(data, 4 + i * 6 + 2)), {});
                 }
                 break;
             }
@@ -562,8 +561,7 @@ SheetWalk WorkbookStream::walk_sheet(std::size_t index, bool texts, const CellHa
                 give(cell.row, cell.column, CellKind::text, 0.0, own_text);
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
     if (!record) walk.damaged = true;  // ran off the stream before the sheet's EOF

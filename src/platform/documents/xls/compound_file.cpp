@@ -135,7 +135,8 @@ void CompoundFile::read_fat(std::span<const std::uint8_t> header) {
     const std::uint64_t sector_bytes = 1ULL << sector_shift_;
     // Sectors that exist in the file after the header (which takes one sector's room); the last may be
     // cut short. No table or chain can be longer.
-    const std::uint64_t sectors = file_size_ > sector_bytes ? (file_size_ - sector_bytes + sector_bytes - 1) / sector_bytes : 0;
+    const std::uint64_t sectors =
+        file_size_ > sector_bytes ? (file_size_ - sector_bytes + sector_bytes - 1) / sector_bytes : 0;
     const std::uint64_t fat_sectors = std::min<std::uint64_t>(u32(header, 44), sectors);
 
     // The numbers of the FAT's sectors: the first 109 in the header, the rest in a chain of DIFAT
@@ -229,12 +230,14 @@ void CompoundFile::read_directory() {
 
 void CompoundFile::read_mini_fat() {
     if (mini_fat_sectors_ == 0 || first_mini_fat_ == kEndOfChain) return;
-    for (const std::uint32_t sector : chain(fat_, first_mini_fat_, std::min<std::uint64_t>(mini_fat_sectors_, fat_.size()))) {
+    for (const std::uint32_t sector :
+         chain(fat_, first_mini_fat_, std::min<std::uint64_t>(mini_fat_sectors_, fat_.size()))) {
         const std::vector<std::uint8_t> data = read_sector(sector);
         for (std::size_t at = 0; at < data.size(); at += 4) mini_fat_.push_back(u32(data, at));
     }
     // A mini sector lies inside the mini stream or nowhere.
-    const std::uint64_t mini_stream_bytes = mini_stream_.empty() ? 0 : mini_stream_.back().stream_offset + mini_stream_.back().length;
+    const std::uint64_t mini_stream_bytes =
+        mini_stream_.empty() ? 0 : mini_stream_.back().stream_offset + mini_stream_.back().length;
     const std::uint64_t mini_sectors = mini_stream_bytes >> mini_sector_shift_;
     if (mini_fat_.size() > mini_sectors) mini_fat_.resize(static_cast<std::size_t>(mini_sectors));
 }
@@ -247,10 +250,9 @@ std::vector<CompoundStream::Run> CompoundFile::runs_of(const Entry& entry) {
         for (const std::uint32_t mini : chain(mini_fat_, entry.start, (entry.size + mini_bytes - 1) / mini_bytes)) {
             // mini_fat_ holds no sector beyond the mini stream, so the run holding it exists.
             const std::uint64_t at = static_cast<std::uint64_t>(mini) << mini_sector_shift_;
-            const auto after = std::upper_bound(mini_stream_.begin(), mini_stream_.end(), at,
-                                                [](std::uint64_t offset, const CompoundStream::Run& run) {
-                                                    return offset < run.stream_offset;
-                                                });
+            const auto after = std::upper_bound(
+                mini_stream_.begin(), mini_stream_.end(), at,
+                [](std::uint64_t offset, const CompoundStream::Run& run) { return offset < run.stream_offset; });
             const CompoundStream::Run& run = *(after - 1);
             const std::uint64_t within = at - run.stream_offset;
             const auto length = static_cast<std::uint32_t>(std::min<std::uint64_t>(mini_bytes, run.length - within));

@@ -23,9 +23,9 @@ namespace semir {
 class CompoundFileError : public std::runtime_error {
 public:
     enum class Kind {
-        unreadable,  // the file is missing or cannot be read
+        unreadable,         // the file is missing or cannot be read
         not_compound_file,  // no compound-file signature
-        damaged,  // a table, chain or directory entry that cannot be right
+        damaged,            // a table, chain or directory entry that cannot be right
     };
     CompoundFileError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
     [[nodiscard]] Kind kind() const { return kind_; }

@@ -1,7 +1,7 @@
 #include "platform/documents/xls/xls_reader.h"
 
-#include "platform/documents/xls/biff_records.h"
 #include "platform/documents/workbook_reader.h"
+#include "platform/documents/xls/biff_records.h"
 
 #include <algorithm>
 #include <array>
@@ -15,10 +15,8 @@ constexpr std::string_view kCompoundFileSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\
 
 std::string open_failure_reason(biff::OpenFailure failure) {
     switch (failure) {
-        case biff::OpenFailure::unreadable:
-            return "파일이 없거나 읽을 수 없습니다.";
-        case biff::OpenFailure::no_workbook_stream:
-            return "엑셀 통합 문서가 들어 있지 않습니다.";
+        case biff::OpenFailure::unreadable: return "파일이 없거나 읽을 수 없습니다.";
+        case biff::OpenFailure::no_workbook_stream: return "엑셀 통합 문서가 들어 있지 않습니다.";
         case biff::OpenFailure::unsupported_version:
             return "지원하지 않는 옛 xls 형식입니다. 엑셀 97-2003 형식(.xls)이나 .xlsx로 저장한 뒤 다시 시도해주세요.";
         case biff::OpenFailure::encrypted:
@@ -27,8 +25,7 @@ std::string open_failure_reason(biff::OpenFailure failure) {
             return "통합 문서가 " + std::to_string(biff::WorkbookStream::MAX_STREAM_BYTES / (1024 * 1024)) +
                    "MB를 넘어 읽지 않았습니다.";
         case biff::OpenFailure::not_compound_file:
-        case biff::OpenFailure::none:
-            break;
+        case biff::OpenFailure::none: break;
     }
     return "xls 파일이 손상되었습니다.";
 }
@@ -56,7 +53,8 @@ XlsWorkbook::XlsWorkbook(const std::filesystem::path& path, XlsLimits limits) : 
         throw WorkbookError(workbook_failure(path, open_failure_reason(globals.failure)));
     }
     if (globals.sheets.empty()) {
-        throw WorkbookError(workbook_failure(path, globals.damaged ? "xls 파일이 손상되었습니다." : "시트가 하나도 없습니다."));
+        throw WorkbookError(
+            workbook_failure(path, globals.damaged ? "xls 파일이 손상되었습니다." : "시트가 하나도 없습니다."));
     }
     for (const biff::SheetEntry& sheet : globals.sheets) sheet_names_.push_back(sheet.name);
     if (globals.damaged) warn("통합 문서 정보가 손상되어 일부만 읽었습니다.");
@@ -198,7 +196,8 @@ void XlsWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler) 
                 if (text_bytes > limits_.max_sheet_text_bytes) throw RowAssembler::SheetTextLimit{};
                 held.push_back({cell, texts.add(cell.text)});
             });
-            std::stable_sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.cell.row < b.cell.row; });
+            std::stable_sort(held.begin(), held.end(),
+                             [](const Held& a, const Held& b) { return a.cell.row < b.cell.row; });
             for (Held& entry : held) {
                 entry.cell.text = texts.at(entry.text);
                 rows.add(entry.cell);

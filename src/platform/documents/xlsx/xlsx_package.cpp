@@ -1,7 +1,7 @@
 #include "platform/documents/xlsx/xlsx_package.h"
 
-#include "platform/text/path_text.h"
 #include "platform/documents/xml_korean_encodings.h"
+#include "platform/text/path_text.h"
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
@@ -56,7 +56,9 @@ public:
 
     bool on_element(std::string_view name, const XmlAttributes& attributes) override {
         if (name != "Relationship") return true;
-        const auto text = [&](std::string_view attribute) { return std::string(attributes.find(attribute).value_or("")); };
+        const auto text = [&](std::string_view attribute) {
+            return std::string(attributes.find(attribute).value_or(""));
+        };
         PackageRelationship relationship;
         relationship.id = text("Id");
         relationship.type = text("Type");
@@ -129,12 +131,9 @@ XlsxPackage::XlsxPackage(const std::filesystem::path& path) : path_(path) {
         switch (error_code) {
             case ZIP_ER_NOENT:
             case ZIP_ER_OPEN:
-            case ZIP_ER_READ:
-                throw WorkbookError(workbook_failure(path, "파일이 없거나 읽을 수 없습니다."));
-            case ZIP_ER_MEMORY:
-                throw WorkbookError(workbook_failure(path, "메모리가 부족합니다."));
-            default:
-                throw WorkbookError(workbook_failure(path, "xlsx(zip) 형식이 아니거나 파일이 손상되었습니다."));
+            case ZIP_ER_READ: throw WorkbookError(workbook_failure(path, "파일이 없거나 읽을 수 없습니다."));
+            case ZIP_ER_MEMORY: throw WorkbookError(workbook_failure(path, "메모리가 부족합니다."));
+            default: throw WorkbookError(workbook_failure(path, "xlsx(zip) 형식이 아니거나 파일이 손상되었습니다."));
         }
     }
 }
@@ -165,15 +164,14 @@ std::unique_ptr<XmlPartReader> XlsxPackage::open_xml(std::string_view part_name,
     }
     zip_file_t* file = zip_fopen_index(archive_, *index, 0);
     if (file == nullptr) {
-        throw WorkbookError(workbook_failure(path_, "'" + std::string(part_name) +
-                                                        "' 부분의 압축을 풀 수 없습니다 (암호화되었거나 손상됨)."));
+        throw WorkbookError(workbook_failure(
+            path_, "'" + std::string(part_name) + "' 부분의 압축을 풀 수 없습니다 (암호화되었거나 손상됨)."));
     }
     return std::make_unique<XmlPartReader>(file, std::string(part_name), max_inflated_bytes, path_);
 }
 
 std::vector<PackageRelationship> XlsxPackage::relationships(std::string_view source_part,
-                                                            std::uint64_t max_inflated_bytes,
-                                                            bool& damaged) const {
+                                                            std::uint64_t max_inflated_bytes, bool& damaged) const {
     std::vector<PackageRelationship> result;
     const std::string rels_part = relationships_part_of(source_part);
     if (!has_part(rels_part)) return result;
@@ -217,9 +215,10 @@ struct XmlPartEvents {
         part.attributes_.clear();
         for (int i = 0; i < attribute_count; ++i) {
             const xmlChar* const* a = attributes + i * 5;
-            part.attributes_.push_back({text_of(a[0]),
-                                        std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
-                                        a[2] != nullptr && *a[2] != '\0'});
+            part.attributes_.push_back(
+                {text_of(a[0]),
+                 std::string_view(reinterpret_cast<const char*>(a[3]), static_cast<std::size_t>(a[4] - a[3])),
+                 a[2] != nullptr && *a[2] != '\0'});
         }
         const XmlAttributes view(part.attributes_);
         deliver(part, [&](XmlPartHandler& handler) {
@@ -235,7 +234,8 @@ struct XmlPartEvents {
     }
 
     static void characters(void* context, const xmlChar* text, int length) {
-        const std::string_view piece(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
+        const std::string_view piece(reinterpret_cast<const char*>(text),
+                                     static_cast<std::size_t>(std::max(length, 0)));
         deliver(reader(context), [&](XmlPartHandler& handler) { handler.on_text(piece); });
     }
 
@@ -287,7 +287,8 @@ std::optional<std::size_t> XmlPartReader::inflate(std::span<char> into) {
     inflated_bytes_ += static_cast<std::uint64_t>(count);
     if (inflated_bytes_ > max_inflated_bytes_) {
         throw WorkbookError(workbook_failure(workbook_path_, "압축을 풀면 " + megabytes(max_inflated_bytes_) +
-                                                                 "를 넘는 부분('" + part_name_ + "')이 있어 읽지 않았습니다."));
+                                                                 "를 넘는 부분('" + part_name_ +
+                                                                 "')이 있어 읽지 않았습니다."));
     }
     return static_cast<std::size_t>(count);
 }
@@ -312,13 +313,10 @@ bool XmlPartReader::scan_utf8(XmlPartScanner& scanner, XmlPartHandler& handler) 
     bool last = scanner.held() == 0;
     while (true) {
         switch (scanner.scan(handler, last)) {
-            case XmlPartScanner::Outcome::more:
-                break;
+            case XmlPartScanner::Outcome::more: break;
             case XmlPartScanner::Outcome::finished:
-            case XmlPartScanner::Outcome::stopped:
-                return true;
-            case XmlPartScanner::Outcome::damaged:
-                return false;
+            case XmlPartScanner::Outcome::stopped: return true;
+            case XmlPartScanner::Outcome::damaged: return false;
         }
         const std::span<char> room = scanner.room(kBlockBytes);
         const std::optional<std::size_t> count = inflate(room);

@@ -35,8 +35,7 @@ struct PackageRelationship {
 // Resolves a relationship target against the part that holds the relationship: "/xl/a.xml" from the
 // package root, "worksheets/sheet1.xml" and "../x.xml" from the source part's folder, %-escapes
 // decoded. Gives nothing for a target that climbs out of the package.
-[[nodiscard]] std::optional<std::string> resolve_part_target(std::string_view source_part,
-                                                             std::string_view target);
+[[nodiscard]] std::optional<std::string> resolve_part_target(std::string_view source_part, std::string_view target);
 
 // The relationships part of `part`: "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"; "" (the
 // package itself) -> "_rels/.rels".
@@ -61,8 +60,7 @@ public:
     // The relationships of `source_part` (see relationships_part_of); none when the relationships
     // part is missing. `damaged` is set when it could not be read to the end.
     [[nodiscard]] std::vector<PackageRelationship> relationships(std::string_view source_part,
-                                                                 std::uint64_t max_inflated_bytes,
-                                                                 bool& damaged) const;
+                                                                 std::uint64_t max_inflated_bytes, bool& damaged) const;
 
 private:
     [[nodiscard]] std::optional<std::uint64_t> locate(std::string_view part_name) const;

@@ -370,8 +370,7 @@ std::optional<std::uint32_t> column_of_reference(std::string_view reference) {
     return column - 1;
 }
 
-XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path, XlsxLimits limits)
-    : package_(path), limits_(limits) {
+XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path, XlsxLimits limits) : package_(path), limits_(limits) {
     bool damaged = false;
     std::string workbook_part;
     for (const PackageRelationship& relationship : package_.relationships("", limits_.max_part_bytes, damaged)) {
@@ -382,7 +381,8 @@ XlsxWorkbook::XlsxWorkbook(const std::filesystem::path& path, XlsxLimits limits)
     }
     if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
     if (!package_.has_part(workbook_part)) {
-        throw WorkbookError(workbook_failure(path, "통합 문서 부분(xl/workbook.xml)이 없습니다. xlsx 파일이 아닌 것 같습니다."));
+        throw WorkbookError(
+            workbook_failure(path, "통합 문서 부분(xl/workbook.xml)이 없습니다. xlsx 파일이 아닌 것 같습니다."));
     }
     read_workbook_part(workbook_part);
 }
@@ -391,7 +391,8 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
     bool relationships_damaged = false;
     const std::vector<PackageRelationship> relationships =
         package_.relationships(workbook_part, limits_.max_part_bytes, relationships_damaged);
-    if (relationships_damaged) warn("통합 문서의 관계 정보(" + relationships_part_of(workbook_part) + ")가 손상되어 일부만 읽었습니다.");
+    if (relationships_damaged)
+        warn("통합 문서의 관계 정보(" + relationships_part_of(workbook_part) + ")가 손상되어 일부만 읽었습니다.");
 
     // The <sheet> elements inside <sheets>: each sheet's name and the id of its relationship.
     class SheetList final : public XmlPartHandler {
@@ -419,10 +420,13 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
     sheet_names_ = std::move(sheets.names);
     const std::vector<std::string>& sheet_ids = sheets.ids;
     if (sheet_names_.empty()) {
-        throw WorkbookError(workbook_failure(package_.path(), !complete ? "통합 문서 부분(" + workbook_part + ")이 손상되었습니다."
-                                                                        : "시트가 하나도 없습니다."));
+        throw WorkbookError(
+            workbook_failure(package_.path(), !complete ? "통합 문서 부분(" + workbook_part + ")이 손상되었습니다."
+                                                        : "시트가 하나도 없습니다."));
     }
-    if (!complete) warn("통합 문서 부분(" + workbook_part + ")이 손상되어 시트 " + std::to_string(sheet_names_.size()) + "개만 찾았습니다.");
+    if (!complete)
+        warn("통합 문서 부분(" + workbook_part + ")이 손상되어 시트 " + std::to_string(sheet_names_.size()) +
+             "개만 찾았습니다.");
 
     for (const std::string& id : sheet_ids) {
         std::string part;
@@ -442,7 +446,8 @@ void XlsxWorkbook::read_workbook_part(const std::string& workbook_part) {
     }
     if (shared_strings_part_.empty()) {
         const std::size_t slash = workbook_part.rfind('/');
-        shared_strings_part_ = (slash == std::string::npos ? std::string() : workbook_part.substr(0, slash + 1)) + "sharedStrings.xml";
+        shared_strings_part_ =
+            (slash == std::string::npos ? std::string() : workbook_part.substr(0, slash + 1)) + "sharedStrings.xml";
     }
 }
 
@@ -499,7 +504,8 @@ void XlsxWorkbook::load_shared_strings() {
 
 void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler) {
     if (index >= sheet_names_.size()) {
-        throw WorkbookError(workbook_failure(package_.path(), "시트 번호 " + std::to_string(index + 1) + "이(가) 없습니다."));
+        throw WorkbookError(
+            workbook_failure(package_.path(), "시트 번호 " + std::to_string(index + 1) + "이(가) 없습니다."));
     }
     const std::string& name = sheet_names_[index];
     const std::string& part = sheet_parts_[index];
@@ -524,15 +530,19 @@ void XlsxWorkbook::read_sheet(std::size_t index, const SheetRowHandler& handler)
              (streamer.last_row() == 0 ? std::string("처음부터") : std::to_string(streamer.last_row()) + "행 뒤로는") +
              " 읽지 못했습니다.");
     }
-    if (streamer.rows_out_of_range) warn(where + "에서 " + std::to_string(MAX_SHEET_ROWS) + "행을 넘는 행은 읽지 않았습니다.");
+    if (streamer.rows_out_of_range)
+        warn(where + "에서 " + std::to_string(MAX_SHEET_ROWS) + "행을 넘는 행은 읽지 않았습니다.");
     if (streamer.cells_out_of_range > 0) {
-        warn(where + "에서 마지막 열(XFD)을 넘는 셀 " + std::to_string(streamer.cells_out_of_range) + "개를 읽지 않았습니다.");
+        warn(where + "에서 마지막 열(XFD)을 넘는 셀 " + std::to_string(streamer.cells_out_of_range) +
+             "개를 읽지 않았습니다.");
     }
     if (streamer.rows_out_of_order > 0) {
-        warn(where + "에서 순서가 어긋난 행 번호 " + std::to_string(streamer.rows_out_of_order) + "개를 바로 다음 행으로 읽었습니다.");
+        warn(where + "에서 순서가 어긋난 행 번호 " + std::to_string(streamer.rows_out_of_order) +
+             "개를 바로 다음 행으로 읽었습니다.");
     }
     if (streamer.cells_out_of_order > 0) {
-        warn(where + "에서 순서가 어긋난 셀 위치 " + std::to_string(streamer.cells_out_of_order) + "개를 바로 다음 칸으로 읽었습니다.");
+        warn(where + "에서 순서가 어긋난 셀 위치 " + std::to_string(streamer.cells_out_of_order) +
+             "개를 바로 다음 칸으로 읽었습니다.");
     }
     if (streamer.missing_shared_strings > 0) {
         warn(where + "에서 없는 공유 문자열을 가리키는 셀 " + std::to_string(streamer.missing_shared_strings) +
