@@ -14,6 +14,9 @@ cmake -S . -B "$SEMIR_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$SEMIR_BUILD_DIR" -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$SEMIR_BUILD_DIR" --output-on-failure -j "$jobs"
+# The static checks of .clang-tidy over every file the build compiles (about 14 s of processor time
+# a file; a quarter of an hour on two cores).
+bash scripts/clang-tidy.sh
 
 cmake -S . -B "$SEMIR_ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSEMIR_SANITIZE=ON -DSEMIR_BUILD_UI=OFF \
       -DSEMIR_BUILD_BENCH=OFF

@@ -17,9 +17,10 @@ void reserve_prefaulted(std::string& text, std::size_t bytes) {
     const std::uintptr_t first = (start + PAGE - 1) & ~(PAGE - 1);
     const std::uintptr_t last = (start + bytes) & ~(PAGE - 1);
     // Page alignment is integer arithmetic on the address; the result goes to the kernel only.
-    if (last > first)
-        (void)::madvise(reinterpret_cast<void*>(first), last - first,
-                        MADV_POPULATE_WRITE);  // NOLINT(performance-no-int-to-ptr)
+    if (last > first) {
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
 #endif
 }
 

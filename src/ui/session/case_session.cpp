@@ -46,7 +46,7 @@ QString main_window_title() {
 }
 
 CaseSession::CaseSession(QWidget& window, CaseScreen& screen, ResultStore& results, Prompts& prompts,
-                         std::filesystem::path settings_folder)
+                         const std::filesystem::path& settings_folder)
     : QObject(&window),
       window_(window),
       screen_(screen),
@@ -80,7 +80,7 @@ void CaseSession::schedule_autosave() {
 }
 
 QString CaseSession::window_title() const {
-    const QString title = main_window_title();
+    QString title = main_window_title();
     const QString star = unsaved_ ? QStringLiteral("*") : QString();
     if (file_) return file_name(*file_) + star + QStringLiteral(" - ") + title;
     if (unsaved_) return kUntitled + star + QStringLiteral(" - ") + title;

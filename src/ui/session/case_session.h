@@ -39,7 +39,7 @@ public:
     // `window` owns the boxes; `settings_folder` holds the recent-files list and the autosave.
     // All must outlive the session.
     CaseSession(QWidget& window, CaseScreen& screen, ResultStore& results, Prompts& prompts,
-                std::filesystem::path settings_folder);
+                const std::filesystem::path& settings_folder);
     ~CaseSession() override;
 
     // The case's own file; nothing for a case never saved.

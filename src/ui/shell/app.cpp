@@ -66,7 +66,7 @@ QString App::proposed_path(const QString& base_name) const {
     // Windows refuses these in a name, and a separator would move the file elsewhere.
     for (const QChar forbidden : QStringLiteral("\\/:*?\"<>|")) project.replace(forbidden, QLatin1Char('_'));
     while (project.endsWith(QLatin1Char('.'))) project.chop(1);  // Windows drops a trailing dot
-    const QString name = project.isEmpty() ? base_name : project + QLatin1Char('_') + base_name;
+    QString name = project.isEmpty() ? base_name : project + QLatin1Char('_') + base_name;
     if (!case_file_) return name;
     return QDir(QString::fromStdU16String(case_file_->parent_path().u16string())).filePath(name);
 }

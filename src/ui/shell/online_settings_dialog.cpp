@@ -19,11 +19,12 @@
 
 namespace semir::ui {
 
-OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts, std::filesystem::path settings_folder)
+OnlineSettingsDialog::OnlineSettingsDialog(QWidget* parent, Prompts& prompts,
+                                           const std::filesystem::path& settings_folder)
     : QDialog(parent),
       prompts_(prompts),
       key_file_(settings_folder / CONFIG_PATH().filename()),
-      address_file_(std::move(settings_folder) / INSTITUTE_SETTINGS_PATH().filename()) {
+      address_file_(settings_folder / INSTITUTE_SETTINGS_PATH().filename()) {
     setObjectName("online_settings_dialog");
     setWindowTitle(QStringLiteral("온라인 조회 설정"));
     auto* layout = new QVBoxLayout(this);

@@ -19,7 +19,7 @@ class OnlineSettingsDialog : public QDialog {
 public:
     // `settings_folder` holds the two files ("ecos_설정.json", "연구소_설정.json"); the dialog shows
     // what they hold now.
-    OnlineSettingsDialog(QWidget* parent, Prompts& prompts, std::filesystem::path settings_folder);
+    OnlineSettingsDialog(QWidget* parent, Prompts& prompts, const std::filesystem::path& settings_folder);
 
     // "확인": an address that cannot serve is refused ("입력 오류") and the dialog stays open; a file
     // that cannot be written is reported ("저장 오류") and the dialog stays open as well.
