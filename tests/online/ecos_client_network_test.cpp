@@ -39,8 +39,8 @@ const std::string kThreeMonths = R"json({"StatisticSearch": {"list_total_count":
 class EcosClientTest : public testing::Test {
 protected:
     // An HTTPS server with the given routes, the client pointed at it and trusting its authority.
-    void serve(std::map<std::string, CannedAnswer> routes) {
-        server_ = std::make_unique<LoopbackServer>(std::move(routes), semir::test::test_tls_identity());
+    void serve(const std::map<std::string, CannedAnswer>& routes) {
+        server_ = std::make_unique<LoopbackServer>(routes, semir::test::test_tls_identity());
         host_ = std::make_unique<semir::test::ScopedEnvironment>("SEMIR_ECOS_BASE_URL", server_->base_url() + "/");
         transport_.ca_file = semir::test::test_tls_identity().authority;
         transport_.timeout = 5s;

@@ -292,7 +292,8 @@ private slots:
     void the_form_refuses_bad_entries_and_keeps_them_data() {
         QTest::addColumn<QStringList>("typed");
         QTest::addColumn<QString>("message");
-        const auto row = [](QString name, QString qty, QString a, QString b, QString c) {
+        const auto row = [](const QString& name, const QString& qty, const QString& a, const QString& b,
+                            const QString& c) {
             return QStringList{name, qty, a, b, c};
         };
         QTest::newRow("blank name") << row("   ", "1", "1", "1", "1") << "품명을 입력해주세요";
