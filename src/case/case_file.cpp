@@ -545,10 +545,13 @@ std::optional<Record> read_plain(std::string_view text) {
     const std::span<const std::string_view> names = member_names<Record>();
     std::array<std::string_view, ObjectReader::MAX_MEMBERS> values;
     const std::span<std::string_view> found = std::span(values).first(names.size());
-    if (!read_plain_record(text, names, found)) return std::nullopt;
-    Record record;
+    std::optional<Record> record;
+    if (!read_plain_record(text, names, found)) return record;
+    // Filled where it is returned: a long list reads hundreds of thousands of records, and moving
+    // one is a copy of every short text in it.
+    record.emplace();
     PlainTexts fill(found);
-    members(record, fill);
+    members(*record, fill);
     return record;
 }
 
@@ -652,19 +655,23 @@ ListElementReader::~ListElementReader() = default;
 bool ListElementReader::is_json(std::string_view text) { return parse_element(parser_->parser, text).has_value(); }
 
 std::optional<ItemRowTexts> ListElementReader::item_row(std::string_view text, std::size_t position) {
-    if (auto plain = read_plain<ItemRowTexts>(text)) return plain;
+    std::optional<ItemRowTexts> read = read_plain<ItemRowTexts>(text);  // one object throughout, never moved
+    if (read) return read;
     static const Location rows_path{nullptr, "item.rows"};
-    const auto element = parse_element(parser_->parser, text);
-    if (!element) return std::nullopt;
-    return read_record<ItemRowTexts>(Document{label_}, *element, Location{&rows_path, {}, position});
+    if (const auto element = parse_element(parser_->parser, text)) {
+        read = read_record<ItemRowTexts>(Document{label_}, *element, Location{&rows_path, {}, position});
+    }
+    return read;
 }
 
 std::optional<JobTexts> ListElementReader::job(std::string_view text, std::size_t position) {
-    if (auto plain = read_plain<JobTexts>(text)) return plain;
+    std::optional<JobTexts> read = read_plain<JobTexts>(text);  // one object throughout, never moved
+    if (read) return read;
     static const Location trackings_path{nullptr, "service.trackings"};
-    const auto element = parse_element(parser_->parser, text);
-    if (!element) return std::nullopt;
-    return read_record<JobTexts>(Document{label_}, *element, Location{&trackings_path, {}, position});
+    if (const auto element = parse_element(parser_->parser, text)) {
+        read = read_record<JobTexts>(Document{label_}, *element, Location{&trackings_path, {}, position});
+    }
+    return read;
 }
 
 AdjustmentCase parse_case_text(std::string_view text, std::string_view document_label) {

@@ -54,6 +54,12 @@ public:
                                  Empty empty = Empty::REFUSED, std::string_view default_text = {},
                                  Range range = Range::ANY) const {
         const std::string_view read = (empty == Empty::DEFAULT_WHEN_EMPTY && text.empty()) ? default_text : text;
+        if (is_clean_number_text(read)) {  // read as it is, without a cleaned copy
+            if (auto value = Decimal::try_parse(read)) {
+                check_range(*value, range, text, member, label);
+                return *std::move(value);
+            }
+        }
         const std::string cleaned =
             cleaned_number_text(read, empty == Empty::DEFAULT_WHEN_BLANK ? default_text : std::string_view{});
         if (auto value = Decimal::try_parse(cleaned)) {

@@ -15,6 +15,16 @@ std::string cleaned_number_text(std::string_view typed, std::string_view default
     return cleaned;
 }
 
+bool is_clean_number_text(std::string_view typed) {
+    // Every white space the trimming drops starts and ends with a byte of 0x20 or less, or one from 0x80.
+    const auto kept_at_end = [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte > 0x20 && byte < 0x80;
+    };
+    return !typed.empty() && kept_at_end(typed.front()) && kept_at_end(typed.back()) &&
+           typed.find(',') == std::string_view::npos;
+}
+
 std::optional<Decimal> read_typed_number(std::string_view typed, std::string_view default_text) {
     return Decimal::try_parse(cleaned_number_text(typed, default_text));
 }

@@ -15,6 +15,10 @@ namespace semir {
 // both ends and every comma (thousands separators) dropped; an empty result becomes `default_text`.
 [[nodiscard]] std::string cleaned_number_text(std::string_view typed, std::string_view default_text);
 
+// Whether cleaned_number_text gives `typed` back as it is, whatever the default: not empty, no blank at
+// either end, no comma. Nearly every number of a case file is such a text, and reading it needs no copy.
+[[nodiscard]] bool is_clean_number_text(std::string_view typed);
+
 // The typed number, or nothing when the cleaned text is not an exact decimal number (sign, digits,
 // point, exponent). No range or sign check.
 [[nodiscard]] std::optional<Decimal> read_typed_number(std::string_view typed, std::string_view default_text);

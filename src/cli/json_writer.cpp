@@ -3,6 +3,7 @@
 #include "platform/text/json_string_bytes.h"
 #include "platform/text/utf8_text.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -61,8 +62,7 @@ void JsonWriter::before_value() {
 }
 
 void JsonWriter::begin_object() {
-    before_value();
-    out_ += '{';
+    out_.append(need_comma_ ? ",{" : "{", need_comma_ ? 2 : 1);
     need_comma_ = false;
 }
 
@@ -73,8 +73,7 @@ void JsonWriter::end_object() {
 }
 
 void JsonWriter::begin_array() {
-    before_value();
-    out_ += '[';
+    out_.append(need_comma_ ? ",[" : "[", need_comma_ ? 2 : 1);
     need_comma_ = false;
 }
 
@@ -85,10 +84,25 @@ void JsonWriter::end_array() {
 }
 
 void JsonWriter::key(JsonKey name) {
-    before_value();
-    out_ += '"';
-    out_ += name.name();
-    out_ += "\":";
+    // The comma, the quoted name and the colon are composed first and appended in one piece: a result
+    // of a hundred thousand rows writes over a million names, and each append is a call.
+    const std::string_view text = name.name();
+    std::array<char, 64> piece;
+    if (text.size() + 4 <= piece.size()) {
+        char* at = piece.data();
+        if (need_comma_) *at++ = ',';
+        *at++ = '"';
+        std::memcpy(at, text.data(), text.size());
+        at += text.size();
+        *at++ = '"';
+        *at++ = ':';
+        out_.append(piece.data(), static_cast<std::size_t>(at - piece.data()));
+    } else {
+        before_value();
+        out_ += '"';
+        out_ += text;
+        out_ += "\":";
+    }
     need_comma_ = false;
 }
 

@@ -55,8 +55,8 @@ public:
     // no escaping: ASCII letters, digits, signs and points, as a decimal's text is.
     template <typename Append>
     void plain_string(Append&& append) {
-        before_value();
-        out_ += '"';
+        out_.append(need_comma_ ? ",\"" : "\"", need_comma_ ? 2 : 1);
+        need_comma_ = true;
         std::forward<Append>(append)(out_);
         out_ += '"';
     }

@@ -71,5 +71,31 @@ TEST(TypedRate, APercentSignDividesByAHundredExactly) {
     }
 }
 
+// A number taken without a cleaned copy must be exactly the text the cleaning gives, or be left to it.
+TEST(TypedNumber, ACleanTextIsWhatTheCleaningGives) {
+    const struct {
+        const char* text;
+        bool clean;
+    } cases[] = {
+        {"4889.278", true},
+        {"-91086.3", true},
+        {"1E+5", true},
+        {"abc", true},  // not a number, but nothing to clean: the parser says so
+        {"1,234", false},
+        {" 12", false},
+        {"12\t", false},
+        {"12\x1F", false},  // a separator the Unicode trimming drops
+        {"\xC2\xA0"
+         "12",
+         false},                    // no-break space
+        {"12\xE3\x80\x80", false},  // ideographic space
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(is_clean_number_text(c.text), c.clean) << c.text;
+        EXPECT_EQ(cleaned_number_text(c.text, "7") == c.text, c.clean) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace semir

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #if !defined(__SIZEOF_INT128__)
@@ -160,20 +161,50 @@ inline char* write_low_digits(u64 v, int count, char* p) {
     return p;
 }
 
-// The decimal digits of v, written at the end of `buffer`; returns where they start.
+// The eight decimal digits of v (below 10^8) at p, leading zeros included. On 32 bits, and the two
+// halves of four digits apart, so that the divisions do not wait on each other.
+inline void put_eight_digits(std::uint32_t v, char* p) {
+    const std::uint32_t high = v / 10000;
+    const std::uint32_t low = v % 10000;
+    std::memcpy(p, &kDigitPairs[2 * (high / 100)], 2);
+    std::memcpy(p + 2, &kDigitPairs[2 * (high % 100)], 2);
+    std::memcpy(p + 4, &kDigitPairs[2 * (low / 100)], 2);
+    std::memcpy(p + 6, &kDigitPairs[2 * (low % 100)], 2);
+}
+
+// Writes the digits of v before p, without leading zeros (one "0" for zero); returns the start.
+inline char* write_u64_digits(u64 v, char* p) {
+    constexpr u64 EIGHT_DIGITS = 100'000'000;
+    while (v >= EIGHT_DIGITS) {
+        p -= 8;
+        put_eight_digits(static_cast<std::uint32_t>(v % EIGHT_DIGITS), p);
+        v /= EIGHT_DIGITS;
+    }
+    auto rest = static_cast<std::uint32_t>(v);
+    while (rest >= 100) {
+        p -= 2;
+        std::memcpy(p, &kDigitPairs[2 * (rest % 100)], 2);
+        rest /= 100;
+    }
+    return write_low_digits(rest, rest >= 10 ? 2 : 1, p);
+}
+
+// The decimal digits of v, written at the end of `buffer`; returns where they start. An amount and
+// a rate of 28 digits are written for every row of a result, a million of them for a long bill.
 inline char* write_digits(u128 v, std::array<char, 40>& buffer) {
     char* p = buffer.data() + buffer.size();
     while (v > UINT64_MAX) {
         u64 chunk = 0;
         v = divide_small_pow10(v, 19, chunk);
-        p = write_low_digits(chunk, 19, p);
+        // 19 digits with their leading zeros: 8, 8 and 3.
+        p -= 8;
+        put_eight_digits(static_cast<std::uint32_t>(chunk % 100'000'000), p);
+        chunk /= 100'000'000;
+        p -= 8;
+        put_eight_digits(static_cast<std::uint32_t>(chunk % 100'000'000), p);
+        p = write_low_digits(chunk / 100'000'000, 3, p);
     }
-    auto rest = static_cast<u64>(v);
-    while (rest >= 100) {
-        p = write_low_digits(rest % 100, 2, p);
-        rest /= 100;
-    }
-    return write_low_digits(rest, rest >= 10 ? 2 : 1, p);
+    return write_u64_digits(static_cast<u64>(v), p);
 }
 
 inline std::string to_digits(u128 v) {
