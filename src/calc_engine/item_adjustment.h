@@ -17,6 +17,11 @@ struct ItemRow {
     Decimal contract_unit_price;    // a
     Decimal bid_unit_price;         // b, never 0
     Decimal adjustment_unit_price;  // c
+    // The bill's own columns, carried along untouched so that each line can be found in the bill:
+    // 순번 (for an imported row, the row of the bill's sheet), 규격 (size or grade) and 단위.
+    std::string seq = {};
+    std::string spec = {};
+    std::string unit = {};
 };
 
 struct ItemRowResult {

@@ -45,6 +45,10 @@ struct ItemRowTexts {
     std::string contract_unit_price;    // a
     std::string bid_unit_price;         // b
     std::string adjustment_unit_price;  // c
+    // The bill's 순번, 규격 and 단위, as imported or typed; empty when the row has none.
+    std::string seq = {};
+    std::string spec = {};
+    std::string unit = {};
 
     friend bool operator==(const ItemRowTexts&, const ItemRowTexts&) = default;
 };

@@ -46,7 +46,11 @@ void fill_case_from_breakdown(AdjustmentCase& adjustment, const BreakdownParseRe
         rows.reserve(bill.line_items.size());
         for (const BreakdownLineItem& line : bill.line_items) {
             const std::string price = line.total_unit_price.to_plain_string();
-            rows.push_back({line.name, line.quantity.to_plain_string(), price, price, price});
+            // The bill's row number, grade and unit go along: two sizes of rebar stay two rows that
+            // can each be found in the bill.
+            rows.push_back({line.name, line.quantity.to_plain_string(), price, price, price,
+                            line.sheet_row > 0 ? std::to_string(line.sheet_row) : std::string(), line.size_grade,
+                            line.unit});
         }
         adjustment.item->rows = std::move(rows);
     }

@@ -17,7 +17,8 @@ inline constexpr std::string_view NEUTRAL_INDEX_TEXT = "100";
 //   category D and the auxiliary material cost, each with neutral indices; an existing A or D entry is
 //   replaced in its place, a new one goes to the end;
 // - the priced items replace the item rows, one row each, with b and c equal to the contract unit
-//   price a (a fluctuation of 0 %) until the user enters the surveyed prices.
+//   price a (a fluctuation of 0 %) until the user enters the surveyed prices, each with its 순번 (the
+//   row of the bill's sheet), 규격 and 단위;
 // Whatever the bill does not give stays as it was. Numbers are written as plain decimal text.
 void fill_case_from_breakdown(AdjustmentCase& adjustment, const BreakdownParseResult& bill);
 

@@ -303,7 +303,10 @@ void members(Record& context, Visitor& visit) {
 
 template <record_of<ItemRowTexts> Record, class Visitor>
 void members(Record& row, Visitor& visit) {
+    visit.text("seq", row.seq, Kind::TEXT, Need::OPTIONAL);
     visit.text("name", row.name, Kind::TEXT, Need::REQUIRED);
+    visit.text("spec", row.spec, Kind::TEXT, Need::OPTIONAL);
+    visit.text("unit", row.unit, Kind::TEXT, Need::OPTIONAL);
     visit.text("remaining_qty", row.remaining_qty, Kind::NUMBER, Need::REQUIRED);
     visit.text("contract_unit_price", row.contract_unit_price, Kind::NUMBER, Need::REQUIRED);
     visit.text("bid_unit_price", row.bid_unit_price, Kind::NUMBER, Need::REQUIRED);

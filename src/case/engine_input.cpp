@@ -1,7 +1,9 @@
 #include "case/engine_input.h"
 
 #include "case/typed_text.h"
+#include "platform/text/korean_particle.h"
 #include "platform/text/utf8_text.h"
+#include "platform/text/written_amount.h"
 
 #include <string_view>
 
@@ -77,6 +79,28 @@ public:
         }
         if (desktop()) refuse_on_desktop(std::string(label) + "에는 숫자만 입력해주세요");
         refuse_in_file(member, "숫자가 아닙니다: '" + cleaned + "'");
+    }
+
+    // An amount of money: a plain number as `number` reads it, or one written out in the Korean units
+    // ("38억 5,000만", "3,500만원"), the way the desktop's hints write amounts and people type them.
+    [[nodiscard]] Decimal amount(std::string_view text, std::string_view member, std::string_view label,
+                                 Empty empty = Empty::REFUSED, std::string_view default_text = {},
+                                 Range range = Range::ANY) const {
+        const WrittenAmount written = read_written_amount(text);
+        switch (written.shape) {
+            case WrittenAmount::Shape::NOT_WRITTEN_OUT: return number(text, member, label, empty, default_text, range);
+            case WrittenAmount::Shape::AMOUNT: break;
+            case WrittenAmount::Shape::MALFORMED:
+                if (desktop()) {
+                    refuse_on_desktop(std::string(label) + particle_after(label, Particle::eul_reul) +
+                                      " 금액으로 읽을 수 없습니다 (예: 1억 2,000만 또는 120,000,000)");
+                }
+                refuse_in_file(member, "금액이 아닙니다: '" + std::string(trim_unicode_space(text)) + "'");
+        }
+        // Digits only from here: an amount too large to compute with is reported as any number is.
+        Decimal value = number(written.digits, member, label);
+        check_range(value, range, text, member, label);
+        return value;
     }
 
     // A fraction, which may also be typed as a percentage ("30%" is 0.3).
@@ -180,13 +204,13 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
         in.refuse_in_file("law_mode",
                           "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
     }
-    context.contract_amount =
-        in.number(texts.contract_amount, "contract_amount", "원계약금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.contract_amount = in.amount(texts.contract_amount, "contract_amount", "원계약금액",
+                                        Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     // A share of the contract amount paid in advance: never more than all of it.
     context.advance_payment_rate = in.rate(texts.advance_payment_rate, "advance_payment_rate", "선금율",
                                            Empty::DEFAULT_WHEN_BLANK, "0", Range::FRACTION);
-    context.advance_payment_amount =
-        in.number(texts.advance_payment_amount, "advance_payment_amount", "선금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    context.advance_payment_amount = in.amount(texts.advance_payment_amount, "advance_payment_amount", "선금액",
+                                               Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     context.is_disaster_exception = texts.is_disaster_exception;
     context.reviewer_title = in.name(texts.reviewer_title);
     context.reviewer_name = in.name(texts.reviewer_name);
@@ -198,11 +222,14 @@ ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> posit
     const Fields in(reading, place);
     ItemRow built;
     built.name = in.name(row.name, "품명을 입력해주세요");
+    built.seq = in.name(row.seq);
+    built.spec = in.name(row.spec);
+    built.unit = in.name(row.unit);
     built.remaining_qty =
         in.number(row.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
-    built.contract_unit_price = in.number(row.contract_unit_price, "contract_unit_price", "계약단가(a)");
-    built.bid_unit_price = in.number(row.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
-    built.adjustment_unit_price = in.number(row.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
+    built.contract_unit_price = in.amount(row.contract_unit_price, "contract_unit_price", "계약단가(a)");
+    built.bid_unit_price = in.amount(row.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
+    built.adjustment_unit_price = in.amount(row.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
     // b divides the fluctuation rate: the desktop keeps a row that can never be computed out of its
     // table; a case file leaves it to the engine's own message.
     if (in.desktop() && built.bid_unit_price.is_zero()) in.refuse_on_desktop("입찰시단가(b)는 0이 될 수 없습니다");
@@ -210,8 +237,14 @@ ItemRow build_item_row(const ItemRowTexts& row, std::optional<std::size_t> posit
 }
 
 ItemRowTexts item_row_texts(const ItemRow& row) {
-    return {row.name, row.remaining_qty.to_plain_string(), row.contract_unit_price.to_plain_string(),
-            row.bid_unit_price.to_plain_string(), row.adjustment_unit_price.to_plain_string()};
+    return {row.name,
+            row.remaining_qty.to_plain_string(),
+            row.contract_unit_price.to_plain_string(),
+            row.bid_unit_price.to_plain_string(),
+            row.adjustment_unit_price.to_plain_string(),
+            row.seq,
+            row.spec,
+            row.unit};
 }
 
 ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractContext& context,
@@ -219,7 +252,8 @@ ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractCont
     const Place place{"item", {}, std::nullopt, {}, std::nullopt};
     const Fields in(reading, place);
     ItemAdjustmentInput input;
-    input.applicable_price_base = in.number(item.applicable_price_base, "applicable_price_base", "물가변동적용대가");
+    input.applicable_price_base = in.amount(item.applicable_price_base, "applicable_price_base", "물가변동적용대가",
+                                            Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     if (in.desktop() && input.applicable_price_base.is_zero()) in.refuse_on_desktop("물가변동적용대가를 입력해주세요");
     input.incidental_expense_rate = in.rate(item.incidental_expense_rate, "incidental_expense_rate", "제잡비율",
                                             Empty::DEFAULT_WHEN_EMPTY, "0", Range::NOT_NEGATIVE);
@@ -237,7 +271,7 @@ CostCategoryEntry build_category_entry(const CategoryTexts& entry, std::optional
     const Fields in(reading, place);
     CostCategoryEntry built;
     built.category = entry.category;
-    built.amount = in.number(entry.amount, "amount", "금액", Empty::DEFAULT_WHEN_BLANK, "0");
+    built.amount = in.amount(entry.amount, "amount", "금액", Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     built.base_index = in.number(entry.base_index, "base_index", "기준시점지수", Empty::DEFAULT_WHEN_BLANK, "100");
     built.compare_index =
         in.number(entry.compare_index, "compare_index", "비교시점지수", Empty::DEFAULT_WHEN_BLANK, "100");
@@ -255,10 +289,10 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     const Place place{"index", {}, std::nullopt, {}, std::nullopt};
     const Fields in(reading, place);
     IndexAdjustmentInput input;
-    input.net_construction_cost =
-        in.number(index.net_construction_cost, "net_construction_cost", "순공사금액", Empty::DEFAULT_WHEN_BLANK, "0");
-    input.applicable_price_base = in.number(index.applicable_price_base, "applicable_price_base", "물가변동적용대가",
-                                            Empty::DEFAULT_WHEN_BLANK, "0");
+    input.net_construction_cost = in.amount(index.net_construction_cost, "net_construction_cost", "순공사금액",
+                                            Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
+    input.applicable_price_base = in.amount(index.applicable_price_base, "applicable_price_base", "물가변동적용대가",
+                                            Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
     if (in.desktop() && (input.net_construction_cost.is_zero() || input.applicable_price_base.is_zero())) {
         in.refuse_on_desktop("순공사금액과 물가변동적용대가를 입력해주세요");
     }
@@ -275,11 +309,14 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
                          std::string_view default_text = "0") {
         return in.number(text, member, label, Empty::DEFAULT_WHEN_BLANK, default_text);
     };
+    const auto aux_amount = [&](const std::string& text, std::string_view member, std::string_view label) {
+        return in.amount(text, member, label, Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
+    };
     // In the order the desktop reports them.
-    input.direct_labor_cost = aux(index.direct_labor_cost, "direct_labor_cost", "직접노무비");
-    input.material_cost = aux(index.material_cost, "material_cost", "재료비 합");
+    input.direct_labor_cost = aux_amount(index.direct_labor_cost, "direct_labor_cost", "직접노무비");
+    input.material_cost = aux_amount(index.material_cost, "material_cost", "재료비 합");
     input.standard_market_price_total =
-        aux(index.standard_market_price_total, "standard_market_price_total", "표준시장단가 합");
+        aux_amount(index.standard_market_price_total, "standard_market_price_total", "표준시장단가 합");
     // The two rates are fractions, which may also be typed as percentages ("3.73%").
     input.industrial_accident_insurance_rate =
         in.rate(index.industrial_accident_insurance_rate, "industrial_accident_insurance_rate", "산재보험료율",
@@ -287,7 +324,7 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
     input.industrial_safety_management_rate =
         in.rate(index.industrial_safety_management_rate, "industrial_safety_management_rate", "산업안전보건관리비율",
                 Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
-    input.labor_cost_amount = aux(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
+    input.labor_cost_amount = aux_amount(index.labor_cost_amount, "labor_cost_amount", "노무비 금액");
     input.labor_base_index = aux(index.labor_base_index, "labor_base_index", "노무비 기준지수", "100");
     input.labor_compare_index = aux(index.labor_compare_index, "labor_compare_index", "노무비 비교지수", "100");
     return input;
@@ -310,10 +347,10 @@ PersonnelTracking build_job(const JobTexts& job, std::optional<std::size_t> posi
     built.unit = in.name(job.unit);
     if (built.unit.empty()) built.unit = "개월";
     built.total_quantity = in.number(job.total_quantity, "total_quantity", "전체 투입수량(D)");
-    built.contract_time_price = in.number(job.contract_time_price, "contract_time_price", "계약체결당시조사단가(A)");
-    built.contract_book_price = in.number(job.contract_book_price, "contract_book_price", "계약내역서단가(B)");
+    built.contract_time_price = in.amount(job.contract_time_price, "contract_time_price", "계약체결당시조사단가(A)");
+    built.contract_book_price = in.amount(job.contract_book_price, "contract_book_price", "계약내역서단가(B)");
     built.adjustment_time_price =
-        in.number(job.adjustment_time_price, "adjustment_time_price", "조정기준일조사단가(C)");
+        in.amount(job.adjustment_time_price, "adjustment_time_price", "조정기준일조사단가(C)");
     // A performed quantity left exactly empty means none performed yet.
     built.planned_quantity =
         in.number(job.planned_quantity, "planned_quantity", "계획투입수량", Empty::DEFAULT_WHEN_EMPTY, "0");

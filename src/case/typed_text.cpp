@@ -1,6 +1,7 @@
 #include "case/typed_text.h"
 
 #include "platform/text/utf8_text.h"
+#include "platform/text/written_amount.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,6 +28,16 @@ bool is_clean_number_text(std::string_view typed) {
 
 std::optional<Decimal> read_typed_number(std::string_view typed, std::string_view default_text) {
     return Decimal::try_parse(cleaned_number_text(typed, default_text));
+}
+
+std::optional<Decimal> read_typed_amount(std::string_view typed, std::string_view default_text) {
+    const WrittenAmount written = read_written_amount(typed);
+    switch (written.shape) {
+        case WrittenAmount::Shape::NOT_WRITTEN_OUT: return read_typed_number(typed, default_text);
+        case WrittenAmount::Shape::AMOUNT: return Decimal::try_parse(written.digits);
+        case WrittenAmount::Shape::MALFORMED: break;
+    }
+    return std::nullopt;
 }
 
 TypedRate split_percent_sign(std::string_view typed) {

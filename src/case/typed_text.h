@@ -23,6 +23,11 @@ namespace semir {
 // point, exponent). No range or sign check.
 [[nodiscard]] std::optional<Decimal> read_typed_number(std::string_view typed, std::string_view default_text);
 
+// A typed amount of money: a plain number as read_typed_number reads it, or one written out in the
+// Korean units ("38억 5,000만", "3,500만원", platform/text/written_amount.h). Nothing when it is
+// neither.
+[[nodiscard]] std::optional<Decimal> read_typed_amount(std::string_view typed, std::string_view default_text);
+
 // A typed date: white space around it is ignored; a four-digit year from 1, a month and a day of one
 // or two digits, in any of the forms Korean documents write: hyphens ("2024-03-15", "2024-3-5"), dots
 // each optionally followed by blanks and a final dot ("2024.03.15", "2024. 3. 15."), slashes

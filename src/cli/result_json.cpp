@@ -108,7 +108,11 @@ void write_json(JsonWriter& out, const ContractContext& value) {
 
 void write_json(JsonWriter& out, const ItemRow& value) {
     out.begin_object();
+    // The bill's columns only where the row has them: a row typed by hand prints as it always has.
+    if (!value.seq.empty()) text_field(out, "seq", value.seq);
     text_field(out, "name", value.name);
+    if (!value.spec.empty()) text_field(out, "spec", value.spec);
+    if (!value.unit.empty()) text_field(out, "unit", value.unit);
     field(out, "remaining_qty", value.remaining_qty);
     field(out, "contract_unit_price", value.contract_unit_price);
     field(out, "bid_unit_price", value.bid_unit_price);

@@ -28,7 +28,7 @@ std::string joined(const std::vector<std::string>& texts) {
 
 bool is_heading(const PastedLine& line, const PasteColumns& columns) {
     return std::none_of(columns.number_columns.begin(), columns.number_columns.end(), [&](std::size_t column) {
-        return read_typed_number(cell_at(line.cells, column), {}).has_value();
+        return read_typed_amount(cell_at(line.cells, column), {}).has_value();
     });
 }
 

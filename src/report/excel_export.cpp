@@ -137,39 +137,51 @@ void write_detail_head(Worksheet& sheet, std::string_view title, const auto& hea
 }
 
 void write_item_details(Worksheet& sheet, const ItemAdjustmentResult& result) {
-    static constexpr std::array<std::string_view, 10> headings{
-        "품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
-        "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
-    // The name column is as wide as the longest name, within reason; a longer one wraps, never cut.
+    // 순번, 규격 and 단위 beside the name, as in the bill, so that each line can be found there.
+    static constexpr std::array<std::string_view, 13> headings{
+        "순번",      "품명",        "규격",          "단위",
+        "잔여수량",  "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
+        "등락율(d)", "판정기준",    "단가등락폭(e)", "조정단가(f)",
+        "금액등락폭"};
+    // The name and grade columns are as wide as their longest text, within reason; a longer one
+    // wraps, never cut.
     double name_width = 24;
-    for (const ItemRowResult& line : result.row_results)
+    double spec_width = 12;
+    for (const ItemRowResult& line : result.row_results) {
         name_width = std::max(name_width, text_width(line.row.name) + 2);
-    const std::array<double, 10> widths{std::min(name_width, 60.0), 10, 14, 14, 16, 10, 12, 14, 14, 16};
+        spec_width = std::max(spec_width, text_width(line.row.spec) + 2);
+    }
+    const std::array<double, 13> widths{
+        6, std::min(name_width, 60.0), std::min(spec_width, 30.0), 6, 10, 14, 14, 16, 10, 12, 14, 14, 16};
     write_detail_head(sheet, "품목별 조정 상세 - " + std::string(method_label(Method::item)), headings, widths);
+    sheet.row_label_column('B');
 
     int row = DETAIL_FIRST_ROW;
     for (const ItemRowResult& line : result.row_results) {
-        sheet.text(row, 'A', line.row.name, WRAPPED);
-        sheet.number(row, 'B', line.row.remaining_qty, given(line.row.remaining_qty));
-        sheet.number(row, 'C', line.row.contract_unit_price, money(line.row.contract_unit_price));
-        sheet.number(row, 'D', line.row.bid_unit_price, money(line.row.bid_unit_price));
-        sheet.number(row, 'E', line.row.adjustment_unit_price, money(line.row.adjustment_unit_price));
-        sheet.number(row, 'F', line.fluctuation_rate_d, PERCENT_FORMAT);
-        sheet.text(row, 'G', line.rule_applied, CENTERED);
-        sheet.number(row, 'H', line.unit_price_change_e, money(line.unit_price_change_e));
-        sheet.number(row, 'I', line.adjusted_unit_price_f, money(line.adjusted_unit_price_f));
-        sheet.number(row, 'J', line.amount_change, money(line.amount_change));
+        sheet.text(row, 'A', line.row.seq, CENTERED);
+        sheet.text(row, 'B', line.row.name, WRAPPED);
+        sheet.text(row, 'C', line.row.spec, WRAPPED);
+        sheet.text(row, 'D', line.row.unit, CENTERED);
+        sheet.number(row, 'E', line.row.remaining_qty, given(line.row.remaining_qty));
+        sheet.number(row, 'F', line.row.contract_unit_price, money(line.row.contract_unit_price));
+        sheet.number(row, 'G', line.row.bid_unit_price, money(line.row.bid_unit_price));
+        sheet.number(row, 'H', line.row.adjustment_unit_price, money(line.row.adjustment_unit_price));
+        sheet.number(row, 'I', line.fluctuation_rate_d, PERCENT_FORMAT);
+        sheet.text(row, 'J', line.rule_applied, CENTERED);
+        sheet.number(row, 'K', line.unit_price_change_e, money(line.unit_price_change_e));
+        sheet.number(row, 'L', line.adjusted_unit_price_f, money(line.adjusted_unit_price_f));
+        sheet.number(row, 'M', line.amount_change, money(line.amount_change));
         ++row;
     }
 
     // The sum of the rows, and with the incidental expenses the change that K divides.
-    sheet.text(row, 'A', "합계", HEADER_FONT);
-    sheet.number(row, 'J', result.base_amount_change, money(result.base_amount_change, HEADER_FONT));
+    sheet.text(row, 'B', "합계", HEADER_FONT);
+    sheet.number(row, 'M', result.base_amount_change, money(result.base_amount_change, HEADER_FONT));
     ++row;
-    sheet.text(row, 'A',
+    sheet.text(row, 'B',
                "제잡비 포함 합계 (합계 × (1 + 제잡비율 " + percent_text(result.incidental_expense_rate, 2) + "))",
                HEADER_FONT);
-    sheet.number(row, 'J', result.total_amount_change, money(result.total_amount_change, HEADER_FONT));
+    sheet.number(row, 'M', result.total_amount_change, money(result.total_amount_change, HEADER_FONT));
 }
 
 void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) {

@@ -224,6 +224,11 @@ void Worksheet::table_heading_row(int row) {
     heading_row_ = row;
 }
 
+void Worksheet::row_label_column(char column) {
+    check_position(1, column);
+    row_label_column_ = column;
+}
+
 // How a sheet prints, decided from what it holds.
 struct SheetPrint {
     bool landscape = false;
@@ -310,7 +315,8 @@ void PackageWriter::check_numbers(const Worksheet& sheet) {
             if (cells[c].kind != Worksheet::Kind::number || is_spreadsheet_number(cells[c].number)) continue;
             const int row = static_cast<int>(r) + 1;
             const char column = static_cast<char>('A' + c);
-            std::string meaning = column == 'A' ? std::string() : text_at(row, 'A');
+            std::string meaning =
+                column == sheet.row_label_column_ ? std::string() : text_at(row, sheet.row_label_column_);
             if (sheet.heading_row_ && row > *sheet.heading_row_) {
                 const std::string heading = text_at(*sheet.heading_row_, column);
                 if (!heading.empty()) meaning += (meaning.empty() ? "" : "의 ") + heading;

@@ -102,6 +102,9 @@ public:
     // The row of headings above the sheet's table: printed again at the top of every page, and its
     // texts name a column in messages about the cells below it.
     void table_heading_row(int row);
+    // The column whose text names a row in those messages ('A' unless told: the item table's
+    // names stand beside its 순번).
+    void row_label_column(char column);
     // Places a native line chart on the sheet.
     void line_chart(LineChart chart) { charts_.push_back(std::move(chart)); }
 
@@ -134,6 +137,7 @@ private:
     std::map<char, double> column_widths_;
     std::map<int, double> row_heights_;
     std::optional<int> heading_row_;
+    char row_label_column_ = 'A';
     std::vector<LineChart> charts_;
 };
 

@@ -249,6 +249,7 @@ public:
         } else if (index > grand_total_row) {
             if (std::optional<BreakdownLineItem> item = leaf_item_of(row)) {
                 ++items_;
+                item->sheet_row = index + 1;
                 if (on_item_ != nullptr) {
                     (*on_item_)(result_, *item);
                 } else {

@@ -90,6 +90,9 @@ struct BreakdownLineItem {
     Decimal labor_unit_price;
     Decimal expense_unit_price;
     Decimal total_unit_price;  // 합계 단가, greater than 0: the unit price the item method compares
+    // The row of the sheet where the item stands, from 1 as a spreadsheet numbers it: how a line of
+    // the adjustment is found again in the bill.
+    std::size_t sheet_row = 0;
 };
 
 struct BreakdownParseResult {

@@ -239,6 +239,10 @@ TEST(BreakdownRows, ReadsTheGrandTotalsAndThePricedItems) {
                                                "터파기|토사|1250|㎥|10|20|5|4050.5",
                                                "되메우기||830.5|㎥|10|20|5|0.1",
                                            }));
+    // Each item knows the row of the sheet it stands in, as the spreadsheet numbers it.
+    ASSERT_EQ(result.line_items.size(), 2u);
+    EXPECT_EQ(result.line_items[0].sheet_row, 6u);
+    EXPECT_EQ(result.line_items[1].sheet_row, 8u);
     EXPECT_TRUE(result.parse_warnings.empty());
 }
 

@@ -42,6 +42,29 @@ TEST(BreakdownFill, TotalsCategoriesAndRowsGoWhereTheMethodsReadThem) {
     EXPECT_FALSE(adjustment.service);
 }
 
+// Two sizes of the same material are two lines of the bill and stay two rows, each with the row of
+// the sheet it came from, its grade and its unit.
+TEST(BreakdownFill, RowsKeepTheBillsRowNumberGradeAndUnit) {
+    AdjustmentCase adjustment;
+    BreakdownParseResult bill;
+    const auto line = [](const char* grade, const char* price, std::size_t sheet_row) {
+        BreakdownLineItem item;
+        item.name = "철근";
+        item.size_grade = grade;
+        item.unit = "톤";
+        item.quantity = Decimal::parse("2");
+        item.total_unit_price = Decimal::parse(price);
+        item.sheet_row = sheet_row;
+        return item;
+    };
+    bill.line_items = {line("SD400 D13", "950000", 7), line("SD400 D16", "940000", 9)};
+    fill_case_from_breakdown(adjustment, bill);
+    ASSERT_TRUE(adjustment.item);
+    EXPECT_EQ(adjustment.item->rows,
+              (std::vector<ItemRowTexts>{{"철근", "2", "950000", "950000", "950000", "7", "SD400 D13", "톤"},
+                                         {"철근", "2", "940000", "940000", "940000", "9", "SD400 D16", "톤"}}));
+}
+
 TEST(BreakdownFill, WhatTheBillDoesNotGiveStaysAsItWas) {
     AdjustmentCase adjustment;
     BreakdownParseResult bill;

@@ -45,6 +45,14 @@ AdjustmentCase full_case() {
         const std::string n = std::to_string(i);
         item.rows.push_back({"레미콘 25-24-150 #" + n, n + ".5", "90", "100", i % 7 == 0 ? "" : "110\t"});
     }
+    // Two rows of the bill with one name and two grades, each with its row there and its unit.
+    item.rows[1].seq = "12";
+    item.rows[1].spec = "SD400 D13";
+    item.rows[1].unit = "톤";
+    item.rows[2].seq = "13";
+    item.rows[2].spec = "SD400 D16";
+    item.rows[2].unit = "톤";
+    item.rows[2].name = item.rows[1].name;
 
     IndexSection& index = adjustment.index.emplace();
     index.net_construction_cost = "1000";
@@ -90,13 +98,21 @@ TEST(CaseFile, SavedCaseOpensAsTheSameTexts) {
 TEST(CaseFile, OptionalMembersLeftOutReadAsAFreshWindowShowsThem) {
     const AdjustmentCase read = parse_case_text(R"({
         "context": {"contract_date": "2024-01-01", "last_adjustment_date": null},
+        "item": {"applicable_price_base": "1억 2,000만", "incidental_expense_rate": "0",
+                 "rows": [{"name": "철근", "remaining_qty": "1", "contract_unit_price": "1",
+                           "bid_unit_price": "1", "adjustment_unit_price": "1"}]},
         "index": {"entries": [], "net_construction_cost": "1000", "applicable_price_base": "800"},
         "service": {"trackings": [{"name": "감리원", "total_quantity": "1", "contract_time_price": "2",
                                    "contract_book_price": "3", "adjustment_time_price": "4"}]}})");
     CaseContext context;
     context.contract_date = "2024-01-01";
     EXPECT_EQ(read.context, context);
-    EXPECT_FALSE(read.item);
+    // A row saved before rows carried the bill's 순번, 규격 and 단위 reads with them empty; an amount
+    // stays the text that was typed.
+    ItemSection item;
+    item.applicable_price_base = "1억 2,000만";
+    item.rows = {{"철근", "1", "1", "1", "1"}};
+    EXPECT_EQ(read.item, item);
     IndexSection index;
     index.net_construction_cost = "1000";
     index.applicable_price_base = "800";

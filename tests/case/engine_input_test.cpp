@@ -124,8 +124,24 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         {"year 0", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_date = "0000-01-01"; },
          "계약체결일 형식이 올바르지 않습니다 (예: 2024-03-15)",
          "CASE.json 항목 'context.contract_date': 존재하지 않는 날짜입니다: '0000-01-01'"},
-        {"amount not a number", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = "1억"; },
-         "원계약금액에는 숫자만 입력해주세요", "CASE.json 항목 'context.contract_amount': 숫자가 아닙니다: '1억'"},
+        {"amount not a number", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = "12a"; },
+         "원계약금액에는 숫자만 입력해주세요", "CASE.json 항목 'context.contract_amount': 숫자가 아닙니다: '12a'"},
+        // Written out in units, an amount is read or refused as a whole.
+        {"amount unit twice", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = " 1억억 "; },
+         "원계약금액을 금액으로 읽을 수 없습니다 (예: 1억 2,000만 또는 120,000,000)",
+         "CASE.json 항목 'context.contract_amount': 금액이 아닙니다: '1억억'"},
+        {"amount below the won", Method::ITEM,
+         [](AdjustmentCase& c) { c.item->applicable_price_base = "1.234567891억"; },
+         "물가변동적용대가를 금액으로 읽을 수 없습니다 (예: 1억 2,000만 또는 120,000,000)",
+         "CASE.json 항목 'item.applicable_price_base': 금액이 아닙니다: '1.234567891억'"},
+        {"amount negative", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_amount = "-1억"; },
+         "원계약금액에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'context.contract_amount': 0 이상이어야 합니다: '-1억'"},
+        {"category amount negative", Method::INDEX, [](AdjustmentCase& c) { c.index->entries[0].amount = "-300"; },
+         "비목군 A 금액에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'index.entries[0].amount': 0 이상이어야 합니다: '-300'"},
+        {"unit price in units", Method::ITEM, [](AdjustmentCase& c) { c.item->rows[0].contract_unit_price = "9만"; },
+         "", ""},
         // An advance-payment rate is a share of the contract: "30" meant as 30 % once gave a negative
         // final amount for a rise.
         {"advance rate 30", Method::CONTEXT, [](AdjustmentCase& c) { c.context.advance_payment_rate = "30"; },
@@ -219,6 +235,43 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         r.change(adjustment);
         EXPECT_EQ(refusal<InputError>(adjustment, r.method, InputReading::desktop()), r.desktop);
         EXPECT_EQ(refusal<CaseFileError>(adjustment, r.method, InputReading::case_file()), r.case_file);
+    }
+}
+
+// Amounts written out in Korean units read to the same decimals as their digits, in every amount of
+// the three methods and in both programs.
+TEST(EngineInput, AmountsWrittenInUnitsReadAsTheirDigits) {
+    AdjustmentCase written = typed_case();
+    written.context.contract_amount = "38억 5,000만";
+    written.context.advance_payment_amount = "3,500만원";
+    written.item->applicable_price_base = "1.2억";
+    written.item->rows[0].contract_unit_price = "9만 500";
+    written.index->net_construction_cost = "12억";
+    written.index->entries[0].amount = "1억 2,000만";
+    written.service->trackings[0].contract_time_price = "710만 6,594원";
+    AdjustmentCase digits = written;
+    digits.context.contract_amount = "3850000000";
+    digits.context.advance_payment_amount = "35000000";
+    digits.item->applicable_price_base = "120000000";
+    digits.index->net_construction_cost = "1200000000";
+    digits.index->entries[0].amount = "120000000";
+    digits.service->trackings[0].contract_time_price = "7106594";
+    digits.item->rows[0].contract_unit_price = "90500";
+    for (const InputReading& reading : {InputReading::desktop(), InputReading::case_file()}) {
+        SCOPED_TRACE(reading.is_desktop() ? "desktop" : "case file");
+        const ContractContext context = build_contract_context(written.context, reading);
+        EXPECT_EQ(context.contract_amount, dec("3850000000"));
+        EXPECT_EQ(context.advance_payment_amount, dec("35000000"));
+        const ContractContext plain_context = build_contract_context(digits.context, reading);
+        const ItemAdjustmentInput item = build_item_input(*written.item, context, reading);
+        EXPECT_EQ(item.applicable_price_base, dec("120000000"));
+        EXPECT_EQ(item.rows[0].contract_unit_price, dec("90500"));
+        const IndexAdjustmentInput index = build_index_input(*written.index, context, reading);
+        const IndexAdjustmentInput plain_index = build_index_input(*digits.index, plain_context, reading);
+        EXPECT_EQ(index.net_construction_cost, plain_index.net_construction_cost);
+        EXPECT_EQ(index.entries[0].amount, plain_index.entries[0].amount);
+        const ServiceInput service = build_service_input(*written.service, context, reading);
+        EXPECT_EQ(service.trackings[0].contract_time_price, dec("7106594"));
     }
 }
 

@@ -97,5 +97,62 @@ TEST(TypedNumber, ACleanTextIsWhatTheCleaningGives) {
     }
 }
 
+// Amounts as contracts and people write them, to the exact won; what reads two ways or is no amount
+// is refused rather than guessed.
+TEST(TypedAmount, KoreanUnitsReadToTheExactDecimal) {
+    const struct {
+        const char* text;
+        const char* expected;  // nullptr: refused
+    } cases[] = {
+        // Plain numbers read as before, separators or not.
+        {"3850000000", "3850000000"},
+        {"3,850,000,000", "3850000000"},
+        {" 1234.5 ", "1234.5"},
+        {"-25,000", "-25000"},
+        // Written out in units of four digits.
+        {"38억 5,000만", "3850000000"},
+        {"1억 2,000만", "120000000"},
+        {"1억2000만원", "120000000"},
+        {"12억", "1200000000"},
+        {"3,500만원", "35000000"},
+        {"1.2억", "120000000"},
+        {"12,000만", "120000000"},  // the first group may hold more than four digits
+        {"1조 2억 3", "1000200000003"},
+        {"2억 500원", "200000500"},
+        {"1억 2.5만", "100025000"},
+        {"3500원", "3500"},
+        {"0.00012345억", "12345"},
+        {"1.50억", "150000000"},
+        {"-1억", "-100000000"},
+        {"\xE3\x80\x80"
+         "5만 원",
+         "50000"},  // an IME's ideographic space, a blank before 원
+        // Refused: a unit twice or upwards, a unit alone, malformed digits, fractions of a won.
+        {"1억억", nullptr},
+        {"1만 2억", nullptr},
+        {"만", nullptr},
+        {"억원", nullptr},
+        {"원", nullptr},
+        {"1.2.3억", nullptr},
+        {"1,,000만", nullptr},
+        {"1억 12,000만", nullptr},  // 1억 2,000만 or 2억 2,000만?
+        {"1.2억 3,000만", nullptr},
+        {"1.234567891억", nullptr},
+        {"1억 500.5원", nullptr},
+        {"5천만", nullptr},
+        {"약 1억", nullptr},
+        {"1억 원정", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto amount = read_typed_amount(c.text, {});
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(amount.has_value()) << c.text << " read as " << amount->to_plain_string();
+        } else {
+            ASSERT_TRUE(amount.has_value()) << c.text;
+            EXPECT_EQ(amount->to_plain_string(), c.expected) << c.text;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace semir

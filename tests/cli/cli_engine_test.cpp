@@ -332,6 +332,51 @@ TEST(CliFailures, EachFaultEndsWithItsMessageAndNoOutput) {
 }
 
 // Where a case's bytes sit changes nothing: a byte order mark, white space before the case and
+// Amounts saved as the desktop's user typed them, in Korean units, compute exactly as their digits,
+// in the streamed reading and in the whole one (--xlsx); a row carries the bill's 순번, 규격 and 단위
+// into the output, a row without them prints as it always has.
+TEST(CliCaseFile, AmountsInKoreanUnitsComputeAsTheirDigits) {
+    const semir::test::TempDir folder("semir-cli-test");
+    json digits = read_fixture("item_two_rows.json");
+    digits["context"]["contract_amount"] = "3850000000";
+    digits["item"]["applicable_price_base"] = "3850000000";
+    digits["item"]["rows"][1]["contract_unit_price"] = "1050000";
+    digits["item"]["rows"][1]["bid_unit_price"] = "1000000";
+    digits["item"]["rows"][1]["adjustment_unit_price"] = "1100000";
+    digits["item"]["rows"][1]["seq"] = "12";
+    digits["item"]["rows"][1]["spec"] = "SD400 D13";
+    digits["item"]["rows"][1]["unit"] = "톤";
+    json written = digits;
+    written["context"]["contract_amount"] = "38억 5,000만원";
+    written["item"]["applicable_price_base"] = "38억 5,000만";
+    written["item"]["rows"][1]["contract_unit_price"] = "105만";
+    written["item"]["rows"][1]["bid_unit_price"] = "100만원";
+    written["item"]["rows"][1]["adjustment_unit_price"] = "110만";
+    const std::string digits_file = folder.write_file("digits.json", digits.dump()).string();
+    const std::string written_file = folder.write_file("written.json", written.dump()).string();
+
+    const ProcessResult expected = run_cli({"item", digits_file});
+    ASSERT_EQ(expected.exit_code, 0) << expected.err;
+    const json out = json::parse(expected.out);
+    EXPECT_EQ(out["row_results"][1]["row"]["seq"], "12");
+    EXPECT_EQ(out["row_results"][1]["row"]["spec"], "SD400 D13");
+    EXPECT_EQ(out["row_results"][1]["row"]["unit"], "톤");
+    EXPECT_FALSE(out["row_results"][0]["row"].contains("spec"));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"item", written_file},
+          std::vector<std::string>{"item", written_file, "--xlsx", (folder / "written.xlsx").string()}}) {
+        const ProcessResult run = run_cli(arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(run.out, expected.out);
+    }
+
+    written["item"]["applicable_price_base"] = "38억 5천만";
+    const ProcessResult refused = run_cli({"item", folder.write_file("refused.json", written.dump()).string()});
+    EXPECT_EQ(refused.exit_code, 2);
+    EXPECT_NE(refused.err.find("항목 'item.applicable_price_base': 금액이 아닙니다: '38억 5천만'"), std::string::npos)
+        << refused.err;
+}
+
 // between the rows read as the plain file does, in the streamed reading and the whole one (--xlsx).
 // A file beyond the stated limit is refused naming it, before anything is read.
 TEST(CliCaseFile, ByteOrderMarkAndWhiteSpaceReadAsThePlainFile) {

@@ -100,10 +100,11 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
 
     const XlsxSheet& details = book.sheet("품목별 상세");
     EXPECT_EQ(details.text("A1"), "품목별 조정 상세 - 품목조정율");
-    const std::vector<std::string> headings{
-        "품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
-        "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
-    const std::vector<double> widths{24, 10, 14, 14, 16, 10, 12, 14, 14, 16};
+    const std::vector<std::string> headings{"순번",      "품명",        "규격",          "단위",
+                                            "잔여수량",  "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
+                                            "등락율(d)", "판정기준",    "단가등락폭(e)", "조정단가(f)",
+                                            "금액등락폭"};
+    const std::vector<double> widths{6, 24, 12, 6, 10, 14, 14, 16, 10, 12, 14, 14, 16};
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const std::string column(1, static_cast<char>('A' + i));
         EXPECT_EQ(details.text(column + "3"), headings[i]);
@@ -113,31 +114,39 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
         EXPECT_EQ(character_width(details, column), widths[i]) << column;
     }
 
+    // The bill's row, name, grade and unit side by side; a row typed without them leaves them empty.
+    EXPECT_EQ(details.text("A4"), "7");
+    EXPECT_EQ(details.text("B4"), "철근 SD400 D13");
+    EXPECT_EQ(details.text("C4"), "D13");
+    EXPECT_EQ(details.text("D4"), "톤");
+    EXPECT_EQ(details.text("A5"), "");
+    EXPECT_EQ(details.text("C5"), "");
     const ItemRowResult& line = result.row_results[1];
-    EXPECT_EQ(details.text("A5"), "레미콘 25-24-150");
-    EXPECT_EQ(details.number("B5"), 3);
-    EXPECT_EQ(details.number("C5"), 2900);
-    EXPECT_EQ(details.number("D5"), 3000);
-    EXPECT_EQ(details.number("E5"), 4000);
+    EXPECT_EQ(details.text("B5"), "레미콘 25-24-150");
+    EXPECT_EQ(details.number("E5"), 3);
+    EXPECT_EQ(details.number("F5"), 2900);
+    EXPECT_EQ(details.number("G5"), 3000);
+    EXPECT_EQ(details.number("H5"), 4000);
     // The value itself, not the 33.33% shown; libxlsxwriter stores 16 significant digits.
-    EXPECT_DOUBLE_EQ(details.number("F5"), line.fluctuation_rate_d.to_double());
-    EXPECT_EQ(details.text("G5"), "기준1");
-    EXPECT_DOUBLE_EQ(details.number("H5"), line.unit_price_change_e.to_double());
-    EXPECT_DOUBLE_EQ(details.number("I5"), line.adjusted_unit_price_f.to_double());
-    EXPECT_EQ(details.number("J5"), 2900);
+    EXPECT_DOUBLE_EQ(details.number("I5"), line.fluctuation_rate_d.to_double());
+    EXPECT_EQ(details.text("J5"), "기준1");
+    EXPECT_DOUBLE_EQ(details.number("K5"), line.unit_price_change_e.to_double());
+    EXPECT_DOUBLE_EQ(details.number("L5"), line.adjusted_unit_price_f.to_double());
+    EXPECT_EQ(details.number("M5"), 2900);
     // Each amount's format shows the decimals it holds, so that e × quantity reads as the amount.
-    const std::vector<std::string> steel_formats{"General", "#,##0.0", "#,##0", "#,##0", "#,##0",
-                                                 "0.00%",   "General", "#,##0", "#,##0", "#,##0"};
+    const std::vector<std::string> steel_formats{"General", "General", "General", "General", "#,##0.0",
+                                                 "#,##0",   "#,##0",   "#,##0",   "0.00%",   "General",
+                                                 "#,##0",   "#,##0",   "#,##0"};
     for (std::size_t i = 0; i < steel_formats.size(); ++i) {
         const std::string cell = std::string(1, static_cast<char>('A' + i)) + "4";
         EXPECT_EQ(book.format(details, cell).number_format, steel_formats[i]) << cell;
     }
-    EXPECT_EQ(book.format(details, "H5").number_format, "#,##0.000000");
+    EXPECT_EQ(book.format(details, "K5").number_format, "#,##0.000000");
     // The total of the rows, and with the incidental expenses the change K divides.
-    EXPECT_EQ(details.text("A6"), "합계");
-    EXPECT_EQ(details.number("J6"), 4025);
-    EXPECT_EQ(details.text("A7"), "제잡비 포함 합계 (합계 × (1 + 제잡비율 0.00%))");
-    EXPECT_EQ(details.number("J7"), 4025);
+    EXPECT_EQ(details.text("B6"), "합계");
+    EXPECT_EQ(details.number("M6"), 4025);
+    EXPECT_EQ(details.text("B7"), "제잡비 포함 합계 (합계 × (1 + 제잡비율 0.00%))");
+    EXPECT_EQ(details.number("M7"), 4025);
     EXPECT_EQ(details.last_row(), 7);
 }
 
@@ -148,8 +157,8 @@ TEST(ItemWorkbook, WithoutRowsHasTheHeadingsAndTheTotals) {
     export_item_adjustment(result, sample_context(), folder / "empty.xlsx");
 
     const XlsxPackage book(folder / "empty.xlsx");
-    EXPECT_EQ(book.sheet("품목별 상세").text("J3"), "금액등락폭");
-    EXPECT_EQ(book.sheet("품목별 상세").text("A4"), "합계");
+    EXPECT_EQ(book.sheet("품목별 상세").text("M3"), "금액등락폭");
+    EXPECT_EQ(book.sheet("품목별 상세").text("B4"), "합계");
     EXPECT_EQ(book.sheet("품목별 상세").last_row(), 5);
 }
 
@@ -430,7 +439,7 @@ TEST(WorkbookReplacement, ANumberNoSpreadsheetCanHoldStopsTheExportAndKeepsTheEa
              result.row_results[1].row.remaining_qty = -beyond_range;
              export_item_adjustment(result, sample_context(), path);
          },
-         "'레미콘 25-24-150의 잔여수량'(품목별 상세!B5)"},
+         "'레미콘 25-24-150의 잔여수량'(품목별 상세!E5)"},
         {"index adjustment amount",
          [&](const fs::path& path) {
              IndexAdjustmentResult result = sample_index_result();

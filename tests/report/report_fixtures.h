@@ -36,6 +36,10 @@ inline ItemAdjustmentResult sample_item_result() {
     ItemAdjustmentResult result;
     ItemRowResult steel;
     steel.row = {"철근 SD400 D13", D("12.5"), D("900"), D("1000"), D("1100")};
+    // Imported from a bill: its row there, grade and unit. The other row was typed without them.
+    steel.row.seq = "7";
+    steel.row.spec = "D13";
+    steel.row.unit = "톤";
     steel.fluctuation_rate_d = D("0.1");
     steel.unit_price_change_e = D("90.0");
     steel.rule_applied = "기준1";

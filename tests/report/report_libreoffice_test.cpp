@@ -3,6 +3,10 @@
 // converts all its workbooks in one LibreOffice run, since a run costs seconds.
 
 #include "calc_engine/service_contract_adjustment.h"
+#include "case/breakdown_fill.h"
+#include "case/case_file.h"
+#include "case/engine_input.h"
+#include "platform/text/utf8_text.h"
 #include "report/excel_export.h"
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
@@ -10,11 +14,13 @@
 #include "report/xlsx_read_back.h"
 #include "support/libreoffice.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -406,19 +412,22 @@ void expect_item_details(EvaluatedWorkbook& book, const std::string& sheet, cons
     for (std::size_t i = 0; i < result.row_results.size(); ++i) {
         const ItemRowResult& line = result.row_results[i];
         const int r = static_cast<int>(i) + 4;
-        EXPECT_EQ(book.text(sheet, at('A', r)), line.row.name);
-        book.expect_close(sheet, at('B', r), line.row.remaining_qty);
-        book.expect_close(sheet, at('C', r), line.row.contract_unit_price);
-        book.expect_close(sheet, at('D', r), line.row.bid_unit_price);
-        book.expect_close(sheet, at('E', r), line.row.adjustment_unit_price);
-        book.expect_close(sheet, at('F', r), line.fluctuation_rate_d);
-        EXPECT_EQ(book.text(sheet, at('G', r)), line.rule_applied);
-        book.expect_close(sheet, at('H', r), line.unit_price_change_e);
-        book.expect_close(sheet, at('I', r), line.adjusted_unit_price_f);
-        book.expect_close(sheet, at('J', r), line.amount_change);
+        EXPECT_EQ(book.text(sheet, at('A', r)), line.row.seq);
+        EXPECT_EQ(book.text(sheet, at('B', r)), line.row.name);
+        EXPECT_EQ(book.text(sheet, at('C', r)), line.row.spec);
+        EXPECT_EQ(book.text(sheet, at('D', r)), line.row.unit);
+        book.expect_close(sheet, at('E', r), line.row.remaining_qty);
+        book.expect_close(sheet, at('F', r), line.row.contract_unit_price);
+        book.expect_close(sheet, at('G', r), line.row.bid_unit_price);
+        book.expect_close(sheet, at('H', r), line.row.adjustment_unit_price);
+        book.expect_close(sheet, at('I', r), line.fluctuation_rate_d);
+        EXPECT_EQ(book.text(sheet, at('J', r)), line.rule_applied);
+        book.expect_close(sheet, at('K', r), line.unit_price_change_e);
+        book.expect_close(sheet, at('L', r), line.adjusted_unit_price_f);
+        book.expect_close(sheet, at('M', r), line.amount_change);
     }
-    book.expect_close(sheet, at('J', static_cast<int>(result.row_results.size()) + 4), result.base_amount_change);
-    book.expect_close(sheet, at('J', static_cast<int>(result.row_results.size()) + 5), result.total_amount_change);
+    book.expect_close(sheet, at('M', static_cast<int>(result.row_results.size()) + 4), result.base_amount_change);
+    book.expect_close(sheet, at('M', static_cast<int>(result.row_results.size()) + 5), result.total_amount_change);
     EXPECT_EQ(book.sheet(sheet).size(), result.row_results.size() + 5);
 }
 
@@ -470,6 +479,56 @@ TEST(AdjustmentWorkbooksInLibreOffice, ShowTheValuesOfTheResultRecords) {
     expect_item_details(combined, "품목별 상세", item);
     expect_summary(combined, "조정내역총괄표(지수)", context, index);
     expect_index_details(combined, "비목군별 상세", index);
+}
+
+// A bill imported into a case, saved, opened again, computed and written: each line of the item
+// workbook shows the row of the bill's sheet where it stands, and there LibreOffice finds the same
+// name, grade and unit.
+TEST(AdjustmentWorkbooksInLibreOffice, EachItemLineIsFoundInTheBillByItsRow) {
+    const TempDir folder("semir-lo-bill-rows");
+    const fs::path bill_path = fs::path(test_paths::fixtures_dir) / "breakdown" / "breakdown.xlsx";
+    const BreakdownParseResult bill = parse_breakdown_file(bill_path);
+    ASSERT_EQ(bill.line_items.size(), 4u);
+    AdjustmentCase imported;
+    imported.context.law_mode = "국가계약법";
+    imported.context.contract_date = "2024-01-01";
+    imported.context.adjustment_base_date = "2024-03-31";
+    fill_case_from_breakdown(imported, bill);
+    const fs::path case_path = folder / "bill.semir";
+    save_case_file(imported, case_path);
+
+    const AdjustmentCase opened = load_case_file(case_path);
+    EXPECT_EQ(opened, imported);
+    const InputReading reading = InputReading::case_file();
+    const ContractContext context = build_contract_context(opened.context, reading);
+    const ItemAdjustmentResult result =
+        calculate_item(build_item_input(item_section_of(opened, reading), context, reading), reading);
+    const fs::path item_path = folder / "item.xlsx";
+    export_item_adjustment(result, context, item_path);
+    const fs::path outdir = folder / "csv";
+    convert_with_libreoffice({item_path, bill_path}, CSV_ALL_SHEETS_FILTER, outdir);
+
+    EvaluatedWorkbook book(outdir, item_path);
+    EvaluatedWorkbook bill_book(outdir, bill_path);
+    std::set<std::string> rows_seen;
+    for (std::size_t i = 0; i < bill.line_items.size(); ++i) {
+        const int r = static_cast<int>(i) + 4;
+        const std::string seq = book.text("품목별 상세", at('A', r));
+        SCOPED_TRACE("workbook row " + std::to_string(r) + ", bill row " + seq);
+        ASSERT_FALSE(seq.empty());
+        EXPECT_TRUE(rows_seen.insert(seq).second);
+        // The priced items of the fixture stand in rows 6, 7, 8 and 10, under a summary row each.
+        EXPECT_EQ(seq, std::vector<std::string>({"6", "7", "8", "10"})[i]);
+        const int bill_row = std::stoi(seq);
+        const auto bill_text = [&](char column) {
+            return std::string(trim_unicode_space(bill_book.text("내역서", at(column, bill_row))));
+        };
+        EXPECT_EQ(book.text("품목별 상세", at('B', r)), bill_text('A'));
+        EXPECT_EQ(book.text("품목별 상세", at('C', r)), bill_text('B'));
+        EXPECT_EQ(book.text("품목별 상세", at('D', r)), bill_text('D'));
+        EXPECT_EQ(book.text("품목별 상세", at('B', r)), bill.line_items[i].name);
+        EXPECT_EQ(book.text("품목별 상세", at('C', r)), bill.line_items[i].size_grade);
+    }
 }
 
 }  // namespace

@@ -347,8 +347,8 @@ private slots:
                  {"name": "모래", "remaining_qty": "두 개", "contract_unit_price": "1", "bid_unit_price": "1",
                   "adjustment_unit_price": "1"}]})"
             << "item_adjustment_tab"
-            << QStringList{"item_table:철근|1|1,234,567,890,123,456,789,012,345,678,901,234|100|110|||||",
-                           "item_table:모래|두 개|1|1|1|||||"}
+            << QStringList{"item_table:|철근|||1|1,234,567,890,123,456,789,012,345,678,901,234|100|110|||||",
+                           "item_table:|모래|||두 개|1|1|1|||||"}
             << "품목 2행 잔여수량에는 숫자만 입력해주세요";
         QTest::addRow("index category amount")
             << R"("index": {"net_construction_cost": "1000", "applicable_price_base": "800", "entries": [
@@ -362,7 +362,7 @@ private slots:
                   "contract_book_price": "990", "adjustment_time_price": "1050"}],
                  "direct_expense_items": [{"name": "여비", "rate": "2%"}]})"
                                       << "service_contract_tab"
-                                      << QStringList{"personnel_tree:감리원|인월|abc|1,000|990|1050|0|0|0",
+                                      << QStringList{"personnel_tree:감리원|인월|abc|1,000|990|1,050|0|0|0",
                                                      "de_tree:여비|2%"}
                                       << "직종 1행 전체 투입수량(D)에는 숫자만 입력해주세요";
     }

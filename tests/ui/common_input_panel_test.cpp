@@ -258,8 +258,12 @@ private slots:
                                        << none << none;
         QTest::newRow("dates before numbers")
             << c << none << QStringLiteral("x") << QStringLiteral("abc") << none << kBadBaseDate << none << none;
-        QTest::newRow("amount with won") << c << none << b << QStringLiteral("7,106,594원") << none << kBadAmount
-                                         << none << none;
+        // An amount as contracts write it, with 원 or in Korean units, is the exact decimal.
+        QTest::newRow("amount with won") << c << none << b << QStringLiteral("7,106,594원") << none << none << "7106594"
+                                         << "0";
+        QTest::newRow("amount in units") << c << none << b << QStringLiteral("38억 5,000만") << none << none
+                                         << "3850000000"
+                                         << "0";
         QTest::newRow("amount before rate")
             << c << none << b << QStringLiteral("abc") << QStringLiteral("x") << kBadAmount << none << none;
         QTest::newRow("rate as a bare percent sign")
@@ -278,9 +282,9 @@ private slots:
                                              << QStringLiteral("0.3") << none << "123"
                                              << "0.3";
         QTest::newRow("inner blank") << c << none << b << QStringLiteral("1 000") << none << kBadAmount << none << none;
-        QTest::newRow("amount without range check")
-            << c << none << b << QStringLiteral("-500") << QStringLiteral("1") << none << "-500"
-            << "1";
+        // No contract amount is below zero.
+        QTest::newRow("negative amount") << c << none << b << QStringLiteral("-500") << QStringLiteral("1")
+                                         << QStringLiteral("원계약금액에는 0 이상의 값을 입력해주세요") << none << none;
         QTest::newRow("exponent") << c << none << b << QStringLiteral("1.5e3") << QStringLiteral("3E-1") << none
                                   << "1.5E+3"
                                   << "0.3";

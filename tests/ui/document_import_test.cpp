@@ -383,24 +383,29 @@ private slots:
     void a_bill_of_quantities_fills_both_tabs_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QStringList>("amounts");  // grand total, labour, material as stored
+        QTest::addColumn<QStringList>("shown");    // labour and material as the index table shows them
         QTest::addColumn<QStringList>("rows");     // the item table after the import
 
         QTest::newRow("xlsx") << fixture("breakdown", "breakdown.xlsx")
                               << QStringList{"13253968.05", "8276160", "3911000"}
-                              << QStringList{"0|터파기|1250|4050.5|4050.5|4050.5|||||",
-                                             "1|되메우기|830.5|5120.1|5120.1|5120.1|||||",
-                                             "2|잔토처리|12|3800|3800|3800|||||", "3|레미콘|48|81000|81000|81000|||||"};
+                              << QStringList{"8,276,160", "3,911,000"}
+                              << QStringList{"0|6|터파기|토사, 백호 0.7㎥|㎥|1250|4,050.5|4,050.5|4,050.5|||||",
+                                             "1|7|되메우기|인력 50%|㎥|830.5|5,120.1|5,120.1|5,120.1|||||",
+                                             "2|8|잔토처리||㎥|12|3,800|3,800|3,800|||||",
+                                             "3|10|레미콘|25-24-150|㎥|48|81,000|81,000|81,000|||||"};
         QTest::newRow("xls") << fixture("breakdown", "breakdown.xls")
                              << QStringList{"13253968.05", "8276160.0", "3911000.0"}
-                             << QStringList{"0|터파기|1250.0|4050.5|4050.5|4050.5|||||",
-                                            "1|되메우기|830.5|5120.1|5120.1|5120.1|||||",
-                                            "2|잔토처리|12.0|3800.0|3800.0|3800.0|||||",
-                                            "3|레미콘|48.0|81000.0|81000.0|81000.0|||||",
-                                            "4|※ 참고 단가|2.0|7500.0|7500.0|7500.0|||||"};
+                             << QStringList{"8,276,160", "3,911,000"}
+                             << QStringList{"0|6|터파기|토사, 백호 0.7㎥|㎥|1250.0|4,050.5|4,050.5|4,050.5|||||",
+                                            "1|7|되메우기|인력 50%|㎥|830.5|5,120.1|5,120.1|5,120.1|||||",
+                                            "2|8|잔토처리||㎥|12.0|3,800|3,800|3,800|||||",
+                                            "3|10|레미콘|25-24-150|㎥|48.0|81,000|81,000|81,000|||||",
+                                            "4|15|※ 참고 단가||EA|2.0|7,500|7,500|7,500|||||"};
     }
     void a_bill_of_quantities_fills_both_tabs() {
         QFETCH(QString, file);
         QFETCH(QStringList, amounts);
+        QFETCH(QStringList, shown);
         QFETCH(QStringList, rows);
         Screen screen;
         screen.calculate_both_tabs();
@@ -445,8 +450,8 @@ private slots:
         QCOMPARE(index_tab.entries().size(), std::size_t{2});
         QCOMPARE(Screen::entry_text(index_tab.entries()[0]), "D:" + amounts[2] + "/100/100");
         QCOMPARE(Screen::entry_text(index_tab.entries()[1]), "A:" + amounts[1] + "/100/100");
-        QCOMPARE(screen.index_row("A"), "A 노무비|" + amounts[1] + "|100|100|" + weights_a);
-        QCOMPARE(screen.index_row("D"), "D 공산품|" + amounts[2] + "|100|100|" + weights_d);
+        QCOMPARE(screen.index_row("A"), "A 노무비|" + shown[0] + "|100|100|" + weights_a);
+        QCOMPARE(screen.index_row("D"), "D 공산품|" + shown[1] + "|100|100|" + weights_d);
 
         QCOMPARE(screen.item_table(), rows);
         QCOMPARE(screen.app->item_tab()->rows().size(), static_cast<std::size_t>(rows.size()));
@@ -516,7 +521,7 @@ private slots:
         for (const ItemRowTexts& row : screen.app->item_tab()->rows()) imported << QString::fromStdString(row.name);
         QCOMPARE(imported, names);
         QCOMPARE(screen.item_table().size(), names.size());
-        QCOMPARE(screen.index_row("A").section('|', 1, 3), QStringLiteral("8276160|100|100"));
+        QCOMPARE(screen.index_row("A").section('|', 1, 3), QStringLiteral("8,276,160|100|100"));
     }
 
     // An empty item table is simply filled: nothing to ask.
@@ -551,7 +556,7 @@ private slots:
         expected.replace(expected.indexOf(QStringLiteral("base=10000")), QStringLiteral("base=12345"));
         // The rows come back as typed; like any redraw of the rows, without the result columns.
         const QString calculated_row = expected.at(expected.indexOf(QStringLiteral("base=12345")) + 1);
-        expected.replace(expected.indexOf(calculated_row), calculated_row.section('|', 0, 5) + QStringLiteral("|||||"));
+        expected.replace(expected.indexOf(calculated_row), calculated_row.section('|', 0, 8) + QStringLiteral("|||||"));
 
         if (page == QStringLiteral("item")) {
             QTest::mouseClick(item_tab.findChild<QPushButton*>("undo_rows_button"), Qt::LeftButton);
@@ -596,8 +601,8 @@ private slots:
         QCOMPARE(index_tab.entries().size(), std::size_t{2});
         QCOMPARE(Screen::entry_text(index_tab.entries()[0]), QStringLiteral("A:2500000.5/100/100"));
         QCOMPARE(Screen::entry_text(index_tab.entries()[1]), QStringLiteral("D:1200000/100/100"));
-        QCOMPARE(screen.index_row("A"), QStringLiteral("A 노무비|2500000.5|100|100|-|-"));
-        QCOMPARE(screen.index_row("D"), QStringLiteral("D 공산품|1200000|100|100|-|-"));
+        QCOMPARE(screen.index_row("A"), QStringLiteral("A 노무비|2,500,000.5|100|100|-|-"));
+        QCOMPARE(screen.index_row("D"), QStringLiteral("D 공산품|1,200,000|100|100|-|-"));
         QCOMPARE(screen.index_row("C"), QStringLiteral("C 광산품|0|-|-|-|-"));
 
         QCOMPARE(screen.item_table(), table_before);

@@ -228,7 +228,7 @@ private slots:
             QCOMPARE(rows[i], (QStringList{labels[i], "0", "-", "-", "-", "-"}));
         }
         QCOMPARE(tree->topLevelItem(0)->textAlignment(0) & Qt::AlignHorizontal_Mask, int(Qt::AlignLeft));
-        QCOMPARE(tree->topLevelItem(0)->textAlignment(1) & Qt::AlignHorizontal_Mask, int(Qt::AlignHCenter));
+        QCOMPARE(tree->topLevelItem(0)->textAlignment(1) & Qt::AlignHorizontal_Mask, int(Qt::AlignRight));
 
         const std::pair<const char*, const char*> aux_defaults[] = {
             {"labor_cost_amount", "0"},           {"direct_labor_cost", "0"},    {"material_cost", "0"},
@@ -322,18 +322,20 @@ private slots:
     void form_opens_on_the_current_entry_and_reads_numbers_leniently() {
         struct Case {
             const char* typed[3];
-            const char* shown[3];  // the row afterwards, and the form's texts when opened again
+            const char* shown[3];  // the form's texts when opened again
+            const char* amount;    // the amount as the row shows it
         };
         const Case cases[] = {
-            {{"1,000,000", "  ", "0"}, {"1000000", "100", "0"}},  // blanks read as 100; a zero comparison index is fine
-            {{"-5", "99.50", "-1"}, {"-5", "99.50", "-1"}},       // no sign check
-            {{"", "1e2", "100"}, {"0", "100", "100"}},
+            // blanks read as 100; a zero comparison index is fine
+            {{"1,000,000", "  ", "0"}, {"1000000", "100", "0"}, "1,000,000"},
+            {{"5", "99.50", "-1"}, {"5", "99.50", "-1"}, "5"},  // no sign check on indices
+            {{"", "1e2", "100"}, {"0", "100", "100"}, "0"},
         };
         for (const Case& c : cases) {
             Screen screen;
             screen.enter("G5", c.typed[0], c.typed[1], c.typed[2]);
             const QStringList shown{c.shown[0], c.shown[1], c.shown[2]};
-            QCOMPARE(screen.row_texts("G5").mid(1, 3), shown);
+            QCOMPARE(screen.row_texts("G5").mid(1, 3), (QStringList{c.amount, shown[1], shown[2]}));
             QCOMPARE(screen.tab->entries().size(), std::size_t{1});
             const FormVisit again = screen.double_click("G5", [](CategoryDialog& form) { form.reject(); });
             QCOMPARE(again.title, QStringLiteral("G5 표준시장단가(정보통신)"));
@@ -349,6 +351,7 @@ private slots:
         };
         const Case cases[] = {
             {{"abc", "x", "y"}, "금액에는 숫자만 입력해주세요"},  // the first bad field is reported
+            {{"-5", "100", "100"}, "금액에는 0 이상의 값을 입력해주세요"},
             {{"1", "1.2.3", "y"}, "기준시점지수에는 숫자만 입력해주세요"},
             {{"1", "100", "30%"}, "비교시점지수에는 숫자만 입력해주세요"},
             {{"1", "0", "100"}, "기준시점지수는 0이 될 수 없습니다"},
@@ -505,7 +508,7 @@ private slots:
             {"zero base amount", [](Screen& s) { s.type("applicable_price_base_entry", "0.00"); }, "입력 오류",
              "순공사금액과 물가변동적용대가를 입력해주세요"},
             {"net cost not a number", [](Screen& s) { s.type("net_cost_entry", "천원"); }, "입력 오류",
-             "순공사금액에는 숫자만 입력해주세요"},
+             "순공사금액을 금액으로 읽을 수 없습니다 (예: 1억 2,000만 또는 120,000,000)"},
             {"base amount not a number", [](Screen& s) { s.type("applicable_price_base_entry", "8OO"); }, "입력 오류",
              "물가변동적용대가에는 숫자만 입력해주세요"},
             {"every amount zero",
@@ -633,7 +636,7 @@ private slots:
 
         screen.tab->set_entry(entry(CostCategory::D, "3000000", "100", "100"));
         screen.tab->set_entry(entry(CostCategory::E, "0", "120.5", "131.25"));
-        QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "3000000", "100", "100", "0.20000", "0.20673"}));
+        QCOMPARE(screen.row_texts("D"), (QStringList{"D 공산품", "3,000,000", "100", "100", "0.20000", "0.20673"}));
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "120.5", "131.25", "-", "-"}));
         QCOMPARE(categories_of(screen.tab->entries()),
                  (std::vector{CostCategory::A, CostCategory::D, CostCategory::E}));

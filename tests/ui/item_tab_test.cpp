@@ -215,11 +215,13 @@ private slots:
         QCOMPARE(tab->incidental_rate_text(), QStringLiteral("0"));
         QVERIFY(!tab->last_result());
 
-        const char* keys[] = {"name", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
-        const QStringList headings = {"품명",      "잔여수량", "계약단가(a)",   "입찰시단가(b)", "물가변동시단가(c)",
-                                      "등락율(d)", "판정기준", "단가등락폭(e)", "조정단가(f)",   "금액등락폭"};
-        QCOMPARE(table->model()->columnCount(), 10);
-        for (int c = 0; c < 10; ++c) {
+        const char* keys[] = {"seq", "name", "spec", "unit", "qty", "a", "b", "c", "d", "rule", "e", "f", "amount"};
+        const QStringList headings = {"순번",      "품명",        "규격",          "단위",
+                                      "잔여수량",  "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)",
+                                      "등락율(d)", "판정기준",    "단가등락폭(e)", "조정단가(f)",
+                                      "금액등락폭"};
+        QCOMPARE(table->model()->columnCount(), 13);
+        for (int c = 0; c < 13; ++c) {
             QCOMPARE(ItemTableModel::column_key(c), keys[c]);
             QCOMPARE(table->model()->headerData(c, Qt::Horizontal).toString(), headings[c]);
             const QString unreadable = semir::ui::testing::unreadable_heading(*table->horizontalHeader(), c);
@@ -232,8 +234,13 @@ private slots:
             return table->model()->index(0, column).data(Qt::TextAlignmentRole).value<Qt::Alignment>() &
                    Qt::AlignHorizontal_Mask;
         };
-        QCOMPARE(alignment(0), Qt::AlignLeft);
-        for (int c = 1; c < 10; ++c) QCOMPARE(alignment(c), Qt::AlignHCenter);
+        // Texts from the left, figures from the right as in a spreadsheet, short marks centred.
+        for (int c : {ItemTableModel::NAME, ItemTableModel::SPEC}) QCOMPARE(alignment(c), Qt::AlignLeft);
+        for (int c : {ItemTableModel::SEQ, ItemTableModel::UNIT, ItemTableModel::RULE})
+            QCOMPARE(alignment(c), Qt::AlignHCenter);
+        for (int c : {ItemTableModel::QTY, ItemTableModel::A, ItemTableModel::B, ItemTableModel::C, ItemTableModel::D,
+                      ItemTableModel::E, ItemTableModel::F, ItemTableModel::AMOUNT})
+            QCOMPARE(alignment(c), Qt::AlignRight);
     }
 
     // Add, edit (button and double-click) and delete, all through the real form.
@@ -255,7 +262,7 @@ private slots:
         QVERIFY(prompts.recorded.empty());
         // Numbers as stored, plain and ungrouped; the name trimmed; identifiers from 0.
         QCOMPARE(table_texts(table),
-                 (QStringList{"0|철근 D13|7106594|1.50|-2|1000|||||", "1|레미콘|3|100|100|110|||||"}));
+                 (QStringList{"0||철근 D13|||7106594|1.5|-2|1,000|||||", "1||레미콘|||3|100|100|110|||||"}));
 
         // Edit the second row from the button: the form starts from the row's plain texts.
         table->selectRow(1);
@@ -267,7 +274,7 @@ private slots:
             click(&dialog, "ok_button");
         });
         click(tab, "edit_row_button");
-        QCOMPARE(table_texts(table)[1], QStringLiteral("1|레미콘|3|100|100|120|||||"));
+        QCOMPARE(table_texts(table)[1], QStringLiteral("1||레미콘|||3|100|100|120|||||"));
 
         // A double-click with the first button edits the row it lands on.
         const QRect first = table->visualRect(table->model()->index(0, 0));
@@ -284,8 +291,38 @@ private slots:
         // Delete with one row selected goes at once; the rest is renumbered from 0.
         table->selectRow(0);
         click(tab, "delete_row_button");
-        QCOMPARE(table_texts(table), QStringList{"0|레미콘|3|100|100|120|||||"});
+        QCOMPARE(table_texts(table), QStringList{"0||레미콘|||3|100|100|120|||||"});
         QVERIFY(prompts.recorded.empty());
+    }
+
+    // A row from a bill shows its 순번, 규격 and 단위 and keeps them through the form; a price typed in
+    // Korean units is stored as its digits and shown with thousands separators.
+    void the_bills_columns_stay_through_an_edit() {
+        ItemRowTexts steel = item("철근", "2", "950000", "950000", "950000");
+        steel.seq = "7";
+        steel.spec = "SD400 D13";
+        steel.unit = "톤";
+        ItemRowTexts thicker = steel;
+        thicker.seq = "9";
+        thicker.spec = "SD400 D16";
+        tab->set_rows({steel, thicker});
+        QCOMPARE(table_texts(table), (QStringList{"0|7|철근|SD400 D13|톤|2|950,000|950,000|950,000|||||",
+                                                  "1|9|철근|SD400 D16|톤|2|950,000|950,000|950,000|||||"}));
+
+        table->selectRow(1);
+        when_form_opens([](RowDialog& dialog) {
+            QCOMPARE(form_entry(dialog, "seq_entry")->text(), QStringLiteral("9"));
+            QCOMPARE(form_entry(dialog, "spec_entry")->text(), QStringLiteral("SD400 D16"));
+            QCOMPARE(form_entry(dialog, "unit_entry")->text(), QStringLiteral("톤"));
+            type_into(form_entry(dialog, "c_entry"), "1억 2,000만");
+            click(&dialog, "ok_button");
+        });
+        click(tab, "edit_row_button");
+        QVERIFY(prompts.recorded.empty());
+        ItemRowTexts edited = thicker;
+        edited.adjustment_unit_price = "120000000";
+        QVERIFY(tab->rows()[1] == edited);
+        QCOMPARE(table_texts(table)[1], QStringLiteral("1|9|철근|SD400 D16|톤|2|950,000|950,000|120,000,000|||||"));
     }
 
     // Every refusal of the form: the box is owned by the form, which stays open with what was typed.
@@ -340,7 +377,7 @@ private slots:
         });
         click(tab, "add_row_button");
         QVERIFY(prompts.recorded.empty());
-        QCOMPARE(table_texts(table), QStringList{"0|철근 반납|3|-90|-100|-110|||||"});
+        QCOMPARE(table_texts(table), QStringList{"0||철근 반납|||3|-90|-100|-110|||||"});
     }
 
     void a_cancelled_or_closed_form_changes_nothing() {
@@ -446,8 +483,8 @@ private slots:
     void calculates_the_worked_example() {
         QVERIFY(fill_panel());
         calculate_worked_example();
-        QCOMPARE(table_texts(table), (QStringList{"0|철근 D13|1|90|100|110|10.00%|기준1|9|99|9",
-                                                  "1|레미콘 25-24-150|1|105|100|110|10.00%|기준2|5|110|5"}));
+        QCOMPARE(table_texts(table), (QStringList{"0||철근 D13|||1|90|100|110|10.00%|기준1|9|99|9",
+                                                  "1||레미콘 25-24-150|||1|105|100|110|10.00%|기준2|5|110|5"}));
         QCOMPARE(tab->summary(), QStringLiteral("조정율(K) = 3.67%  (증액)\n"
                                                 "조정금액 = 14.68원\n"
                                                 "선금공제금액 = 4.404원\n"
@@ -475,7 +512,7 @@ private slots:
         QCOMPARE(lines[4], QStringLiteral("변동요건(3%): 미충족   기간요건(90일): 미충족 (경과 -10일)"));
         QVERIFY(lines[5].startsWith(QStringLiteral("⚠ 기간요건 미충족")));
         QVERIFY(lines[6].startsWith(QStringLiteral("⚠ 변동요건 미충족")));
-        QCOMPARE(table_texts(table)[0], QStringLiteral("0|철근|10|100|100|100|0.00%|기준1(하락)|0|100|0"));
+        QCOMPARE(table_texts(table)[0], QStringLiteral("0||철근|||10|100|100|100|0.00%|기준1(하락)|0|100|0"));
     }
 
     void calculation_needs_rows() {
@@ -568,7 +605,7 @@ private slots:
         tab->set_rows({item("모래", "2", "50", "50", "60")});
         tab->set_applicable_price_base_text("7106594");
 
-        QCOMPARE(table_texts(table), QStringList{"0|모래|2|50|50|60|||||"});
+        QCOMPARE(table_texts(table), QStringList{"0||모래|||2|50|50|60|||||"});
         QCOMPARE(tab->summary(), summary);
         QCOMPARE(describe(tab->last_result()), result);
         QCOMPARE(describe(app->results().last_item_result()), result);

@@ -201,8 +201,15 @@ private slots:
         QTest::newRow("with separators") << "contract_amount_entry"
                                          << "7,106,594"
                                          << "7,106,594원 = 710만 6,594원";
+        // Written out in Korean units, as the grey line itself writes amounts.
+        QTest::newRow("written out") << "contract_amount_entry"
+                                     << "38억 5,000만"
+                                     << "3,850,000,000원 = 38억 5,000만원";
+        QTest::newRow("written out in 만") << "applicable_price_base_entry"
+                                           << "3,500만원"
+                                           << "35,000,000원 = 3,500만원";
         QTest::newRow("unreadable amount") << "contract_amount_entry"
-                                           << "12억"
+                                           << "12억억"
                                            << "";
         QTest::newRow("item base amount") << "applicable_price_base_entry"
                                           << "1200000000"
@@ -245,6 +252,9 @@ private slots:
         panel.set_adjustment_base_date_text(QStringLiteral("2024-06-01"));
         panel.set_advance_payment_rate_text(QStringLiteral("30%"));
         QCOMPARE(panel.to_context().advance_payment_rate, semir::Decimal::parse("0.3"));
+        // Amounts as people write them are the exact decimal.
+        panel.set_contract_amount_text(QStringLiteral("1.2억"));
+        QCOMPARE(panel.to_context().contract_amount, semir::Decimal::parse("120000000"));
         // An amount is no rate: a percent sign there is still refused.
         panel.set_contract_amount_text(QStringLiteral("30%"));
         QVERIFY_THROWS_EXCEPTION(InputError, (void)panel.to_context());

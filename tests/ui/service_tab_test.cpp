@@ -217,8 +217,8 @@ private slots:
         QCOMPARE(QString::fromStdString(first.unit), QStringLiteral("개월"));
         QCOMPARE(first.contract_time_price, std::string("7106594"));
         QCOMPARE(first.planned_quantity, std::string("0"));
-        QCOMPARE(row_texts(tab().tree(), 0),
-                 (QStringList{"상주기술자(건설)", "개월", "143.50", "7106594", "7106594", "7387736", "0", "1.5", "0"}));
+        QCOMPARE(row_texts(tab().tree(), 0), (QStringList{"상주기술자(건설)", "개월", "143.50", "7,106,594",
+                                                          "7,106,594", "7,387,736", "0", "1.5", "0"}));
         QCOMPARE(identifiers(tab().tree()), (QStringList{"0", "1"}));
         // A rate of 3 is accepted as it stands: 300 % of the direct labour cost.
         QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"현장체재비", "3"}));

@@ -53,11 +53,12 @@ struct ColumnSpec {
 
 const std::array<ColumnSpec, kColumnCount> kColumns = {{
     {"category", "비목군", 160, Qt::AlignLeft | Qt::AlignVCenter},
-    {"amount", "금액", 110, Qt::AlignCenter},
-    {"base_index", "기준시점지수", 110, Qt::AlignCenter},
-    {"compare_index", "비교시점지수", 110, Qt::AlignCenter},
-    {"weight", "계수(가중치)", 110, Qt::AlignCenter},
-    {"coefficient", "조정기준일계수", 110, Qt::AlignCenter},
+    // Figures from the right, as in a spreadsheet.
+    {"amount", "금액", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"base_index", "기준시점지수", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"compare_index", "비교시점지수", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"weight", "계수(가중치)", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"coefficient", "조정기준일계수", 110, Qt::AlignRight | Qt::AlignVCenter},
 }};
 
 constexpr int kTableRows = 20;  // the seventeen editable categories plus H, I and Z
@@ -92,7 +93,7 @@ bool is_editable(CostCategory category) {
 
 // The amount and the two indices of a category's row, as its entry holds them.
 void show_entry(QTreeWidgetItem* row, const CategoryTexts& entry) {
-    row->setText(kAmount, qtext(entry.amount));
+    row->setText(kAmount, format_typed_amount(entry.amount));
     row->setText(kBaseIndex, qtext(entry.base_index));
     row->setText(kCompareIndex, qtext(entry.compare_index));
 }

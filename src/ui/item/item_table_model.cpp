@@ -14,7 +14,10 @@ struct ColumnSpec {
 };
 
 constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
+    {"seq", "순번", 50},
     {"name", "품명", 140},
+    {"spec", "규격", 100},
+    {"unit", "단위", 50},
     {"qty", "잔여수량", 100},
     {"a", "계약단가(a)", 100},
     {"b", "입찰시단가(b)", 100},
@@ -25,6 +28,18 @@ constexpr std::array<ColumnSpec, ItemTableModel::COLUMN_COUNT> kColumns = {{
     {"f", "조정단가(f)", 100},
     {"amount", "금액등락폭", 100},
 }};
+
+// Texts read from the left, figures from the right as in a spreadsheet, short marks centred.
+Qt::Alignment alignment(int column) {
+    switch (column) {
+        case ItemTableModel::NAME:
+        case ItemTableModel::SPEC: return Qt::AlignLeft;
+        case ItemTableModel::SEQ:
+        case ItemTableModel::UNIT:
+        case ItemTableModel::RULE: return Qt::AlignHCenter;
+        default: return Qt::AlignRight;
+    }
+}
 
 }  // namespace
 
@@ -62,8 +77,7 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= row_count_) return {};
     switch (role) {
         case Qt::DisplayRole: return cell_text(index.row(), index.column());
-        case Qt::TextAlignmentRole:
-            return QVariant::fromValue(Qt::AlignVCenter | (index.column() == NAME ? Qt::AlignLeft : Qt::AlignHCenter));
+        case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::AlignVCenter | alignment(index.column()));
         case RowIdRole: return QString::number(index.row());
         default: return {};
     }
@@ -75,11 +89,14 @@ QString ItemTableModel::cell_text(int row, int column) const {
         if (i >= rows_.size()) return {};
         const ItemRowTexts& item = rows_[i];
         switch (column) {
+            case SEQ: return qtext(item.seq);
             case NAME: return qtext(item.name);
+            case SPEC: return qtext(item.spec);
+            case UNIT: return qtext(item.unit);
             case QTY: return qtext(item.remaining_qty);
-            case A: return qtext(item.contract_unit_price);
-            case B: return qtext(item.bid_unit_price);
-            default: return qtext(item.adjustment_unit_price);
+            case A: return format_typed_amount(item.contract_unit_price);
+            case B: return format_typed_amount(item.bid_unit_price);
+            default: return format_typed_amount(item.adjustment_unit_price);
         }
     }
     // Read through the result on every paint, so that a replaced result can never leave the view

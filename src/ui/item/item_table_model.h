@@ -21,7 +21,8 @@ public:
     // The identifier of a row, "0", "1", ...
     static constexpr int RowIdRole = Qt::UserRole;
 
-    enum Column { NAME, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
+    // 순번, 품명, 규격 and 단위 as the bill gives them, then the inputs and the results.
+    enum Column { SEQ, NAME, SPEC, UNIT, QTY, A, B, C, D, RULE, E, F, AMOUNT, COLUMN_COUNT };
 
     // Reads `rows` and `result` where they live (the tab's own members), copying neither.
     ItemTableModel(const std::vector<ItemRowTexts>& rows, const std::optional<ItemAdjustmentResult>& result,

@@ -30,9 +30,10 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
         const char* object_name;
         QLineEdit** entry;
     } fields[] = {
-        {"품명/규격", "name_entry", &name_entry_},   {"잔여수량", "qty_entry", &qty_entry_},
-        {"계약단가(a)", "a_entry", &a_entry_},       {"입찰시단가(b)", "b_entry", &b_entry_},
-        {"물가변동시단가(c)", "c_entry", &c_entry_},
+        {"순번", "seq_entry", &seq_entry_},      {"품명", "name_entry", &name_entry_},
+        {"규격", "spec_entry", &spec_entry_},    {"단위", "unit_entry", &unit_entry_},
+        {"잔여수량", "qty_entry", &qty_entry_},  {"계약단가(a)", "a_entry", &a_entry_},
+        {"입찰시단가(b)", "b_entry", &b_entry_}, {"물가변동시단가(c)", "c_entry", &c_entry_},
     };
     int line = 0;
     for (const auto& field : fields) {
@@ -45,7 +46,10 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
     layout->addLayout(grid);
 
     if (initial) {
+        seq_entry_->setText(qtext(initial->seq));
         name_entry_->setText(qtext(initial->name));
+        spec_entry_->setText(qtext(initial->spec));
+        unit_entry_->setText(qtext(initial->unit));
         qty_entry_->setText(qtext(initial->remaining_qty));
         a_entry_->setText(qtext(initial->contract_unit_price));
         b_entry_->setText(qtext(initial->bid_unit_price));
@@ -59,7 +63,8 @@ RowDialog::RowDialog(QWidget* parent, const QString& title, const std::optional<
 void RowDialog::on_ok() {
     // The same reading as a row pasted from a spreadsheet; a refused entry keeps the form open.
     const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
-                           utf8(b_entry_->text()), utf8(c_entry_->text())};
+                           utf8(b_entry_->text()),    utf8(c_entry_->text()),   utf8(seq_entry_->text()),
+                           utf8(spec_entry_->text()), utf8(unit_entry_->text())};
     result = item_row_texts(build_item_row(row, std::nullopt, InputReading::desktop()));
     accept();
 }

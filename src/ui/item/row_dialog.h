@@ -30,7 +30,10 @@ private slots:
 
 private:
     Prompts& prompts_;
+    QLineEdit* seq_entry_ = nullptr;
     QLineEdit* name_entry_ = nullptr;
+    QLineEdit* spec_entry_ = nullptr;
+    QLineEdit* unit_entry_ = nullptr;
     QLineEdit* qty_entry_ = nullptr;
     QLineEdit* a_entry_ = nullptr;
     QLineEdit* b_entry_ = nullptr;

@@ -48,19 +48,20 @@ struct Column {
 const Column kPersonnelColumns[] = {
     {"name", "직종명", 130, Qt::AlignLeft | Qt::AlignVCenter},
     {"unit", "단위", 95, Qt::AlignCenter},
-    {"total_qty", "전체수량(D)", 95, Qt::AlignCenter},
-    {"a", "계약체결단가(A)", 95, Qt::AlignCenter},
-    {"b", "계약내역서단가(B)", 95, Qt::AlignCenter},
-    {"c", "조정기준일단가(C)", 95, Qt::AlignCenter},
-    {"planned", "계획투입", 95, Qt::AlignCenter},
-    {"actual", "실투입", 95, Qt::AlignCenter},
-    {"completed", "기성누계", 95, Qt::AlignCenter},
+    // Figures from the right, as in a spreadsheet.
+    {"total_qty", "전체수량(D)", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"a", "계약체결단가(A)", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"b", "계약내역서단가(B)", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"c", "조정기준일단가(C)", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"planned", "계획투입", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"actual", "실투입", 95, Qt::AlignRight | Qt::AlignVCenter},
+    {"completed", "기성누계", 95, Qt::AlignRight | Qt::AlignVCenter},
 };
 
 // The direct-expense table's columns; the rate is shown as the plain fraction (0.03, not 3 %).
 const Column kDirectExpenseColumns[] = {
     {"name", "항목명", 160, Qt::AlignLeft | Qt::AlignVCenter},
-    {"rate", "비율(직접인건비 대비)", 140, Qt::AlignCenter},
+    {"rate", "비율(직접인건비 대비)", 140, Qt::AlignRight | Qt::AlignVCenter},
 };
 
 // Headings only (no tree column), several rows selectable, nothing editable in place.
@@ -282,10 +283,11 @@ void ServiceContractTab::refresh_personnel_table() {
     tree_->clear();
     for (std::size_t i = 0; i < trackings_.size(); ++i) {
         const JobTexts& job = trackings_[i];
-        add_row(tree_, i,
-                {qtext(job.name), qtext(job.unit), qtext(job.total_quantity), qtext(job.contract_time_price),
-                 qtext(job.contract_book_price), qtext(job.adjustment_time_price), qtext(job.planned_quantity),
-                 qtext(job.actual_quantity), qtext(job.completed_quantity)});
+        add_row(
+            tree_, i,
+            {qtext(job.name), qtext(job.unit), qtext(job.total_quantity), format_typed_amount(job.contract_time_price),
+             format_typed_amount(job.contract_book_price), format_typed_amount(job.adjustment_time_price),
+             qtext(job.planned_quantity), qtext(job.actual_quantity), qtext(job.completed_quantity)});
     }
     services_.results.note_inputs_changed(InputScope::service);
 }

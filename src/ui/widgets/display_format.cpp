@@ -1,5 +1,6 @@
 #include "ui/widgets/display_format.h"
 
+#include "case/typed_text.h"
 #include "platform/text/number_text.h"
 
 #include <QFile>
@@ -7,6 +8,11 @@
 namespace semir::ui {
 
 QString format_amount(const Decimal& amount) { return qtext(amount_text(amount)); }
+
+QString format_typed_amount(const std::string& typed) {
+    const std::optional<Decimal> amount = read_typed_amount(typed, {});
+    return amount ? format_amount(*amount) : qtext(typed);
+}
 
 QString format_won(const Decimal& amount) { return qtext(won_text(amount)); }
 

@@ -16,6 +16,9 @@ namespace semir::ui {
 
 // 7106594 -> "7,106,594"; 14.6800 -> "14.68": the decimals the amount holds (amount_text).
 [[nodiscard]] QString format_amount(const Decimal& amount);
+// An amount as typed, shown as a spreadsheet shows a figure: "7106594" and "710만 6,594" ->
+// "7,106,594". A text that is no amount is shown as typed, for the calculation to name.
+[[nodiscard]] QString format_typed_amount(const std::string& typed);
 // format_amount followed by "원".
 [[nodiscard]] QString format_won(const Decimal& amount);
 // The fraction as a percentage, rounded half away from zero: 0.0395 -> "3.95%"; with decimals 3:

@@ -49,7 +49,7 @@ QLabel* grey_label(const QString& text, QWidget* parent) {
 
 QWidget* with_amount_hint(QLineEdit* entry, QWidget* parent) {
     return with_hint(entry, parent, [](const QString& text) {
-        const auto amount = read_typed_number(utf8(text), {});
+        const auto amount = read_typed_amount(utf8(text), {});
         return amount ? qtext(amount_reading(*amount)) : QString();
     });
 }
