@@ -18,11 +18,16 @@ constexpr Date verified_on(int y, unsigned m, unsigned d) {
 // general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). The articles were
 // read again on 2026-12-18; the act's price-fluctuation article is 제19조 (its 제22조 is on unit-price
 // contracts).
+// Single item (시행령 제64조제6항, looked up on 2026-12-18): a material of a specific grade whose cost
+// is more than 1000분의 5 of the works' 재료비·노무비·경비 and whose price moved by 100분의 15 or more
+// from the bid date. The national decree was not lowered with the local one in 2025.
 const LawRule NATIONAL_LAW_RULE{
     LawMode::NATIONAL,
     90,
     Decimal::parse("0.03"),
     Decimal::parse("0.15"),
+    Decimal::parse("0.005"),
+    "제6항",
     "국가를 당사자로 하는 계약에 관한 법률",
     "제19조",
     "제64조",
@@ -33,11 +38,16 @@ const LawRule NATIONAL_LAW_RULE{
 
 // 지방계약법 제22조 (물가변동 등에 따른 계약금액의 조정), 시행령 제73조, 시행규칙 제72조, read again on
 // 2026-12-18. Same values today, kept apart so either can change alone.
+// Single item (시행령 제73조제6항, looked up on 2026-12-18): more than 1000분의 5 of 재료비·노무비·경비
+// and 100분의 10 or more from the bid date, since 대통령령 제35644호 of 2025-07-08 (before: 100분의 15;
+// its 부칙 제4조 applies the new rate to contracts not yet completed on that day).
 const LawRule LOCAL_LAW_RULE{
     LawMode::LOCAL,
     90,
     Decimal::parse("0.03"),
-    Decimal::parse("0.15"),
+    Decimal::parse("0.10"),
+    Decimal::parse("0.005"),
+    "제6항",
     "지방자치단체를 당사자로 하는 계약에 관한 법률",
     "제22조",
     "제73조",

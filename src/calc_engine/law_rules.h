@@ -15,12 +15,17 @@ struct LawRule {
     LawMode law_mode;
     int period_requirement_days;           // days since the start date
     Decimal fluctuation_requirement_rate;  // minimum |K|, fraction
-    Decimal single_item_rate;              // carried in the table, read by no operation
-    std::string act;                       // the act's full name
-    std::string act_article;               // the act's article on adjusting the contract amount
-    std::string decree_article;            // the article of its enforcement decree (시행령)
-    std::string rule_article;              // the article of its enforcement rule (시행규칙)
-    std::string standards_citation;        // the execution standards and general conditions applied
+    // The single-item adjustment (단품 조정) of a works contract: a material whose cost is more than
+    // single_item_share_threshold of the works' 재료비 + 노무비 + 경비 and whose price moved by at
+    // least single_item_rate since the bid is adjusted on its own (calc_engine/single_item_adjustment.h).
+    Decimal single_item_rate;             // minimum |c - b| / b, fraction
+    Decimal single_item_share_threshold;  // M / T must exceed it, fraction
+    std::string single_item_paragraph;    // the decree article's paragraph, "제6항"
+    std::string act;                      // the act's full name
+    std::string act_article;              // the act's article on adjusting the contract amount
+    std::string decree_article;           // the article of its enforcement decree (시행령)
+    std::string rule_article;             // the article of its enforcement rule (시행규칙)
+    std::string standards_citation;       // the execution standards and general conditions applied
     Date last_verified;
 };
 

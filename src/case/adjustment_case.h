@@ -125,6 +125,31 @@ struct ServiceSection {
     friend bool operator==(const ServiceSection&, const ServiceSection&) = default;
 };
 
+// One material of the single-item adjustment (단품 조정): what the bill says of it and its three
+// unit prices a, b and c.
+struct SingleItemMaterialTexts {
+    std::string name;
+    std::string spec;  // 규격
+    std::string unit;
+    std::string remaining_qty;
+    std::string share_amount;           // M, the material's cost in the works
+    std::string contract_unit_price;    // a
+    std::string bid_unit_price;         // b
+    std::string adjustment_unit_price;  // c
+
+    friend bool operator==(const SingleItemMaterialTexts&, const SingleItemMaterialTexts&) = default;
+};
+
+// The single-item adjustment: the works' 재료비 + 노무비 + 경비 total T, the 제경비 rate and the
+// materials.
+struct SingleItemSection {
+    std::string works_cost_total;
+    std::string overhead_rate = "0";
+    std::vector<SingleItemMaterialTexts> materials;  // in display order
+
+    friend bool operator==(const SingleItemSection&, const SingleItemSection&) = default;
+};
+
 // The whole case. A method's section is absent when the case holds nothing for that method (a case
 // file written for one method only); the desktop may leave out a section that is still as a fresh
 // window shows it, so that `semir-cli combined` computes only the methods the user worked on.
@@ -133,6 +158,7 @@ struct AdjustmentCase {
     std::optional<ItemSection> item;
     std::optional<IndexSection> index;
     std::optional<ServiceSection> service;
+    std::optional<SingleItemSection> single_item;  // absent in files written before it existed
 
     friend bool operator==(const AdjustmentCase&, const AdjustmentCase&) = default;
 };

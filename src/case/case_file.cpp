@@ -373,6 +373,25 @@ void members(Record& service, Visitor& visit) {
     visit.list("direct_expense_items", service.direct_expense_items, Need::OPTIONAL);
 }
 
+template <record_of<SingleItemMaterialTexts> Record, class Visitor>
+void members(Record& material, Visitor& visit) {
+    visit.text("name", material.name, Kind::TEXT, Need::REQUIRED);
+    visit.text("spec", material.spec, Kind::TEXT, Need::OPTIONAL);
+    visit.text("unit", material.unit, Kind::TEXT, Need::OPTIONAL);
+    visit.text("remaining_qty", material.remaining_qty, Kind::NUMBER, Need::REQUIRED);
+    visit.text("share_amount", material.share_amount, Kind::NUMBER, Need::REQUIRED);
+    visit.text("contract_unit_price", material.contract_unit_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("bid_unit_price", material.bid_unit_price, Kind::NUMBER, Need::REQUIRED);
+    visit.text("adjustment_unit_price", material.adjustment_unit_price, Kind::NUMBER, Need::REQUIRED);
+}
+
+template <record_of<SingleItemSection> Record, class Visitor>
+void members(Record& single_item, Visitor& visit) {
+    visit.text("works_cost_total", single_item.works_cost_total, Kind::NUMBER, Need::REQUIRED);
+    visit.text("overhead_rate", single_item.overhead_rate, Kind::NUMBER, Need::OPTIONAL);
+    visit.list("materials", single_item.materials, Need::REQUIRED);
+}
+
 // The document: the version, the common data (written always, read as fresh when absent) and the
 // sections the case holds.
 template <record_of<AdjustmentCase> Record, class Visitor>
@@ -382,6 +401,7 @@ void members(Record& adjustment, Visitor& visit) {
     visit.section("item", adjustment.item);
     visit.section("index", adjustment.index);
     visit.section("service", adjustment.service);
+    visit.section("single_item", adjustment.single_item);
 }
 
 // Collects the names of a record's members.

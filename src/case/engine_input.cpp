@@ -489,6 +489,68 @@ FullServiceAdjustmentResult calculate_service(const ServiceInput& input, const I
     return full;
 }
 
+namespace {
+
+SingleItemMaterial build_single_item_material(const SingleItemMaterialTexts& material, std::size_t position,
+                                              const InputReading& reading) {
+    const Place place{"single_item", "materials", position, "자재", std::nullopt};
+    const Fields in(reading, place);
+    SingleItemMaterial built;
+    built.name = in.name(material.name, "자재명을 입력해주세요");
+    built.spec = in.name(material.spec);
+    built.unit = in.name(material.unit);
+    built.remaining_qty =
+        in.number(material.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    built.share_amount =
+        in.number(material.share_amount, "share_amount", "자재금액(M)", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    built.contract_unit_price = in.number(material.contract_unit_price, "contract_unit_price", "계약단가(a)");
+    built.bid_unit_price = in.number(material.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
+    built.adjustment_unit_price =
+        in.number(material.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
+    if (in.desktop() && built.bid_unit_price.is_zero()) in.refuse_on_desktop("입찰시단가(b)는 0이 될 수 없습니다");
+    return built;
+}
+
+}  // namespace
+
+SingleItemMaterialTexts single_item_material_texts(const SingleItemMaterial& material) {
+    return {material.name,
+            material.spec,
+            material.unit,
+            material.remaining_qty.to_plain_string(),
+            material.share_amount.to_plain_string(),
+            material.contract_unit_price.to_plain_string(),
+            material.bid_unit_price.to_plain_string(),
+            material.adjustment_unit_price.to_plain_string()};
+}
+
+SingleItemInput build_single_item_input(const SingleItemSection& single_item, const ContractContext& context,
+                                        const InputReading& reading) {
+    const Place place{"single_item", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    SingleItemInput input;
+    input.works_cost_total = in.number(single_item.works_cost_total, "works_cost_total", "재료비·노무비·경비 합계",
+                                       Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    if (in.desktop() && input.works_cost_total.is_zero()) {
+        in.refuse_on_desktop("재료비·노무비·경비 합계를 입력해주세요");
+    }
+    input.overhead_rate = in.rate(single_item.overhead_rate, "overhead_rate", "제경비율", Empty::DEFAULT_WHEN_EMPTY,
+                                  "0", Range::NOT_NEGATIVE);
+    input.materials.reserve(single_item.materials.size());
+    for (std::size_t i = 0; i < single_item.materials.size(); ++i) {
+        input.materials.push_back(build_single_item_material(single_item.materials[i], i, reading));
+    }
+    copy_contract_terms(context, input);
+    return input;
+}
+
+const SingleItemSection& single_item_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
+    static const SingleItemSection fresh;
+    if (adjustment.single_item) return *adjustment.single_item;
+    if (!reading.is_desktop()) missing_section(reading, "single_item");
+    return fresh;
+}
+
 const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
     static const ItemSection fresh;
     if (adjustment.item) return *adjustment.item;

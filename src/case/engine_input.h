@@ -19,6 +19,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 #include "case/adjustment_case.h"
 
 #include <cstddef>
@@ -128,6 +129,15 @@ struct ServiceInput {
 [[nodiscard]] ServiceInput build_service_input(const ServiceSection& service, const ContractContext& context,
                                                const InputReading& reading);
 
+// The single-item adjustment: T (required; the desktop refuses 0), the 제경비 rate (exactly empty reads
+// 0) and every material (name, remaining quantity, M, a, b and c required; spec and unit as typed),
+// with the contract terms of `context`. The desktop also requires a material's name and a non-zero b.
+[[nodiscard]] SingleItemInput build_single_item_input(const SingleItemSection& single_item,
+                                                      const ContractContext& context, const InputReading& reading);
+
+// The texts that read back as `material`, the numbers as plain decimal text.
+[[nodiscard]] SingleItemMaterialTexts single_item_material_texts(const SingleItemMaterial& material);
+
 // The lists whose rows a calculation names when one of them cannot be computed.
 enum class CaseList { ITEM_ROWS, SERVICE_JOBS };
 
@@ -171,5 +181,7 @@ decltype(auto) computing_totals(CaseList list, const InputReading& reading, Step
 [[nodiscard]] const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 [[nodiscard]] const IndexSection& index_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 [[nodiscard]] const ServiceSection& service_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
+[[nodiscard]] const SingleItemSection& single_item_section_of(const AdjustmentCase& adjustment,
+                                                              const InputReading& reading);
 
 }  // namespace semir

@@ -10,6 +10,7 @@
 #include "report/excel_export.h"
 #include "report/review_opinion_export.h"
 #include "report/service_contract_report_export.h"
+#include "report/single_item_export.h"
 
 #include <filesystem>
 #include <optional>
@@ -79,6 +80,22 @@ int run_service(Arguments arguments) {
         if (const auto path = option(parsed, XLSX_OPTION)) {
             const SilencedStderr library_output;
             export_service_contract_report(result, context, *path);
+        }
+        write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+    });
+}
+
+int run_single_item(Arguments arguments) {
+    return run_guarded(SINGLE_ITEM_COMMAND.usage, [&] {
+        const FileArguments parsed = parse_file_arguments(arguments, XLSX_AND_REVIEW_OPTIONS);
+        if (parsed.options.empty()) return print_single_item(path_from_utf8(parsed.input));
+        const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
+        const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
+        const SingleItemResult result = calculate_single_item(adjustment, context);
+        {
+            const SilencedStderr library_output;
+            if (const auto path = option(parsed, XLSX_OPTION)) export_single_item_adjustment(result, context, *path);
+            if (const auto path = option(parsed, REVIEW_OPTION)) generate_review_opinion(result, context, *path);
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });

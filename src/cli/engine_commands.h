@@ -1,5 +1,5 @@
 #pragma once
-// semir-cli item|index|service|combined CASE.json: one adjustment method on a case file, its result
+// semir-cli item|index|service|combined|single-item CASE.json: one adjustment method on a case file, its result
 // record as JSON on stdout, and on request the workbook and the draft review opinion.
 
 #include "cli/commands.h"
@@ -13,6 +13,7 @@ namespace semir::cli {
 [[nodiscard]] int run_index(Arguments arguments);
 [[nodiscard]] int run_service(Arguments arguments);
 [[nodiscard]] int run_combined(Arguments arguments);
+[[nodiscard]] int run_single_item(Arguments arguments);
 
 // The files an engine command writes on request, each named after its option.
 inline constexpr std::string_view XLSX_OPTION = "--xlsx";
@@ -25,9 +26,12 @@ inline constexpr Command ITEM_SYNTAX{"item", "item 사례파일 [--xlsx 내역.x
 inline constexpr Command INDEX_SYNTAX{"index", "index 사례파일 [--xlsx 내역.xlsx] [--review 검토의견서.docx]", nullptr};
 inline constexpr Command SERVICE_SYNTAX{"service", "service 사례파일 [--xlsx 조정요구서.xlsx]", nullptr};
 inline constexpr Command COMBINED_SYNTAX{"combined", "combined 사례파일 --xlsx 통합본.xlsx", nullptr};
+inline constexpr Command SINGLE_ITEM_SYNTAX{
+    "single-item", "single-item 사례파일 [--xlsx 단품조정.xlsx] [--review 검토의견서.docx]", nullptr};
 inline constexpr Command ITEM_COMMAND{ITEM_SYNTAX.name, ITEM_SYNTAX.usage, run_item};
 inline constexpr Command INDEX_COMMAND{INDEX_SYNTAX.name, INDEX_SYNTAX.usage, run_index};
 inline constexpr Command SERVICE_COMMAND{SERVICE_SYNTAX.name, SERVICE_SYNTAX.usage, run_service};
 inline constexpr Command COMBINED_COMMAND{COMBINED_SYNTAX.name, COMBINED_SYNTAX.usage, run_combined};
+inline constexpr Command SINGLE_ITEM_COMMAND{SINGLE_ITEM_SYNTAX.name, SINGLE_ITEM_SYNTAX.usage, run_single_item};
 
 }  // namespace semir::cli

@@ -152,6 +152,12 @@ IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const Co
     return calc_index_adjustment(build_index_input(index_section_of(adjustment, reading), context, reading));
 }
 
+SingleItemResult calculate_single_item(const AdjustmentCase& adjustment, const ContractContext& context) {
+    const InputReading& reading = case_file_reading();
+    return calc_single_item_adjustment(
+        build_single_item_input(single_item_section_of(adjustment, reading), context, reading));
+}
+
 void print_item(const std::filesystem::path& input) {
     if (print_item_streamed(input)) return;
     const AdjustmentCase adjustment = load_case_file(input, case_file_label());
@@ -174,6 +180,13 @@ void print_service(const std::filesystem::path& input) {
     const ServiceInput service =
         build_service_input(service_section_of(adjustment, case_file_reading()), context, case_file_reading());
     const FullServiceAdjustmentResult result = calculate_service(service, case_file_reading());
+    write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
+}
+
+void print_single_item(const std::filesystem::path& input) {
+    const AdjustmentCase adjustment = load_case_file(input, case_file_label());
+    const SingleItemResult result =
+        calculate_single_item(adjustment, build_contract_context(adjustment.context, case_file_reading()));
     write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
 }
 

@@ -89,6 +89,32 @@ void write_json(JsonWriter& out, const RequirementCheck& value) {
     out.end_object();
 }
 
+void write_json(JsonWriter& out, const SingleItemMaterialResult& value) {
+    out.begin_object();
+    text_field(out, "name", value.material.name);
+    field(out, "share_rate", value.share_rate);
+    field(out, "fluctuation_rate", value.fluctuation_rate);
+    flag_field(out, "eligible", value.eligible);
+    text_field(out, "reason", value.reason);
+    field(out, "unit_price_change", value.unit_price_change);
+    field(out, "amount_change", value.amount_change);
+    out.end_object();
+}
+
+void write_json(JsonWriter& out, const SingleItemResult& value) {
+    out.begin_object();
+    out.key("materials");
+    out.begin_array();
+    for (const SingleItemMaterialResult& material : value.materials) write_json(out, material);
+    out.end_array();
+    field(out, "adjustment_amount", value.adjustment_amount);
+    field(out, "advance_payment_deduction", value.advance_payment_deduction);
+    field(out, "final_adjustment_amount", value.final_adjustment_amount);
+    flag_field(out, "is_increase", value.is_increase);
+    text_list_field(out, "warnings", value.warnings);
+    out.end_object();
+}
+
 void write_json(JsonWriter& out, const ContractContext& value) {
     out.begin_object();
     text_field(out, "project_name", value.project_name);

@@ -10,6 +10,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 #include "cli/json_writer.h"
 #include "sources/breakdown_parser.h"
 #include "sources/contract_parser.h"
@@ -40,6 +41,11 @@ void write_json(JsonWriter& out, const PersonnelItemResult& value);
 void write_json(JsonWriter& out, const DirectExpenseItem& value);
 void write_json(JsonWriter& out, const ServiceAdjustmentResult& value);
 void write_json(JsonWriter& out, const FullServiceAdjustmentResult& value);
+
+// The single-item adjustment as other tools rely on it: per material its name, share and price
+// rates, whether it is adjusted and why (not), e and its amount; the totals and the warnings.
+void write_json(JsonWriter& out, const SingleItemMaterialResult& value);
+void write_json(JsonWriter& out, const SingleItemResult& value);
 
 // The members that follow a result's list of rows, for a command that writes the rows one at a time
 // as it computes them: an item result after row_results, a service result after personnel_results,

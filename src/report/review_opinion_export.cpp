@@ -191,8 +191,14 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 
 }  // namespace review_opinion_export
 
-void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
-                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
+namespace {
+
+// The frame every opinion shares: title, draft notice, purpose, standards, overview, then the
+// method's own sections, the verdict and the signature.
+template <class Sections>
+void write_opinion(const ContractContext& context, const std::filesystem::path& path,
+                   const std::optional<std::string>& purpose, Sections&& method_sections,
+                   const std::string& verdict_text) {
     using namespace review_opinion_export;
     docx::Document document;
     document.page = official_page();
@@ -213,16 +219,85 @@ void generate_review_opinion(const ReviewedAdjustment& result, const ContractCon
     keep_with_table(document);
     add_overview_table(document, context);
 
-    _method_specific_sections(document, result);
+    method_sections(document);
 
     _add_section_heading(document, "검토결과");
-    _add_body(document, verdict(result));
+    _add_body(document, verdict_text);
     // The signature is printed on the page of the verdict it signs.
     std::get<docx::Paragraph>(document.body.back()).keep_with_next = true;
     document.add_paragraph().keep_with_next = true;
     document.add_paragraph(signature(context)).alignment = docx::Alignment::RIGHT;
 
     docx::save_docx(document, path);
+}
+
+// The materials as the opinion lists them: every one, eligible or not, with the reason.
+void add_material_table(docx::Document& document, const SingleItemResult& result) {
+    std::vector<std::vector<std::string>> rows{
+        {"자재명(규격)", "비중(M/T)", "등락률", "판정", "단가변동(e)", "변동금액"}};
+    for (const SingleItemMaterialResult& m : result.materials) {
+        const std::string name = m.material.spec.empty() ? m.material.name : m.material.name + " " + m.material.spec;
+        rows.push_back({name, single_item_rate_text(m.share_rate), single_item_rate_text(m.fluctuation_rate), m.reason,
+                        amount_text(m.unit_price_change), review_opinion_export::_fmt_money(m.amount_change)});
+    }
+    document.add_table(std::move(rows)).header_row = true;
+}
+
+void single_item_sections(docx::Document& document, const SingleItemResult& result) {
+    using namespace review_opinion_export;
+    const LawRule& rule = get_law_rule(result.law_mode);
+    const LawRuleTexts law = law_rule_texts(rule);
+
+    _add_section_heading(document, "검토내용");
+    _add_body(document, "1. 단품조정 요건 검토 (" + law.decree_citation + rule.single_item_paragraph + ")");
+    _add_body(document, "- 대상 자재: 특정규격 자재로서 해당 공사비를 구성하는 재료비·노무비·경비 합계액의 " +
+                            cut_rate_text(rule.single_item_share_threshold) +
+                            "를 초과하고, 입찰일 기준 가격 등락률이 " + cut_rate_text(rule.single_item_rate) +
+                            " 이상인 자재");
+    _add_body(document, "- 계약체결일(또는 직전조정기준일)로부터 " + law.period + " 경과 여부 : " +
+                            std::to_string(result.elapsed_days) + "일 (" + mark(result.meets_period_requirement) + ")");
+    _add_body(document, "- 품목조정률·지수조정률의 " + law.fluctuation +
+                            " 요건은 \"제1항 각 호에도 불구하고\"에 따라 적용하지 않음");
+
+    _add_body(document, "2. 자재별 검토");
+    keep_with_table(document);
+    add_material_table(document, result);
+
+    _add_body(document, "3. 조정금액 산출 및 선금급 공제");
+    _add_body(document, "- 조정금액 (대상 자재 변동금액 합계 × (1 + 제경비율 " + percent_text(result.overhead_rate, 2) +
+                            "), 원 미만 절사) : " + _fmt_money(result.adjustment_amount));
+    _add_body(document, "- 선금급 공제금액 : " + _fmt_money(result.advance_payment_deduction));
+    _add_body(document, "- 최종 조정금액 (조정금액 - 선금공제) : " + _fmt_money(result.final_adjustment_amount));
+    for (const std::string& warning : result.warnings) _add_body(document, "※ " + warning);
+}
+
+std::string single_item_verdict(const SingleItemResult& result) {
+    using namespace review_opinion_export;
+    std::size_t eligible = 0;
+    for (const SingleItemMaterialResult& m : result.materials) eligible += m.eligible ? 1 : 0;
+    if (!result.meets_period_requirement) {
+        return "조정요건(기간요건)을 충족하지 못하여 이번 회차 단품 조정이 불가한 것으로 판단됨.";
+    }
+    if (eligible == 0) return "단품 조정 대상 자재가 없어 단품 조정이 불가한 것으로 판단됨.";
+    return "관련 법령 및 기준에 따라 산출한 결과 단품 조정 대상 자재 " + std::to_string(eligible) + "종에 대하여 " +
+           direction(result.is_increase) + " 조정함이 타당한 것으로 판단됨.";
+}
+
+}  // namespace
+
+void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
+                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
+    write_opinion(
+        context, path, purpose,
+        [&](docx::Document& document) { review_opinion_export::_method_specific_sections(document, result); },
+        review_opinion_export::verdict(result));
+}
+
+void generate_review_opinion(const SingleItemResult& result, const ContractContext& context,
+                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
+    write_opinion(
+        context, path, purpose, [&](docx::Document& document) { single_item_sections(document, result); },
+        single_item_verdict(result));
 }
 
 }  // namespace semir

@@ -9,6 +9,7 @@
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 #include "platform/documents/docx/docx_document.h"
 #include "report/shown_outcome.h"
 
@@ -38,6 +39,13 @@ struct ReviewedAdjustment {
 // replaces the standard purpose sentence. Failures of the document writer (a folder that cannot be
 // written, a file held open) reach the caller unchanged: FileWriteError.
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
+                             const std::filesystem::path& path,
+                             const std::optional<std::string>& purpose = std::nullopt);
+
+// The opinion on a single-item adjustment (단품 조정): the same frame, with the requirements of the
+// decree's single-item paragraph, a table of the materials (share, price movement, verdict, e, amount)
+// and the totals in place of the method's rate.
+void generate_review_opinion(const SingleItemResult& result, const ContractContext& context,
                              const std::filesystem::path& path,
                              const std::optional<std::string>& purpose = std::nullopt);
 

@@ -4,6 +4,7 @@
 #include "calc_engine/law_rules.h"
 #include "platform/text/date.h"
 #include "platform/text/number_text.h"
+#include "report/sheet_formulas.h"
 #include "report/xlsx_workbook.h"
 
 #include <initializer_list>
@@ -13,6 +14,8 @@
 
 namespace semir {
 namespace {
+
+using namespace sheet_formulas;
 
 // ---- Shared styles ------------------------------------------------------------------------------
 
@@ -59,50 +62,6 @@ struct Sheet2RowMap {
 };
 
 // ---- Formula and label text ---------------------------------------------------------------------
-
-std::string at(char column, int row) { return std::string(1, column) + std::to_string(row); }
-
-// A cell of another sheet; the name is always quoted, since ours begin with digits.
-std::string ref(std::string_view sheet, char column, int row) {
-    return "'" + std::string(sheet) + "'!" + at(column, row);
-}
-
-// A rate inside a formula: the fraction with the digits it was entered with (0.7490 stays 0.7490),
-// never an exponent; a negative rate in parentheses so that it reads as one operand.
-// `meaning` names the rate in the refusal of one that no spreadsheet number can hold.
-std::string formula_rate(const Decimal& rate, std::string_view meaning) {
-    if (!is_spreadsheet_number(rate.to_double())) throw number_out_of_range("'" + std::string(meaning) + "'");
-    const std::string digits = rate.to_plain_string();
-    return rate.sign_bit() ? "(" + digits + ")" : digits;
-}
-
-// Spreadsheets compute in binary floating point: 30.6 - 27.4 is 3.2000000000000028 there, and a cut
-// to whole won or to four decimals then lands on the wrong side of the boundary where the exact
-// figure lies (INT(-995280.0000000009) is -995281). Every cut therefore rounds its operand first, to
-// as many places as the exact figures have and no more than the binary noise leaves clean: amounts
-// are products of won with quantities or rates of a few decimals; the rates d and K are quotients
-// cut to four decimals, and twelve places keep every real one apart from its neighbours.
-constexpr int AMOUNT_OPERAND_PLACES = 6;
-constexpr int RATE_OPERAND_PLACES = 12;
-
-std::string rounded_operand(const std::string& operand, int places) {
-    return "ROUND(" + operand + "," + std::to_string(places) + ")";
-}
-
-// Down to a whole won, toward minus infinity, as the engine floors.
-std::string floor_won(const std::string& amount) {
-    return "INT(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + ")";
-}
-
-// Toward zero to `places` decimal places (a negative count cuts to a power of ten) of an amount.
-std::string truncate_amount(const std::string& amount, int places) {
-    return "TRUNC(" + rounded_operand(amount, AMOUNT_OPERAND_PLACES) + "," + std::to_string(places) + ")";
-}
-
-// Toward zero to four decimal places of a rate, with the spreadsheet function the form names.
-std::string truncate_rate(std::string_view function, const std::string& rate) {
-    return std::string(function) + "(" + rounded_operand(rate, RATE_OPERAND_PLACES) + ",4)";
-}
 
 // The figures that no rule cuts (quantities left, amounts of price x quantity and their sums) pick
 // up the same noise, and a spreadsheet shows 4.90000000000001 where the engine has 4.9. Their exact

@@ -67,6 +67,12 @@ AdjustmentCase full_case() {
     service.vat_rate = "0.1.";
     service.trackings = {{"상주기술자(건설)", "", "143.5", "7106594", "7106594", "7387304", "3", "2.5", ""}};
     service.direct_expense_items = {{"현장사무실 운영비", "0.03"}};
+
+    SingleItemSection& single_item = adjustment.single_item.emplace();
+    single_item.works_cost_total = "7,000,000,000";
+    single_item.overhead_rate = "12.3%";
+    single_item.materials = {{"철근", "SD400 D13", "톤", "210.3", "210,000,000", "880,000", "900,000", ""},
+                             {"레미콘", "", "", "1", "2", "3", "4", "5"}};
     return adjustment;
 }
 
@@ -113,6 +119,7 @@ TEST(CaseFile, OptionalMembersLeftOutReadAsAFreshWindowShowsThem) {
     item.applicable_price_base = "1억 2,000만";
     item.rows = {{"철근", "1", "1", "1", "1"}};
     EXPECT_EQ(read.item, item);
+    EXPECT_FALSE(read.single_item);  // a file written before the single-item section existed
     IndexSection index;
     index.net_construction_cost = "1000";
     index.applicable_price_base = "800";
@@ -146,6 +153,10 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
          "공사.semir 항목 'item.rows': 목록([ ... ])이어야 합니다"},
         {"unknown section", R"({"format_version": 1, "report": {}})",
          "공사.semir 항목 'report': 알 수 없는 항목입니다"},
+        {"material without b",
+         R"({"single_item": {"works_cost_total": "1", "materials": [{"name": "철근", "remaining_qty": "1",
+             "share_amount": "1", "contract_unit_price": "1", "adjustment_unit_price": "1"}]}})",
+         "공사.semir 항목 'single_item.materials[0].bid_unit_price': 필수 항목이 없습니다"},
         {"required member missing",
          R"({"index": {"entries": [{"category": "A", "amount": "1", "base_index": "100"}]}})",
          "공사.semir 항목 'index.entries[0].compare_index': 필수 항목이 없습니다"},

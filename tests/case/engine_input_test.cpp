@@ -38,6 +38,10 @@ AdjustmentCase typed_case() {
     service.trackings = {{"감리원", " ", "5", "200", "100", "220", "3", "2.5", ""}};
     service.direct_expense_items = {{"현장사무실 운영비", "0.03"}};
     adjustment.service = service;
+    SingleItemSection single_item;
+    single_item.works_cost_total = "7,000,000,000";
+    single_item.materials = {{"철근", "SD400", "톤", "210.3", "210,000,000", "880,000", "900,000", "1,089,000"}};
+    adjustment.single_item = single_item;
     return adjustment;
 }
 
@@ -82,7 +86,7 @@ TEST(EngineInput, DesktopAndCaseFileReadTheSameTextsAlike) {
     }
 }
 
-enum class Method { CONTEXT, ITEM, INDEX, SERVICE };
+enum class Method { CONTEXT, ITEM, INDEX, SERVICE, SINGLE_ITEM };
 
 // Builds the method's input and returns the refusal's message, or "" when it was accepted.
 template <class Error>
@@ -95,6 +99,9 @@ std::string refusal(const AdjustmentCase& adjustment, Method method, const Input
             case Method::INDEX: (void)build_index_input(index_section_of(adjustment, reading), context, reading); break;
             case Method::SERVICE:
                 (void)build_service_input(service_section_of(adjustment, reading), context, reading);
+                break;
+            case Method::SINGLE_ITEM:
+                (void)build_single_item_input(single_item_section_of(adjustment, reading), context, reading);
                 break;
         }
     } catch (const Error& error) {
@@ -228,6 +235,20 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          "CASE.json 항목 'service.direct_expense_items[0].rate': 숫자가 아닙니다: '3 %'"},
         {"section missing", Method::SERVICE, [](AdjustmentCase& c) { c.service.reset(); }, "",
          "CASE.json 항목 'service': 필수 항목이 없습니다"},
+        {"works total zero", Method::SINGLE_ITEM, [](AdjustmentCase& c) { c.single_item->works_cost_total = "0"; },
+         "재료비·노무비·경비 합계를 입력해주세요", ""},
+        {"material share", Method::SINGLE_ITEM,
+         [](AdjustmentCase& c) { c.single_item->materials[0].share_amount = "3%"; },
+         "자재 1행 자재금액(M)에는 숫자만 입력해주세요",
+         "CASE.json 항목 'single_item.materials[0].share_amount': 숫자가 아닙니다: '3%'"},
+        {"material b zero", Method::SINGLE_ITEM,
+         [](AdjustmentCase& c) { c.single_item->materials[0].bid_unit_price = "0"; },
+         "자재 1행 입찰시단가(b)는 0이 될 수 없습니다", ""},
+        {"overhead negative", Method::SINGLE_ITEM, [](AdjustmentCase& c) { c.single_item->overhead_rate = "-1%"; },
+         "제경비율에는 0 이상의 값을 입력해주세요",
+         "CASE.json 항목 'single_item.overhead_rate': 0 이상이어야 합니다: '-1%'"},
+        {"single item missing", Method::SINGLE_ITEM, [](AdjustmentCase& c) { c.single_item.reset(); },
+         "재료비·노무비·경비 합계에는 숫자만 입력해주세요", "CASE.json 항목 'single_item': 필수 항목이 없습니다"},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.label);

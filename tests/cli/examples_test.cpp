@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,8 +46,39 @@ TEST(Examples, EachMethodGivesItsWorkedFigures) {
     }
 }
 
+// The single-item example is the worked rebar of the decree's single-item paragraph beside a material
+// whose share is too small; the output carries exactly the members other tools rely on.
+TEST(Examples, SingleItemGivesItsWorkedFiguresInTheAgreedShape) {
+    const ProcessResult run = semir::test::run_process(
+        {semir::test_paths::cli_path, "single-item", (kExamples / "single_item.semir").string()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    // In the order the agreed shape lists them.
+    const nlohmann::ordered_json out = nlohmann::ordered_json::parse(run.out);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : out.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"materials", "adjustment_amount", "advance_payment_deduction",
+                                              "final_adjustment_amount", "is_increase", "warnings"}));
+    ASSERT_EQ(out["materials"].size(), 2u);
+    std::vector<std::string> material_keys;
+    for (const auto& [key, value] : out["materials"][0].items()) material_keys.push_back(key);
+    EXPECT_EQ(material_keys, (std::vector<std::string>{"name", "share_rate", "fluctuation_rate", "eligible", "reason",
+                                                       "unit_price_change", "amount_change"}));
+    EXPECT_EQ(out["materials"][0]["share_rate"], "0.03");
+    EXPECT_EQ(out["materials"][0]["fluctuation_rate"], "0.21");
+    EXPECT_EQ(out["materials"][0]["eligible"], true);
+    EXPECT_EQ(semir::Decimal::parse(out["materials"][0]["unit_price_change"].get<std::string>()),
+              semir::Decimal::parse("184800"));
+    EXPECT_EQ(out["materials"][1]["eligible"], false);
+    EXPECT_EQ(out["materials"][1]["reason"], "비중 미달: 0.28% (0.50% 초과 필요)");
+    EXPECT_EQ(out["adjustment_amount"], "43643643");
+    EXPECT_EQ(out["advance_payment_deduction"], "13093092");
+    EXPECT_EQ(out["final_adjustment_amount"], "30550551");
+    EXPECT_EQ(out["is_increase"], true);
+    EXPECT_TRUE(out["warnings"].empty());
+}
+
 TEST(Examples, AreWrittenAsTheDesktopWritesACase) {
-    for (const char* name : {"item.semir", "index.semir", "service.semir", "combined.semir"}) {
+    for (const char* name : {"item.semir", "index.semir", "service.semir", "combined.semir", "single_item.semir"}) {
         SCOPED_TRACE(name);
         std::ifstream in(kExamples / name, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

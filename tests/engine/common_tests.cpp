@@ -47,9 +47,13 @@ TEST(LawRules, EachRegimeHasItsOwnStatutoryRecord) {
     for (const LawRule* rule : {&national, &local, &NATIONAL_LAW_RULE, &LOCAL_LAW_RULE}) {
         EXPECT_EQ(rule->period_requirement_days, 90);
         EXPECT_EQ(rule->fluctuation_requirement_rate, D("0.03"));
-        EXPECT_EQ(rule->single_item_rate, D("0.15"));
+        EXPECT_EQ(rule->single_item_share_threshold, D("0.005"));
+        EXPECT_EQ(rule->single_item_paragraph, "제6항");
         EXPECT_EQ(rule->last_verified, ymd(2026, 9, 16));
     }
+    // The local single-item rate was lowered to 100분의 10 on 2025-07-08; the national one was not.
+    EXPECT_EQ(national.single_item_rate, D("0.15"));
+    EXPECT_EQ(local.single_item_rate, D("0.10"));
     EXPECT_EQ(check_law_updates(), "수동확인필요");
     EXPECT_EQ(check_law_updates(), "수동확인필요");
 }

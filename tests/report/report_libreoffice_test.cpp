@@ -3,6 +3,7 @@
 // converts all its workbooks in one LibreOffice run, since a run costs seconds.
 
 #include "calc_engine/service_contract_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 #include "case/breakdown_fill.h"
 #include "case/case_file.h"
 #include "case/engine_input.h"
@@ -11,6 +12,7 @@
 #include "report/report_fixtures.h"
 #include "report/service_contract_report_export.h"
 #include "report/shown_outcome.h"
+#include "report/single_item_export.h"
 #include "report/xlsx_read_back.h"
 #include "support/libreoffice.h"
 #include "support/temp_dir.h"
@@ -529,6 +531,97 @@ TEST(AdjustmentWorkbooksInLibreOffice, EachItemLineIsFoundInTheBillByItsRow) {
         EXPECT_EQ(book.text("품목별 상세", at('B', r)), bill.line_items[i].name);
         EXPECT_EQ(book.text("품목별 상세", at('C', r)), bill.line_items[i].size_grade);
     }
+}
+
+// ---- The single-item adjustment ------------------------------------------------------------------
+
+SingleItemMaterial material(const char* name, const char* qty, const char* share, const char* a, const char* b,
+                            const char* c) {
+    return SingleItemMaterial{name, "", "", D(qty), D(share), D(a), D(b), D(c)};
+}
+
+Decimal six_places(const Decimal& value) { return Decimal::parse(value.format(6, false)); }
+
+SingleItemInput single_item_input(LawMode law, std::vector<SingleItemMaterial> materials) {
+    SingleItemInput input;
+    input.materials = std::move(materials);
+    input.works_cost_total = D("7000000000");
+    input.overhead_rate = D("0.123");
+    input.advance_payment_rate = D("0.3");
+    input.law_mode = law;
+    input.contract_date = sample_context().contract_date;
+    input.adjustment_base_date = sample_context().adjustment_base_date;
+    return input;
+}
+
+// Each threshold from either side, a fall, a share too small, a rise capped by the item method's
+// second case, and quantities and prices whose quotients do not end.
+std::vector<SingleItemMaterial> single_item_materials() {
+    return {
+        material("철근 (+21%)", "210.3", "210000000", "880000", "900000", "1089000"),
+        material("철근 (+12%)", "210.3", "210000000", "880000", "900000", "1008000"),
+        material("H형강 (+15%)", "12.5", "40000000", "1000000", "1000000", "1150000"),
+        material("비중 경계", "1", "35000000", "1000", "1000", "1300"),
+        material("비중 초과", "1", "35000001", "1000", "1000", "1300"),
+        material("레미콘 (-10%)", "350.25", "60000000", "52000", "55000", "49500"),
+        material("동관 (기준2)", "3.333", "50000000", "7100", "7000", "8000"),
+        material("아스콘 (3분의 1)", "17.777", "90000000", "61234", "90000", "120000"),
+    };
+}
+
+TEST(SingleItemWorkbookInLibreOffice, EvaluatesToTheEngineFiguresAndFollowsAChangedInput) {
+    const TempDir folder("semir-lo-single-item");
+    const ContractContext context = sample_context();
+    std::vector<SingleItemResult> results;
+    std::vector<fs::path> workbooks;
+    for (const auto& [name, input] :
+         {std::pair{"national", single_item_input(LawMode::NATIONAL, single_item_materials())},
+          std::pair{"local", single_item_input(LawMode::LOCAL, single_item_materials())},
+          std::pair{"fall", single_item_input(LawMode::LOCAL, {single_item_materials()[5]})},
+          std::pair{"none", single_item_input(LawMode::NATIONAL, {single_item_materials()[1]})}}) {
+        results.push_back(calc_single_item_adjustment(input));
+        workbooks.push_back(folder / (std::string(name) + ".xlsx"));
+        export_single_item_adjustment(results.back(), context, workbooks.back());
+    }
+    // The user corrects the +12 % rebar's c in the national workbook to the +21 % price.
+    const fs::path changed = folder / "changed.xlsx";
+    fs::copy_file(workbooks[0], changed);
+    set_number_cell(changed, std::string(SINGLE_ITEM_SHEET), "I12", "1089000");
+    std::vector<SingleItemMaterial> changed_materials = single_item_materials();
+    changed_materials[1].adjustment_unit_price = D("1089000");
+    results.push_back(calc_single_item_adjustment(single_item_input(LawMode::NATIONAL, changed_materials)));
+    workbooks.push_back(changed);
+
+    const fs::path outdir = folder / "csv";
+    convert_with_libreoffice(workbooks, CSV_ALL_SHEETS_FILTER, outdir);
+    const std::string sheet(SINGLE_ITEM_SHEET);
+    for (std::size_t i = 0; i < workbooks.size(); ++i) {
+        SCOPED_TRACE(workbooks[i].filename().string());
+        EvaluatedWorkbook book(outdir, workbooks[i]);
+        const SingleItemResult& result = results[i];
+        int row = SingleItemSheetLayout::FIRST_MATERIAL_ROW;
+        for (const SingleItemMaterialResult& m : result.materials) {
+            SCOPED_TRACE(m.material.name);
+            book.expect_close(sheet, at('F', row), m.share_rate);
+            book.expect_close(sheet, at('J', row), m.fluctuation_rate);
+            EXPECT_EQ(book.text(sheet, at('K', row)) == "대상", m.eligible) << book.text(sheet, at('K', row));
+            // e is kept to six decimals in the sheet, as the screen shows it.
+            const Decimal e = six_places(m.unit_price_change);
+            EXPECT_EQ(csv_number(book.text(sheet, at('L', row))), e);
+            EXPECT_EQ(csv_number(book.text(sheet, at('M', row))), six_places(m.material.remaining_qty * e));
+            ++row;
+        }
+        const SingleItemSheetLayout layout = single_item_sheet_layout(result.materials.size());
+        book.expect_exact(sheet, at('M', layout.amount_row), result.adjustment_amount);
+        book.expect_exact(sheet, at('M', layout.deduction_row), result.advance_payment_deduction);
+        book.expect_exact(sheet, at('M', layout.final_row), result.final_adjustment_amount);
+    }
+    // The figures the cases are there for.
+    EXPECT_EQ(results[0].materials[1].eligible, false);
+    EXPECT_EQ(results[1].materials[1].eligible, true);
+    EXPECT_TRUE(results[2].final_adjustment_amount.is_negative());
+    EXPECT_TRUE(results[3].adjustment_amount.is_zero());
+    EXPECT_NE(results[4].adjustment_amount, results[0].adjustment_amount);
 }
 
 }  // namespace

@@ -262,6 +262,43 @@ TEST(ReviewOpinion, CarriesTheEnginesWarningsOfAnIneligibleRequest) {
     EXPECT_TRUE(contains_in_order(outline(write_and_read(result, context)), expected));
 }
 
+// The single-item opinion: the decree's paragraph and thresholds, the 3 % rule set aside, every
+// material with its verdict, and the amounts cut to the won; the verdict counts the adjusted materials.
+TEST(ReviewOpinion, SingleItemListsEachMaterialWithItsVerdict) {
+    SingleItemInput input;
+    input.works_cost_total = Decimal::parse("7000000000");
+    input.overhead_rate = Decimal::parse("0.123");
+    input.advance_payment_rate = Decimal::parse("0.3");
+    input.law_mode = LawMode::LOCAL;
+    input.contract_date = date(2025, 9, 1);
+    input.adjustment_base_date = date(2026, 3, 2);
+    input.materials = {
+        {"철근", "SD400 D13", "톤", Decimal::parse("210.3"), Decimal::parse("210000000"), Decimal::parse("880000"),
+         Decimal::parse("900000"), Decimal::parse("1008000")},
+        {"레미콘", "", "㎥", Decimal::parse("350"), Decimal::parse("20000000"), Decimal::parse("52000"),
+         Decimal::parse("55000"), Decimal::parse("66000")},
+    };
+    const SingleItemResult result = calc_single_item_adjustment(input);
+    ScratchFolder folder;
+    const auto file = folder.path() / "단품조정_검토의견서.docx";
+    generate_review_opinion(result, sample_context(), file);
+    const std::vector<std::string> lines = outline(test::read_docx_body(file));
+    EXPECT_TRUE(contains_in_order(
+        lines, {"1. 단품조정 요건 검토 (지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조제6항)",
+                "- 대상 자재: 특정규격 자재로서 해당 공사비를 구성하는 재료비·노무비·경비 합계액의 0.50%를 초과하고, "
+                "입찰일 기준 가격 등락률이 10.00% 이상인 자재",
+                "- 계약체결일(또는 직전조정기준일)로부터 90일 경과 여부 : 182일 (적정)",
+                "- 품목조정률·지수조정률의 3% 요건은 \"제1항 각 호에도 불구하고\"에 따라 적용하지 않음",
+                "2. 자재별 검토", "[표]", "자재명(규격) | 비중(M/T) | 등락률 | 판정 | 단가변동(e) | 변동금액",
+                "철근 SD400 D13 | 3.00% | 12.00% | 조정 대상 | 105,600 | 22,207,680원",
+                "레미콘 | 0.28% | 20.00% | 비중 미달: 0.28% (0.50% 초과 필요) | 0 | 0원",
+                // 210.3 x 105,600 x 1.123 = 24,939,224.64; x 0.3 = 7,481,767.2
+                "- 조정금액 (대상 자재 변동금액 합계 × (1 + 제경비율 12.30%), 원 미만 절사) : 24,939,224원",
+                "- 선금급 공제금액 : 7,481,767원", "- 최종 조정금액 (조정금액 - 선금공제) : 17,457,457원",
+                "관련 법령 및 기준에 따라 산출한 결과 단품 조정 대상 자재 1종에 대하여 증액 조정함이 타당한 것으로 "
+                "판단됨."}));
+}
+
 TEST(ReviewOpinion, FailedSaveReachesTheCallerAndLeavesNoFile) {
     ScratchFolder folder;
     const auto file = folder.path() / "없는 폴더" / "물가변동_검토의견서_품목조정율.docx";

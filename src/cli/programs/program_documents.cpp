@@ -25,6 +25,7 @@ std::span<const Command> program_commands() {
         INDEX_COMMAND,
         SERVICE_COMMAND,
         COMBINED_COMMAND,
+        SINGLE_ITEM_COMMAND,
         handed_to_readers<CONTRACT_PDF_SYNTAX>(),
         BREAKDOWN_COMMAND,
         handed_to_readers<LABOR_WAGES_SYNTAX>(),

@@ -54,6 +54,7 @@ std::span<const Command> program_commands() {
         printed_here<ITEM_SYNTAX, XLSX_AND_REVIEW_OPTIONS, print_item>(),
         printed_here<INDEX_SYNTAX, XLSX_AND_REVIEW_OPTIONS, print_index>(),
         printed_here<SERVICE_SYNTAX, XLSX_OPTIONS, print_service>(),
+        printed_here<SINGLE_ITEM_SYNTAX, XLSX_AND_REVIEW_OPTIONS, print_single_item>(),
         handed_to<COMBINED_SYNTAX, DOCUMENTS_PROGRAM>(),
         handed_to<CONTRACT_PDF_SYNTAX, READERS_PROGRAM>(),
         {BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNTAX.usage, run_breakdown_of_legacy_workbook},
