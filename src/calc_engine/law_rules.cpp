@@ -15,9 +15,12 @@ constexpr Date verified_on(int y, unsigned m, unsigned d) {
 }  // namespace
 
 // 국가계약법 제19조 (물가변동 등에 따른 계약금액 조정), 시행령 제64조, 시행규칙 제74조, and the
-// general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). The articles were
-// read again on 2026-12-18; the act's price-fluctuation article is 제19조 (its 제22조 is on unit-price
-// contracts).
+// general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). Read again on
+// 2026-12-18: 시행령 제64조제1항 measures both rates from the bid date (수의계약: the contract date; from
+// the second adjustment: the previous base date), 90 days and 100분의 3 as below; 제2항 allows one
+// method per contract, the index method only when the contract names it; 제5항 lifts the 90 days for
+// 천재지변 또는 원자재의 가격급등. The act's price-fluctuation article is 제19조 (its 제22조 is on
+// unit-price contracts). The single-item fields are kept with the single-item adjustment.
 const LawRule NATIONAL_LAW_RULE{
     LawMode::NATIONAL,
     90,
@@ -28,11 +31,15 @@ const LawRule NATIONAL_LAW_RULE{
     "제64조",
     "제74조",
     "정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조",
-    verified_on(2026, 9, 16),
+    verified_on(2026, 12, 18),
 };
 
 // 지방계약법 제22조 (물가변동 등에 따른 계약금액의 조정), 시행령 제73조, 시행규칙 제72조, read again on
-// 2026-12-18. Same values today, kept apart so either can change alone.
+// 2026-12-18: 시행령 제73조제1항 reads as 제64조제1항 above (입찰일, 수의계약은 계약체결일, 2차 이후는
+// 직전 조정기준일), 제5항 the same exception. A local contract follows the Minister of the Interior's
+// rules, not the national 계약예규: 지방자치단체 입찰 및 계약 집행기준 (its chapter on 계약금액 조정)
+// and 지방자치단체 공사계약 일반조건 (물가변동으로 인한 계약금액의 조정); the national general
+// conditions' 제22조 does not apply. Kept apart from the national record so either can change alone.
 const LawRule LOCAL_LAW_RULE{
     LawMode::LOCAL,
     90,
@@ -42,8 +49,9 @@ const LawRule LOCAL_LAW_RULE{
     "제22조",
     "제73조",
     "제72조",
-    "지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조",
-    verified_on(2026, 9, 16),
+    "지방자치단체 입찰 및 계약 집행기준(계약금액 조정) 및 지방자치단체 공사계약 일반조건(물가변동으로 인한 "
+    "계약금액의 조정)",
+    verified_on(2026, 12, 18),
 };
 
 // Defined after the two records in this file, so it is built from initialised values.

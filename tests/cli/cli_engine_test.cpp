@@ -109,8 +109,8 @@ TEST(CliIndex, WorkedCaseDerivesHIAndZAndLeavesZeroAmountsOut) {
     EXPECT_EQ(check["meets_period_requirement"], false);
     EXPECT_EQ(check["elapsed_days"], 51);  // counted from the previous adjustment, not the contract
     EXPECT_EQ(check["warnings"],
-              json::array({"기간요건 미충족: 기준일(2024-01-10)로부터 51일 경과 (요건 90일 이상, 천재지변 등 "
-                           "불가항력 사유가 아니면 조정 신청 불가)",
+              json::array({"기간요건 미충족: 기준일(2024-01-10)로부터 51일 경과 (요건 90일 이상, 천재지변 또는 "
+                           "원자재 가격 급등 사유가 아니면 조정 신청 불가)",
                            "변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
 }
 

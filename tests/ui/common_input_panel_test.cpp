@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(panel().law_mode_text(), QStringLiteral("지방계약법"));
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
         QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(),
-                 QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
+                 QStringLiteral("천재지변 또는 원자재 가격 급등 (기간요건 예외)"));
         QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
         QCOMPARE(find<QPushButton>("import_breakdown_button")->text(),
                  QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"));
