@@ -18,6 +18,7 @@ CONTEXT = {
     "project_name": "벤치마크 공사",
     "contractor_name": "벤치마크 건설",
     "law_mode": "지방계약법",
+    "bid_date": "2023-02-14",
     "contract_date": "2023-03-02",
     "contract_amount": "100000000000",
     "last_adjustment_date": None,

@@ -1,5 +1,6 @@
 #include "calc_engine/adjustment_date_finder.h"
 
+#include "calc_engine/base_point.h"
 #include "calc_engine/law_rules.h"
 
 #include <algorithm>
@@ -91,6 +92,11 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
     search.period_end_date = Date{sys_days{search.period_start} + days{rule.period_requirement_days}};
     search.fluctuation_rate = rule.fluctuation_requirement_rate;
     search.notes = published.notes;
+    const BasePoint base_point = adjustment_base_point(input);
+    search.base_point = base_point.date;
+    if (std::optional<std::string> warning = base_point_warning(base_point, input.law_mode)) {
+        search.notes.push_back(std::move(*warning));
+    }
 
     std::map<CostCategory, std::map<int, Decimal>> producer_months;
     for (const CostCategory category : published_categories_of(input)) {
@@ -105,13 +111,14 @@ AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input, co
         search.looked_up.push_back(category);
     }
 
-    // The base index of each category at the period start.
+    // The base index of each category at the base point (the bid date of a competitive contract).
     const int start_month = month_number(search.period_start);
+    const int base_month = month_number(search.base_point);
     for (const CostCategory category : search.looked_up) {
         std::optional<Decimal> base;
         if (category == CostCategory::A) {
-            base = get_labor_wage(search.period_start, DEFAULT_WAGE_GROUP, published.wages);
-        } else if (const auto found = producer_months[category].find(start_month);
+            base = get_labor_wage(search.base_point, DEFAULT_WAGE_GROUP, published.wages);
+        } else if (const auto found = producer_months[category].find(base_month);
                    found != producer_months[category].end()) {
             base = found->second;
         }

@@ -7,9 +7,9 @@
 // For each month it takes a candidate date (the first day of the month, or the 90th day after the
 // period start when that falls inside the month), puts the published indices of the looked-up
 // categories into the user's index input (A: the 공사직종 wage announced on or before the date;
-// C, D, E, F: the producer price index of the date's month; each base index at the period start, as
-// "지수 자동조회" takes them) and computes K with calc_index_adjustment, exactly as "계산하기" would.
-// Everything else stays as the user entered it.
+// C, D, E, F: the producer price index of the date's month; each base index at the base point of
+// calc_engine/base_point.h, the bid date of a competitive contract, as "지수 자동조회" takes them) and computes K with
+// calc_index_adjustment, exactly as "계산하기" would. Everything else stays as the user entered it.
 //
 // Finding (find_adjustment_dates) is a pure function of the input and the published series; the
 // fetch that asks each service once per category for the whole range is the sources'
@@ -60,10 +60,11 @@ struct AdjustmentDateCandidate {
 struct AdjustmentDateSearch {
     LawMode law_mode = DEFAULT_LAW_MODE;  // the regime whose rule the search applies
     Date period_start;                    // the previous adjustment date, else the contract date
+    Date base_point;                      // where the base indices are taken (adjustment_base_point)
     Date period_end_date;                 // the first day on which the period rule holds (period start + 90 days)
     Decimal fluctuation_rate;             // the regime's minimum |K| (0.03)
     std::vector<CostCategory> looked_up;  // the categories moved by published indices
-    std::map<CostCategory, Decimal> base_indices;  // their base index at the period start, where published
+    std::map<CostCategory, Decimal> base_indices;  // their base index at the base point, where published
     std::vector<AdjustmentDateCandidate> months;   // from the period start's month on
     std::optional<std::size_t> suggested;          // the earliest eligible month, an index into `months`
     std::vector<std::string> notes;                // what the user should know about the result
@@ -79,13 +80,14 @@ struct AdjustmentDateSearch {
 // The looked-up categories of the input, in the order A, C, D, E, F.
 [[nodiscard]] std::vector<CostCategory> published_categories_of(const IndexAdjustmentInput& input);
 
-// The search over the months from the period start's month to the last month published (the latest
+// The search over the months from the period start's month (or the base point's, when earlier) to the
+// last month published (the latest
 // month of any looked-up producer-price series, or the month of `until` when none is looked up).
 // Throws what calc_index_adjustment throws for inputs that do not compute.
 [[nodiscard]] AdjustmentDateSearch find_adjustment_dates(const IndexAdjustmentInput& input,
                                                          const PublishedIndices& published, Date until);
 
-// The user's input with the published indices of `candidate` put in (base at the period start,
+// The user's input with the published indices of `candidate` put in (base at the base point,
 // comparison at the candidate date) and the candidate date as the adjustment base date: what
 // "이 날짜로 적용" hands to the tab, and what the finder computes K from.
 [[nodiscard]] IndexAdjustmentInput input_at_candidate(const IndexAdjustmentInput& input,

@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::string_view NATIONAL_VALUE = "국가계약법";
 constexpr std::string_view LOCAL_VALUE = "지방계약법";
+constexpr std::string_view COMPETITIVE_VALUE = "경쟁입찰";
+constexpr std::string_view NEGOTIATED_VALUE = "수의계약";
 
 }  // namespace
 
@@ -23,6 +25,16 @@ std::optional<LawMode> law_mode_from_value(std::string_view value) {
     if (value == LOCAL_VALUE) {
         return LawMode::LOCAL;
     }
+    return std::nullopt;
+}
+
+std::string_view contract_kind_value(ContractKind kind) {
+    return kind == ContractKind::NEGOTIATED ? NEGOTIATED_VALUE : COMPETITIVE_VALUE;
+}
+
+std::optional<ContractKind> contract_kind_from_value(std::string_view value) {
+    if (value == COMPETITIVE_VALUE) return ContractKind::COMPETITIVE;
+    if (value == NEGOTIATED_VALUE) return ContractKind::NEGOTIATED;
     return std::nullopt;
 }
 
@@ -44,13 +56,14 @@ RequirementCheck check_requirements(const Decimal& adjustment_rate, const std::o
     check.law_mode = law_rule.law_mode;
     check.elapsed_days = days_between(*start_date, *adjustment_base_date);
     const bool period_met = check.elapsed_days >= law_rule.period_requirement_days;
-    // Force majeure lifts the period requirement only; the fluctuation requirement still applies.
+    // 천재지변 또는 원자재 가격 급등 (시행령 제64조⑤ / 제73조⑤) lifts the period requirement only; the fluctuation
+    // requirement still applies.
     check.meets_period_requirement = period_met || is_disaster_exception;
     if (!check.meets_period_requirement) {
         check.warnings.push_back("기간요건 미충족: 기준일(" + format_date(*start_date) + ")로부터 " +
                                  std::to_string(check.elapsed_days) + "일 경과 (요건 " +
                                  law_rule_texts(law_rule).period +
-                                 " 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 불가)");
+                                 " 이상, 천재지변 또는 원자재 가격 급등 사유가 아니면 조정 신청 불가)");
     }
 
     // "이상": a rate exactly at the threshold qualifies, and a fall counts like a rise.

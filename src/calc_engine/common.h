@@ -29,6 +29,16 @@ inline constexpr int INDEX_K_PLACES = 5;
 // The member whose value text this is, or nothing.
 [[nodiscard]] std::optional<LawMode> law_mode_from_value(std::string_view value);
 
+// How the contractor was chosen. It decides the base point of the first adjustment: a competitively
+// bid contract measures its prices from the bid date, a negotiated one from the contract date. The
+// display text identifies the member, as with LawMode.
+enum class ContractKind { COMPETITIVE, NEGOTIATED };
+inline constexpr ContractKind DEFAULT_CONTRACT_KIND = ContractKind::COMPETITIVE;
+
+// "경쟁입찰" / "수의계약".
+[[nodiscard]] std::string_view contract_kind_value(ContractKind kind);
+[[nodiscard]] std::optional<ContractKind> contract_kind_from_value(std::string_view value);
+
 struct LawRule;
 
 struct RequirementCheck {
@@ -43,13 +53,15 @@ struct ContractContext {
     std::string project_name;
     std::string contractor_name;
     LawMode law_mode = DEFAULT_LAW_MODE;
+    ContractKind contract_kind = DEFAULT_CONTRACT_KIND;
+    std::optional<Date> bid_date;  // 입찰일; absent for a negotiated contract or when not known
     std::optional<Date> contract_date;
     Decimal contract_amount;  // won
     std::optional<Date> last_adjustment_date;
     std::optional<Date> adjustment_base_date;
-    Decimal advance_payment_rate;    // fraction, 0.3 = 30 %
-    Decimal advance_payment_amount;  // won; carried, read by no computation
-    bool is_disaster_exception = false;
+    Decimal advance_payment_rate;        // fraction, 0.3 = 30 %
+    Decimal advance_payment_amount;      // won; carried, read by no computation
+    bool is_disaster_exception = false;  // 천재지변 또는 원자재 가격 급등: lifts the 90 days
     std::string reviewer_title = "책임건설사업관리기술인";
     std::string reviewer_name;
 };

@@ -1,5 +1,8 @@
 #include "calc_engine/index_adjustment.h"
 
+#include "calc_engine/base_point.h"
+#include "calc_engine/law_rules.h"
+
 #include <stdexcept>
 
 namespace semir {
@@ -130,6 +133,14 @@ IndexAdjustmentResult calc_index_adjustment(const IndexAdjustmentInput& data) {
     store_outcome(conclude_adjustment(coefficient_sum - Decimal(1), INDEX_K_PLACES, data.applicable_price_base,
                                       contract_terms_of(data)),
                   result);
+    add_base_point_warning(data, result.requirement_check);
+    // 시행령 제64조제2항 / 제73조제2항: one method per contract, and the index method only when the
+    // contract names it.
+    if (!data.index_method_in_contract) {
+        result.requirement_check.warnings.push_back(
+            "계약서에 지수조정률 적용이 명시되지 않음: 지수조정률은 계약서에 명시된 경우에만 적용할 수 있음 (" +
+            law_rule_texts(get_law_rule(data.law_mode)).decree_citation + "제2항)");
+    }
     result.net_construction_cost = data.net_construction_cost;
     result.applicable_price_base = data.applicable_price_base;
     return result;

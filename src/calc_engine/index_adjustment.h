@@ -62,10 +62,15 @@ struct IndexAdjustmentInput {
     Decimal applicable_price_base;
     Decimal advance_payment_rate;
     LawMode law_mode = DEFAULT_LAW_MODE;
+    ContractKind contract_kind = DEFAULT_CONTRACT_KIND;  // with bid_date, decides the base point
+    std::optional<Date> bid_date;
     std::optional<Date> contract_date;
     std::optional<Date> last_adjustment_date;
     std::optional<Date> adjustment_base_date;
     bool is_disaster_exception = false;
+    // Whether the contract names the index method (계약서에 지수조정률 적용 명시). The decree allows it
+    // only then; without it the result carries a warning.
+    bool index_method_in_contract = false;
     Decimal direct_labor_cost;
     Decimal material_cost;
     Decimal standard_market_price_total;

@@ -1,5 +1,7 @@
 #include "calc_engine/item_adjustment.h"
 
+#include "calc_engine/base_point.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -87,6 +89,7 @@ ItemAdjustmentResult calc_item_totals(const Decimal& base_amount_change, const I
     store_outcome(conclude_adjustment(result.total_amount_change / data.applicable_price_base, ITEM_K_PLACES,
                                       data.applicable_price_base, contract_terms_of(data)),
                   result);
+    add_base_point_warning(data, result.requirement_check);
     result.incidental_expense_rate = data.incidental_expense_rate;
     result.applicable_price_base = data.applicable_price_base;
     return result;

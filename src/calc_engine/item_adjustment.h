@@ -39,6 +39,8 @@ struct ItemAdjustmentInput {
     Decimal applicable_price_base;  // never 0
     Decimal advance_payment_rate;
     LawMode law_mode = DEFAULT_LAW_MODE;
+    ContractKind contract_kind = DEFAULT_CONTRACT_KIND;  // with bid_date, decides the base point
+    std::optional<Date> bid_date;
     std::optional<Date> contract_date;
     std::optional<Date> last_adjustment_date;
     std::optional<Date> adjustment_base_date;

@@ -15,12 +15,17 @@ constexpr Date verified_on(int y, unsigned m, unsigned d) {
 }  // namespace
 
 // 국가계약법 제19조 (물가변동 등에 따른 계약금액 조정), 시행령 제64조, 시행규칙 제74조, and the
-// general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). The articles were
-// read again on 2026-12-18; the act's price-fluctuation article is 제19조 (its 제22조 is on unit-price
-// contracts).
-// Single item (시행령 제64조제6항, looked up on 2026-12-18): a material of a specific grade whose cost
-// is more than 1000분의 5 of the works' 재료비·노무비·경비 and whose price moved by 100분의 15 or more
-// from the bid date. The national decree was not lowered with the local one in 2025.
+// general conditions of works contracts 제22조 (물가변동으로 인한 계약금액의 조정). Read again on
+// 2026-12-18: 시행령 제64조제1항 measures both rates from the bid date (수의계약: the contract date; from
+// the second adjustment: the previous base date), 90 days and 100분의 3 as below; 제2항 allows one
+// method per contract, the index method only when the contract names it; 제5항 lifts the 90 days for
+// 천재지변 또는 원자재의 가격급등. The act's price-fluctuation article is 제19조 (its 제22조 is on
+// unit-price contracts).
+// Single item (시행령 제64조제6항): a material of a specific grade whose cost is more than a share of the
+// works' 재료비·노무비·경비 and whose price moved by 100분의 15 or more from the bid date. The decree's
+// current text could not be retrieved on 2026-12-18: the rate is the one last published (the local
+// decree's was the same until 2025-07-08), the share 1000분의 5 as in the local decree (older national
+// texts said 1 퍼센트). Confirm both against the text in force before relying on them.
 const LawRule NATIONAL_LAW_RULE{
     LawMode::NATIONAL,
     90,
@@ -33,11 +38,15 @@ const LawRule NATIONAL_LAW_RULE{
     "제64조",
     "제74조",
     "정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조",
-    verified_on(2026, 9, 16),
+    verified_on(2026, 12, 18),
 };
 
 // 지방계약법 제22조 (물가변동 등에 따른 계약금액의 조정), 시행령 제73조, 시행규칙 제72조, read again on
-// 2026-12-18. Same values today, kept apart so either can change alone.
+// 2026-12-18: 시행령 제73조제1항 reads as 제64조제1항 above (입찰일, 수의계약은 계약체결일, 2차 이후는
+// 직전 조정기준일), 제5항 the same exception. A local contract follows the Minister of the Interior's
+// rules, not the national 계약예규: 지방자치단체 입찰 및 계약 집행기준 (its chapter on 계약금액 조정)
+// and 지방자치단체 공사계약 일반조건 (물가변동으로 인한 계약금액의 조정); the national general
+// conditions' 제22조 does not apply. Kept apart from the national record so either can change alone.
 // Single item (시행령 제73조제6항, looked up on 2026-12-18): more than 1000분의 5 of 재료비·노무비·경비
 // and 100분의 10 or more from the bid date, since 대통령령 제35644호 of 2025-07-08 (before: 100분의 15;
 // its 부칙 제4조 applies the new rate to contracts not yet completed on that day).
@@ -52,8 +61,9 @@ const LawRule LOCAL_LAW_RULE{
     "제22조",
     "제73조",
     "제72조",
-    "지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조",
-    verified_on(2026, 9, 16),
+    "지방자치단체 입찰 및 계약 집행기준(계약금액 조정) 및 지방자치단체 공사계약 일반조건(물가변동으로 인한 "
+    "계약금액의 조정)",
+    verified_on(2026, 12, 18),
 };
 
 // Defined after the two records in this file, so it is built from initialised values.

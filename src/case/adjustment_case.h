@@ -24,8 +24,10 @@ namespace semir {
 struct CaseContext {
     std::string project_name;
     std::string contractor_name;
-    std::string law_mode = "지방계약법";  // the selected regime's value text
-    std::string contract_date;            // typed date, "YYYY-MM-DD" when complete
+    std::string law_mode = "지방계약법";     // the selected regime's value text
+    std::string contract_kind = "경쟁입찰";  // "경쟁입찰" or "수의계약"
+    std::string bid_date;                    // typed date; empty: not known
+    std::string contract_date;               // typed date, "YYYY-MM-DD" when complete
     std::string contract_amount;
     std::string last_adjustment_date;  // empty: no previous adjustment
     std::string adjustment_base_date;
@@ -86,6 +88,8 @@ struct IndexSection {
     std::string industrial_safety_management_rate = "0";
     std::string labor_base_index = "100";
     std::string labor_compare_index = "100";
+    // Whether the contract names the index method (asked once per case on the index tab).
+    bool index_method_in_contract = false;
     // In the order in which each category first received an entry; each category at most once.
     std::vector<CategoryTexts> entries;
 

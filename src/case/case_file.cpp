@@ -290,6 +290,8 @@ void members(Record& context, Visitor& visit) {
     visit.text("project_name", context.project_name, Kind::TEXT, Need::OPTIONAL);
     visit.text("contractor_name", context.contractor_name, Kind::TEXT, Need::OPTIONAL);
     visit.text("law_mode", context.law_mode, Kind::TEXT, Need::OPTIONAL);
+    visit.text("contract_kind", context.contract_kind, Kind::TEXT, Need::OPTIONAL);
+    visit.text("bid_date", context.bid_date, Kind::DATE, Need::OPTIONAL);
     visit.text("contract_date", context.contract_date, Kind::DATE, Need::OPTIONAL);
     visit.text("contract_amount", context.contract_amount, Kind::NUMBER, Need::OPTIONAL);
     visit.text("last_adjustment_date", context.last_adjustment_date, Kind::DATE, Need::OPTIONAL);
@@ -342,6 +344,7 @@ void members(Record& index, Visitor& visit) {
                Need::OPTIONAL);
     visit.text("labor_base_index", index.labor_base_index, Kind::NUMBER, Need::OPTIONAL);
     visit.text("labor_compare_index", index.labor_compare_index, Kind::NUMBER, Need::OPTIONAL);
+    visit.flag("index_method_in_contract", index.index_method_in_contract);
     visit.list("entries", index.entries, Need::REQUIRED);
 }
 

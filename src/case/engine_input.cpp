@@ -1,5 +1,6 @@
 #include "case/engine_input.h"
 
+#include "calc_engine/base_point.h"
 #include "case/typed_text.h"
 #include "platform/text/korean_particle.h"
 #include "platform/text/utf8_text.h"
@@ -190,6 +191,7 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
     const Fields in(reading, place);
     ContractContext context;
     // Dates first: the order in which the desktop tells the user about bad fields.
+    context.bid_date = in.date(texts.bid_date, "bid_date", "입찰일", false);
     context.contract_date = in.date(texts.contract_date, "contract_date", "계약체결일", true);
     context.last_adjustment_date = in.date(texts.last_adjustment_date, "last_adjustment_date", "직전조정기준일", false);
     context.adjustment_base_date = in.date(texts.adjustment_base_date, "adjustment_base_date", "조정기준일", true);
@@ -203,6 +205,15 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
     } else {
         in.refuse_in_file("law_mode",
                           "알 수 없는 계약법 구분입니다: '" + law_mode + "' (\"국가계약법\" 또는 \"지방계약법\")");
+    }
+    const std::string contract_kind = in.name(texts.contract_kind);
+    if (const auto kind = contract_kind_from_value(contract_kind)) {
+        context.contract_kind = *kind;
+    } else if (in.desktop() || contract_kind.empty()) {
+        context.contract_kind = DEFAULT_CONTRACT_KIND;
+    } else {
+        in.refuse_in_file("contract_kind",
+                          "알 수 없는 계약방법입니다: '" + contract_kind + "' (\"경쟁입찰\" 또는 \"수의계약\")");
     }
     context.contract_amount = in.amount(texts.contract_amount, "contract_amount", "원계약금액",
                                         Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
@@ -260,6 +271,7 @@ ItemAdjustmentInput build_item_input(const ItemSection& item, const ContractCont
     input.rows.reserve(item.rows.size());
     for (std::size_t i = 0; i < item.rows.size(); ++i) input.rows.push_back(build_item_row(item.rows[i], i, reading));
     copy_contract_terms(context, input);
+    copy_base_point_terms(context, input);
     return input;
 }
 
@@ -305,6 +317,8 @@ IndexAdjustmentInput build_index_input(const IndexSection& index, const Contract
         in.refuse_on_desktop("최소 1개 이상의 비목군에 금액을 입력해주세요 (표를 더블클릭)");
     }
     copy_contract_terms(context, input);
+    copy_base_point_terms(context, input);
+    input.index_method_in_contract = index.index_method_in_contract;
     const auto aux = [&](const std::string& text, std::string_view member, std::string_view label,
                          std::string_view default_text = "0") {
         return in.number(text, member, label, Empty::DEFAULT_WHEN_BLANK, default_text);

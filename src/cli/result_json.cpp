@@ -76,6 +76,7 @@ void write_json(JsonWriter& out, const std::optional<Date>& value) {
 }
 
 void write_json(JsonWriter& out, LawMode value) { out.string(law_mode_value(value)); }
+void write_json(JsonWriter& out, ContractKind value) { out.string(contract_kind_value(value)); }
 
 void write_json(JsonWriter& out, CostCategory value) { out.string(cost_category_value(value)); }
 
@@ -120,6 +121,8 @@ void write_json(JsonWriter& out, const ContractContext& value) {
     text_field(out, "project_name", value.project_name);
     text_field(out, "contractor_name", value.contractor_name);
     field(out, "law_mode", value.law_mode);
+    field(out, "contract_kind", value.contract_kind);
+    field(out, "bid_date", value.bid_date);
     field(out, "contract_date", value.contract_date);
     field(out, "contract_amount", value.contract_amount);
     field(out, "last_adjustment_date", value.last_adjustment_date);
@@ -345,6 +348,7 @@ void write_json(JsonWriter& out, const ParsedContract& value) {
     optional_text_field(out, "ordering_agency", value.ordering_agency);
     optional_text_field(out, "contractor_name", value.contractor_name);
     optional_text_field(out, "contract_number", value.contract_number);
+    field(out, "bid_date", value.bid_date);
     field(out, "contract_date", value.contract_date);
     field(out, "commencement_date", value.commencement_date);
     field(out, "completion_date", value.completion_date);
@@ -353,6 +357,12 @@ void write_json(JsonWriter& out, const ParsedContract& value) {
     out.key("law_mode");
     if (value.law_mode) {
         write_json(out, *value.law_mode);
+    } else {
+        out.null();
+    }
+    out.key("contract_kind");
+    if (value.contract_kind) {
+        write_json(out, *value.contract_kind);
     } else {
         out.null();
     }

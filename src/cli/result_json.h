@@ -23,6 +23,7 @@ namespace semir::cli {
 void write_json(JsonWriter& out, const Decimal& value);
 void write_json(JsonWriter& out, const std::optional<Date>& value);
 void write_json(JsonWriter& out, LawMode value);
+void write_json(JsonWriter& out, ContractKind value);
 void write_json(JsonWriter& out, CostCategory value);
 void write_json(JsonWriter& out, const RequirementCheck& value);
 void write_json(JsonWriter& out, const ContractContext& value);

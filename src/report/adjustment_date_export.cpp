@@ -53,6 +53,10 @@ void export_adjustment_date_review(const AdjustmentDateSearch& search, const std
     sheet.text(2, 'E', format_date(search.period_end_date));
     sheet.text(2, 'G', "제안 조정기준일");
     sheet.text(2, 'I', search.suggested ? format_date(search.months[*search.suggested].date) : "아직 없음");
+    // The base indices are taken at the base point (the bid date of a competitive contract), which
+    // may lie before the day the period is counted from.
+    sheet.text(2, 'K', "기준시점");
+    sheet.text(2, 'L', format_date(search.base_point));
 
     const std::string upper = "+" + law.fluctuation;
     const std::string lower = "-" + law.fluctuation;

@@ -92,6 +92,12 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, Meth
     sheet.text(5, 'B', law_mode_value(context.law_mode));
     label(6, "계약체결일");
     sheet.text(6, 'B', date_text(context.contract_date));
+    // Beside the regime and the contract date: how the contract was let and its bid date, which
+    // decide the base point the prices and indices are measured from.
+    sheet.text(5, 'C', "계약방법", HEADER_FONT);
+    sheet.text(5, 'D', contract_kind_value(context.contract_kind));
+    sheet.text(6, 'C', "입찰일", HEADER_FONT);
+    sheet.text(6, 'D', date_text(context.bid_date, "(없음)"));
     label(7, "직전조정기준일");
     sheet.text(7, 'B', date_text(context.last_adjustment_date, "(없음)"));
     label(8, "조정기준일");
@@ -121,6 +127,8 @@ void _write_summary_block(Worksheet& sheet, const ContractContext& context, Meth
 
     sheet.column_width('A', 20);
     sheet.column_width('B', 40);
+    sheet.column_width('C', 12);
+    sheet.column_width('D', 14);
 }
 
 // A detail sheet: its title in row 1, the headings in row 3 (printed on every page), the rows from 4.
@@ -231,6 +239,11 @@ void write_index_details(Worksheet& sheet, const IndexAdjustmentResult& result) 
 
 }  // namespace
 
+std::string one_method_note(LawMode law_mode) {
+    return "※ 한 계약에는 품목조정률과 지수조정률 중 하나만 적용하여 청구할 수 있음 (" +
+           law_rule_texts(get_law_rule(law_mode)).decree_citation + "제2항)";
+}
+
 void export_item_adjustment(const ItemAdjustmentResult& result, const ContractContext& context,
                             const std::filesystem::path& path) {
     Workbook book;
@@ -256,13 +269,24 @@ void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
         throw std::invalid_argument("통합 내보내기할 결과가 없습니다: 품목조정율 또는 지수조정율을 먼저 계산해주세요");
     }
     Workbook book;
+    Worksheet* item_summary = nullptr;
+    Worksheet* index_summary = nullptr;
     if (item_result) {
-        _write_summary_block(book.add_sheet("조정내역총괄표(품목)"), context, Method::item, *item_result);
+        item_summary = &book.add_sheet("조정내역총괄표(품목)");
+        _write_summary_block(*item_summary, context, Method::item, *item_result);
         write_item_details(book.add_sheet("품목별 상세"), *item_result);
     }
     if (index_result) {
-        _write_summary_block(book.add_sheet("조정내역총괄표(지수)"), context, Method::index, *index_result);
+        index_summary = &book.add_sheet("조정내역총괄표(지수)");
+        _write_summary_block(*index_summary, context, Method::index, *index_result);
         write_index_details(book.add_sheet("비목군별 상세"), *index_result);
+    }
+    if (item_summary != nullptr && index_summary != nullptr) {
+        // The decree allows one method per contract: the two results are for comparison, and only one
+        // of them may be claimed. Said on both summary sheets, under their titles.
+        const std::string note = one_method_note(context.law_mode);
+        item_summary->text(2, 'A', note, HEADER_FONT);
+        index_summary->text(2, 'A', note, HEADER_FONT);
     }
     book.save_as(path);  // the first sheet is the active one
 }

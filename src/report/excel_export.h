@@ -25,6 +25,10 @@ void export_item_adjustment(const ItemAdjustmentResult& result, const ContractCo
 void export_index_adjustment(const IndexAdjustmentResult& result, const ContractContext& context,
                              const std::filesystem::path& path);
 
+// "※ 한 계약에는 품목조정률과 지수조정률 중 하나만 ...": what the combined workbook says under the
+// titles of its two summary sheets when it holds both results.
+[[nodiscard]] std::string one_method_note(LawMode law_mode);
+
 // The item sheets (when present), then the index sheets (when present); the first sheet is active.
 // Throws std::invalid_argument when both results are absent: a workbook without sheets is no report.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,

@@ -62,8 +62,9 @@ std::string standard_purpose(const ContractContext& context) {
            "로부터 「물가변동으로 인한 계약금액 조정 실정보고」가 접수되어 관련 기준에 의거 적정 여부를 검토하고자 함.";
 }
 
-// The statutes of the contract's regime and the general conditions of works contracts (article 22,
-// price fluctuation) under the regime's execution standards.
+// The statutes of the contract's regime and the execution standards and general conditions its
+// contracts follow: the national 계약예규 for a State contract, the Minister of the Interior's local
+// rules for a local one.
 void add_review_standards(docx::Document& document, const ContractContext& context) {
     const LawRuleTexts law = law_rule_texts(get_law_rule(context.law_mode));
     _add_body(document, "- " + law.decree_citation);
@@ -75,6 +76,8 @@ void add_overview_table(docx::Document& document, const ContractContext& context
     docx::Table& table = document.add_table({
         {"공사(용역)명", text_or_dash(context.project_name)},
         {"시공사/수행사", text_or_dash(context.contractor_name)},
+        {"계약방법", std::string(contract_kind_value(context.contract_kind))},
+        {"입찰일", date_or(context.bid_date, "-")},
         {"계약체결일", date_or(context.contract_date, "-")},
         {"원계약금액", _fmt_money(context.contract_amount)},
         {"조정기준일", date_or(context.adjustment_base_date, "-")},

@@ -18,6 +18,10 @@ constexpr std::string_view kOrderingAgencyLabel = "수요기관명(발주처)";
 constexpr std::string_view kContractorLabel = "대표계약자";
 constexpr std::string_view kContractNumberLabel = "계약번호";
 constexpr std::string_view kContractDateLabel = "계약일자";
+constexpr std::string_view kBidDateLabels[] = {"입찰일", "입찰일자"};
+constexpr std::string_view kContractMethodLabel = "계약방법";
+constexpr std::string_view kNegotiated = "수의계약";
+constexpr std::string_view kBid = "입찰";
 constexpr std::string_view kCommencementDateLabel = "착공일자";
 constexpr std::string_view kCompletionDateLabel = "금차준공일자";
 constexpr std::string_view kContractAmountLabel = "금차계약금액";
@@ -199,6 +203,9 @@ ParsedContract parse_contract_lines(const std::vector<std::string>& raw_lines) {
 
     // Only the first line of date shape counts: an impossible date there is not passed over.
     result.contract_date = _parse_date(_value_matching_after(lines, kContractDateLabel, DATE_RE));
+    for (const std::string_view label : kBidDateLabels) {
+        if (!result.bid_date) result.bid_date = _parse_date(_value_matching_after(lines, label, DATE_RE));
+    }
     result.commencement_date = _parse_date(_value_matching_after(lines, kCommencementDateLabel, DATE_RE));
     result.completion_date = _parse_date(_value_matching_after(lines, kCompletionDateLabel, DATE_RE));
 
@@ -211,6 +218,18 @@ ParsedContract parse_contract_lines(const std::vector<std::string>& raw_lines) {
     }
 
     result.adjustment_method_hint = _value_immediately_after(lines, kAdjustmentMethodLabel);
+
+    // A negotiated contract has no bid: its prices are measured from the contract date, so a mention
+    // of 수의계약 anywhere wins over a bid date printed elsewhere on the form.
+    const auto mentions = [](const std::string& line, std::string_view word) {
+        return line.find(word) != std::string::npos;
+    };
+    const std::optional<std::string> method = _value_immediately_after(lines, kContractMethodLabel);
+    if (std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return mentions(line, kNegotiated); })) {
+        result.contract_kind = ContractKind::NEGOTIATED;
+    } else if (result.bid_date || (method && mentions(*method, kBid))) {
+        result.contract_kind = ContractKind::COMPETITIVE;
+    }
 
     if (result.looks_like_scanned_pdf()) {
         result.parse_warnings.emplace_back(

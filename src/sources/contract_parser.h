@@ -25,16 +25,20 @@ inline constexpr std::size_t MIN_TEXT_CHARS_FOR_PARSING = 200;
 
 // What the reader found; a field stays absent when its label or a usable value is missing.
 struct ParsedContract {
-    std::optional<std::string> project_name;            // 공사명
-    std::optional<std::string> ordering_agency;         // 수요기관명(발주처)
-    std::optional<std::string> contractor_name;         // 대표계약자
-    std::optional<std::string> contract_number;         // 계약번호
-    std::optional<Date> contract_date;                  // 계약일자
-    std::optional<Date> commencement_date;              // 착공일자
-    std::optional<Date> completion_date;                // 금차준공일자
-    std::optional<Decimal> contract_amount;             // 금차계약금액, won
-    std::optional<Decimal> contract_guarantee_amount;   // 계약보증금, won
-    std::optional<LawMode> law_mode;                    // 계약법구분
+    std::optional<std::string> project_name;           // 공사명
+    std::optional<std::string> ordering_agency;        // 수요기관명(발주처)
+    std::optional<std::string> contractor_name;        // 대표계약자
+    std::optional<std::string> contract_number;        // 계약번호
+    std::optional<Date> bid_date;                      // 입찰일 (입찰일자)
+    std::optional<Date> contract_date;                 // 계약일자
+    std::optional<Date> commencement_date;             // 착공일자
+    std::optional<Date> completion_date;               // 금차준공일자
+    std::optional<Decimal> contract_amount;            // 금차계약금액, won
+    std::optional<Decimal> contract_guarantee_amount;  // 계약보증금, won
+    std::optional<LawMode> law_mode;                   // 계약법구분
+    // 수의계약 when the document says so anywhere; 경쟁입찰 when its 계약방법 names a bid (입찰) or it
+    // gives a bid date; absent otherwise.
+    std::optional<ContractKind> contract_kind;
     std::optional<std::string> adjustment_method_hint;  // 물가변동적용기준, as written
     std::size_t source_char_count = 0;                  // characters (code points) of all cleaned lines
     std::vector<std::string> parse_warnings;            // Korean sentences, in the order they arose

@@ -1,5 +1,7 @@
 #include "sources/published_index_fetch.h"
 
+#include "calc_engine/base_point.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -68,8 +70,10 @@ PublishedIndices fetch_published_indices(const IndexAdjustmentInput& input, Date
 
 AdjustmentDateSearch search_adjustment_dates(const IndexAdjustmentInput& input, Date until,
                                              const PublishedIndexFetch& fetch) {
-    const Date period_start = adjustment_period_start(input);
-    return find_adjustment_dates(input, fetch_published_indices(input, period_start, until, fetch), until);
+    // From the first month the search reads: the base point (the bid date, which comes before the
+    // contract) or the period start, whichever is earlier.
+    const Date first_read = std::min(adjustment_period_start(input), adjustment_base_point(input).date);
+    return find_adjustment_dates(input, fetch_published_indices(input, first_read, until, fetch), until);
 }
 
 }  // namespace semir

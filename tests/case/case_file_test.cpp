@@ -28,6 +28,8 @@ AdjustmentCase full_case() {
     context.project_name = "○○지구 도로개설공사 \"1공구\"";
     context.contractor_name = "△△건설(주)";
     context.law_mode = "국가계약법";
+    context.contract_kind = "수의계약";
+    context.bid_date = "2023-12-1";  // half typed
     context.contract_date = "2024-01-01";
     context.contract_amount = "1234567890123456789012345678901234567890";  // 40 digits
     context.last_adjustment_date = "";                                     // no previous adjustment
@@ -59,6 +61,7 @@ AdjustmentCase full_case() {
     index.applicable_price_base = " 800 ";
     index.labor_base_index = "";
     index.industrial_accident_insurance_rate = "0.0373";
+    index.index_method_in_contract = true;
     index.entries = {{CostCategory::D, "200", "110", "113.7"},
                      {CostCategory::B2, "0", "100", "140"},
                      {CostCategory::A, "300", "100", "1e2"}};
@@ -113,6 +116,10 @@ TEST(CaseFile, OptionalMembersLeftOutReadAsAFreshWindowShowsThem) {
     CaseContext context;
     context.contract_date = "2024-01-01";
     EXPECT_EQ(read.context, context);
+    // A file written before the bid date existed: a competitive contract whose bid date is not known,
+    // and an index method the contract is not known to name.
+    EXPECT_EQ(read.context.contract_kind, "경쟁입찰");
+    EXPECT_EQ(read.context.bid_date, "");
     // A row saved before rows carried the bill's 순번, 규격 and 단위 reads with them empty; an amount
     // stays the text that was typed.
     ItemSection item;
@@ -124,6 +131,7 @@ TEST(CaseFile, OptionalMembersLeftOutReadAsAFreshWindowShowsThem) {
     index.net_construction_cost = "1000";
     index.applicable_price_base = "800";
     EXPECT_EQ(read.index, index);
+    EXPECT_FALSE(read.index->index_method_in_contract);
     ServiceSection service;
     service.trackings = {{"감리원", "개월", "1", "2", "3", "4", "0", "0", "0"}};
     EXPECT_EQ(read.service, service);

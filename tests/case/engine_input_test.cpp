@@ -21,6 +21,7 @@ AdjustmentCase typed_case() {
     AdjustmentCase adjustment;
     adjustment.context.law_mode = "국가계약법";
     adjustment.context.contract_date = " 2024-1-1 ";
+    adjustment.context.bid_date = "2023-12-5";
     adjustment.context.adjustment_base_date = "2024-03-31";
     adjustment.context.contract_amount = "1,000";
     adjustment.context.advance_payment_rate = "";
@@ -65,6 +66,9 @@ TEST(EngineInput, DesktopAndCaseFileReadTheSameTextsAlike) {
         EXPECT_EQ(item.rows[1].adjustment_unit_price, dec("110"));
         EXPECT_EQ(item.law_mode, LawMode::NATIONAL);
         EXPECT_EQ(item.adjustment_base_date, context.adjustment_base_date);
+        // The base point's terms reach both methods that measure from it.
+        EXPECT_EQ(item.contract_kind, ContractKind::COMPETITIVE);
+        EXPECT_EQ(item.bid_date, Date(std::chrono::year{2023}, std::chrono::month{12}, std::chrono::day{5}));
 
         const IndexAdjustmentInput index = build_index_input(*adjustment.index, context, reading);
         // The category without an amount takes no part; the order is the case's.
@@ -74,6 +78,8 @@ TEST(EngineInput, DesktopAndCaseFileReadTheSameTextsAlike) {
         EXPECT_EQ(index.net_construction_cost, dec("1000"));
         EXPECT_EQ(index.labor_base_index, dec("100"));
         EXPECT_EQ(index.labor_compare_index, dec("100"));
+        EXPECT_EQ(index.bid_date, item.bid_date);
+        EXPECT_FALSE(index.index_method_in_contract);
 
         const ServiceInput service = build_service_input(*adjustment.service, context, reading);
         ASSERT_EQ(service.trackings.size(), 1u);
@@ -168,6 +174,12 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
         {"unknown regime", Method::CONTEXT, [](AdjustmentCase& c) { c.context.law_mode = "국가법"; }, "",
          "CASE.json 항목 'context.law_mode': 알 수 없는 계약법 구분입니다: '국가법' (\"국가계약법\" 또는 "
          "\"지방계약법\")"},
+        {"unknown contract kind", Method::CONTEXT, [](AdjustmentCase& c) { c.context.contract_kind = "일반경쟁"; }, "",
+         "CASE.json 항목 'context.contract_kind': 알 수 없는 계약방법입니다: '일반경쟁' (\"경쟁입찰\" 또는 "
+         "\"수의계약\")"},
+        {"half-typed bid date", Method::CONTEXT, [](AdjustmentCase& c) { c.context.bid_date = "2023-12"; },
+         "입찰일 형식이 올바르지 않습니다 (예: 2024-03-15)",
+         "CASE.json 항목 'context.bid_date': 날짜는 \"YYYY-MM-DD\" 형식이어야 합니다: '2023-12'"},
         {"item base zero", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = "0"; },
          "물가변동적용대가를 입력해주세요", ""},
         {"item base empty", Method::ITEM, [](AdjustmentCase& c) { c.item->applicable_price_base = ""; },

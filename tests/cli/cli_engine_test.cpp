@@ -109,9 +109,12 @@ TEST(CliIndex, WorkedCaseDerivesHIAndZAndLeavesZeroAmountsOut) {
     EXPECT_EQ(check["meets_period_requirement"], false);
     EXPECT_EQ(check["elapsed_days"], 51);  // counted from the previous adjustment, not the contract
     EXPECT_EQ(check["warnings"],
-              json::array({"기간요건 미충족: 기준일(2024-01-10)로부터 51일 경과 (요건 90일 이상, 천재지변 등 "
-                           "불가항력 사유가 아니면 조정 신청 불가)",
-                           "변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
+              json::array({"기간요건 미충족: 기준일(2024-01-10)로부터 51일 경과 (요건 90일 이상, 천재지변 또는 "
+                           "원자재 가격 급등 사유가 아니면 조정 신청 불가)",
+                           "변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가",
+                           // The case does not say that the contract names the index method.
+                           "계약서에 지수조정률 적용이 명시되지 않음: 지수조정률은 계약서에 명시된 경우에만 적용할 "
+                           "수 있음 (지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조제2항)"}));
 }
 
 TEST(CliService, JobsArePricedWithTheStatutoryTruncations) {

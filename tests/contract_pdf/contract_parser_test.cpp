@@ -58,6 +58,39 @@ TEST(ContractLines, ReadsEveryFieldOfTheForm) {
     EXPECT_TRUE(parsed.parse_warnings.empty());
 }
 
+// The bid date and how the contract was let decide where its prices are measured from: a bid date
+// (under either label) makes it competitive, a mention of 수의계약 anywhere makes it negotiated.
+TEST(ContractLines, ReadsTheBidDateAndTheContractKind) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> lines;
+        std::optional<Date> bid_date;
+        std::optional<ContractKind> kind;
+    };
+    const std::vector<Case> cases = {
+        {"bid date", {"입찰일", "2024.02.20"}, ymd(2024, 2, 20), ContractKind::COMPETITIVE},
+        {"bid date under its long label",
+         {"입찰일자", "(개찰)", "2024/2/21"},
+         ymd(2024, 2, 21),
+         ContractKind::COMPETITIVE},
+        {"method names a bid", {"계약방법", "제한경쟁입찰"}, std::nullopt, ContractKind::COMPETITIVE},
+        {"negotiated", {"계약방법", "1인 견적 수의계약"}, std::nullopt, ContractKind::NEGOTIATED},
+        {"negotiated wins over a bid date",
+         {"입찰일", "2024.02.20", "수의계약 사유: 재공고 유찰"},
+         ymd(2024, 2, 20),
+         ContractKind::NEGOTIATED},
+        {"neither", {}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = {"공사명", "도로 공사", "계약일자", "2024.3.15", "금차계약금액", "7원"};
+        lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+        const ParsedContract parsed = parse_contract_lines(with_prose(lines));
+        EXPECT_EQ(parsed.bid_date, c.bid_date) << c.label;
+        EXPECT_EQ(parsed.contract_kind, c.kind) << c.label;
+        EXPECT_EQ(parsed.contract_date, ymd(2024, 3, 15)) << c.label;
+    }
+}
+
 TEST(ContractLines, CountsCharactersAsCodePointsAgainstTheScanThreshold) {
     struct Case {
         std::vector<std::string> lines;

@@ -1,3 +1,4 @@
+#include "calc_engine/base_point.h"
 #include "calc_engine/common.h"
 #include "calc_engine/law_rules.h"
 
@@ -17,7 +18,8 @@ using test::invalid_argument_message;
 using test::ymd;
 
 const std::string PERIOD_89_DAYS =
-    "기간요건 미충족: 기준일(2024-01-01)로부터 89일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 "
+    "기간요건 미충족: 기준일(2024-01-01)로부터 89일 경과 (요건 90일 이상, 천재지변 또는 원자재 가격 급등 사유가 아니면 "
+    "조정 "
     "신청 불가)";
 
 TEST(LawMode, ValueTextIdentifiesTheMember) {
@@ -49,7 +51,7 @@ TEST(LawRules, EachRegimeHasItsOwnStatutoryRecord) {
         EXPECT_EQ(rule->fluctuation_requirement_rate, D("0.03"));
         EXPECT_EQ(rule->single_item_share_threshold, D("0.005"));
         EXPECT_EQ(rule->single_item_paragraph, "제6항");
-        EXPECT_EQ(rule->last_verified, ymd(2026, 9, 16));
+        EXPECT_EQ(rule->last_verified, ymd(2026, 12, 18));
     }
     // The local single-item rate was lowered to 100분의 10 on 2025-07-08; the national one was not.
     EXPECT_EQ(national.single_item_rate, D("0.15"));
@@ -72,7 +74,63 @@ TEST(LawRules, TextsOfEachRegime) {
     EXPECT_EQ(local.request_basis,
               "지방자치단체를 당사자로 하는 계약에 관한 법률 제22조, 동법 시행령 제73조 및 동법 시행규칙 제72조");
     EXPECT_EQ(national.standards_citation, "정부 입찰·계약 집행기준 및 공사계약 일반조건 제22조");
-    EXPECT_EQ(local.standards_citation, "지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조");
+    // A local contract follows the local rules, not the national general conditions' 제22조.
+    EXPECT_EQ(local.standards_citation,
+              "지방자치단체 입찰 및 계약 집행기준(계약금액 조정) 및 지방자치단체 공사계약 일반조건(물가변동으로 인한 "
+              "계약금액의 조정)");
+}
+
+TEST(ContractKind, ValueTextIdentifiesTheMember) {
+    EXPECT_EQ(contract_kind_value(ContractKind::COMPETITIVE), "경쟁입찰");
+    EXPECT_EQ(contract_kind_value(ContractKind::NEGOTIATED), "수의계약");
+    EXPECT_EQ(contract_kind_from_value("경쟁입찰"), ContractKind::COMPETITIVE);
+    EXPECT_EQ(contract_kind_from_value("수의계약"), ContractKind::NEGOTIATED);
+    EXPECT_EQ(contract_kind_from_value("일반경쟁"), std::nullopt);
+    EXPECT_EQ(ContractContext{}.contract_kind, ContractKind::COMPETITIVE);
+}
+
+// The base point of the first adjustment is the bid date of a competitive contract and the contract
+// date of a negotiated one; later adjustments start from the previous base date. Only a competitive
+// first adjustment without a bid date falls back, and says so.
+TEST(BasePoint, WhichDateTheIndicesAreTakenAt) {
+    struct Case {
+        const char* label;
+        ContractKind kind;
+        std::optional<Date> bid;
+        std::optional<Date> last;
+        Date expected;
+        bool bid_date_missing;
+    };
+    const Date contract = ymd(2024, 3, 15);
+    const std::vector<Case> cases = {
+        {"competitive with a bid date", ContractKind::COMPETITIVE, ymd(2024, 2, 20), std::nullopt, ymd(2024, 2, 20),
+         false},
+        {"competitive without a bid date", ContractKind::COMPETITIVE, std::nullopt, std::nullopt, contract, true},
+        {"negotiated ignores a bid date", ContractKind::NEGOTIATED, ymd(2024, 2, 20), std::nullopt, contract, false},
+        {"negotiated without a bid date", ContractKind::NEGOTIATED, std::nullopt, std::nullopt, contract, false},
+        {"second adjustment, competitive", ContractKind::COMPETITIVE, ymd(2024, 2, 20), ymd(2024, 9, 1),
+         ymd(2024, 9, 1), false},
+        {"second adjustment without a bid date", ContractKind::COMPETITIVE, std::nullopt, ymd(2024, 9, 1),
+         ymd(2024, 9, 1), false},
+    };
+    for (const Case& c : cases) {
+        const BasePoint point = adjustment_base_point(c.kind, c.bid, contract, c.last);
+        EXPECT_EQ(point.date, c.expected) << c.label;
+        EXPECT_EQ(point.bid_date_missing, c.bid_date_missing) << c.label;
+        EXPECT_EQ(base_point_warning(point, LawMode::LOCAL).has_value(), c.bid_date_missing) << c.label;
+    }
+    EXPECT_EQ(invalid_argument_message([] {
+                  (void)adjustment_base_point(ContractKind::NEGOTIATED, std::nullopt, std::nullopt, std::nullopt);
+              }),
+              "계약체결일(또는 직전조정기준일)이 없어 기준시점을 정할 수 없습니다");
+}
+
+TEST(BasePoint, WarningNamesTheContractDateAndTheRegimesDecree) {
+    const BasePoint point =
+        adjustment_base_point(ContractKind::COMPETITIVE, std::nullopt, ymd(2024, 3, 15), std::nullopt);
+    EXPECT_EQ(base_point_warning(point, LawMode::NATIONAL),
+              "입찰일이 입력되지 않아 계약체결일(2024-03-15)을 기준시점으로 하여 기준지수(기준단가)를 적용함: 경쟁입찰 "
+              "계약의 기준시점은 입찰일임 (국가를 당사자로 하는 계약에 관한 법률 시행령 제64조제1항)");
 }
 
 // A changed value reaches the texts: nothing shown repeats the figures of the table.
@@ -199,7 +257,8 @@ TEST(CheckRequirements, JudgesPeriodAndFluctuation) {
          false,
          true,
          31,
-         {"기간요건 미충족: 기준일(2024-05-01)로부터 31일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 "
+         {"기간요건 미충족: 기준일(2024-05-01)로부터 31일 경과 (요건 90일 이상, 천재지변 또는 원자재 가격 급등 사유가 "
+          "아니면 "
           "조정 신청 불가)"}},
         {"base date before the start date",
          "0.05",
@@ -210,7 +269,8 @@ TEST(CheckRequirements, JudgesPeriodAndFluctuation) {
          false,
          true,
          -10,
-         {"기간요건 미충족: 기준일(2024-03-01)로부터 -10일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 "
+         {"기간요건 미충족: 기준일(2024-03-01)로부터 -10일 경과 (요건 90일 이상, 천재지변 또는 원자재 가격 급등 사유가 "
+          "아니면 "
           "조정 신청 불가)"}},
         {"force majeure lifts only the period",
          "0.0100",

@@ -24,8 +24,10 @@ IndexAdjustmentInput plain_input(std::vector<CostCategoryEntry> entries, const c
     input.entries = std::move(entries);
     input.net_construction_cost = D(net_cost);
     input.applicable_price_base = D("1000");
+    input.bid_date = ymd(2023, 12, 12);
     input.contract_date = ymd(2024, 1, 1);
     input.adjustment_base_date = ymd(2024, 6, 1);
+    input.index_method_in_contract = true;
     return input;
 }
 
@@ -108,6 +110,36 @@ TEST(IndexAdjustment, WorkedCaseWithDerivedCategories) {
     EXPECT_EQ(
         result.requirement_check.warnings,
         (std::vector<std::string>{"변동요건 미충족: 산출된 조정율 2.274%가 요건 3.00% 미만이라 계약금액 조정 불가"}));
+}
+
+// The eligibility messages come first; then the base point's note and the one-method rule, each
+// only when it applies.
+TEST(IndexAdjustment, WarnsOfTheBasePointAndAnIndexMethodTheContractDoesNotName) {
+    const std::string base_point =
+        "입찰일이 입력되지 않아 계약체결일(2024-01-01)을 기준시점으로 하여 기준지수(기준단가)를 적용함: 경쟁입찰 "
+        "계약의 "
+        "기준시점은 입찰일임 (지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조제1항)";
+    const std::string one_method =
+        "계약서에 지수조정률 적용이 명시되지 않음: 지수조정률은 계약서에 명시된 경우에만 적용할 수 있음 "
+        "(지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조제2항)";
+    struct Case {
+        const char* label;
+        bool bid_date;
+        bool named;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"bid date given, method named", true, true, {}},
+        {"no bid date", false, true, {base_point}},
+        {"method not named", true, false, {one_method}},
+        {"both", false, false, {base_point, one_method}},
+    };
+    for (const Case& c : cases) {
+        IndexAdjustmentInput input = plain_input({entry(CC::A, "500", "100", "110")}, "1000");
+        if (!c.bid_date) input.bid_date.reset();
+        input.index_method_in_contract = c.named;
+        EXPECT_EQ(calc_index_adjustment(input).requirement_check.warnings, c.expected) << c.label;
+    }
 }
 
 TEST(IndexAdjustment, WhenHAndIAreDerived) {

@@ -27,6 +27,7 @@ ItemAdjustmentInput input_with(std::vector<ItemRow> rows, const char* incidental
     input.applicable_price_base = D(base);
     input.advance_payment_rate = D("0.3");
     input.law_mode = LawMode::NATIONAL;
+    input.bid_date = ymd(2023, 12, 12);
     input.contract_date = ymd(2024, 1, 1);
     input.adjustment_base_date = ymd(2024, 6, 1);
     return input;
@@ -159,6 +160,30 @@ TEST(ItemAdjustment, EmptyRowListGivesZero) {
     EXPECT_FALSE(result.is_increase);
     EXPECT_FALSE(result.requirement_check.meets_fluctuation_requirement);
     EXPECT_EQ(result.requirement_check.warnings.size(), 1U);
+}
+
+// A competitive contract without a bid date computes as with one, and says last that the contract
+// date stood in for the base point; a negotiated contract or a later adjustment has nothing to say.
+TEST(ItemAdjustment, WarnsWhenTheContractDateStandsInForTheBidDate) {
+    const ItemAdjustmentInput with_bid = input_with({row("1", "90", "100", "110")}, "0.05", "400");
+    ItemAdjustmentInput without_bid = with_bid;
+    without_bid.bid_date.reset();
+    const ItemAdjustmentResult plain = calc_item_adjustment(with_bid);
+    const ItemAdjustmentResult warned = calc_item_adjustment(without_bid);
+    EXPECT_EQ(warned.final_adjustment_amount, plain.final_adjustment_amount);
+    // After the eligibility messages the result already has (K is under 3 % here).
+    std::vector<std::string> expected = plain.requirement_check.warnings;
+    expected.push_back(
+        "입찰일이 입력되지 않아 계약체결일(2024-01-01)을 기준시점으로 하여 기준지수(기준단가)를 적용함: 경쟁입찰 "
+        "계약의 기준시점은 입찰일임 (국가를 당사자로 하는 계약에 관한 법률 시행령 제64조제1항)");
+    EXPECT_EQ(warned.requirement_check.warnings, expected);
+
+    ItemAdjustmentInput negotiated = without_bid;
+    negotiated.contract_kind = ContractKind::NEGOTIATED;
+    EXPECT_EQ(calc_item_adjustment(negotiated).requirement_check.warnings, plain.requirement_check.warnings);
+    ItemAdjustmentInput second = without_bid;
+    second.last_adjustment_date = ymd(2024, 2, 1);
+    EXPECT_EQ(calc_item_adjustment(second).requirement_check.warnings, plain.requirement_check.warnings);
 }
 
 TEST(ItemAdjustment, FailuresCarryTheirMessages) {

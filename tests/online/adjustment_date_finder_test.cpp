@@ -73,6 +73,35 @@ TEST(AdjustmentDateFinder, TheBaseIndexIsThatOfThePeriodStartAndApplyingPutsBoth
     EXPECT_EQ(semir::calc_index_adjustment(applied).adjustment_rate_k, *search.months[3].adjustment_rate_k);
 }
 
+// A competitive contract takes its base indices at the bid date, weeks before the contract; the 90
+// days and the months searched still start at the contract date. Without the bid date the contract
+// date stands in and the notes say so.
+TEST(AdjustmentDateFinder, TheBaseIndicesAreTakenAtTheBidDate) {
+    semir::IndexAdjustmentInput input = worked_input();
+    input.bid_date = ymd(2023, 12, 20);
+    semir::PublishedIndices data = published({{"202401", "101"}, {"202402", "102"}});
+    data.wages.insert(data.wages.begin(), wage(2023, "하반기", ymd(2023, 9, 1), "190000"));
+    data.producer_prices[CostCategory::D].insert(data.producer_prices[CostCategory::D].begin(), {"202312", dec("99")});
+
+    const semir::AdjustmentDateSearch search = semir::find_adjustment_dates(input, data, ymd(2024, 12, 31));
+    EXPECT_EQ(search.base_point, ymd(2023, 12, 20));
+    EXPECT_EQ(search.period_start, ymd(2024, 1, 15));
+    EXPECT_EQ(search.period_end_date, ymd(2024, 4, 14));
+    EXPECT_EQ(search.base_indices.at(CostCategory::A), dec("190000"));
+    EXPECT_EQ(search.base_indices.at(CostCategory::D), dec("99"));
+    ASSERT_EQ(search.months.size(), 2u);
+    EXPECT_EQ(search.months[0].date, ymd(2024, 1, 15));
+    EXPECT_TRUE(search.notes.empty());
+
+    input.bid_date.reset();
+    const semir::AdjustmentDateSearch fallback = semir::find_adjustment_dates(input, data, ymd(2024, 12, 31));
+    EXPECT_EQ(fallback.base_point, ymd(2024, 1, 15));
+    EXPECT_EQ(fallback.base_indices.at(CostCategory::D), dec("101"));
+    ASSERT_EQ(fallback.notes.size(), 1u);
+    EXPECT_NE(fallback.notes[0].find("입찰일이 입력되지 않아 계약체결일(2024-01-15)을 기준시점으로"),
+              std::string::npos);
+}
+
 TEST(AdjustmentDateFinder, WithoutABaseIndexNoMonthComputesAndHeldCategoriesStayAsEntered) {
     // D has nothing for the period start's month: every month lacks D, and the notes say why.
     semir::PublishedIndices data = published({{"202402", "110"}, {"202403", "120"}});

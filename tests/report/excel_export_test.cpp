@@ -94,6 +94,11 @@ TEST(ItemWorkbook, HoldsTheSummaryBlockAndOneDetailRowPerItem) {
         EXPECT_EQ(summary.number("B" + r), expected.value) << r;
         EXPECT_EQ(book.format(summary, "B" + r).number_format, expected.format) << r;
     }
+    // How the contract was let and its bid date, beside the regime and the contract date.
+    EXPECT_EQ(summary.text("C5"), "계약방법");
+    EXPECT_EQ(summary.text("D5"), "경쟁입찰");
+    EXPECT_EQ(summary.text("C6"), "입찰일");
+    EXPECT_EQ(summary.text("D6"), "(없음)");
     EXPECT_EQ(summary.last_row(), 19);  // no warnings: nothing below the amounts K rests on
     EXPECT_EQ(character_width(summary, "A"), 20);
     EXPECT_EQ(character_width(summary, "B"), 40);
@@ -176,7 +181,8 @@ TEST(SummaryBlock, ShowsDatesVerdictAndWarningsAsTheResultHasThem) {
         int last_row;
     };
     const std::string period_warning =
-        "기간요건 미충족: 기준일(2024-03-01)로부터 40일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 "
+        "기간요건 미충족: 기준일(2024-03-01)로부터 40일 경과 (요건 90일 이상, 천재지변 또는 원자재 가격 급등 사유가 "
+        "아니면 조정 "
         "신청 불가)";
     const std::string fluctuation_warning =
         "변동요건 미충족: 산출된 조정율 -1.20%가 요건 3.00% 미만이라 계약금액 조정 불가";
@@ -330,6 +336,15 @@ TEST(CombinedWorkbook, HoldsTheSheetsOfEachPresentResultItemFirst) {
         EXPECT_EQ(book.sheet_names(), c.sheets);
         EXPECT_EQ(book.active_sheet(), 0u);
         EXPECT_TRUE(book.sheet(c.sheets[0]).tab_selected);
+        // Only one of the two methods may be claimed: said under each title when both are there.
+        const std::string note = c.item && c.index ? one_method_note(sample_context().law_mode) : "";
+        EXPECT_EQ(book.sheet(c.sheets[0]).text("A2"), note);
+        if (c.item && c.index) {
+            EXPECT_EQ(note,
+                      "※ 한 계약에는 품목조정률과 지수조정률 중 하나만 적용하여 청구할 수 있음 (국가를 당사자로 하는 "
+                      "계약에 관한 법률 시행령 제64조제2항)");
+            EXPECT_EQ(book.sheet(c.sheets[2]).text("A2"), note);
+        }
     }
 }
 
@@ -345,12 +360,17 @@ TEST(CombinedWorkbook, EverySheetMatchesItsSingleMethodWorkbook) {
     const XlsxPackage index(folder / "index.xlsx");
     const XlsxPackage combined(folder / "combined.xlsx");
 
+    // The summary sheets hold the one-method note in A2 besides.
     const auto same_sheet = [&](const XlsxPackage& single, const std::string& single_name,
                                 const std::string& combined_name) {
         SCOPED_TRACE(combined_name);
         const XlsxSheet& expected = single.sheet(single_name);
         const XlsxSheet& actual = combined.sheet(combined_name);
-        ASSERT_EQ(actual.cells.size(), expected.cells.size());
+        const bool summary = combined_name.starts_with("조정내역총괄표");
+        ASSERT_EQ(actual.cells.size(), expected.cells.size() + (summary ? 1 : 0));
+        if (summary) {
+            EXPECT_EQ(actual.text("A2"), one_method_note(context.law_mode));
+        }
         for (const auto& [reference, cell] : expected.cells) {
             const XlsxCell* other = actual.find(reference);
             ASSERT_NE(other, nullptr) << reference;

@@ -15,6 +15,7 @@ ContractContext sample_context() {
     context.project_name = "○○지구 하수관로 정비공사";
     context.contractor_name = "(주)한빛건설";
     context.law_mode = LawMode::LOCAL;
+    context.bid_date = date(2023, 12, 11);
     context.contract_date = date(2024, 1, 2);
     context.contract_amount = Decimal::parse("1234567890");
     context.adjustment_base_date = date(2024, 6, 30);
@@ -39,6 +40,8 @@ namespace {
 
 const std::vector<std::vector<std::string>> OVERVIEW_ROWS = {{"공사(용역)명", "○○지구 하수관로 정비공사"},
                                                              {"시공사/수행사", "(주)한빛건설"},
+                                                             {"계약방법", "경쟁입찰"},
+                                                             {"입찰일", "2023-12-11"},
                                                              {"계약체결일", "2024-01-02"},
                                                              {"원계약금액", "1,234,567,890원"},
                                                              {"조정기준일", "2024-06-30"},
@@ -62,7 +65,9 @@ const std::vector<std::string> PARAGRAPHS = {
     "□ 검토기준",
     "- 지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조",
     "- 지방자치단체를 당사자로 하는 계약에 관한 법률 시행규칙 제72조",
-    "- 지방자치단체 입찰 및 계약 집행기준 및 공사계약 일반조건 제22조",
+    // A local contract cites the local rules, not the national general conditions' 제22조.
+    "- 지방자치단체 입찰 및 계약 집행기준(계약금액 조정) 및 지방자치단체 공사계약 일반조건(물가변동으로 인한 "
+    "계약금액의 조정)",
     "□ 공사(용역) 개요",
     "<overview>",
     "□ 검토내용",

@@ -124,7 +124,8 @@ const std::string REQUEST =
 const std::string NOT_ELIGIBLE =
     "조정요건(기간요건 및/또는 변동요건)을 충족하지 못하여 이번 회차 조정이 불가한 것으로 판단됨.";
 const std::string PERIOD_WARNING =
-    "기간요건 미충족: 기준일(2024-01-02)로부터 85일 경과 (요건 90일 이상, 천재지변 등 불가항력 사유가 아니면 조정 신청 "
+    "기간요건 미충족: 기준일(2024-01-02)로부터 85일 경과 (요건 90일 이상, 천재지변 또는 원자재 가격 급등 사유가 아니면 "
+    "조정 신청 "
     "불가)";
 const std::string FLUCTUATION_WARNING = "변동요건 미충족: 산출된 조정율 2.99%가 요건 3.00% 미만이라 계약금액 조정 불가";
 
@@ -297,6 +298,31 @@ TEST(ReviewOpinion, SingleItemListsEachMaterialWithItsVerdict) {
                 "- 선금급 공제금액 : 7,481,767원", "- 최종 조정금액 (조정금액 - 선금공제) : 17,457,457원",
                 "관련 법령 및 기준에 따라 산출한 결과 단품 조정 대상 자재 1종에 대하여 증액 조정함이 타당한 것으로 "
                 "판단됨."}));
+}
+
+// A competitive contract without a bid date, and an index method its contract does not name: the
+// opinion says both, read back from the written document, under the rate it qualifies.
+TEST(ReviewOpinion, SaysWhenTheBasePointFellBackAndTheContractDoesNotNameTheIndexMethod) {
+    IndexAdjustmentInput input;
+    input.entries = {{CostCategory::A, Decimal::parse("500"), Decimal::parse("100"), Decimal::parse("110")}};
+    input.net_construction_cost = Decimal::parse("1000");
+    input.applicable_price_base = Decimal::parse("1000000");
+    input.law_mode = LawMode::NATIONAL;
+    input.contract_date = date(2024, 1, 2);
+    input.adjustment_base_date = date(2024, 6, 30);
+    const IndexAdjustmentResult result = calc_index_adjustment(input);
+
+    ContractContext context = sample_context();
+    context.law_mode = LawMode::NATIONAL;
+    context.bid_date.reset();
+    EXPECT_TRUE(contains_in_order(
+        outline(write_and_read(result, context)),
+        {"입찰일 | -", "3. 물가변동 기간 및 등락요건 검토",
+         "※ 입찰일이 입력되지 않아 계약체결일(2024-01-02)을 기준시점으로 하여 기준지수(기준단가)를 적용함: 경쟁입찰 "
+         "계약의 기준시점은 입찰일임 (국가를 당사자로 하는 계약에 관한 법률 시행령 제64조제1항)",
+         "※ 계약서에 지수조정률 적용이 명시되지 않음: 지수조정률은 계약서에 명시된 경우에만 적용할 수 있음 (국가를 "
+         "당사자로 하는 계약에 관한 법률 시행령 제64조제2항)",
+         "4. 물가변동 적용대가 산출 및 선금급 공제"}));
 }
 
 TEST(ReviewOpinion, FailedSaveReachesTheCallerAndLeavesNoFile) {

@@ -84,7 +84,7 @@ private slots:
         QCOMPARE(panel().law_mode_text(), QStringLiteral("지방계약법"));
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
         QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(),
-                 QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"));
+                 QStringLiteral("천재지변 또는 원자재 가격 급등 (기간요건 예외)"));
         QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
         QCOMPARE(find<QPushButton>("import_breakdown_button")->text(),
                  QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"));
@@ -101,12 +101,14 @@ private slots:
             {"공사(용역)명", "project_name_entry", 1, 0},
             {"시공사/수행사", "contractor_name_entry", 1, 2},
             {"적용 법령", nullptr, 2, 0},
-            {"계약체결일", "contract_date_entry", 3, 0},
-            {"원계약금액", "contract_amount_entry", 3, 2},
-            {"직전조정기준일(없으면 공란)", "last_adjustment_date_entry", 4, 0},
-            {"조정기준일", "adjustment_base_date_entry", 4, 2},
-            {"선금율(0~1, 예 0.3)", "advance_payment_rate_entry", 5, 0},
-            {"검토자(책임건설사업관리기술인)", "reviewer_name_entry", 5, 2},
+            {"계약방법", nullptr, 3, 0},
+            {"입찰일(경쟁입찰)", "bid_date_entry", 3, 2},
+            {"계약체결일", "contract_date_entry", 4, 0},
+            {"원계약금액", "contract_amount_entry", 4, 2},
+            {"직전조정기준일(없으면 공란)", "last_adjustment_date_entry", 5, 0},
+            {"조정기준일", "adjustment_base_date_entry", 5, 2},
+            {"선금율(0~1, 예 0.3)", "advance_payment_rate_entry", 6, 0},
+            {"검토자(책임건설사업관리기술인)", "reviewer_name_entry", 6, 2},
         };
         for (const auto& placement : placements) {
             QLayoutItem* label_item = grid->itemAtPosition(placement.row, placement.column);

@@ -12,6 +12,7 @@
 #include "ui/shell/app.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +77,10 @@ struct Screen : semir::ui::testing::IndexScreen {
         }
     }
 
-    // The common data of the worked contract: local regime, 30 % advance payment, 138 days elapsed.
+    // The common data of the worked contract: local regime, 30 % advance payment, 138 days elapsed,
+    // bid in the contract's month.
     void fill_panel() const {
+        type("bid_date_entry", "2024-01-05");
         type("contract_date_entry", "2024-01-15");
         type("adjustment_base_date_entry", "2024-06-01");
         type("advance_payment_rate_entry", "0.3");
@@ -95,6 +98,8 @@ struct Screen : semir::ui::testing::IndexScreen {
         type("aux_safety_rate_entry", "0.0203");
         type("aux_labor_base_index_entry", "100");
         type("aux_labor_compare_index_entry", "105");
+        // The contract names the index method.
+        tab->findChild<QCheckBox*>("index_method_in_contract_check")->setChecked(true);
     }
 
     // The whole worked example entered without the form, as the document import writes categories.

@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,15 +40,16 @@ CommonInputPanel::CommonInputPanel(QWidget* parent, ResultStore& results, Prompt
 
     // Every field enters every method's calculation: a change marks all their results as stale.
     const auto changed = [this] { results_.note_inputs_changed(InputScope::common); };
-    for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, contract_date_entry_, contract_amount_entry_,
-                             last_adjustment_date_entry_, adjustment_base_date_entry_, advance_payment_rate_entry_,
-                             reviewer_name_entry_}) {
+    for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, bid_date_entry_, contract_date_entry_,
+                             contract_amount_entry_, last_adjustment_date_entry_, adjustment_base_date_entry_,
+                             advance_payment_rate_entry_, reviewer_name_entry_}) {
         connect(entry, &QLineEdit::textChanged, this, changed);
     }
     for (QAbstractButton* button :
          std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_, disaster_exception_check_}) {
         connect(button, &QAbstractButton::toggled, this, changed);
     }
+    connect(contract_kind_combo_, &QComboBox::currentIndexChanged, this, changed);
 }
 
 void CommonInputPanel::build_layout() {
@@ -110,13 +112,30 @@ void CommonInputPanel::build_layout() {
             if (on) law_mode_text_ = radio->property(kLawModeValue).toString();
         });
     }
-    disaster_exception_check_ = new QCheckBox(QStringLiteral("천재지변 등 불가항력 (기간요건 예외)"), this);
+    disaster_exception_check_ = new QCheckBox(QStringLiteral("천재지변 또는 원자재 가격 급등 (기간요건 예외)"), this);
     disaster_exception_check_->setObjectName("disaster_exception_check");
     label_at(QStringLiteral("적용 법령"), 2, 0);
     widget_at(radios, 2, 1);
     widget_at(disaster_exception_check_, 2, 2, 2);
 
-    // Rows 4 to 6: dates, amounts and the reviewer.
+    // Row 4: how the contract was let and its bid date. A competitive contract's prices and indices
+    // are measured from the bid date; a negotiated one has none and is measured from the contract date.
+    contract_kind_combo_ = new QComboBox(this);
+    contract_kind_combo_->setObjectName("contract_kind_combo");
+    for (const ContractKind kind : {ContractKind::COMPETITIVE, ContractKind::NEGOTIATED}) {
+        contract_kind_combo_->addItem(qtext(contract_kind_value(kind)));
+    }
+    bid_date_entry_ = entry("bid_date_entry", 14, this);
+    label_at(QStringLiteral("계약방법"), 3, 0);
+    widget_at(contract_kind_combo_, 3, 1);
+    label_at(QStringLiteral("입찰일(경쟁입찰)"), 3, 2);
+    widget_at(with_calendar_button(bid_date_entry_, this), 3, 3);
+    connect(contract_kind_combo_, &QComboBox::currentIndexChanged, this, [this] {
+        bid_date_entry_->setEnabled(contract_kind_combo_->currentText() ==
+                                    qtext(contract_kind_value(ContractKind::COMPETITIVE)));
+    });
+
+    // Rows 5 to 7: dates, amounts and the reviewer.
     contract_date_entry_ = entry("contract_date_entry", 14, this);
     contract_amount_entry_ = entry("contract_amount_entry", 18, this);
     last_adjustment_date_entry_ = entry("last_adjustment_date_entry", 14, this);
@@ -124,28 +143,28 @@ void CommonInputPanel::build_layout() {
     advance_payment_rate_entry_ = entry("advance_payment_rate_entry", 14, this);
     reviewer_name_entry_ = entry("reviewer_name_entry", 18, this);
     // Dates carry a calendar button, the amount and the rate a grey line of what they read as.
-    label_at(QStringLiteral("계약체결일"), 3, 0);
-    widget_at(with_calendar_button(contract_date_entry_, this), 3, 1);
-    label_at(QStringLiteral("원계약금액"), 3, 2);
-    widget_at(with_amount_hint(contract_amount_entry_, this), 3, 3);
-    label_at(QStringLiteral("직전조정기준일(없으면 공란)"), 4, 0);
+    label_at(QStringLiteral("계약체결일"), 4, 0);
+    widget_at(with_calendar_button(contract_date_entry_, this), 4, 1);
+    label_at(QStringLiteral("원계약금액"), 4, 2);
+    widget_at(with_amount_hint(contract_amount_entry_, this), 4, 3);
+    label_at(QStringLiteral("직전조정기준일(없으면 공란)"), 5, 0);
     // The later dates open their calendar near the contract date while they are empty.
-    widget_at(with_calendar_button(last_adjustment_date_entry_, this, contract_date_entry_), 4, 1);
-    label_at(QStringLiteral("조정기준일"), 4, 2);
-    widget_at(with_calendar_button(adjustment_base_date_entry_, this, contract_date_entry_), 4, 3);
-    label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 5, 0);
-    widget_at(with_rate_hint(advance_payment_rate_entry_, this), 5, 1);
-    label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 5, 2);
-    widget_at(reviewer_name_entry_, 5, 3);
+    widget_at(with_calendar_button(last_adjustment_date_entry_, this, contract_date_entry_), 5, 1);
+    label_at(QStringLiteral("조정기준일"), 5, 2);
+    widget_at(with_calendar_button(adjustment_base_date_entry_, this, contract_date_entry_), 5, 3);
+    label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 6, 0);
+    widget_at(with_rate_hint(advance_payment_rate_entry_, this), 6, 1);
+    label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 6, 2);
+    widget_at(reviewer_name_entry_, 6, 3);
 
-    // Row 7: the date format hint.
+    // Row 8: the date format hint.
     auto* hint_box = new QWidget(this);
     auto* hint_row = new QHBoxLayout(hint_box);
     hint_row->setContentsMargins(0, 4, 0, 0);
     QLabel* date_hint = grey_label(QStringLiteral("날짜는 YYYY-MM-DD 형식으로 입력해주세요"), hint_box);
     date_hint->setObjectName("date_hint_label");
     hint_row->addWidget(date_hint);
-    grid->addWidget(hint_box, 6, 0, 1, 4, Qt::AlignLeft);
+    grid->addWidget(hint_box, 7, 0, 1, 4, Qt::AlignLeft);
 
     // The form keeps its natural width at the left; spare width goes to the right of it.
     grid->setColumnStretch(4, 1);
@@ -166,6 +185,8 @@ ContractContext CommonInputPanel::to_context() const {
 
 QString CommonInputPanel::project_name_text() const { return project_name_entry_->text(); }
 QString CommonInputPanel::contractor_name_text() const { return contractor_name_entry_->text(); }
+QString CommonInputPanel::contract_kind_text() const { return contract_kind_combo_->currentText(); }
+QString CommonInputPanel::bid_date_text() const { return bid_date_entry_->text(); }
 QString CommonInputPanel::contract_date_text() const { return contract_date_entry_->text(); }
 QString CommonInputPanel::contract_amount_text() const { return contract_amount_entry_->text(); }
 QString CommonInputPanel::last_adjustment_date_text() const { return last_adjustment_date_entry_->text(); }
@@ -191,6 +212,11 @@ void CommonInputPanel::set_law_mode_text(const QString& text) {
 
 void CommonInputPanel::set_project_name_text(const QString& text) { project_name_entry_->setText(text); }
 void CommonInputPanel::set_contractor_name_text(const QString& text) { contractor_name_entry_->setText(text); }
+void CommonInputPanel::set_contract_kind_text(const QString& text) {
+    const int found = contract_kind_combo_->findText(text);
+    contract_kind_combo_->setCurrentIndex(found >= 0 ? found : 0);
+}
+void CommonInputPanel::set_bid_date_text(const QString& text) { bid_date_entry_->setText(text); }
 void CommonInputPanel::set_contract_date_text(const QString& text) { contract_date_entry_->setText(text); }
 void CommonInputPanel::set_contract_amount_text(const QString& text) { contract_amount_entry_->setText(text); }
 void CommonInputPanel::set_last_adjustment_date_text(const QString& text) {
@@ -210,6 +236,8 @@ CaseContext CommonInputPanel::case_context() const {
     texts.project_name = utf8(project_name_text());
     texts.contractor_name = utf8(contractor_name_text());
     texts.law_mode = utf8(law_mode_text());
+    texts.contract_kind = utf8(contract_kind_text());
+    texts.bid_date = utf8(bid_date_text());
     texts.contract_date = utf8(contract_date_text());
     texts.contract_amount = utf8(contract_amount_text());
     texts.last_adjustment_date = utf8(last_adjustment_date_text());
@@ -226,6 +254,8 @@ void CommonInputPanel::show_case_context(const CaseContext& texts) {
     set_project_name_text(qtext(texts.project_name));
     set_contractor_name_text(qtext(texts.contractor_name));
     set_law_mode_text(qtext(texts.law_mode));
+    set_contract_kind_text(qtext(texts.contract_kind));
+    set_bid_date_text(qtext(texts.bid_date));
     set_contract_date_text(qtext(texts.contract_date));
     set_contract_amount_text(qtext(texts.contract_amount));
     set_last_adjustment_date_text(qtext(texts.last_adjustment_date));

@@ -19,6 +19,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,6 +53,8 @@ public:
     [[nodiscard]] QString law_mode_text() const { return law_mode_text_; }
     [[nodiscard]] QString project_name_text() const;
     [[nodiscard]] QString contractor_name_text() const;
+    [[nodiscard]] QString contract_kind_text() const;
+    [[nodiscard]] QString bid_date_text() const;
     [[nodiscard]] QString contract_date_text() const;
     [[nodiscard]] QString contract_amount_text() const;
     [[nodiscard]] QString last_adjustment_date_text() const;
@@ -65,6 +68,9 @@ public:
     void set_law_mode_text(const QString& text);
     void set_project_name_text(const QString& text);
     void set_contractor_name_text(const QString& text);
+    // "경쟁입찰" or "수의계약"; any other text selects 경쟁입찰, the usual case.
+    void set_contract_kind_text(const QString& text);
+    void set_bid_date_text(const QString& text);
     void set_contract_date_text(const QString& text);
     void set_contract_amount_text(const QString& text);
     void set_last_adjustment_date_text(const QString& text);
@@ -97,6 +103,8 @@ private:
     QRadioButton* law_local_radio_ = nullptr;
     QRadioButton* law_national_radio_ = nullptr;
     QCheckBox* disaster_exception_check_ = nullptr;
+    QComboBox* contract_kind_combo_ = nullptr;
+    QLineEdit* bid_date_entry_ = nullptr;
     QLineEdit* contract_date_entry_ = nullptr;
     QLineEdit* contract_amount_entry_ = nullptr;
     QLineEdit* last_adjustment_date_entry_ = nullptr;

@@ -122,6 +122,14 @@ void DocumentImport::from_contract_pdf() {
         panel_.set_contractor_name_text(qtext(*parsed->contractor_name));
         filled << QStringLiteral("시공사");
     }
+    if (parsed->contract_kind) {
+        panel_.set_contract_kind_text(qtext(contract_kind_value(*parsed->contract_kind)));
+        filled << QStringLiteral("계약방법");
+    }
+    if (parsed->bid_date) {
+        panel_.set_bid_date_text(format_date_text(parsed->bid_date));
+        filled << QStringLiteral("입찰일");
+    }
     if (parsed->contract_date) {
         panel_.set_contract_date_text(format_date_text(parsed->contract_date));
         filled << QStringLiteral("계약체결일");

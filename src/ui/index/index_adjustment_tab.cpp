@@ -15,6 +15,7 @@
 #include "ui/widgets/entry_hint.h"
 #include "ui/widgets/form_widgets.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -139,6 +140,8 @@ IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, PageServices services
         connect(entry, &QLineEdit::textChanged, this,
                 [this] { services_.results.note_inputs_changed(InputScope::index); });
     }
+    connect(index_method_in_contract_check_, &QCheckBox::toggled, this,
+            [this] { services_.results.note_inputs_changed(InputScope::index); });
 }
 
 const std::optional<IndexAdjustmentResult>& IndexAdjustmentTab::last_result() const {
@@ -162,6 +165,15 @@ void IndexAdjustmentTab::build_layout() {
     applicable_price_base_entry_->setObjectName("applicable_price_base_entry");
     set_width_in_chars(applicable_price_base_entry_, 18);
     strip->addWidget(with_amount_hint(applicable_price_base_entry_, this));
+    strip->addSpacing(8);
+    // The decree allows the index method only when the contract names it: asked once per case, and
+    // without it the result and the review opinion carry the warning.
+    index_method_in_contract_check_ = new QCheckBox(QStringLiteral("계약서에 지수조정률 적용 명시"), this);
+    index_method_in_contract_check_->setObjectName("index_method_in_contract_check");
+    index_method_in_contract_check_->setToolTip(
+        QStringLiteral("계약서에 지수조정률로 조정한다는 뜻이 적혀 있으면 선택하세요. 적혀 있지 않으면 "
+                       "품목조정률로만 조정할 수 있습니다."));
+    strip->addWidget(index_method_in_contract_check_);
     strip->addStretch(1);
     layout->addLayout(strip);
 
@@ -407,6 +419,7 @@ IndexSection IndexAdjustmentTab::case_section() const {
     section.industrial_safety_management_rate = utf8(aux_text(QStringLiteral("safety_rate")));
     section.labor_base_index = utf8(aux_text(QStringLiteral("labor_base_index")));
     section.labor_compare_index = utf8(aux_text(QStringLiteral("labor_compare_index")));
+    section.index_method_in_contract = index_method_in_contract_check_->isChecked();
     section.entries = entries_;
     return section;
 }
@@ -422,6 +435,7 @@ void IndexAdjustmentTab::show_case_section(const IndexSection& section) {
     set_aux_text(QStringLiteral("safety_rate"), qtext(section.industrial_safety_management_rate));
     set_aux_text(QStringLiteral("labor_base_index"), qtext(section.labor_base_index));
     set_aux_text(QStringLiteral("labor_compare_index"), qtext(section.labor_compare_index));
+    index_method_in_contract_check_->setChecked(section.index_method_in_contract);
 
     // Categories the new list leaves out go back to a fresh row; the others show their entry.
     for (const CostCategory category : EDITABLE_CATEGORIES) {

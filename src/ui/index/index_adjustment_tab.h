@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -127,6 +128,7 @@ private:
 
     QLineEdit* net_cost_entry_ = nullptr;
     QLineEdit* applicable_price_base_entry_ = nullptr;
+    QCheckBox* index_method_in_contract_check_ = nullptr;  // "계약서에 지수조정률 적용 명시", once per case
     std::array<QLineEdit*, 8> aux_entries_{};
     QTreeWidget* tree_ = nullptr;
     QLabel* summary_label_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "ui/index/index_data_lookups.h"
 
+#include "calc_engine/base_point.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/shell/busy_cursor.h"
@@ -21,23 +22,23 @@
 namespace semir::ui {
 namespace {
 
-// The two dates of both look-ups: the previous adjustment date when there is one, else the
-// contract date; and the adjustment base date.
+// The two dates of both look-ups: the base point (the previous adjustment date, else the bid date of
+// a competitive contract, else the contract date); and the adjustment base date.
 struct LookupDates {
     Date base;
     Date compare;
+    std::optional<std::string> base_point_note;  // the contract date stood in for a missing bid date
 };
 
 // The dates of the panel's contract data, or nothing after the input error has been shown.
 std::optional<LookupDates> read_lookup_dates(const CommonInputPanel& panel, Prompts& prompts, QWidget* owner) {
     try {
         const ContractContext context = panel.to_context();
-        const std::optional<Date> base =
-            context.last_adjustment_date ? context.last_adjustment_date : context.contract_date;
-        // The panel refuses a context without either date; this only keeps a change there from
-        // turning into a crash here.
-        if (!base || !context.adjustment_base_date) return std::nullopt;
-        return LookupDates{*base, *context.adjustment_base_date};
+        // The panel refuses a context without the contract date or the base date; this only keeps a
+        // change there from turning into a crash here.
+        if (!context.contract_date || !context.adjustment_base_date) return std::nullopt;
+        const BasePoint base = adjustment_base_point(context);
+        return LookupDates{base.date, *context.adjustment_base_date, base_point_warning(base, context.law_mode)};
     } catch (const semir::InputError& e) {
         prompts.error(owner, QStringLiteral("입력 오류"),
                       QStringLiteral("먼저 공통 정보의 날짜를 입력해주세요.\n") + QString::fromUtf8(e.what()));
@@ -115,7 +116,9 @@ void fetch_indices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputP
     });
 
     // The last result and the summary stay as they are: a calculation is needed to use the indices.
-    prompts.information(&tab, QStringLiteral("지수 자동조회 결과"), lookup_message(results, errors));
+    QString message = lookup_message(results, errors);
+    if (dates->base_point_note) message += QStringLiteral("\n\n※ ") + qtext(*dates->base_point_note);
+    prompts.information(&tab, QStringLiteral("지수 자동조회 결과"), message);
 }
 
 void check_market_price_notices(IndexAdjustmentTab& tab, Prompts& prompts, const CommonInputPanel& panel) {
