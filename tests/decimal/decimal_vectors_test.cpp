@@ -109,7 +109,7 @@ std::string text_of(const Decimal& value) {
 }
 
 Decimal operand(const std::string& text) {
-    const Decimal value = Decimal::parse(text);
+    Decimal value = Decimal::parse(text);
     if (!value.valid()) throw std::runtime_error("operand not valid: " + text);
     return value;
 }

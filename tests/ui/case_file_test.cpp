@@ -122,7 +122,7 @@ class CaseFileTest : public QObject {
     // A saved case with one typed field, and its file.
     fs::path saved_case(const char* name, const QString& project) {
         app().common_panel()->set_project_name_text(project);
-        const fs::path path = *folder / name;
+        fs::path path = *folder / name;
         prompts.file_answers.push_back(qpath(path));
         menu_action(*window, "save_as_action")->trigger();
         return path;

@@ -174,9 +174,12 @@ std::string from_code_page(std::span<const std::uint8_t> bytes, std::uint16_t co
     std::string name = "CP" + std::to_string(codepage);
     if (codepage == 367) name = "ASCII";
     if (codepage == 10000 || codepage == 32768) name = "MACINTOSH";
+    // iconv_open reports failure as (iconv_t)-1, an integer cast by the interface's own definition.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto failed = reinterpret_cast<iconv_t>(-1);
     iconv_t converter = iconv_open("UTF-8", name.c_str());
-    if (converter == reinterpret_cast<iconv_t>(-1)) converter = iconv_open("UTF-8", "CP1252");
-    if (converter == reinterpret_cast<iconv_t>(-1)) return std::string(bytes.begin(), bytes.end());
+    if (converter == failed) converter = iconv_open("UTF-8", "CP1252");
+    if (converter == failed) return std::string(bytes.begin(), bytes.end());
     std::string input(bytes.begin(), bytes.end());
     std::string out(input.size() * 4 + 4, '\0');
     char* in = input.data();
