@@ -157,14 +157,11 @@ void CommonInputPanel::build_layout() {
     label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 6, 2);
     widget_at(reviewer_name_entry_, 6, 3);
 
-    // Row 8: the date format hint.
-    auto* hint_box = new QWidget(this);
-    auto* hint_row = new QHBoxLayout(hint_box);
-    hint_row->setContentsMargins(0, 4, 0, 0);
-    QLabel* date_hint = grey_label(QStringLiteral("날짜는 YYYY-MM-DD 형식으로 입력해주세요"), hint_box);
+    // The date format hint stands beside the bid date, the first date of the form, in the spare width
+    // at the right: a row of its own would push the page below out of a 1366x768 screen.
+    QLabel* date_hint = grey_label(QStringLiteral("날짜는 YYYY-MM-DD 형식으로 입력해주세요"), this);
     date_hint->setObjectName("date_hint_label");
-    hint_row->addWidget(date_hint);
-    grid->addWidget(hint_box, 7, 0, 1, 4, Qt::AlignLeft);
+    grid->addWidget(date_hint, 3, 4, Qt::AlignLeft);
 
     // The form keeps its natural width at the left; spare width goes to the right of it.
     grid->setColumnStretch(4, 1);
