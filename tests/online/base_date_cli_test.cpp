@@ -33,9 +33,12 @@ const std::string kWagePage2024 =
     "<tr><td>하반기</td><td>2024.7.1</td><td>1</td><td>210,000</td><td>1</td><td>1</td><td>1</td><td>1</td></tr>"
     "</table>";
 
-// The worked contract of the search's cases as a case file; `net_cost` "0" makes it impossible.
+// The worked contract of the search's cases as a case file; `net_cost` "0" makes it impossible. A negotiated
+// contract, so that its base point is the contract date the cases count from, without the missing bid
+// date's warning.
 std::string case_text(const char* net_cost = "1,000") {
-    return std::string(R"({"context": {"law_mode": "국가계약법", "contract_date": "2024-01-15",
+    return std::string(R"({"context": {"law_mode": "국가계약법", "contract_kind": "수의계약",
+                      "contract_date": "2024-01-15",
                       "adjustment_base_date": null, "advance_payment_rate": "0.3"},
            "index": {"net_construction_cost": ")") +
            net_cost + R"(", "applicable_price_base": "800", "entries": [

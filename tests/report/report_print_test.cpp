@@ -128,7 +128,8 @@ TEST(PrintedWorkbooks, EachSheetPrintsOnWholePagesOfItsOwn) {
             const std::string number = std::to_string(p + 1) + "/" + std::to_string(pages.size());
             std::string page = pages[p];
             if (page.starts_with(number)) page.erase(0, number.size());
-            EXPECT_TRUE(page.starts_with(squeezed("품명 잔여수량"))) << "page " << p + 1 << ": " << page.substr(0, 200);
+            EXPECT_TRUE(page.starts_with(squeezed("순번 품명 규격 단위 잔여수량")))
+                << "page " << p + 1 << ": " << page.substr(0, 200);
             EXPECT_TRUE(holds(pages[p], "금액등락폭")) << "page " << p + 1;
         }
         for (const ItemRowResult& line : thousand_rows.row_results) {

@@ -136,7 +136,9 @@ struct Screen : semir::ui::testing::IndexScreen {
         QVERIFY2(line != nullptr, name);
         line->setText(text);
     }
+    // Bid on the contract day, so that the base indices are those of the contract's month.
     void fill_dates(const QString& contract, const QString& last_adjustment, const QString& base) const {
+        set_text("bid_date_entry", contract);
         set_text("contract_date_entry", contract);
         set_text("last_adjustment_date_entry", last_adjustment);
         set_text("adjustment_base_date_entry", base);
@@ -283,7 +285,7 @@ private slots:
 
         QCOMPARE(screen.row_texts("A"), (QStringList{"A 노무비", "300", "255396", "276011", a_before[4], a_before[5]}));
         QCOMPARE(screen.row_texts("D"),
-                 (QStringList{"D 공산품", "1000000", "121.95", "122.40", d_before[4], d_before[5]}));
+                 (QStringList{"D 공산품", "1,000,000", "121.95", "122.40", d_before[4], d_before[5]}));
         QCOMPARE(screen.row_texts("C"), (QStringList{"C 광산품", "0", "134.51", "128.9", "-", "-"}));
         QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "0", "145.12", "152.3", "-", "-"}));
         QCOMPARE(screen.row_texts("F"), (QStringList{"F 농림수산품", "0", "140.07", "139.88", "-", "-"}));
@@ -397,7 +399,7 @@ private slots:
                                 "F(F 농림수산품): 140.07 → 139.88\n\n⚠ ") +
                      QString(line).replace("{url}", url));
         QCOMPARE(services.ecos_requests(), ecos_queries("202310", "202410"));
-        QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "1000000", "100", "101", "-", "-"}));
+        QCOMPARE(screen.row_texts("E"), (QStringList{"E 전력수도가스", "1,000,000", "100", "101", "-", "-"}));
         QCOMPARE(screen.entry_text(CostCategory::E), QStringLiteral("1000000 100 101"));
         QCOMPARE(screen.row_texts("F"), (QStringList{"F 농림수산품", "0", "140.07", "139.88", "-", "-"}));
     }

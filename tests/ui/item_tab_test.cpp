@@ -163,6 +163,7 @@ class ItemTabTest : public QObject {
     [[nodiscard]] bool fill_panel() const {
         const std::pair<const char*, QString> fields[] = {
             {"project_name_entry", QStringLiteral("한강대교 보수보강공사")},
+            {"bid_date_entry", QStringLiteral("2023-12-20")},
             {"contract_date_entry", QStringLiteral("2024-01-15")},
             {"adjustment_base_date_entry", QStringLiteral("2024-06-01")},
             {"advance_payment_rate_entry", QStringLiteral("0.3")},

@@ -2,6 +2,8 @@
 // the combined workbook and review opinions written through scripted save dialogs.
 
 #include "ui/report/report_tab.h"
+#include "calc_engine/law_rules.h"
+#include "platform/text/date.h"
 #include "scripted_prompts.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/shell/app.h"
@@ -136,12 +138,14 @@ private slots:
         app_->common_panel()->set_contractor_name_text(QStringLiteral("   "));
         set_all_results();
         press("refresh_button");
-        QCOMPARE(summary(),
-                 QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n"
-                                "시공사/수행사: (미입력)\n"
-                                "적용 법령: 지방계약법  (지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조)\n"
-                                "법령 상수 최종 확인일: 2026-09-16\n\n") +
-                     kServiceBlock + "\n" + kItemBlock + "\n" + kIndexBlock);
+        QCOMPARE(
+            summary(),
+            QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n"
+                           "시공사/수행사: (미입력)\n"
+                           "적용 법령: 지방계약법  (지방자치단체를 당사자로 하는 계약에 관한 법률 시행령 제73조)\n"
+                           "법령 상수 최종 확인일: ") +
+                QString::fromStdString(semir::format_date(semir::get_law_rule(semir::LawMode::LOCAL).last_verified)) +
+                "\n\n" + kServiceBlock + "\n" + kItemBlock + "\n" + kIndexBlock);
 
         // The regime's own citation follows the radio buttons.
         app_->common_panel()->set_law_mode_text(QStringLiteral("국가계약법"));

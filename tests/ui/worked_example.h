@@ -13,11 +13,12 @@ namespace semir::ui::testing {
 
 using semir::test::ymd;
 
-// The panel as filled for the worked example (local regime, 30 % advance payment).
+// The panel as filled for the worked example (local regime, bid before the contract, 30 % advance payment).
 inline void fill_common_panel(CommonInputPanel& panel) {
     panel.set_project_name_text(QStringLiteral("한강대교 보수보강공사"));
     panel.set_contractor_name_text(QStringLiteral("(주)세미르건설"));
     panel.set_law_mode_text(QStringLiteral("지방계약법"));
+    panel.set_bid_date_text(QStringLiteral("2023-12-20"));
     panel.set_contract_date_text(QStringLiteral("2024-01-15"));
     panel.set_contract_amount_text(QStringLiteral("1,234,567,890"));
     panel.set_last_adjustment_date_text(QString());
