@@ -83,7 +83,7 @@ WrittenAmount read_written_amount(std::string_view text) {
         std::any_of(UNITS.begin(), UNITS.end(), [&](const Unit& unit) { return rest.find(unit.word) != rest.npos; });
     if (!has_unit) return {};
 
-    const WrittenAmount malformed{WrittenAmount::Shape::MALFORMED, {}};
+    WrittenAmount malformed{WrittenAmount::Shape::MALFORMED, {}};
     const bool negative = rest.starts_with('-');
     if (negative) rest = trim_unicode_space(rest.substr(1));
     if (rest.ends_with(WON)) rest = trim_unicode_space(rest.substr(0, rest.size() - WON.size()));
