@@ -23,9 +23,11 @@ constexpr Date verified_on(int y, unsigned m, unsigned d) {
 // unit-price contracts).
 // Single item (시행령 제64조제6항): a material of a specific grade whose cost is more than a share of the
 // works' 재료비·노무비·경비 and whose price moved by 100분의 15 or more from the bid date. The decree's
-// current text could not be retrieved on 2026-12-18: the rate is the one last published (the local
-// decree's was the same until 2025-07-08), the share 1000분의 5 as in the local decree (older national
-// texts said 1 퍼센트). Confirm both against the text in force before relying on them.
+// current text could not be retrieved on 2026-12-18. The rate is the one last published (the local
+// decree's was the same until 2025-07-08); a practitioners' reference read that day (glama.ai,
+// contract-compass, check_price_adjustment) also gives 15 % for national contracts against 10 % for
+// local ones. The share 1000분의 5 follows the local decree (older national texts said 1 퍼센트).
+// Confirm both against the text in force before relying on them.
 const LawRule NATIONAL_LAW_RULE{
     LawMode::NATIONAL,
     90,

@@ -134,7 +134,7 @@ void export_single_item_adjustment(const SingleItemResult& result, const Contrac
     for (const std::string& warning : result.warnings) sheet.text(row++, 'A', "※ " + warning, NOTE);
 
     column = 'A';
-    for (const double width : {16.0, 12.0, 6.0, 16.0, 15.0, 9.0, 12.0, 12.0, 12.0, 9.0, 16.0, 12.0, 15.0}) {
+    for (const double width : {16.0, 12.0, 6.0, 16.0, 15.0, 9.0, 12.0, 12.0, 16.0, 9.0, 16.0, 12.0, 15.0}) {
         sheet.column_width(column++, width);
     }
     book.save_as(path);
