@@ -107,13 +107,11 @@ void SingleItemTab::build_layout() {
     strip->addWidget(with_rate_hint(overhead_rate_entry_, this));
     strip->addStretch(1);
     layout->addLayout(strip);
-    layout->addWidget(grey_label(
-        QStringLiteral("특정규격 자재 중 비중(M/T)이 기준을 넘고 입찰시 대비 단가 등락률이 기준 이상인 자재만 따로 "
-                       "조정합니다. 품목조정률의 3% 요건은 적용하지 않습니다."),
-        this));
-
     table_ = make_tree_table("material_table", kColumns, 4, this);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setToolTip(
+        QStringLiteral("특정규격 자재 중 비중(M/T)이 기준을 넘고 입찰시 대비 단가 등락률이 기준 이상인 자재만 따로 "
+                       "조정합니다. 품목조정률의 3% 요건은 적용하지 않습니다."));
     layout->addWidget(table_, 3);
     rows_table_ = new RowTable<SingleItemMaterialTexts>(
         materials_,
