@@ -33,21 +33,22 @@ namespace {
 constexpr Qt::Alignment kText = Qt::AlignLeft | Qt::AlignVCenter;
 constexpr Qt::Alignment kFigure = Qt::AlignRight | Qt::AlignVCenter;
 
-// The inputs, then what the calculation found for each material.
+// The inputs, then what the calculation found for each material; narrow enough that all of them
+// show in a window 1200 pixels wide (a long verdict shows whole on hovering).
 const TableColumn kColumns[] = {
-    {"name", "자재명", 120, kText},
-    {"spec", "규격", 90, kText},
-    {"unit", "단위", 45, Qt::AlignCenter},
-    {"qty", "잔여수량", 75, kFigure},
-    {"share_amount", "자재금액(M)", 105, kFigure},
-    {"a", "계약단가(a)", 85, kFigure},
-    {"b", "입찰시단가(b)", 90, kFigure},
-    {"c", "물가변동시단가(c)", 110, kFigure},
-    {"share_rate", "비중(M/T)", 70, kFigure},
-    {"fluctuation_rate", "등락률", 70, kFigure},
-    {"verdict", "판정", 210, kText},
-    {"e", "단가변동(e)", 85, kFigure},
-    {"amount", "변동금액", 105, kFigure},
+    {"name", "자재명", 90, kText},
+    {"spec", "규격", 85, kText},
+    {"unit", "단위", 40, Qt::AlignCenter},
+    {"qty", "잔여수량", 65, kFigure},
+    {"share_amount", "자재금액(M)", 100, kFigure},
+    {"a", "계약단가(a)", 80, kFigure},
+    {"b", "입찰시단가(b)", 85, kFigure},
+    {"c", "물가변동시단가(c)", 105, kFigure},
+    {"share_rate", "비중(M/T)", 65, kFigure},
+    {"fluctuation_rate", "등락률", 60, kFigure},
+    {"verdict", "판정", 190, kText},
+    {"e", "단가변동(e)", 75, kFigure},
+    {"amount", "변동금액", 95, kFigure},
 };
 constexpr int kFirstResultColumn = 8;
 
@@ -112,7 +113,7 @@ void SingleItemTab::build_layout() {
     table_->setToolTip(
         QStringLiteral("특정규격 자재 중 비중(M/T)이 기준을 넘고 입찰시 대비 단가 등락률이 기준 이상인 자재만 따로 "
                        "조정합니다. 품목조정률의 3% 요건은 적용하지 않습니다."));
-    layout->addWidget(table_, 3);
+    layout->addWidget(table_, 2);  // a few materials: the summary's lines get more of the height
     rows_table_ = new RowTable<SingleItemMaterialTexts>(
         materials_,
         RowTableSetup{.page = this,
