@@ -503,10 +503,8 @@ FullServiceAdjustmentResult calculate_service(const ServiceInput& input, const I
     return full;
 }
 
-namespace {
-
-SingleItemMaterial build_single_item_material(const SingleItemMaterialTexts& material, std::size_t position,
-                                              const InputReading& reading) {
+SingleItemMaterial build_single_item_material(const SingleItemMaterialTexts& material,
+                                              std::optional<std::size_t> position, const InputReading& reading) {
     const Place place{"single_item", "materials", position, "자재", std::nullopt};
     const Fields in(reading, place);
     SingleItemMaterial built;
@@ -516,16 +514,14 @@ SingleItemMaterial build_single_item_material(const SingleItemMaterialTexts& mat
     built.remaining_qty =
         in.number(material.remaining_qty, "remaining_qty", "잔여수량", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     built.share_amount =
-        in.number(material.share_amount, "share_amount", "자재금액(M)", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
-    built.contract_unit_price = in.number(material.contract_unit_price, "contract_unit_price", "계약단가(a)");
-    built.bid_unit_price = in.number(material.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
+        in.amount(material.share_amount, "share_amount", "자재금액(M)", Empty::REFUSED, {}, Range::NOT_NEGATIVE);
+    built.contract_unit_price = in.amount(material.contract_unit_price, "contract_unit_price", "계약단가(a)");
+    built.bid_unit_price = in.amount(material.bid_unit_price, "bid_unit_price", "입찰시단가(b)");
     built.adjustment_unit_price =
-        in.number(material.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
+        in.amount(material.adjustment_unit_price, "adjustment_unit_price", "물가변동시단가(c)");
     if (in.desktop() && built.bid_unit_price.is_zero()) in.refuse_on_desktop("입찰시단가(b)는 0이 될 수 없습니다");
     return built;
 }
-
-}  // namespace
 
 SingleItemMaterialTexts single_item_material_texts(const SingleItemMaterial& material) {
     return {material.name,
@@ -543,7 +539,7 @@ SingleItemInput build_single_item_input(const SingleItemSection& single_item, co
     const Place place{"single_item", {}, std::nullopt, {}, std::nullopt};
     const Fields in(reading, place);
     SingleItemInput input;
-    input.works_cost_total = in.number(single_item.works_cost_total, "works_cost_total", "재료비·노무비·경비 합계",
+    input.works_cost_total = in.amount(single_item.works_cost_total, "works_cost_total", "재료비·노무비·경비 합계",
                                        Empty::REFUSED, {}, Range::NOT_NEGATIVE);
     if (in.desktop() && input.works_cost_total.is_zero()) {
         in.refuse_on_desktop("재료비·노무비·경비 합계를 입력해주세요");

@@ -135,6 +135,12 @@ struct ServiceInput {
 [[nodiscard]] SingleItemInput build_single_item_input(const SingleItemSection& single_item,
                                                       const ContractContext& context, const InputReading& reading);
 
+// One material: name, remaining quantity, M, a, b and c required (the amounts also written out in
+// Korean units, "2억 1,000만"), spec and unit as typed. The desktop's material form passes no position.
+[[nodiscard]] SingleItemMaterial build_single_item_material(const SingleItemMaterialTexts& material,
+                                                            std::optional<std::size_t> position,
+                                                            const InputReading& reading);
+
 // The texts that read back as `material`, the numbers as plain decimal text.
 [[nodiscard]] SingleItemMaterialTexts single_item_material_texts(const SingleItemMaterial& material);
 

@@ -6,6 +6,7 @@
 #include "platform/text/number_text.h"
 #include "platform/text/utf8_text.h"
 #include "report/shown_outcome.h"
+#include "report/single_item_export.h"
 #include "report/xlsx_workbook.h"
 
 #include <algorithm>
@@ -264,8 +265,8 @@ void export_index_adjustment(const IndexAdjustmentResult& result, const Contract
 // not run into each other and rates read as percentages.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
                      const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
-                     const std::filesystem::path& path) {
-    if (!item_result && !index_result) {
+                     const std::filesystem::path& path, const std::optional<SingleItemResult>& single_item_result) {
+    if (!item_result && !index_result && !single_item_result) {
         throw std::invalid_argument("통합 내보내기할 결과가 없습니다: 품목조정율 또는 지수조정율을 먼저 계산해주세요");
     }
     Workbook book;
@@ -288,6 +289,8 @@ void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
         item_summary->text(2, 'A', note, HEADER_FONT);
         index_summary->text(2, 'A', note, HEADER_FONT);
     }
+    // The single-item adjustment is no third method to choose: it applies beside either of them.
+    if (single_item_result) add_single_item_sheet(book, *single_item_result, context);
     book.save_as(path);  // the first sheet is the active one
 }
 

@@ -11,6 +11,7 @@
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 
 #include <filesystem>
 #include <optional>
@@ -29,10 +30,12 @@ void export_index_adjustment(const IndexAdjustmentResult& result, const Contract
 // titles of its two summary sheets when it holds both results.
 [[nodiscard]] std::string one_method_note(LawMode law_mode);
 
-// The item sheets (when present), then the index sheets (when present); the first sheet is active.
-// Throws std::invalid_argument when both results are absent: a workbook without sheets is no report.
+// The item sheets (when present), then the index sheets, then the single-item sheet "단품조정 산출표"
+// (each when present); the first sheet is active. Throws std::invalid_argument when every result is
+// absent: a workbook without sheets is no report.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
                      const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
-                     const std::filesystem::path& path);
+                     const std::filesystem::path& path,
+                     const std::optional<SingleItemResult>& single_item_result = std::nullopt);
 
 }  // namespace semir

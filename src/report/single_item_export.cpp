@@ -88,10 +88,8 @@ SingleItemSheetLayout single_item_sheet_layout(std::size_t material_count) {
     return {after, after + 1, after + 2, after + 3};
 }
 
-void export_single_item_adjustment(const SingleItemResult& result, const ContractContext& context,
-                                   const std::filesystem::path& path) {
+void add_single_item_sheet(Workbook& book, const SingleItemResult& result, const ContractContext& context) {
     const LawRule& rule = get_law_rule(result.law_mode);
-    Workbook book;
     Worksheet& sheet = book.add_sheet(std::string(SINGLE_ITEM_SHEET));
 
     sheet.text(1, 'A', "단품조정 산출표", TITLE_FONT);
@@ -137,6 +135,12 @@ void export_single_item_adjustment(const SingleItemResult& result, const Contrac
     for (const double width : {16.0, 12.0, 6.0, 16.0, 15.0, 9.0, 12.0, 12.0, 16.0, 9.0, 16.0, 12.0, 15.0}) {
         sheet.column_width(column++, width);
     }
+}
+
+void export_single_item_adjustment(const SingleItemResult& result, const ContractContext& context,
+                                   const std::filesystem::path& path) {
+    Workbook book;
+    add_single_item_sheet(book, result, context);
     book.save_as(path);
 }
 

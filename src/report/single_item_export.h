@@ -28,6 +28,11 @@ struct SingleItemSheetLayout {
 };
 [[nodiscard]] SingleItemSheetLayout single_item_sheet_layout(std::size_t material_count);
 
+class Workbook;
+
+// Adds the sheet to `book`: the workbook of its own, and the combined workbook beside the other methods.
+void add_single_item_sheet(Workbook& book, const SingleItemResult& result, const ContractContext& context);
+
 void export_single_item_adjustment(const SingleItemResult& result, const ContractContext& context,
                                    const std::filesystem::path& path);
 

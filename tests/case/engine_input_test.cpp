@@ -253,6 +253,11 @@ TEST(EngineInput, EachReaderReportsARefusedTextItsOwnWay) {
          [](AdjustmentCase& c) { c.single_item->materials[0].share_amount = "3%"; },
          "자재 1행 자재금액(M)에는 숫자만 입력해주세요",
          "CASE.json 항목 'single_item.materials[0].share_amount': 숫자가 아닙니다: '3%'"},
+        // The material's amounts are read as every amount of money is, written out in units too.
+        {"material share units", Method::SINGLE_ITEM,
+         [](AdjustmentCase& c) { c.single_item->materials[0].share_amount = "2억억"; },
+         "자재 1행 자재금액(M)을 금액으로 읽을 수 없습니다 (예: 1억 2,000만 또는 120,000,000)",
+         "CASE.json 항목 'single_item.materials[0].share_amount': 금액이 아닙니다: '2억억'"},
         {"material b zero", Method::SINGLE_ITEM,
          [](AdjustmentCase& c) { c.single_item->materials[0].bid_unit_price = "0"; },
          "자재 1행 입찰시단가(b)는 0이 될 수 없습니다", ""},

@@ -6,16 +6,17 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/service/service_contract_tab.h"
 #include "ui/shell/app.h"
+#include "ui/single_item/single_item_tab.h"
 
 #include <string>
 #include <utility>
 
 namespace semir::ui::testing {
 
-// Every field of the panel and of the three methods' tabs set, through the setters the document
+// Every field of the panel and of the methods' tabs set, through the setters the document
 // import and the tests use, so that each method can be calculated: Korean names, a 40-digit contract
 // amount, an empty previous adjustment date, 1,000 item rows, categories entered out of table order,
-// a job and two direct expenses.
+// a job and two direct expenses, two materials of the single-item adjustment (one of them adjusted).
 inline void fill_every_tab(App& app) {
     CommonInputPanel& panel = *app.common_panel();
     panel.set_project_name_text(QStringLiteral("한강대교 보수보강공사 (2차)"));
@@ -68,6 +69,12 @@ inline void fill_every_tab(App& app) {
     job.completed_quantity = "12";
     service.set_trackings({job});
     service.set_direct_expense_items({{"출장비", "0.03"}, {"제출도서 인쇄비", "0.01"}});
+
+    app.single_item_tab()->show_case_section(
+        {"7,000,000,000",
+         "0.123",
+         {{"철근", "SD400 D13", "톤", "210.3", "210000000", "880000", "900000", "1089000"},
+          {"레미콘", "25-24-150", "㎥", "350", "2000만", "52,000", "55000", "66000"}}});
 }
 
 }  // namespace semir::ui::testing

@@ -38,14 +38,14 @@ private slots:
         QCOMPARE(window.size(), QSize(1200, 800));
         QCOMPARE(window.palette().color(QPalette::Window), QColor(QStringLiteral("#f4f5f7")));
 
-        QCOMPARE(app.tabs()->count(), 4);
-        const QStringList labels = {"품목조정율", "지수조정율", "용역 조정요구서", "보고서"};
-        for (int i = 0; i < 4; ++i) QCOMPARE(app.tabs()->tabText(i), labels[i]);
+        QCOMPARE(app.tabs()->count(), 5);
+        const QStringList labels = {"품목조정율", "지수조정율", "단품조정", "용역 조정요구서", "보고서"};
+        for (int i = 0; i < 5; ++i) QCOMPARE(app.tabs()->tabText(i), labels[i]);
         QCOMPARE(app.tabs()->widget(0), static_cast<QWidget*>(app.item_tab()));
-        QCOMPARE(app.tabs()->widget(3), static_cast<QWidget*>(app.report_tab()));
+        QCOMPARE(app.tabs()->widget(4), static_cast<QWidget*>(app.report_tab()));
         QCOMPARE(app.tabs()->currentIndex(), 0);
         QVERIFY(!app.results().last_item_result() && !app.results().last_index_result() &&
-                !app.results().last_service_result());
+                !app.results().last_service_result() && !app.results().last_single_item_result());
         QCOMPARE(app.common_panel()->parentWidget(), &app);
 
         // The panel runs across the top, above the tabs and as wide, apart from them, and the main
@@ -91,7 +91,7 @@ private slots:
 
         // A result left in its slot shows as soon as the user opens the report page...
         app.results().store_item_result(semir::ui::testing::item_result_example());
-        app.tabs()->setCurrentIndex(3);
+        app.tabs()->setCurrentIndex(4);
         QVERIFY(summary().contains(QStringLiteral("[품목조정율 결과]")));
         QVERIFY(!summary().contains(QStringLiteral("아직 계산된 결과가 없습니다.")));
 

@@ -7,9 +7,11 @@
 // Each tab has its own fill function: extend the one of your tab so that the picture shows it in
 // use (rows entered, a calculation done), through the tab's own widgets where possible.
 
+#include "case/case_file.h"
 #include "case/engine_input.h"
 #include "scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
@@ -17,6 +19,7 @@
 #include "ui/shell/app.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/qt_korean.h"
+#include "ui/single_item/single_item_tab.h"
 #include "worked_example.h"
 
 #include <QApplication>
@@ -75,6 +78,16 @@ void fill_service_tab(App& app) {
     tab.calculate();
 }
 
+// The single-item example of examples/single_item.semir (rebar adjusted, ready-mixed concrete too
+// small a share), calculated by the page's own button.
+void fill_single_item_tab(App& app) {
+    const auto example =
+        semir::load_case_file(std::filesystem::path(semir::test_paths::source_dir) / "examples" / "single_item.semir");
+    semir::ui::SingleItemTab& tab = *app.single_item_tab();
+    tab.show_case_section(example.single_item.value_or(semir::SingleItemSection{}));
+    if (auto* calculate = tab.findChild<QPushButton*>("calculate_button")) QTest::mouseClick(calculate, Qt::LeftButton);
+}
+
 // The report tab shows whatever the other tabs left in the result slots.
 void fill_report_tab(App&) {}
 
@@ -113,8 +126,9 @@ int main(int argc, char** argv) {
     // In tab order.
     const Page pages[] = {{"1_item.png", fill_item_tab},
                           {"2_index.png", fill_index_tab},
-                          {"3_service.png", fill_service_tab},
-                          {"4_report.png", fill_report_tab}};
+                          {"3_single_item.png", fill_single_item_tab},
+                          {"4_service.png", fill_service_tab},
+                          {"5_report.png", fill_report_tab}};
     for (const Page& page : pages) page.fill(app);
 
     int index = 0;
@@ -132,7 +146,7 @@ int main(int argc, char** argv) {
     if (auto* menu = window.findChild<QMenu*>("file_menu")) {
         window.menu_bar()->setActiveAction(menu->menuAction());
         QTest::qWait(300);
-        const QString path = output.filePath(QStringLiteral("5_file_menu.png"));
+        const QString path = output.filePath(QStringLiteral("6_file_menu.png"));
         if (!window.screen()->grabWindow(0).save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;

@@ -93,7 +93,8 @@ private slots:
             for (int page = 0; page < app.tabs()->count(); ++page) {
                 app.tabs()->setCurrentIndex(page);
                 QWidget* shown = app.tabs()->currentWidget();
-                if (calculated && page < 3) {
+                const bool method_page = page < app.tabs()->count() - 1;  // every page but the report
+                if (calculated && method_page) {
                     auto* calculate = shown->findChild<QPushButton*>("calculate_button");
                     QVERIFY(calculate);
                     QTest::mouseClick(calculate, Qt::LeftButton);
@@ -116,7 +117,7 @@ private slots:
                 }
                 // The panel's fields and the page's own actions were among those seen.
                 QVERIFY(checked > 10);
-                if (page < 3) {
+                if (method_page) {
                     for (const char* name : {"calculate_button", "export_button"}) {
                         auto* button = shown->findChild<QPushButton*>(name);
                         QVERIFY2(button && button->isVisible(), name);

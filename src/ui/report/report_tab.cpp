@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace semir::ui {
@@ -50,6 +51,16 @@ void append_value_lines(QStringList& lines, const ShownOutcome& shown) {
           << QStringLiteral("  조정금액 = %1").arg(format_won(shown.adjustment_amount))
           << QStringLiteral("  선금공제금액 = %1").arg(format_won(shown.advance_payment_deduction))
           << QStringLiteral("  최종조정금액 = %1").arg(format_won(shown.final_adjustment_amount));
+}
+
+// The single-item adjustment has no rate: its amounts, and how many materials it adjusted.
+void append_single_item_lines(QStringList& lines, const SingleItemResult& result) {
+    const auto eligible = std::count_if(result.materials.begin(), result.materials.end(),
+                                        [](const SingleItemMaterialResult& material) { return material.eligible; });
+    lines << QStringLiteral("  조정 대상 자재: %1개 (전체 %2개)").arg(eligible).arg(result.materials.size())
+          << QStringLiteral("  조정금액 = %1").arg(format_won(result.adjustment_amount))
+          << QStringLiteral("  선금공제금액 = %1").arg(format_won(result.advance_payment_deduction))
+          << QStringLiteral("  최종조정금액 = %1").arg(format_won(result.final_adjustment_amount));
 }
 
 QString message_of(const std::exception& failure) { return QString::fromUtf8(failure.what()); }
@@ -105,11 +116,14 @@ ReportTab::ReportTab(QTabWidget* parent, PageServices services)
         add_button(QStringLiteral("품목조정 검토의견서(초안) 작성"), "item_review_button");
     QPushButton* index_review_button =
         add_button(QStringLiteral("지수조정 검토의견서(초안) 작성"), "index_review_button");
+    QPushButton* single_item_review_button =
+        add_button(QStringLiteral("단품조정 검토의견서(초안) 작성"), "single_item_review_button");
     button_row->addStretch(1);
     layout->addLayout(button_row);
     connect(combined_button, &QPushButton::clicked, this, &ReportTab::export_combined_excel);
     connect(item_review_button, &QPushButton::clicked, this, [this] { generate_review(Method::item); });
     connect(index_review_button, &QPushButton::clicked, this, [this] { generate_review(Method::index); });
+    connect(single_item_review_button, &QPushButton::clicked, this, [this] { generate_review(Method::single_item); });
 
     refresh_summary();
     // The panel stays editable above the report page: a result turning stale shows at once there.
@@ -141,7 +155,7 @@ void ReportTab::refresh_summary() {
     }
 
     if (!services_.results.last_item_result() && !services_.results.last_index_result() &&
-        !services_.results.last_service_result()) {
+        !services_.results.last_service_result() && !services_.results.last_single_item_result()) {
         lines << QStringLiteral("아직 계산된 결과가 없습니다. %1/%2/%3 탭에서 먼저 계산해주세요.")
                      .arg(label_of(Method::item), label_of(Method::index), label_of(Method::service));
     }
@@ -167,18 +181,29 @@ void ReportTab::refresh_summary() {
         append_value_lines(lines, shown_outcome(index));
         append_stale_mark(lines, Method::index);
     }
+    if (services_.results.last_single_item_result()) {
+        if (!lines.isEmpty() && !lines.last().isEmpty()) lines << QString();
+        lines << QStringLiteral("[%1 결과]").arg(label_of(Method::single_item));
+        append_single_item_lines(lines, *services_.results.last_single_item_result());
+        append_stale_mark(lines, Method::single_item);
+    }
     summary_text_->setPlainText(lines.join('\n'));
 }
 
 void ReportTab::export_combined_excel() {
-    // The combined workbook holds the item and index methods; a service result alone has no sheet here.
-    if (!services_.results.last_item_result() && !services_.results.last_index_result()) {
+    // The combined workbook holds the works contract's calculations; a service result alone has no
+    // sheet here.
+    if (!services_.results.last_item_result() && !services_.results.last_index_result() &&
+        !services_.results.last_single_item_result()) {
         services_.prompts.warning(this, QStringLiteral("안내"),
                                   QStringLiteral("먼저 %1 또는 %2 탭에서 계산해주세요.")
                                       .arg(label_of(Method::item), label_of(Method::index)));
         return;
     }
-    if (!confirm_stale_export(this, services_.prompts, services_.results, {Method::item, Method::index})) return;
+    if (!confirm_stale_export(this, services_.prompts, services_.results,
+                              {Method::item, Method::index, Method::single_item})) {
+        return;
+    }
     const std::optional<QString> path = services_.prompts.save_file(
         this, QString(), FileType{QStringLiteral("Excel 파일"), {QStringLiteral("*.xlsx")}}, QStringLiteral(".xlsx"),
         services_.proposed_path(QStringLiteral("물가변동_조정내역_통합.xlsx")));
@@ -187,7 +212,7 @@ void ReportTab::export_combined_excel() {
         const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
         export_combined(services_.results.last_item_result(), services_.results.last_index_result(), context,
-                        to_path(*path));
+                        to_path(*path), services_.results.last_single_item_result());
     } catch (const std::exception& failure) {
         services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
@@ -196,10 +221,15 @@ void ReportTab::export_combined_excel() {
 }
 
 void ReportTab::generate_review(Method method) {
-    const bool item = method == Method::item;
+    const ResultStore& results = services_.results;
     const QString label = label_of(method);
-    const bool present =
-        item ? services_.results.last_item_result().has_value() : services_.results.last_index_result().has_value();
+    bool present = false;
+    switch (method) {
+        case Method::item: present = results.last_item_result().has_value(); break;
+        case Method::index: present = results.last_index_result().has_value(); break;
+        case Method::single_item: present = results.last_single_item_result().has_value(); break;
+        case Method::service: break;  // its request workbook is written on its own page
+    }
     if (!present) {
         services_.prompts.warning(this, QStringLiteral("안내"),
                                   QStringLiteral("먼저 %1 탭에서 계산해주세요.").arg(label));
@@ -214,10 +244,13 @@ void ReportTab::generate_review(Method method) {
         const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
         // No purpose text: the document carries its standard purpose paragraph.
-        if (item) {
-            generate_review_opinion(*services_.results.last_item_result(), context, to_path(*path));
-        } else {
-            generate_review_opinion(*services_.results.last_index_result(), context, to_path(*path));
+        switch (method) {
+            case Method::item: generate_review_opinion(*results.last_item_result(), context, to_path(*path)); break;
+            case Method::index: generate_review_opinion(*results.last_index_result(), context, to_path(*path)); break;
+            case Method::single_item:
+                generate_review_opinion(*results.last_single_item_result(), context, to_path(*path));
+                break;
+            case Method::service: break;
         }
     } catch (const std::exception& failure) {
         services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));

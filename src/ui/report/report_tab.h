@@ -28,11 +28,12 @@ public:
     [[nodiscard]] QPlainTextEdit* summary_text() const { return summary_text_; }
 
 public slots:
-    // Rebuilds the summary from the common panel and the three result slots.
+    // Rebuilds the summary from the common panel and the result slots.
     void refresh_summary();
-    // "엑셀 통합본 내보내기": the item and index results in one workbook.
+    // "엑셀 통합본 내보내기": the item, index and single-item results in one workbook.
     void export_combined_excel();
-    // The draft review opinion of the item or the index method's result.
+    // The draft review opinion of the item or the index method's result, or of the single-item
+    // adjustment's.
     void generate_review(Method method);
 
 private:

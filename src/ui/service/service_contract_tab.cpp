@@ -12,6 +12,7 @@
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/entry_hint.h"
 #include "ui/widgets/form_widgets.h"
+#include "ui/widgets/tree_table.h"
 
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -37,15 +38,8 @@ namespace {
 
 const QString kHintTitle = QStringLiteral("안내");
 
-struct Column {
-    const char* key;
-    const char* heading;
-    int width;
-    Qt::Alignment alignment;
-};
-
 // The job table's columns, left to right.
-const Column kPersonnelColumns[] = {
+const TableColumn kPersonnelColumns[] = {
     {"name", "직종명", 130, Qt::AlignLeft | Qt::AlignVCenter},
     {"unit", "단위", 95, Qt::AlignCenter},
     // Figures from the right, as in a spreadsheet.
@@ -59,51 +53,10 @@ const Column kPersonnelColumns[] = {
 };
 
 // The direct-expense table's columns; the rate is shown as the plain fraction (0.03, not 3 %).
-const Column kDirectExpenseColumns[] = {
+const TableColumn kDirectExpenseColumns[] = {
     {"name", "항목명", 160, Qt::AlignLeft | Qt::AlignVCenter},
     {"rate", "비율(직접인건비 대비)", 140, Qt::AlignRight | Qt::AlignVCenter},
 };
-
-// Headings only (no tree column), several rows selectable, nothing editable in place.
-template <std::size_t N>
-QTreeWidget* make_table(const char* object_name, const Column (&columns)[N], int rows_high, QWidget* parent) {
-    // rows_high: the rows the table shows at the least; a stretching frame gives it more.
-    auto* table = new QTreeWidget(parent);
-    table->setObjectName(QString::fromLatin1(object_name));
-    table->setRootIsDecorated(false);
-    table->setItemsExpandable(false);
-    table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setColumnCount(static_cast<int>(N));
-    auto* header = table->headerItem();
-    for (int i = 0; i < static_cast<int>(N); ++i) {
-        const Column& column = columns[static_cast<std::size_t>(i)];
-        header->setText(i, QString::fromUtf8(column.heading));
-        header->setData(i, Qt::UserRole, QString::fromLatin1(column.key));
-        header->setTextAlignment(i, column.alignment);
-        table->setColumnWidth(i, column.width);
-        // Several headings are wider than their fixed columns: the whole heading shows on hovering.
-        const QFontMetrics metrics(table->header()->font());
-        const int margin = 2 * table->header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, table->header());
-        if (metrics.horizontalAdvance(header->text(i)) + margin > column.width) header->setToolTip(i, header->text(i));
-    }
-    table->header()->setStretchLastSection(false);
-    const int row_height = table->fontMetrics().height() + 4;
-    const int height = table->header()->sizeHint().height() + row_height * rows_high + 2 * table->frameWidth();
-    table->setMinimumHeight(height);
-    return table;
-}
-
-// One row whose identifier (the index in its list) is kept in the first cell's user data.
-QTreeWidgetItem* add_row(QTreeWidget* table, std::size_t index, const QStringList& values) {
-    auto* item = new QTreeWidgetItem(table, values);
-    item->setData(0, Qt::UserRole, QString::number(index));
-    const auto* header = table->headerItem();
-    for (int i = 0; i < values.size(); ++i) item->setTextAlignment(i, Qt::Alignment(header->textAlignment(i)));
-    return item;
-}
 
 QLineEdit* rate_entry(const char* object_name, QWidget* parent) { return named_entry(parent, object_name, 10); }
 
@@ -157,7 +110,7 @@ void ServiceContractTab::build_layout() {
     jobs->setObjectName("personnel_frame");
     auto* jobs_layout = new QVBoxLayout(jobs);
     jobs_layout->setContentsMargins(8, 8, 8, 8);
-    tree_ = make_table("personnel_tree", kPersonnelColumns, 3, jobs);
+    tree_ = make_tree_table("personnel_tree", kPersonnelColumns, 3, jobs);
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Nine columns may be wider than the page: the three rows stay in view under a horizontal bar.
     tree_->setMinimumHeight(tree_->minimumHeight() + tree_->horizontalScrollBar()->sizeHint().height());
@@ -222,7 +175,7 @@ void ServiceContractTab::build_layout() {
     auto* expenses_row = new QHBoxLayout(expenses);
     expenses_row->setContentsMargins(8, 8, 8, 8);
     expenses_row->setSpacing(12);
-    de_tree_ = make_table("de_tree", kDirectExpenseColumns, 3, expenses);
+    de_tree_ = make_tree_table("de_tree", kDirectExpenseColumns, 3, expenses);
     // Three rows show; more scroll.
     de_tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     de_tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -283,7 +236,7 @@ void ServiceContractTab::refresh_personnel_table() {
     tree_->clear();
     for (std::size_t i = 0; i < trackings_.size(); ++i) {
         const JobTexts& job = trackings_[i];
-        add_row(
+        add_tree_row(
             tree_, i,
             {qtext(job.name), qtext(job.unit), qtext(job.total_quantity), format_typed_amount(job.contract_time_price),
              format_typed_amount(job.contract_book_price), format_typed_amount(job.adjustment_time_price),
@@ -296,7 +249,7 @@ void ServiceContractTab::refresh_de_table() {
     de_tree_->clear();
     for (std::size_t i = 0; i < direct_expense_items_.size(); ++i) {
         const DirectExpenseTexts& item = direct_expense_items_[i];
-        add_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
+        add_tree_row(de_tree_, i, {qtext(item.name), qtext(item.rate)});
     }
     services_.results.note_inputs_changed(InputScope::service);
 }

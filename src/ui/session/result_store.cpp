@@ -26,6 +26,11 @@ void ResultStore::store_service_result(FullServiceAdjustmentResult result) {
     mark_current(Method::service);
 }
 
+void ResultStore::store_single_item_result(SingleItemResult result) {
+    last_single_item_result_ = std::move(result);
+    mark_current(Method::single_item);
+}
+
 void ResultStore::mark_current(Method method) {
     stale_.at(static_cast<std::size_t>(method)) = false;
     emit results_changed(method);
@@ -36,14 +41,21 @@ void ResultStore::clear_results() {
     last_item_result_.reset();
     last_index_result_.reset();
     last_service_result_.reset();
+    last_single_item_result_.reset();
     stale_ = {};
-    for (const Method method : {Method::item, Method::index, Method::service}) emit results_changed(method);
+    for (const Method method : {Method::item, Method::index, Method::service, Method::single_item}) {
+        emit results_changed(method);
+    }
 }
 
 bool ResultStore::is_stale(Method method) const {
-    const bool present = method == Method::item    ? last_item_result_.has_value()
-                         : method == Method::index ? last_index_result_.has_value()
-                                                   : last_service_result_.has_value();
+    bool present = false;
+    switch (method) {
+        case Method::item: present = last_item_result_.has_value(); break;
+        case Method::index: present = last_index_result_.has_value(); break;
+        case Method::service: present = last_service_result_.has_value(); break;
+        case Method::single_item: present = last_single_item_result_.has_value(); break;
+    }
     return present && stale_.at(static_cast<std::size_t>(method));
 }
 
@@ -65,10 +77,12 @@ void ResultStore::note_inputs_changed(InputScope scope) {
             touch(Method::item);
             touch(Method::index);
             touch(Method::service);
+            touch(Method::single_item);
             break;
         case InputScope::item: touch(Method::item); break;
         case InputScope::index: touch(Method::index); break;
         case InputScope::service: touch(Method::service); break;
+        case InputScope::single_item: touch(Method::single_item); break;
     }
     emit inputs_changed();
 }

@@ -10,6 +10,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/service_contract_adjustment.h"
+#include "calc_engine/single_item_adjustment.h"
 
 #include <QObject>
 #include <QString>
@@ -21,9 +22,9 @@
 namespace semir::ui {
 
 // Whose inputs changed: the common panel's (every method's result) or one method's own.
-enum class InputScope { common, item, index, service };
+enum class InputScope { common, item, index, service, single_item };
 
-// The line the item, index and service summaries and the report page show under a stale result.
+// The line the method pages' summaries and the report page show under a stale result.
 [[nodiscard]] QString stale_result_note();
 
 class ResultStore : public QObject {
@@ -37,10 +38,14 @@ public:
     [[nodiscard]] const std::optional<FullServiceAdjustmentResult>& last_service_result() const {
         return last_service_result_;
     }
+    [[nodiscard]] const std::optional<SingleItemResult>& last_single_item_result() const {
+        return last_single_item_result_;
+    }
     void store_item_result(ItemAdjustmentResult result);
     void store_index_result(IndexAdjustmentResult result);
     void store_service_result(FullServiceAdjustmentResult result);
-    // Empties all three slots (nothing is stale afterwards).
+    void store_single_item_result(SingleItemResult result);
+    // Empties every slot (nothing is stale afterwards).
     void clear_results();
 
     // True when the method has a result and an input it depends on changed after its calculation.
@@ -73,7 +78,8 @@ private:
     std::optional<ItemAdjustmentResult> last_item_result_;
     std::optional<IndexAdjustmentResult> last_index_result_;
     std::optional<FullServiceAdjustmentResult> last_service_result_;
-    std::array<bool, 3> stale_{};
+    std::optional<SingleItemResult> last_single_item_result_;
+    std::array<bool, 4> stale_{};  // by Method
     int loading_case_ = 0;
     Calculation calculate_;
 };

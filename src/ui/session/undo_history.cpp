@@ -46,11 +46,18 @@ ServiceSection undone(const ServiceSection& now, const ServiceSection& before, c
                              &ServiceSection::direct_expense_items);
 }
 
+SingleItemSection undone(const SingleItemSection& now, const SingleItemSection& before,
+                         const SingleItemSection& after) {
+    return restore_untouched(now, before, after, &SingleItemSection::works_cost_total,
+                             &SingleItemSection::overhead_rate, &SingleItemSection::materials);
+}
+
 std::size_t undo_weight(const ItemSection& section) { return 1 + section.rows.size(); }
 std::size_t undo_weight(const IndexSection& section) { return 1 + section.entries.size(); }
 std::size_t undo_weight(const ServiceSection& section) {
     return 1 + section.trackings.size() + section.direct_expense_items.size();
 }
+std::size_t undo_weight(const SingleItemSection& section) { return 1 + section.materials.size(); }
 
 QAbstractButton* undo_button(QWidget* page, const char* object_name, const QString& tooltip,
                              const std::function<void()>& undo) {

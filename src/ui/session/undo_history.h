@@ -27,6 +27,7 @@ namespace semir {
 struct ItemSection;
 struct IndexSection;
 struct ServiceSection;
+struct SingleItemSection;
 }  // namespace semir
 
 namespace semir::ui {
@@ -41,11 +42,14 @@ using UndoAction = std::uint64_t;
 [[nodiscard]] IndexSection undone(const IndexSection& now, const IndexSection& before, const IndexSection& after);
 [[nodiscard]] ServiceSection undone(const ServiceSection& now, const ServiceSection& before,
                                     const ServiceSection& after);
+[[nodiscard]] SingleItemSection undone(const SingleItemSection& now, const SingleItemSection& before,
+                                       const SingleItemSection& after);
 
 // Rows a section holds, the measure of what its snapshots cost in memory.
 [[nodiscard]] std::size_t undo_weight(const ItemSection& section);
 [[nodiscard]] std::size_t undo_weight(const IndexSection& section);
 [[nodiscard]] std::size_t undo_weight(const ServiceSection& section);
+[[nodiscard]] std::size_t undo_weight(const SingleItemSection& section);
 
 // A button "실행 취소" named `object_name` on `page`, showing `tooltip`: it and Ctrl+Z on the page (or
 // any of its widgets that does not use the key itself, as an entry undoes its own typing) call `undo`.

@@ -5,6 +5,7 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/single_item/single_item_tab.h"
 #include "ui/widgets/case_page.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/page_services.h"
@@ -40,14 +41,17 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts),
     };
     item_tab_ = new ItemAdjustmentTab(tabs_, services);
     index_tab_ = new IndexAdjustmentTab(tabs_, services);
+    single_item_tab_ = new SingleItemTab(tabs_, services);
     service_tab_ = new ServiceContractTab(tabs_, services);
     report_tab_ = new ReportTab(tabs_, services);
+    // The works contract's calculations side by side, then the service contract's, then the report.
     tabs_->addTab(item_tab_, qtext(method_label(Method::item)));
     tabs_->addTab(index_tab_, qtext(method_label(Method::index)));
+    tabs_->addTab(single_item_tab_, qtext(method_label(Method::single_item)));
     tabs_->addTab(service_tab_, qtext(method_label(Method::service)));
     tabs_->addTab(report_tab_, QStringLiteral("보고서"));
     tabs_->setCurrentIndex(0);
-    pages_ = {item_tab_, index_tab_, service_tab_};
+    pages_ = {item_tab_, index_tab_, single_item_tab_, service_tab_};
     results_->set_calculation([this](Method method) {
         for (CasePage* page : pages_) {
             if (page->method() == method) page->calculate();

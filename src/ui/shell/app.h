@@ -1,5 +1,5 @@
 #pragma once
-// The main screen: the common input panel above the four tabs, and the store in which the tabs
+// The main screen: the common input panel above the five tabs, and the store in which the tabs
 // leave their latest successful results for the report tab.
 
 #include "calc_engine/adjustment_method.h"
@@ -24,6 +24,7 @@ class CommonInputPanel;
 class ItemAdjustmentTab;
 class IndexAdjustmentTab;
 class ServiceContractTab;
+class SingleItemTab;
 class ReportTab;
 class Prompts;
 
@@ -46,19 +47,20 @@ public:
     // shows its inputs, as texts the way the case holds them, and "아직 계산하지 않았습니다.". A text
     // that is no number is reported by the calculation that reads it. Reports no input change.
     void show_case(const AdjustmentCase& adjustment) override;
-    // After a document filled `before` into `after`: shows the item and index sections that
+    // After a document filled `before` into `after`: shows the sections that
     // changed, as the user's own edits would, keeping every result (which so becomes stale). The
     // change is one step of "실행 취소" on each page it changed, taken back on both together.
     void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) override;
     // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
     void undo_linked(UndoAction action);
 
-    // The panel, the tab bar and its four pages, owned by the main screen for the whole run.
+    // The panel, the tab bar and its five pages, owned by the main screen for the whole run.
     [[nodiscard]] CommonInputPanel* common_panel() const { return common_panel_; }
     [[nodiscard]] QTabWidget* tabs() const { return tabs_; }
     [[nodiscard]] ItemAdjustmentTab* item_tab() const { return item_tab_; }
     [[nodiscard]] IndexAdjustmentTab* index_tab() const { return index_tab_; }
     [[nodiscard]] ServiceContractTab* service_tab() const { return service_tab_; }
+    [[nodiscard]] SingleItemTab* single_item_tab() const { return single_item_tab_; }
     [[nodiscard]] ReportTab* report_tab() const { return report_tab_; }
 
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
@@ -79,9 +81,10 @@ private:
     ItemAdjustmentTab* item_tab_ = nullptr;
     IndexAdjustmentTab* index_tab_ = nullptr;
     ServiceContractTab* service_tab_ = nullptr;
+    SingleItemTab* single_item_tab_ = nullptr;
     ReportTab* report_tab_ = nullptr;
     // The method pages, which the case and the calculations go through.
-    std::array<CasePage*, 3> pages_{};
+    std::array<CasePage*, 4> pages_{};
     std::optional<std::filesystem::path> case_file_;
 };
 
