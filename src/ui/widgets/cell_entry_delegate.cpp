@@ -24,6 +24,8 @@ QWidget* CellEntryDelegate::createEditor(QWidget* parent, const QStyleOptionView
     auto* entry = new QLineEdit(parent);
     entry->setObjectName("cell_entry");
     entry->setFrame(false);
+    // A thin blue edge tells the cell being typed in from the selected ones around it.
+    entry->setStyleSheet(QStringLiteral("QLineEdit#cell_entry { border: 1px solid #2a6fdb; padding: 0 2px; }"));
     // As the cell shows its text: figures from the right. Models give the flags, tree items a number.
     const QVariant alignment = index.data(Qt::TextAlignmentRole);
     if (alignment.metaType() == QMetaType::fromType<Qt::Alignment>()) {
