@@ -1,5 +1,7 @@
 // The item page with a large bill of quantities: how long the window is held while 20,000 rows are
-// loaded into the table, calculated and shown, scrolled through, and redrawn after a row is deleted.
+// loaded into the table, calculated and shown, scrolled through, redrawn after a row is deleted, typed
+// into (one cell, Enter), pasted over (a block of 10,000 rows, Ctrl+V at a cell in the middle), the
+// paste taken back (Ctrl+Z) and sorted by a column (a double-click on its heading).
 // Every step is timed until the table has painted its visible rows again (offscreen platform), and
 // each figure is the median of several runs.
 //
@@ -7,11 +9,15 @@
 
 #include "case/engine_input.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/item/item_table_model.h"
 #include "ui/shell/app.h"
 #include "ui/shell/prompts.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -166,7 +172,22 @@ int main(int argc, char** argv) {
         }
     }
 
-    Figures load, calculate, scroll, redraw;
+    // A block of 10,000 lines (잔여수량, a, b, c), as a spreadsheet puts it on the clipboard.
+    const int pasted_rows = std::min(10000, row_count);
+    QString block;
+    for (int i = 0; i < pasted_rows; ++i) {
+        block += QStringLiteral("%1\t%2\t%3\t%4\n")
+                     .arg(1 + i % 50)
+                     .arg(2000 + i % 700)
+                     .arg(2100 + i % 500)
+                     .arg(2300 + i % 900);
+    }
+    const auto press = [](QWidget* widget, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent down(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(widget, &down);
+    };
+
+    Figures load, calculate, scroll, redraw, type, paste, undo, sort;
     for (int run = 0; run < runs; ++run) {
         // Load: what the import of a bill of quantities does.
         load.add(time_until_painted(table, [&] { tab->set_rows(bill_texts); }));
@@ -193,6 +214,35 @@ int main(int argc, char** argv) {
         // Redraw after deleting the top row (rows renumbered, result columns emptied).
         table->selectRow(0);
         redraw.add(time_until_painted(table, [&] { tab->delete_selected_row(); }));
+
+        // Type one cell in the middle and press Enter.
+        const QModelIndex middle = table->model()->index(row_count / 2, semir::ui::ItemTableModel::QTY);
+        table->setCurrentIndex(middle);
+        table->edit(middle);
+        auto* entry = table->viewport()->findChild<QLineEdit*>("cell_entry");
+        if (entry == nullptr) {
+            std::fprintf(stderr, "no cell entry opened\n");
+            return 1;
+        }
+        entry->setText(QString::number(7 + run));
+        type.add(time_until_painted(table, [&] { press(entry, Qt::Key_Return, Qt::NoModifier); }));
+
+        // Paste the block over the cells from the middle row's 잔여수량, take it back, sort by b.
+        QGuiApplication::clipboard()->setText(block);
+        table->setCurrentIndex(table->model()->index(row_count / 4, semir::ui::ItemTableModel::QTY));
+        const std::vector<semir::ItemRowTexts> before_paste = tab->rows();
+        paste.add(time_until_painted(table, [&] { press(table, Qt::Key_V, Qt::ControlModifier); }));
+        if (prompts.shown != 0 || tab->rows() == before_paste) {
+            std::fprintf(stderr, "paste refused: %s\n", qPrintable(prompts.last));
+            return 1;
+        }
+        undo.add(time_until_painted(table, [&] { app->history().undo(); }));
+        if (tab->rows() != before_paste) {
+            std::fprintf(stderr, "the paste was not taken back\n");
+            return 1;
+        }
+        sort.add(time_until_painted(
+            table, [&] { emit table->horizontalHeader()->sectionDoubleClicked(semir::ui::ItemTableModel::B); }));
     }
 
     std::printf("item table, %d rows, median of %d runs (ms)          wall      cpu\n", row_count, runs);
@@ -204,6 +254,10 @@ int main(int argc, char** argv) {
     line("  of which the engine alone", engine);
     line("scroll jump and paint (per jump)", scroll);
     line("delete a row and redraw", redraw);
+    line("type one cell, Enter, paint", type);
+    line("paste 10,000 rows at a cell, paint", paste);
+    line("undo that paste, paint", undo);
+    line("sort by a column, paint", sort);
     std::printf("  summary: %s\n", qPrintable(tab->summary().section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

@@ -158,7 +158,9 @@ struct Screen : semir::ui::testing::IndexScreen {
         if (item == nullptr) return visit;
         tab->tree()->scrollToItem(item);
         tab->tree()->setCurrentItem(item);
-        QTest::mouseDClick(tab->tree()->viewport(), Qt::LeftButton, {}, tab->tree()->visualItemRect(item).center());
+        // On the category's name: the amount and the indices are typed in their cells instead.
+        const QRect rect = tab->tree()->visualItemRect(item);
+        QTest::mouseDClick(tab->tree()->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 20, rect.center().y()));
         QApplication::processEvents();  // a timer whose form never opened must not fire in a later step
         return visit;
     }

@@ -8,6 +8,7 @@
 #include "ui/item/row_dialog.h"
 #include "ui/shell/app.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -277,16 +278,15 @@ private slots:
         click(tab, "edit_row_button");
         QCOMPARE(table_texts(table)[1], QStringLiteral("1||레미콘|||3|100|100|120|||||"));
 
-        // A double-click with the first button edits the row it lands on.
-        const QRect first = table->visualRect(table->model()->index(0, 0));
+        // The table's menu opens the form of the row of the current cell (a double-click types in
+        // the cell instead).
+        table->setCurrentIndex(table->model()->index(0, 1));
         when_form_opens([](RowDialog& dialog) {
             QCOMPARE(read_form(dialog).name, QStringLiteral("철근 D13"));
             type_into(form_entry(dialog, "qty_entry"), "5");
             click(&dialog, "ok_button");
         });
-        // A real double-click: the first click selects the row, the second one opens it.
-        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, first.center());
-        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, first.center());
+        table->findChild<QAction*>("edit_row_form_action")->trigger();
         QCOMPARE(tab->rows()[0].remaining_qty, std::string("5"));
 
         // Delete with one row selected goes at once; the rest is renumbered from 0.

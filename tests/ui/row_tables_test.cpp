@@ -229,6 +229,7 @@ private slots:
         find<QPushButton>(&jobs(), "add_direct_expense_button")->click();
         QVERIFY(seen);
         QCOMPARE(jobs().direct_expense_items().size(), std::size_t{1});
+        jobs().tree()->clearSelection();
         jobs().tree()->setCurrentItem(jobs().tree()->topLevelItem(0));
         find<QPushButton>(&jobs(), "delete_personnel_button")->click();
         QCOMPARE(jobs().trackings().size(), std::size_t{1});

@@ -15,6 +15,7 @@
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
+#include "ui/item/item_table_model.h"
 #include "ui/service/service_contract_tab.h"
 #include "ui/shell/app.h"
 #include "ui/shell/main_window.h"
@@ -24,15 +25,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <cstdio>
 #include <functional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -153,6 +157,30 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", qPrintable(path));
         menu->close();
+    }
+    // The item table typed in: a cell open, then a refused text kept with its message beside it.
+    app.tabs()->setCurrentIndex(0);
+    QTableView* table = app.item_tab()->table();
+    QApplication::setActiveWindow(&window);
+    table->setFocus();
+    const QModelIndex cell = table->model()->index(1, semir::ui::ItemTableModel::C);
+    table->setCurrentIndex(cell);
+    table->edit(cell);
+    if (auto* entry = table->viewport()->findChild<QLineEdit*>("cell_entry")) {
+        const std::pair<const char*, const char*> shots[] = {{"6_item_cell_typing.png", "1억 2,000만"},
+                                                             {"7_item_cell_refused.png", "11O"}};
+        for (const auto& [file_name, typed] : shots) {
+            entry->setText(QString::fromUtf8(typed));
+            if (std::string_view(file_name).starts_with("7")) QTest::keyClick(entry, Qt::Key_Return);
+            QTest::qWait(200);
+            const QString path = output.filePath(QString::fromLatin1(file_name));
+            if (!window.grab().save(path)) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+                return 1;
+            }
+            std::printf("%s\n", qPrintable(path));
+        }
+        QTest::keyClick(entry, Qt::Key_Escape);
     }
     for (const auto& prompt : prompts.recorded) {
         std::fprintf(stderr, "unexpected %s box: %s\n", qPrintable(prompt.kind), qPrintable(prompt.title));

@@ -10,6 +10,7 @@
 #include "ui/shell/app.h"
 #include "xlsx_read_back.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -286,7 +287,7 @@ private slots:
         QCOMPARE(row_texts(tab().tree(), 0)[0], QStringLiteral("나2"));
         QCOMPARE(identifiers(tab().tree()), (QStringList{"0", "1"}));
 
-        // A double-click with the first button on a row edits that row.
+        // The table's menu opens the form of the selected row (a double-click types in the cell).
         tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.0200"}});
         select_rows(tab().de_tree(), {0});
         bool seen = false;
@@ -300,8 +301,7 @@ private slots:
             press_ok(*dialog);
             if (dialog->isVisible()) dialog->reject();
         });
-        const QRect cell = tab().de_tree()->visualItemRect(tab().de_tree()->topLevelItem(0));
-        QTest::mouseDClick(tab().de_tree()->viewport(), Qt::LeftButton, {}, cell.center());
+        tab().de_tree()->findChild<QAction*>("edit_row_form_action")->trigger();
         QVERIFY(seen);
         QCOMPARE(row_texts(tab().de_tree(), 0), (QStringList{"여비", "0.025"}));
         QVERIFY(prompts_.recorded.empty());
@@ -431,9 +431,8 @@ private slots:
         QCOMPARE(tab().summary(), QStringLiteral("아직 계산하지 않았습니다."));
     }
 
-    // A double-click on a table where nothing is selected (empty space below the rows) answers as
-    // the edit button does.
-    void double_click_with_nothing_selected_shows_the_edit_hint() {
+    // The table menu's form with nothing selected answers as the edit button does.
+    void the_row_form_with_nothing_selected_shows_the_edit_hint() {
         tab().set_trackings({job("가", "10", "100", "100", "110")});
         tab().set_direct_expense_items({DirectExpenseTexts{"여비", "0.02"}});
         const std::vector<std::pair<QTreeWidget*, QString>> tables = {
@@ -442,9 +441,7 @@ private slots:
         for (const auto& [table, hint] : tables) {
             prompts_.clear();
             table->clearSelection();
-            const QPoint below_rows(10, table->viewport()->height() - 3);
-            QVERIFY(table->itemAt(below_rows) == nullptr);
-            QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, below_rows);
+            table->findChild<QAction*>("edit_row_form_action")->trigger();
             QCOMPARE(prompts_.recorded.size(), std::size_t{1});
             QCOMPARE(prompts_.last().title, QStringLiteral("안내"));
             QCOMPARE(prompts_.last().text, hint);

@@ -40,16 +40,26 @@ CommonInputPanel::CommonInputPanel(QWidget* parent, ResultStore& results, Prompt
 
     // Every field enters every method's calculation: a change marks all their results as stale.
     const auto changed = [this] { results_.note_inputs_changed(InputScope::common); };
-    for (QLineEdit* entry : {project_name_entry_, contractor_name_entry_, bid_date_entry_, contract_date_entry_,
-                             contract_amount_entry_, last_adjustment_date_entry_, adjustment_base_date_entry_,
-                             advance_payment_rate_entry_, reviewer_name_entry_}) {
-        connect(entry, &QLineEdit::textChanged, this, changed);
-    }
-    for (QAbstractButton* button :
-         std::initializer_list<QAbstractButton*>{law_local_radio_, law_national_radio_, disaster_exception_check_}) {
-        connect(button, &QAbstractButton::toggled, this, changed);
-    }
+    for (QLineEdit* entry : entries()) connect(entry, &QLineEdit::textChanged, this, changed);
+    for (QAbstractButton* button : choices()) connect(button, &QAbstractButton::toggled, this, changed);
     connect(contract_kind_combo_, &QComboBox::currentIndexChanged, this, changed);
+}
+
+std::array<QLineEdit*, 9> CommonInputPanel::entries() const {
+    return {project_name_entry_,         contractor_name_entry_,      bid_date_entry_,
+            contract_date_entry_,        contract_amount_entry_,      last_adjustment_date_entry_,
+            adjustment_base_date_entry_, advance_payment_rate_entry_, reviewer_name_entry_};
+}
+
+std::array<QAbstractButton*, 3> CommonInputPanel::choices() const {
+    return {law_local_radio_, law_national_radio_, disaster_exception_check_};
+}
+
+void CommonInputPanel::when_edited(const std::function<void()>& edited) {
+    edited_ = edited;
+    for (QLineEdit* entry : entries()) connect(entry, &QLineEdit::editingFinished, this, edited);
+    for (QAbstractButton* button : choices()) connect(button, &QAbstractButton::clicked, this, edited);
+    connect(contract_kind_combo_, &QComboBox::activated, this, edited);
 }
 
 void CommonInputPanel::build_layout() {
@@ -167,7 +177,11 @@ void CommonInputPanel::build_layout() {
     grid->setColumnStretch(4, 1);
 }
 
-void CommonInputPanel::import_from_contract_pdf() { DocumentImport(*this, prompts_, screen_).from_contract_pdf(); }
+void CommonInputPanel::import_from_contract_pdf() {
+    DocumentImport(*this, prompts_, screen_).from_contract_pdf();
+    // What the contract filled in is one step of "실행 취소", apart from the user's next edit.
+    if (edited_) edited_();
+}
 
 void CommonInputPanel::import_from_breakdown_file() { DocumentImport(*this, prompts_, screen_).from_breakdown_file(); }
 

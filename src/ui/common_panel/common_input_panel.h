@@ -15,8 +15,11 @@
 #include <QGroupBox>
 #include <QString>
 
+#include <array>
+#include <functional>
 #include <optional>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -48,6 +51,9 @@ public:
     // The panel's part of a case, and putting one on screen.
     [[nodiscard]] CaseContext case_context() const;
     void show_case_context(const CaseContext& texts);
+    // Calls `edited` when the user has finished an edit of the panel: an entry left or confirmed with
+    // Enter, a choice made, the fields a contract PDF filled in (one step of the case's "실행 취소" each).
+    void when_edited(const std::function<void()>& edited);
 
     // The field texts, as typed.
     [[nodiscard]] QString law_mode_text() const { return law_mode_text_; }
@@ -87,6 +93,9 @@ public slots:
 
 private:
     void build_layout();
+    // The typed fields and the regime and exception choices, each once.
+    [[nodiscard]] std::array<QLineEdit*, 9> entries() const;
+    [[nodiscard]] std::array<QAbstractButton*, 3> choices() const;
 
     ResultStore& results_;
     Prompts& prompts_;
@@ -111,6 +120,7 @@ private:
     QLineEdit* adjustment_base_date_entry_ = nullptr;
     QLineEdit* advance_payment_rate_entry_ = nullptr;
     QLineEdit* reviewer_name_entry_ = nullptr;
+    std::function<void()> edited_;  // when_edited
 };
 
 }  // namespace semir::ui

@@ -53,8 +53,12 @@ void CategoryDialog::confirm() {
     // entry keeps the form open with the texts as typed.
     const CategoryTexts typed{category_, utf8(amount_entry_->text()), utf8(base_index_entry_->text()),
                               utf8(compare_index_entry_->text())};
-    result_ = category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
+    result_ = checked(typed);
     accept();
+}
+
+CategoryTexts CategoryDialog::checked(const CategoryTexts& typed) {
+    return category_texts(build_category_entry(typed, std::nullopt, InputReading::desktop()));
 }
 
 }  // namespace semir::ui

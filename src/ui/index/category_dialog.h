@@ -28,6 +28,10 @@ public:
     // the close box. (Hides QDialog's result code, which nobody reads from this form.)
     [[nodiscard]] const std::optional<CategoryTexts>& result() const { return result_; }
 
+    // The category as the form stores it: checked (InputError with the form's message), numbers as
+    // plain decimal text. The category table's cells are read by it too.
+    [[nodiscard]] static CategoryTexts checked(const CategoryTexts& typed);
+
 private slots:
     void confirm();
 

@@ -128,8 +128,9 @@ protected:
 IndexAdjustmentTab::IndexAdjustmentTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       services_(std::move(services)),
-      undo_([this] { return case_section(); }, [this](const IndexSection& section) { show_case_section(section); },
-            [this](UndoAction action) { services_.undo_linked(action); }) {
+      undo_(
+          services.history, [this] { return case_section(); },
+          [this](const IndexSection& section) { show_case_section(section); }) {
     setObjectName("index_adjustment_tab");
     build_layout();
     for (QLineEdit* entry : {net_cost_entry_, applicable_price_base_entry_}) {
@@ -205,7 +206,11 @@ void IndexAdjustmentTab::build_layout() {
     tree_->setRootIsDecorated(false);
     tree_->setUniformRowHeights(true);
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The amount and the indices are typed in their cells; a double-click on the category's name opens
+    // its form.
+    tree_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    tree_->setItemDelegate(new CellEntryDelegate(tree_, *this));
     tree_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tree_->header()->setStretchLastSection(false);
     auto* heading = new QTreeWidgetItem;
@@ -223,11 +228,14 @@ void IndexAdjustmentTab::build_layout() {
         auto* row = new QTreeWidgetItem(
             tree_, {QString::fromUtf8(entry.label), QStringLiteral("0"), kNoResult, kNoResult, kNoResult, kNoResult});
         row->setData(kCategory, Qt::UserRole, category_value(entry.category));
+        row->setFlags(row->flags() | Qt::ItemIsEditable);
         for (int column = 0; column < kColumnCount; ++column) {
             row->setTextAlignment(column, kColumns.at(static_cast<std::size_t>(column)).alignment);
         }
     }
-    tree->on_left_double_click = [this] { on_double_click(); };
+    tree->on_left_double_click = [this] {
+        if (tree_->currentIndex().column() == kCategory) on_double_click();
+    };
     layout->addWidget(tree_, 3);
 
     // 4. Where the indices come from.
@@ -256,7 +264,10 @@ void IndexAdjustmentTab::build_layout() {
     add_button(QStringLiteral("조정기준일 찾기"), "find_adjustment_date_button",
                &IndexAdjustmentTab::find_adjustment_date);
     buttons->addWidget(undo_.make_button(this, "undo_index_button",
-                                         QStringLiteral("마지막 비목 입력·지수 조회·불러오기를 되돌립니다 (Ctrl+Z)")));
+                                         QStringLiteral("이 사례의 마지막 변경(비목 입력·지수 조회·불러오기, 다른 "
+                                                        "탭과 공통 정보 포함)을 되돌립니다 (Ctrl+Z)")));
+    buttons->addWidget(
+        undo_.make_redo_button(this, "redo_index_button", QStringLiteral("되돌린 변경을 다시 적용합니다 (Ctrl+Y)")));
     add_button(QStringLiteral("계산하기"), "calculate_button", &IndexAdjustmentTab::calculate);
     add_button(QStringLiteral("엑셀로 내보내기"), "export_button", &IndexAdjustmentTab::export_excel);
     buttons->addStretch(1);
@@ -349,16 +360,64 @@ void IndexAdjustmentTab::on_double_click() {
     CategoryDialog dialog(this, *category, entry(*category), services_.prompts);
     dialog.exec();
     if (!dialog.result()) return;
+    put_edited_entry(row, *dialog.result());
+}
 
-    const CategoryTexts& edited = *dialog.result();
+void IndexAdjustmentTab::put_edited_entry(QTreeWidgetItem* row, const CategoryTexts& edited) {
+    const CostCategory category = edited.category;
     undo_.record([&] {
         store_entry(edited);
         // The figures of the last calculation no longer describe this row.
-        row->setText(kCategory, category_label(*category).value_or(category_value(*category)));
+        row->setText(kCategory, category_label(category).value_or(category_value(category)));
         show_entry(row, edited);
         row->setText(kWeight, kNoResult);
         row->setText(kCoefficient, kNoResult);
     });
+}
+
+std::optional<CostCategory> IndexAdjustmentTab::editable_category(int row) const {
+    const QTreeWidgetItem* item = tree_->topLevelItem(row);
+    if (item == nullptr) return std::nullopt;
+    const auto category = cost_category_from_value(item->data(kCategory, Qt::UserRole).toString().toStdString());
+    if (!category || !is_editable(*category)) return std::nullopt;
+    return category;
+}
+
+// A category without an entry shows what its form starts with: amount 0, both indices 100.
+namespace {
+CategoryTexts fresh_entry(CostCategory category) { return CategoryTexts{category, "0", "100", "100"}; }
+std::string CategoryTexts::*cell_field(int column) {
+    switch (column) {
+        case kAmount: return &CategoryTexts::amount;
+        case kBaseIndex: return &CategoryTexts::base_index;
+        case kCompareIndex: return &CategoryTexts::compare_index;
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+std::optional<QString> IndexAdjustmentTab::cell_text(int row, int column) const {
+    const std::optional<CostCategory> category = editable_category(row);
+    std::string CategoryTexts::*field = cell_field(column);
+    if (!category || field == nullptr) return std::nullopt;
+    return qtext(entry(*category).value_or(fresh_entry(*category)).*field);
+}
+
+QString IndexAdjustmentTab::type_in_cell(int row, int column, const QString& text) {
+    const std::optional<CostCategory> category = editable_category(row);
+    std::string CategoryTexts::*field = cell_field(column);
+    if (!category || field == nullptr) return {};
+    // The cell alone is read (the form's message is about it), then put into the category's entry.
+    CategoryTexts probe = fresh_entry(*category);
+    probe.*field = utf8(text);
+    CategoryTexts edited = entry(*category).value_or(fresh_entry(*category));
+    try {
+        edited.*field = CategoryDialog::checked(probe).*field;
+    } catch (const InputError& error) {
+        return QString::fromUtf8(error.what());
+    }
+    put_edited_entry(tree_->topLevelItem(row), edited);
+    return {};
 }
 
 void IndexAdjustmentTab::calculate() {

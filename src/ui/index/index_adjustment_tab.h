@@ -11,6 +11,7 @@
 #include "ui/index/index_data_lookups.h"
 #include "ui/session/undo_history.h"
 #include "ui/widgets/case_page.h"
+#include "ui/widgets/cell_entry_delegate.h"
 #include "ui/widgets/page_services.h"
 
 #include <QString>
@@ -32,7 +33,7 @@ namespace semir::ui {
 
 class Prompts;
 
-class IndexAdjustmentTab : public QWidget, public CasePage {
+class IndexAdjustmentTab : public QWidget, public CasePage, public TypedCells {
     Q_OBJECT
 public:
     IndexAdjustmentTab(QTabWidget* parent, PageServices services);
@@ -77,7 +78,6 @@ public:
     void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
         show_if_changed(*this, before.index, after.index, action);
     }
-    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Stores the entry of an editable category (a category new to the tab goes to the end of the
     // order) and rewrites the amount and index columns of its row; the label and the weight and
@@ -113,8 +113,17 @@ public:
     void set_lookup_transports(const LookupTransports& transports) { lookup_transports_ = transports; }
     [[nodiscard]] const LookupTransports& lookup_transports() const { return lookup_transports_; }
 
+    // Typing in the category table: the amount and the two indices of each category that is entered
+    // (not H, I and Z), each cell read as the category's form reads it.
+    [[nodiscard]] std::optional<QString> cell_text(int row, int column) const override;
+    [[nodiscard]] QString type_in_cell(int row, int column, const QString& text) override;
+
 private:
     void build_layout();
+    // The category a table row shows, when it is one the user enters.
+    [[nodiscard]] std::optional<CostCategory> editable_category(int row) const;
+    // `edited` in its row, as one step of the case's "실행 취소"; the row's result figures go.
+    void put_edited_entry(QTreeWidgetItem* row, const CategoryTexts& edited);
     // Replaces the entry of its category or appends it.
     void store_entry(const CategoryTexts& entry);
     [[nodiscard]] QTreeWidgetItem* row_of(const QString& value) const;

@@ -45,8 +45,9 @@ const QString kHintTitle = QStringLiteral("안내");
 
 ItemAdjustmentTab::ItemAdjustmentTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
-      undo_([this] { return case_section(); }, [this](const ItemSection& section) { show_case_section(section); },
-            [this](UndoAction action) { services_.undo_linked(action); }),
+      undo_(
+          services.history, [this] { return case_section(); },
+          [this](const ItemSection& section) { show_case_section(section); }),
       services_(std::move(services)) {
     setObjectName("item_adjustment_tab");
     model_ = new ItemTableModel(rows_, services_.results.last_item_result(), this);
@@ -82,9 +83,6 @@ void ItemAdjustmentTab::build_layout() {
     table_ = new QTableView(this);
     table_->setObjectName("item_table");
     table_->setModel(model_);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setWordWrap(false);
     table_->setShowGrid(false);
     table_->setCornerButtonEnabled(false);
@@ -119,7 +117,8 @@ void ItemAdjustmentTab::build_layout() {
                           [this](std::size_t) {
                               model_->clear_results();
                               services_.results.note_inputs_changed(InputScope::item);
-                          }},
+                          },
+                      .history = &services_.history},
         [this](const std::optional<ItemRowTexts>& initial) {
             RowDialog dialog(window(), initial ? QStringLiteral("행 수정") : QStringLiteral("행 추가"), initial,
                              services_.prompts);
@@ -136,6 +135,15 @@ void ItemAdjustmentTab::build_layout() {
         },
         item_paste_columns());
     rows_table_->paste_on_key_of(this);
+    using Cell = RowTable<ItemRowTexts>::CellColumn;
+    rows_table_->type_in_cells(
+        {Cell{ItemTableModel::SEQ, &ItemRowTexts::seq, true}, Cell{ItemTableModel::NAME, &ItemRowTexts::name},
+         Cell{ItemTableModel::SPEC, &ItemRowTexts::spec}, Cell{ItemTableModel::UNIT, &ItemRowTexts::unit},
+         Cell{ItemTableModel::QTY, &ItemRowTexts::remaining_qty, true},
+         Cell{ItemTableModel::A, &ItemRowTexts::contract_unit_price, true},
+         Cell{ItemTableModel::B, &ItemRowTexts::bid_unit_price, true},
+         Cell{ItemTableModel::C, &ItemRowTexts::adjustment_unit_price, true}},
+        &RowDialog::checked, ItemRowTexts{"품목", "0", "0", "1", "0"});
 
     // Row buttons, then the two actions set apart by a wider gap.
     auto* buttons = new QHBoxLayout;
@@ -146,9 +154,13 @@ void ItemAdjustmentTab::build_layout() {
     auto* paste_button = named_button(this, QStringLiteral("붙여넣기"), "paste_rows_button");
     paste_button->setToolTip(
         QStringLiteral("스프레드시트에서 복사한 품명, 잔여수량, 계약단가, 입찰시단가, 물가변동시단가 칸을 "
-                       "표 끝에 붙입니다 (Ctrl+V)"));
+                       "표 끝에 붙입니다 (표에서 칸을 고른 뒤 Ctrl+V: 그 칸부터 덮어씁니다)"));
     QAbstractButton* undo_button = undo_.make_button(
-        this, "undo_rows_button", QStringLiteral("마지막 행 추가·수정·삭제·붙여넣기·불러오기를 되돌립니다 (Ctrl+Z)"));
+        this, "undo_rows_button",
+        QStringLiteral("이 사례의 마지막 변경(칸 입력·행 추가·수정·삭제·붙여넣기·채우기·정렬·불러오기, 다른 탭과 "
+                       "공통 정보 포함)을 되돌립니다 (Ctrl+Z)"));
+    QAbstractButton* redo_button =
+        undo_.make_redo_button(this, "redo_rows_button", QStringLiteral("되돌린 변경을 다시 적용합니다 (Ctrl+Y)"));
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
     auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
@@ -156,6 +168,7 @@ void ItemAdjustmentTab::build_layout() {
     buttons->addWidget(delete_button);
     buttons->addWidget(paste_button);
     buttons->addWidget(undo_button);
+    buttons->addWidget(redo_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);  // the layout adds its own gap on one side only
     buttons->addWidget(calculate_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);

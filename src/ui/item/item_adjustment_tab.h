@@ -61,7 +61,6 @@ public:
     void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
         show_if_changed(*this, before.item, after.item, action);
     }
-    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Texts of the two entries and of the summary box.
     [[nodiscard]] QString applicable_price_base_text() const;

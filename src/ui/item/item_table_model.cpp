@@ -83,6 +83,12 @@ QVariant ItemTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
+Qt::ItemFlags ItemTableModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() <= C) flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
 QString ItemTableModel::cell_text(int row, int column) const {
     const auto i = static_cast<std::size_t>(row);
     if (column <= C) {

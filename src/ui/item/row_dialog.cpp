@@ -65,8 +65,12 @@ void RowDialog::on_ok() {
     const ItemRowTexts row{utf8(name_entry_->text()), utf8(qty_entry_->text()), utf8(a_entry_->text()),
                            utf8(b_entry_->text()),    utf8(c_entry_->text()),   utf8(seq_entry_->text()),
                            utf8(spec_entry_->text()), utf8(unit_entry_->text())};
-    result = item_row_texts(build_item_row(row, std::nullopt, InputReading::desktop()));
+    result = checked(row);
     accept();
+}
+
+ItemRowTexts RowDialog::checked(const ItemRowTexts& typed) {
+    return item_row_texts(build_item_row(typed, std::nullopt, InputReading::desktop()));
 }
 
 }  // namespace semir::ui

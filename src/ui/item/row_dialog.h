@@ -24,6 +24,10 @@ public:
 
     std::optional<ItemRowTexts> result;
 
+    // The row as the form stores it: checked (InputError with the form's message) and its numbers as
+    // plain decimal text. The table's cells are read by it too.
+    [[nodiscard]] static ItemRowTexts checked(const ItemRowTexts& typed);
+
 private slots:
     // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
     void on_ok();

@@ -1,6 +1,7 @@
 #include "ui/service/direct_expense_dialog.h"
 
 #include "case/engine_input.h"
+#include "case/typed_text.h"
 #include "ui/shell/prompts.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/form_widgets.h"
@@ -35,8 +36,17 @@ DirectExpenseDialog::DirectExpenseDialog(QWidget* parent, Prompts& prompts, cons
 void DirectExpenseDialog::on_ok() {
     // The same reading as a calculation's; no range: 3 means 300 % of the direct labour cost.
     const DirectExpenseTexts typed{utf8(name_entry_->text()), utf8(rate_entry_->text())};
-    result = direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
+    result = checked(typed);
     accept();
+}
+
+DirectExpenseTexts DirectExpenseDialog::checked(const DirectExpenseTexts& typed) {
+    DirectExpenseTexts stored =
+        direct_expense_texts(build_direct_expense(typed, std::nullopt, InputReading::desktop()));
+    const TypedRate rate = split_percent_sign(typed.rate);
+    // The number before the sign has been read: only its separators and blanks go.
+    if (rate.percent) stored.rate = cleaned_number_text(rate.number, "") + "%";
+    return stored;
 }
 
 }  // namespace semir::ui

@@ -23,6 +23,11 @@ public:
 
     std::optional<DirectExpenseTexts> result;
 
+    // The line as the form stores it: checked (InputError with the form's message), the rate as a
+    // plain fraction ("0.03"), or as a percentage ("3%") when it was typed as one, so that the table
+    // shows it the way the user writes it. The table's cells are read by it too.
+    [[nodiscard]] static DirectExpenseTexts checked(const DirectExpenseTexts& typed);
+
 private:
     void on_ok();
 

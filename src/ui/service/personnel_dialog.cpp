@@ -76,7 +76,11 @@ JobTexts PersonnelDialog::read_entries() const {
                        text(planned_quantity_entry_),
                        text(actual_quantity_entry_),
                        text(completed_quantity_entry_)};
-    return job_texts(build_job(job, std::nullopt, InputReading::desktop()));
+    return checked(job);
+}
+
+JobTexts PersonnelDialog::checked(const JobTexts& typed) {
+    return job_texts(build_job(typed, std::nullopt, InputReading::desktop()));
 }
 
 void PersonnelDialog::on_ok() {

@@ -25,6 +25,10 @@ public:
 
     std::optional<JobTexts> result;
 
+    // The job as the form stores it: checked (InputError with the form's message), numbers as plain
+    // decimal text. The table's cells are read by it too.
+    [[nodiscard]] static JobTexts checked(const JobTexts& typed);
+
 private:
     void on_ok();
     [[nodiscard]] JobTexts read_entries() const;

@@ -52,7 +52,8 @@ const TableColumn kPersonnelColumns[] = {
     {"completed", "기성누계", 95, Qt::AlignRight | Qt::AlignVCenter},
 };
 
-// The direct-expense table's columns; the rate is shown as the plain fraction (0.03, not 3 %).
+// The direct-expense table's columns; the rate is shown as stored: a fraction (0.03), or a percentage
+// (3%) when typed as one.
 const TableColumn kDirectExpenseColumns[] = {
     {"name", "항목명", 160, Qt::AlignLeft | Qt::AlignVCenter},
     {"rate", "비율(직접인건비 대비)", 140, Qt::AlignRight | Qt::AlignVCenter},
@@ -68,8 +69,9 @@ QLineEdit* rate_entry(const char* object_name, QWidget* parent) { return named_e
 ServiceContractTab::ServiceContractTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       services_(std::move(services)),
-      undo_([this] { return case_section(); }, [this](const ServiceSection& section) { show_case_section(section); },
-            [this](UndoAction action) { services_.undo_linked(action); }) {
+      undo_(
+          services.history, [this] { return case_section(); },
+          [this](const ServiceSection& section) { show_case_section(section); }) {
     setObjectName("service_contract_tab");
     build_layout();
     for (QLineEdit* entry : {overhead_rate_entry_, technical_fee_rate_entry_, vat_rate_entry_}) {
@@ -134,7 +136,10 @@ void ServiceContractTab::build_layout() {
     job_buttons->addWidget(paste_jobs);
     job_buttons->addWidget(
         undo_.make_button(page, "undo_service_button",
-                          QStringLiteral("직종·직접경비 표의 마지막 추가·수정·삭제·붙여넣기를 되돌립니다 (Ctrl+Z)")));
+                          QStringLiteral("이 사례의 마지막 변경(직종·직접경비 표의 칸 입력·추가·수정·삭제·붙여넣기, "
+                                         "다른 탭과 공통 정보 포함)을 되돌립니다 (Ctrl+Z)")));
+    job_buttons->addWidget(
+        undo_.make_redo_button(page, "redo_service_button", QStringLiteral("되돌린 변경을 다시 적용합니다 (Ctrl+Y)")));
     job_buttons->addStretch(1);
     layout->addLayout(job_buttons);
     connect(paste_jobs, &QPushButton::clicked, this, &ServiceContractTab::paste_personnel);
@@ -165,6 +170,13 @@ void ServiceContractTab::build_layout() {
         },
         personnel_paste_columns());
     jobs_table_->paste_on_key_of(tree_);
+    using JobCell = RowTable<JobTexts>::CellColumn;
+    jobs_table_->type_in_cells(
+        {JobCell{0, &JobTexts::name}, JobCell{1, &JobTexts::unit}, JobCell{2, &JobTexts::total_quantity, true},
+         JobCell{3, &JobTexts::contract_time_price, true}, JobCell{4, &JobTexts::contract_book_price, true},
+         JobCell{5, &JobTexts::adjustment_time_price, true}, JobCell{6, &JobTexts::planned_quantity, true},
+         JobCell{7, &JobTexts::actual_quantity, true}, JobCell{8, &JobTexts::completed_quantity, true}},
+        &PersonnelDialog::checked, JobTexts{"직종", "개월", "0", "1", "0", "0", "0", "0", "0"});
     connect(add_job, &QPushButton::clicked, this, &ServiceContractTab::add_personnel);
     connect(edit_job, &QPushButton::clicked, this, &ServiceContractTab::edit_personnel);
     connect(delete_job, &QPushButton::clicked, this, &ServiceContractTab::delete_personnel);
@@ -207,6 +219,10 @@ void ServiceContractTab::build_layout() {
             dialog.exec();
             return dialog.result;
         });
+    using ExpenseCell = RowTable<DirectExpenseTexts>::CellColumn;
+    expenses_table_->type_in_cells(
+        {ExpenseCell{0, &DirectExpenseTexts::name}, ExpenseCell{1, &DirectExpenseTexts::rate, true}},
+        &DirectExpenseDialog::checked, DirectExpenseTexts{"항목", "0"});
 
     // 5. Calculate and export.
     auto* actions = new QHBoxLayout;

@@ -66,7 +66,6 @@ public:
     void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
         show_if_changed(*this, before.service, after.service, action);
     }
-    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
 
     // Texts of the three rate entries and of the summary box.
     [[nodiscard]] QString overhead_rate_text() const;

@@ -1,12 +1,6 @@
 #include "ui/session/undo_history.h"
 
 #include "case/adjustment_case.h"
-#include "ui/widgets/form_widgets.h"
-
-#include <QAbstractButton>
-#include <QKeySequence>
-#include <QPushButton>
-#include <QWidget>
 
 namespace semir::ui {
 namespace {
@@ -21,9 +15,13 @@ Section restore_untouched(const Section& now, const Section& before, const Secti
 
 }  // namespace
 
-UndoAction new_undo_action() {
-    static UndoAction last = 0;  // the user-interface thread only
-    return ++last;
+CaseContext undone(const CaseContext& now, const CaseContext& before, const CaseContext& after) {
+    return restore_untouched(
+        now, before, after, &CaseContext::project_name, &CaseContext::contractor_name, &CaseContext::law_mode,
+        &CaseContext::contract_kind, &CaseContext::bid_date, &CaseContext::contract_date, &CaseContext::contract_amount,
+        &CaseContext::last_adjustment_date, &CaseContext::adjustment_base_date, &CaseContext::advance_payment_rate,
+        &CaseContext::advance_payment_amount, &CaseContext::is_disaster_exception, &CaseContext::reviewer_title,
+        &CaseContext::reviewer_name);
 }
 
 ItemSection undone(const ItemSection& now, const ItemSection& before, const ItemSection& after) {
@@ -58,18 +56,5 @@ std::size_t undo_weight(const ServiceSection& section) {
     return 1 + section.trackings.size() + section.direct_expense_items.size();
 }
 std::size_t undo_weight(const SingleItemSection& section) { return 1 + section.materials.size(); }
-
-QAbstractButton* undo_button(QWidget* page, const char* object_name, const QString& tooltip,
-                             const std::function<void()>& undo) {
-    QPushButton* button = named_button(page, QStringLiteral("실행 취소"), object_name);
-    button->setToolTip(tooltip);
-    QObject::connect(button, &QAbstractButton::clicked, page, undo);
-    on_key(page, QKeySequence::Undo, undo);
-    return button;
-}
-
-void enable_undo_button(QAbstractButton* button, bool enabled) {
-    if (button != nullptr) button->setEnabled(enabled);
-}
 
 }  // namespace semir::ui

@@ -5,6 +5,7 @@
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
+#include "ui/session/undo_history.h"
 #include "ui/single_item/single_item_tab.h"
 #include "ui/widgets/case_page.h"
 #include "ui/widgets/display_format.h"
@@ -14,6 +15,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace semir::ui {
@@ -37,7 +39,7 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts),
         .results = *results_,
         .common_panel = *common_panel_,
         .proposed_path = [this](const QString& base_name) { return proposed_path(base_name); },
-        .undo_linked = [this](UndoAction action) { undo_linked(action); },
+        .history = history_,
     };
     item_tab_ = new ItemAdjustmentTab(tabs_, services);
     index_tab_ = new IndexAdjustmentTab(tabs_, services);
@@ -60,6 +62,8 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts),
 
     // Every value a fresh window shows is the case's own default; no widget sets one of its own.
     show_case(AdjustmentCase{});
+    common_panel_->when_edited([this] { record_common_panel(); });
+    history_.add_keys(this);
 
     // The summary reflects the latest results and common data whenever the user changes page.
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) { report_tab_->refresh_summary(); });
@@ -87,8 +91,23 @@ void App::show_changed_sections(const AdjustmentCase& before, const AdjustmentCa
     for (CasePage* page : pages_) page->show_changed_section(before, after, action);
 }
 
-void App::undo_linked(UndoAction action) {
-    for (CasePage* page : pages_) page->undo_if_last(action);
+void App::record_common_panel(UndoAction action) {
+    if (history_.replaying()) return;
+    CaseContext now = common_panel_->case_context();
+    if (now == recorded_context_) return;
+    auto before = std::make_shared<const CaseContext>(std::move(recorded_context_));
+    auto after = std::make_shared<const CaseContext>(now);
+    recorded_context_ = std::move(now);
+    history_.record(
+        action,
+        CaseHistory::Part{
+            [this, before, after] { show_panel_context(undone(common_panel_->case_context(), *before, *after)); },
+            [this, before, after] { show_panel_context(undone(common_panel_->case_context(), *after, *before)); }, 1});
+}
+
+void App::show_panel_context(const CaseContext& context) {
+    common_panel_->show_case_context(context);
+    recorded_context_ = common_panel_->case_context();
 }
 
 void App::show_case(const AdjustmentCase& adjustment) {
@@ -100,6 +119,9 @@ void App::show_case(const AdjustmentCase& adjustment) {
     results_->clear_results();
     for (CasePage* page : pages_) page->clear_result_display();
     report_tab_->refresh_summary();
+    // Another case is on screen: nothing of the one before is taken back or brought again.
+    recorded_context_ = common_panel_->case_context();
+    history_.clear();
 }
 
 }  // namespace semir::ui

@@ -4,8 +4,8 @@
 
 #include "calc_engine/adjustment_method.h"
 #include "case/adjustment_case.h"
+#include "ui/session/case_history.h"
 #include "ui/session/result_store.h"
-#include "ui/session/undo_history.h"
 #include "ui/widgets/case_screen.h"
 
 #include <QFrame>
@@ -49,10 +49,11 @@ public:
     void show_case(const AdjustmentCase& adjustment) override;
     // After a document filled `before` into `after`: shows the sections that
     // changed, as the user's own edits would, keeping every result (which so becomes stale). The
-    // change is one step of "실행 취소" on each page it changed, taken back on both together.
+    // change is one step of the case's "실행 취소" over every page it changed.
     void show_changed_sections(const AdjustmentCase& before, const AdjustmentCase& after) override;
-    // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
-    void undo_linked(UndoAction action);
+
+    // "실행 취소" / "다시 실행" of the case on screen: every page's changes and the common panel's.
+    [[nodiscard]] CaseHistory& history() { return history_; }
 
     // The panel, the tab bar and its five pages, owned by the main screen for the whole run.
     [[nodiscard]] CommonInputPanel* common_panel() const { return common_panel_; }
@@ -74,7 +75,15 @@ public:
     [[nodiscard]] QString proposed_path(const QString& base_name) const override;
 
 private:
+    // The panel's edit since the last step, as one step of `action`.
+    void record_common_panel(UndoAction action = new_undo_action());
+    // Shows `context` in the panel as the history's own change.
+    void show_panel_context(const CaseContext& context);
+
     Prompts& prompts_;
+    CaseHistory history_;
+    // The panel's inputs as the newest step of the history left them.
+    CaseContext recorded_context_;
     ResultStore* results_ = nullptr;
     CommonInputPanel* common_panel_ = nullptr;
     QTabWidget* tabs_ = nullptr;

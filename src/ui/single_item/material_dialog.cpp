@@ -53,8 +53,12 @@ void MaterialDialog::on_ok() {
     const SingleItemMaterialTexts typed{
         utf8(name_entry_->text()),  utf8(spec_entry_->text()), utf8(unit_entry_->text()), utf8(qty_entry_->text()),
         utf8(share_entry_->text()), utf8(a_entry_->text()),    utf8(b_entry_->text()),    utf8(c_entry_->text())};
-    result = single_item_material_texts(build_single_item_material(typed, std::nullopt, InputReading::desktop()));
+    result = checked(typed);
     accept();
+}
+
+SingleItemMaterialTexts MaterialDialog::checked(const SingleItemMaterialTexts& typed) {
+    return single_item_material_texts(build_single_item_material(typed, std::nullopt, InputReading::desktop()));
 }
 
 }  // namespace semir::ui

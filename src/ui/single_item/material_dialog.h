@@ -25,6 +25,10 @@ public:
 
     std::optional<SingleItemMaterialTexts> result;
 
+    // The material as the form stores it: checked (InputError with the form's message), numbers as
+    // plain decimal text. The table's cells are read by the same check.
+    [[nodiscard]] static SingleItemMaterialTexts checked(const SingleItemMaterialTexts& typed);
+
 private:
     // "확인": checks the entries; a refused entry shows "입력 오류" and keeps the form open as typed.
     void on_ok();

@@ -79,8 +79,9 @@ QStringList result_cells(const SingleItemMaterialResult& result) {
 SingleItemTab::SingleItemTab(QTabWidget* parent, PageServices services)
     : QWidget(parent),
       services_(std::move(services)),
-      undo_([this] { return case_section(); }, [this](const SingleItemSection& section) { show_case_section(section); },
-            [this](UndoAction action) { services_.undo_linked(action); }) {
+      undo_(
+          services.history, [this] { return case_section(); },
+          [this](const SingleItemSection& section) { show_case_section(section); }) {
     setObjectName("single_item_tab");
     build_layout();
     for (QLineEdit* entry : {works_cost_total_entry_, overhead_rate_entry_}) {
@@ -133,6 +134,15 @@ void SingleItemTab::build_layout() {
             dialog.exec();
             return dialog.result;
         });
+    using Cell = RowTable<SingleItemMaterialTexts>::CellColumn;
+    rows_table_->type_in_cells(
+        {Cell{0, &SingleItemMaterialTexts::name}, Cell{1, &SingleItemMaterialTexts::spec},
+         Cell{2, &SingleItemMaterialTexts::unit}, Cell{3, &SingleItemMaterialTexts::remaining_qty, true},
+         Cell{4, &SingleItemMaterialTexts::share_amount, true},
+         Cell{5, &SingleItemMaterialTexts::contract_unit_price, true},
+         Cell{6, &SingleItemMaterialTexts::bid_unit_price, true},
+         Cell{7, &SingleItemMaterialTexts::adjustment_unit_price, true}},
+        &MaterialDialog::checked, SingleItemMaterialTexts{"자재", "", "", "0", "0", "0", "1", "1"});
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kButtonGap);
@@ -140,13 +150,18 @@ void SingleItemTab::build_layout() {
     auto* edit_button = named_button(this, QStringLiteral("자재 수정"), "edit_material_button");
     auto* delete_button = named_button(this, QStringLiteral("자재 삭제"), "delete_material_button");
     QAbstractButton* undo_button = undo_.make_button(
-        this, "undo_materials_button", QStringLiteral("마지막 자재 추가·수정·삭제를 되돌립니다 (Ctrl+Z)"));
+        this, "undo_materials_button",
+        QStringLiteral("이 사례의 마지막 변경(자재 표의 칸 입력·추가·수정·삭제, 다른 탭과 공통 정보 포함)을 "
+                       "되돌립니다 (Ctrl+Z)"));
+    QAbstractButton* redo_button =
+        undo_.make_redo_button(this, "redo_materials_button", QStringLiteral("되돌린 변경을 다시 적용합니다 (Ctrl+Y)"));
     auto* calculate_button = named_button(this, QStringLiteral("계산하기"), "calculate_button");
     auto* export_button = named_button(this, QStringLiteral("엑셀로 내보내기"), "export_button");
     buttons->addWidget(add_button);
     buttons->addWidget(edit_button);
     buttons->addWidget(delete_button);
     buttons->addWidget(undo_button);
+    buttons->addWidget(redo_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);  // the layout adds its own gap on one side only
     buttons->addWidget(calculate_button);
     buttons->addSpacing(kWideButtonGap - kButtonGap);

@@ -51,7 +51,6 @@ public:
     void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) override {
         show_if_changed(*this, before.single_item, after.single_item, action);
     }
-    void undo_if_last(UndoAction action) override { undo_.undo_if_last(action); }
     // Back to "아직 계산하지 않았습니다." with empty result columns.
     void clear_result_display() override;
 

@@ -22,11 +22,9 @@ public:
     virtual void put_case_section(AdjustmentCase& adjustment) const = 0;
     // Shows `adjustment`'s section (a fresh page's when the case leaves it out), recording no undo.
     virtual void show_case_section_of(const AdjustmentCase& adjustment) = 0;
-    // Shows `after`'s section as the user's own edit, one step `action` of "실행 취소", when a
-    // document changed it against `before`.
+    // Shows `after`'s section as the user's own edit, the page's part of the step `action` of the
+    // case's "실행 취소", when a document changed it against `before`.
     virtual void show_changed_section(const AdjustmentCase& before, const AdjustmentCase& after, UndoAction action) = 0;
-    // Takes back the page's part of `action` when it is the page's newest step.
-    virtual void undo_if_last(UndoAction action) = 0;
     // "계산하기": a success stores the result, a failure shows its message.
     virtual void calculate() = 0;
     // Back to "아직 계산하지 않았습니다." with no result shown.

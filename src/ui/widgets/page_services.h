@@ -1,10 +1,9 @@
 #pragma once
 // What a page of the main screen is handed when it is made, instead of the main screen itself: the
 // program's message boxes and file dialogs, the result store, the common panel whose contract data
-// every method reads, where a save dialog proposes a file, and how an undo step shared with other
-// pages is taken back on theirs.
+// every method reads, where a save dialog proposes a file, and the case's one undo history.
 
-#include "ui/session/undo_history.h"
+#include "ui/session/case_history.h"
 
 #include <QString>
 
@@ -22,8 +21,8 @@ struct PageServices {
     CommonInputPanel& common_panel;
     // "{project name}_{base_name}" beside the case file (see App::proposed_path).
     std::function<QString(const QString& base_name)> proposed_path;
-    // A page took back its part of `action`: the other pages take back theirs, if it is their newest.
-    std::function<void(UndoAction action)> undo_linked;
+    // "실행 취소" / "다시 실행" of the case on screen, shared by every page and the common panel.
+    CaseHistory& history;
 };
 
 }  // namespace semir::ui

@@ -14,9 +14,6 @@ QTreeWidget* make_tree_table(const char* object_name, std::span<const TableColum
     table->setRootIsDecorated(false);
     table->setItemsExpandable(false);
     table->setUniformRowHeights(true);
-    table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const int count = static_cast<int>(columns.size());
     table->setColumnCount(count);
     auto* header = table->headerItem();
@@ -39,6 +36,7 @@ QTreeWidget* make_tree_table(const char* object_name, std::span<const TableColum
 
 QTreeWidgetItem* add_tree_row(QTreeWidget* table, std::size_t index, const QStringList& values) {
     auto* item = new QTreeWidgetItem(table, values);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     item->setData(0, Qt::UserRole, QString::number(index));
     const auto* header = table->headerItem();
     for (int i = 0; i < values.size(); ++i) item->setTextAlignment(i, Qt::Alignment(header->textAlignment(i)));

@@ -1,6 +1,6 @@
 #pragma once
-// A page's small table of rows: headings only (no tree column), several rows selectable, nothing
-// editable in place, each row's identifier (its index in the page's list) in its first cell.
+// A page's small table of rows: headings only (no tree column), each row's identifier (its index in the
+// page's list) in its first cell. The row table that serves it makes its cells selectable and typed in.
 
 #include <QString>
 #include <QStringList>
