@@ -28,6 +28,7 @@ ApplicableAmountResult calc_applicable_amount(const ProgressRecords& records, Da
     result.contract_amount = records.contract_amount;
     result.planned_at_base_date = planned_at(records.planned, base_date);
     result.actual_at_base_date = records.actual_at_base_date;
+    result.owner_delay = records.owner_delay;
     result.excluded_progress = records.owner_delay ? records.actual_at_base_date
                                                    : std::max(result.planned_at_base_date, records.actual_at_base_date);
     for (const ProgressPayment& payment : records.payments) {

@@ -47,6 +47,7 @@ struct ApplicableAmountResult {
     Decimal contract_amount;
     Decimal planned_at_base_date;  // the last planned cumulative amount dated on or before the base date
     Decimal actual_at_base_date;
+    bool owner_delay = false;
     Decimal excluded_progress;        // larger of planned and actual; actual alone under an owner's delay
     Decimal settled_payments;         // paid after the base date, before the claim, not 개산급
     Decimal settled_beyond_excluded;  // the part of those payments not already left out
