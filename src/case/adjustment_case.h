@@ -154,6 +154,52 @@ struct SingleItemSection {
     friend bool operator==(const SingleItemSection&, const SingleItemSection&) = default;
 };
 
+// One point of the approved schedule: the cumulative amount planned by a date.
+struct PlannedProgressTexts {
+    std::string date;
+    std::string amount;
+
+    friend bool operator==(const PlannedProgressTexts&, const PlannedProgressTexts&) = default;
+};
+
+// One progress payment (기성대가) after the base date; `provisional` when paid as 개산급.
+struct ProgressPaymentTexts {
+    std::string date;
+    std::string amount;
+    bool provisional = false;
+
+    friend bool operator==(const ProgressPaymentTexts&, const ProgressPaymentTexts&) = default;
+};
+
+// The progress records a round's 물가변동적용대가 is worked out from, when the method's section leaves
+// its applicable_price_base empty.
+struct ProgressTexts {
+    std::string contract_amount;  // empty: the contract amount, after the earlier rounds
+    std::vector<PlannedProgressTexts> planned;
+    std::string actual_at_base_date = "0";
+    std::vector<ProgressPaymentTexts> payments;
+    bool owner_delay = false;  // the delay was the owner's fault or force majeure
+
+    friend bool operator==(const ProgressTexts&, const ProgressTexts&) = default;
+};
+
+// One adjustment round (1회차, 2회차, ...) of a contract adjusted more than once: its base date, its
+// claim date and the inputs of its method, as typed.
+struct CaseRound {
+    std::string adjustment_base_date;
+    std::string claim_date;  // 조정신청일; empty while not filed
+    std::optional<ItemSection> item;
+    std::optional<IndexSection> index;
+    std::optional<ServiceSection> service;
+    std::optional<SingleItemSection> single_item;
+    std::optional<ProgressTexts> progress;
+    // Not in the file: the day the round counts from, the previous round's base date (for the first
+    // round the contract data's last_adjustment_date).
+    std::string last_adjustment_date;
+
+    friend bool operator==(const CaseRound&, const CaseRound&) = default;
+};
+
 // The whole case. A method's section is absent when the case holds nothing for that method (a case
 // file written for one method only); the desktop may leave out a section that is still as a fresh
 // window shows it, so that `semir-cli combined` computes only the methods the user worked on.
@@ -163,6 +209,11 @@ struct AdjustmentCase {
     std::optional<IndexSection> index;
     std::optional<ServiceSection> service;
     std::optional<SingleItemSection> single_item;  // absent in files written before it existed
+    // The sections above, the context's base dates and these two are the case's last round; the
+    // rounds before it, oldest first, are kept whole (case/case_rounds.h).
+    std::string claim_date;
+    std::optional<ProgressTexts> progress;
+    std::vector<CaseRound> earlier_rounds;
 
     friend bool operator==(const AdjustmentCase&, const AdjustmentCase&) = default;
 };

@@ -1,5 +1,6 @@
 #include "case/case_file.h"
 
+#include "case/case_rounds.h"
 #include "case/json_blank_squeezer.h"
 #include "case/plain_record.h"
 #include "platform/documents/atomic_file.h"
@@ -317,7 +318,7 @@ void members(Record& row, Visitor& visit) {
 
 template <record_of<ItemSection> Record, class Visitor>
 void members(Record& item, Visitor& visit) {
-    visit.text("applicable_price_base", item.applicable_price_base, Kind::NUMBER, Need::REQUIRED);
+    visit.text("applicable_price_base", item.applicable_price_base, Kind::NUMBER, Need::OPTIONAL);
     visit.text("incidental_expense_rate", item.incidental_expense_rate, Kind::NUMBER, Need::REQUIRED);
     visit.list("rows", item.rows, Need::REQUIRED);
 }
@@ -333,7 +334,7 @@ void members(Record& entry, Visitor& visit) {
 template <record_of<IndexSection> Record, class Visitor>
 void members(Record& index, Visitor& visit) {
     visit.text("net_construction_cost", index.net_construction_cost, Kind::NUMBER, Need::REQUIRED);
-    visit.text("applicable_price_base", index.applicable_price_base, Kind::NUMBER, Need::REQUIRED);
+    visit.text("applicable_price_base", index.applicable_price_base, Kind::NUMBER, Need::OPTIONAL);
     visit.text("labor_cost_amount", index.labor_cost_amount, Kind::NUMBER, Need::OPTIONAL);
     visit.text("direct_labor_cost", index.direct_labor_cost, Kind::NUMBER, Need::OPTIONAL);
     visit.text("material_cost", index.material_cost, Kind::NUMBER, Need::OPTIONAL);
@@ -395,11 +396,59 @@ void members(Record& single_item, Visitor& visit) {
     visit.list("materials", single_item.materials, Need::REQUIRED);
 }
 
-// The document: the version, the common data (written always, read as fresh when absent) and the
-// sections the case holds.
+template <record_of<PlannedProgressTexts> Record, class Visitor>
+void members(Record& point, Visitor& visit) {
+    visit.text("date", point.date, Kind::DATE, Need::REQUIRED);
+    visit.text("amount", point.amount, Kind::NUMBER, Need::REQUIRED);
+}
+
+template <record_of<ProgressPaymentTexts> Record, class Visitor>
+void members(Record& payment, Visitor& visit) {
+    visit.text("date", payment.date, Kind::DATE, Need::REQUIRED);
+    visit.text("amount", payment.amount, Kind::NUMBER, Need::REQUIRED);
+    visit.flag("provisional", payment.provisional);
+}
+
+template <record_of<ProgressTexts> Record, class Visitor>
+void members(Record& progress, Visitor& visit) {
+    visit.text("contract_amount", progress.contract_amount, Kind::NUMBER, Need::OPTIONAL);
+    visit.list("planned", progress.planned, Need::OPTIONAL);
+    visit.text("actual_at_base_date", progress.actual_at_base_date, Kind::NUMBER, Need::OPTIONAL);
+    visit.list("payments", progress.payments, Need::OPTIONAL);
+    visit.flag("owner_delay", progress.owner_delay);
+}
+
+// One round of a version-2 file. Its method's section may leave applicable_price_base out: the
+// progress records give it.
+template <record_of<CaseRound> Record, class Visitor>
+void members(Record& round, Visitor& visit) {
+    visit.text("adjustment_base_date", round.adjustment_base_date, Kind::DATE, Need::OPTIONAL);
+    visit.text("claim_date", round.claim_date, Kind::DATE, Need::OPTIONAL);
+    visit.section("item", round.item);
+    visit.section("index", round.index);
+    visit.section("service", round.service);
+    visit.section("single_item", round.single_item);
+    visit.section("progress", round.progress);
+}
+
+// The version-2 document: the contract data and the rounds, oldest first.
+struct RoundsDocument {
+    CaseContext context;
+    std::vector<CaseRound> rounds;
+};
+
+template <record_of<RoundsDocument> Record, class Visitor>
+void members(Record& document, Visitor& visit) {
+    visit.version("format_version", CASE_FORMAT_VERSION);
+    visit.record("context", document.context);
+    visit.list("rounds", document.rounds, Need::REQUIRED);
+}
+
+// The document of version 1: the version, the common data (written always, read as fresh when
+// absent) and the sections the case holds.
 template <record_of<AdjustmentCase> Record, class Visitor>
 void members(Record& adjustment, Visitor& visit) {
-    visit.version("format_version");
+    visit.version("format_version", 1);
     visit.record("context", adjustment.context);
     visit.section("item", adjustment.item);
     visit.section("index", adjustment.index);
@@ -418,7 +467,7 @@ struct MemberNames {
     void list(std::string_view name, const std::vector<Item>&, Need) {
         names.push_back(name);
     }
-    void version(std::string_view name) { names.push_back(name); }
+    void version(std::string_view name, int) { names.push_back(name); }
     template <class Section>
     void record(std::string_view name, const Section&) {
         names.push_back(name);
@@ -460,18 +509,18 @@ CostCategory read_category(const ObjectReader& entry, std::string_view name, std
     return *category;
 }
 
-void check_version(const ObjectReader& top, std::string_view name) {
-    const auto& member = top.find(name);
-    if (!member) return;  // written before the member existed: version 1
+// The document's format version: 1 for a file written before the member existed.
+int format_version_of(const Document& document, Element root) {
+    simdjson::dom::element member;
+    if (root.at_key("format_version").get(member) != simdjson::SUCCESS || member.is_null()) return 1;
+    const Location where{nullptr, "format_version"};
     std::int64_t version = 0;
-    if (member->get_int64().get(version) != simdjson::SUCCESS) {
-        top.document().fail(top.child(name), "정수여야 합니다");
+    if (member.get_int64().get(version) != simdjson::SUCCESS) document.fail(where, "정수여야 합니다");
+    if (version < 1 || version > CASE_FORMAT_VERSION) {
+        document.fail(where, "지원하지 않는 형식 버전입니다: " + std::to_string(version) +
+                                 " (이 프로그램이 읽는 버전은 1부터 " + std::to_string(CASE_FORMAT_VERSION) + "까지)");
     }
-    if (version != CASE_FORMAT_VERSION) {
-        top.document().fail(top.child(name), "지원하지 않는 형식 버전입니다: " + std::to_string(version) +
-                                                 " (이 프로그램이 읽는 버전은 " + std::to_string(CASE_FORMAT_VERSION) +
-                                                 ")");
-    }
+    return static_cast<int>(version);
 }
 
 // The record in the JSON object `value` at `where`, every member checked for its shape. `seen`
@@ -515,9 +564,7 @@ public:
             items.push_back(read_record<Item>(in_.document(), element, Location{&path, {}, items.size()}, &seen));
         }
     }
-    void version(std::string_view name) {
-        if (others_) check_version(in_, name);
-    }
+    void version(std::string_view, int) {}  // format_version_of reads it before the members
     template <class Section>
     void record(std::string_view name, Section& section) {
         if (!others_) return;
@@ -549,7 +596,10 @@ Record read_record(const Document& document, Element value, const Location& wher
 // The case from the parsed document: every section and member checked for its shape.
 AdjustmentCase read_root(const Document& document, Element root) {
     if (!root.is_object()) throw CaseFileError(std::string(document.label) + "의 최상위 값은 객체({ ... })여야 합니다");
-    return read_record<AdjustmentCase>(document, root, Location{});
+    if (format_version_of(document, root) == 1) return read_record<AdjustmentCase>(document, root, Location{});
+    RoundsDocument rounds = read_record<RoundsDocument>(document, root, Location{});
+    if (rounds.rounds.empty()) document.fail(Location{nullptr, "rounds"}, "회차가 하나 이상 있어야 합니다");
+    return case_of_rounds(std::move(rounds.context), std::move(rounds.rounds));
 }
 
 // Fills a record whose members are all texts from the texts read_plain_record found, in the order of
@@ -637,7 +687,7 @@ public:
         for (const Item& item : items) elements.push_back(record_json(item));
         add(name, std::move(elements));
     }
-    void version(std::string_view name) { add(name, Json(CASE_FORMAT_VERSION)); }
+    void version(std::string_view name, int version) { add(name, Json(version)); }
     template <class Section>
     void record(std::string_view name, const Section& section) {
         add(name, record_json(section));
@@ -736,7 +786,12 @@ AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_vie
 }
 
 std::string case_file_text(const AdjustmentCase& adjustment) {
-    const Json document = record_json(adjustment);
+    // A case of one round with nothing of the later version's is written as version 1, member for
+    // member as before, so that a file the earlier program wrote saves back as it was.
+    const bool needs_rounds =
+        !adjustment.earlier_rounds.empty() || !adjustment.claim_date.empty() || adjustment.progress.has_value();
+    const Json document = needs_rounds ? record_json(RoundsDocument{file_context(adjustment), case_rounds(adjustment)})
+                                       : record_json(adjustment);
     try {
         return document.dump(2, ' ', /*ensure_ascii=*/false) + "\n";
     } catch (const nlohmann::json::type_error&) {

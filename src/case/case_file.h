@@ -37,7 +37,13 @@
 
 namespace semir {
 
-inline constexpr int CASE_FORMAT_VERSION = 1;
+// Version 2 holds the rounds of a contract adjusted more than once (case/case_rounds.h):
+//   { "format_version": 2, "context": {...},
+//     "rounds": [ { "adjustment_base_date", "claim_date", "item" | "index" | "service" | "single_item",
+//                   "progress": { "contract_amount", "planned": [{"date", "amount"}], "actual_at_base_date",
+//                                 "payments": [{"date", "amount", "provisional"}], "owner_delay" } } ] }
+// A case of one round without a claim date or progress records is still written as version 1.
+inline constexpr int CASE_FORMAT_VERSION = 2;
 // The largest case file either program reads: a bill of a million rows is some 180 MiB. Reading
 // needs memory in proportion to what a file holds (white space aside), so a bound on the file is a
 // bound on the memory.

@@ -554,6 +554,44 @@ SingleItemInput build_single_item_input(const SingleItemSection& single_item, co
     return input;
 }
 
+std::optional<Date> build_claim_date(const std::string& claim_date, const InputReading& reading) {
+    const Place place{{}, {}, std::nullopt, {}, std::nullopt};
+    return Fields(reading, place).date(claim_date, "claim_date", "조정신청일", false);
+}
+
+ProgressRecords build_progress_records(const ProgressTexts& progress, const Decimal& contract_amount,
+                                       const InputReading& reading) {
+    const Place place{"progress", {}, std::nullopt, {}, std::nullopt};
+    const Fields in(reading, place);
+    ProgressRecords records;
+    records.contract_amount = progress.contract_amount.empty()
+                                  ? contract_amount
+                                  : in.amount(progress.contract_amount, "contract_amount", "계약금액", Empty::REFUSED,
+                                              {}, Range::NOT_NEGATIVE);
+    records.actual_at_base_date = in.amount(progress.actual_at_base_date, "actual_at_base_date", "조정기준일 실제 기성",
+                                            Empty::DEFAULT_WHEN_BLANK, "0", Range::NOT_NEGATIVE);
+    records.owner_delay = progress.owner_delay;
+    for (std::size_t i = 0; i < progress.planned.size(); ++i) {
+        const Place point_place{"progress", "planned", i, "예정공정", std::nullopt};
+        const Fields point(reading, point_place);
+        const auto date = point.date(progress.planned[i].date, "date", "날짜", true);
+        if (!date) point.refuse_in_file("date", "필수 항목이 없습니다");
+        records.planned.push_back({*date, point.amount(progress.planned[i].amount, "amount", "예정 누계금액",
+                                                       Empty::REFUSED, {}, Range::NOT_NEGATIVE)});
+    }
+    for (std::size_t i = 0; i < progress.payments.size(); ++i) {
+        const Place payment_place{"progress", "payments", i, "기성", std::nullopt};
+        const Fields payment(reading, payment_place);
+        const auto date = payment.date(progress.payments[i].date, "date", "지급일", true);
+        if (!date) payment.refuse_in_file("date", "필수 항목이 없습니다");
+        records.payments.push_back(
+            {*date,
+             payment.amount(progress.payments[i].amount, "amount", "기성금액", Empty::REFUSED, {}, Range::NOT_NEGATIVE),
+             progress.payments[i].provisional});
+    }
+    return records;
+}
+
 const SingleItemSection& single_item_section_of(const AdjustmentCase& adjustment, const InputReading& reading) {
     static const SingleItemSection fresh;
     if (adjustment.single_item) return *adjustment.single_item;

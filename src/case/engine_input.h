@@ -15,6 +15,7 @@
 // (a zero denominator, no job) pass through unchanged; a number that grows beyond what can be
 // computed is reported naming the row or the total it grew in (calculate_item, calculate_service).
 
+#include "calc_engine/applicable_amount.h"
 #include "calc_engine/common.h"
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
@@ -184,6 +185,14 @@ decltype(auto) computing_totals(CaseList list, const InputReading& reading, Step
 
 // A method's section of the case. When the case has none: CaseFileError "CASE.json 항목 'item': 필수
 // 항목이 없습니다" for a case file, a fresh section (as a new window shows it) for the desktop.
+// A round's claim date (조정신청일); empty reads as none.
+[[nodiscard]] std::optional<Date> build_claim_date(const std::string& claim_date, const InputReading& reading);
+
+// A round's progress records. An empty contract amount reads as `contract_amount`, the amount the
+// round adjusts (the contract amount after the earlier rounds).
+[[nodiscard]] ProgressRecords build_progress_records(const ProgressTexts& progress, const Decimal& contract_amount,
+                                                     const InputReading& reading);
+
 [[nodiscard]] const ItemSection& item_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 [[nodiscard]] const IndexSection& index_section_of(const AdjustmentCase& adjustment, const InputReading& reading);
 [[nodiscard]] const ServiceSection& service_section_of(const AdjustmentCase& adjustment, const InputReading& reading);

@@ -100,6 +100,13 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
     if (outcome != JsonListStreamOutcome::DONE || !all_json) return std::nullopt;
     auto document = parse_case_text_if_json(rest, case_file_label());
     if (!document) return std::nullopt;
+    // A case of rounds keeps its lists inside its rounds, where the stream does not cut them, and may
+    // take its applicable price base from the progress records: it is read whole.
+    if (elements == 0 && (!document->earlier_rounds.empty() || document->progress || !document->claim_date.empty() ||
+                          (document->item && !document->item->rows.empty()) ||
+                          (document->service && !document->service->trackings.empty()))) {
+        return std::nullopt;
+    }
     return FirstReading{std::move(*document), elements, element_fault, pass_fault};
 }
 

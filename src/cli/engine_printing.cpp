@@ -2,6 +2,7 @@
 
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/case_file.h"
+#include "case/round_calculation.h"
 #include "cli/case_stream.h"
 #include "cli/command_support.h"
 #include "cli/prefaulted_text.h"
@@ -142,14 +143,18 @@ const InputReading& case_file_reading() {
     return reading;
 }
 
+// A case of rounds is computed as its last round, whose applicable price base may come from its
+// progress records.
 ItemAdjustmentResult calculate_item(const AdjustmentCase& adjustment, const ContractContext& context) {
     const InputReading& reading = case_file_reading();
-    return semir::calculate_item(build_item_input(item_section_of(adjustment, reading), context, reading), reading);
+    const AdjustmentCase round = resolved_last_round(adjustment, reading);
+    return semir::calculate_item(build_item_input(item_section_of(round, reading), context, reading), reading);
 }
 
 IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const ContractContext& context) {
     const InputReading& reading = case_file_reading();
-    return calc_index_adjustment(build_index_input(index_section_of(adjustment, reading), context, reading));
+    const AdjustmentCase round = resolved_last_round(adjustment, reading);
+    return calc_index_adjustment(build_index_input(index_section_of(round, reading), context, reading));
 }
 
 SingleItemResult calculate_single_item(const AdjustmentCase& adjustment, const ContractContext& context) {

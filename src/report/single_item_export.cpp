@@ -2,6 +2,7 @@
 
 #include "calc_engine/law_rules.h"
 #include "platform/text/number_text.h"
+#include "report/form_sheet_styles.h"
 #include "report/sheet_formulas.h"
 #include "report/xlsx_workbook.h"
 
@@ -11,15 +12,7 @@ namespace semir {
 namespace {
 
 using namespace sheet_formulas;
-
-const CellStyle TITLE_FONT{.bold = true, .font_size = 14};
-const CellStyle HEADER{
-    .bold = true, .horizontal = HorizontalAlign::center, .vertical = VerticalAlign::center, .wrap = true, .box = true};
-const CellStyle BOX{.box = true};
-const CellStyle MONEY{.number_format = "#,##0", .box = true};
-const CellStyle PERCENT{.number_format = "0.00%", .box = true};
-const CellStyle KEY_RESULT{.bold = true, .font_color = 0xC00000, .number_format = "#,##0", .box = true};
-const CellStyle NOTE{.italic = true, .font_color = 0x888888};
+using namespace form_sheet_styles;
 
 // The cells of the inputs above the table.
 constexpr int TOTAL_ROW = 4;      // T

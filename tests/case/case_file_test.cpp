@@ -149,7 +149,7 @@ TEST(CaseFile, DamagedFilesAreRefusedNamingWhatIsWrong) {
         {"not JSON", "세미르 사건 파일", "공사.semir가 올바른 JSON이 아닙니다 (1행 1열)"},
         {"empty", "", nullptr},
         {"version 99", R"({"format_version": 99, "context": {}})",
-         "공사.semir 항목 'format_version': 지원하지 않는 형식 버전입니다: 99 (이 프로그램이 읽는 버전은 1)"},
+         "공사.semir 항목 'format_version': 지원하지 않는 형식 버전입니다: 99 (이 프로그램이 읽는 버전은 1부터 2까지)"},
         {"version as text", R"({"format_version": "1"})", "공사.semir 항목 'format_version': 정수여야 합니다"},
         {"number as a JSON number", R"({"context": {"contract_amount": 1000}})",
          "공사.semir 항목 'context.contract_amount': 숫자는 따옴표로 감싼 텍스트여야 합니다"},

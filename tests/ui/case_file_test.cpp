@@ -229,6 +229,24 @@ private slots:
         QVERIFY(read_file(path).find("adjustment_rate_k") == std::string::npos);
     }
 
+    // A case of rounds shows its last round; saving after an edit keeps the earlier rounds, the claim
+    // date and the progress records no page shows.
+    void a_case_of_rounds_saves_back_its_earlier_rounds() {
+        const fs::path example = fs::path(semir::test_paths::source_dir) / "examples" / "rounds.semir";
+        const fs::path path = *folder / "회차.semir";
+        fs::copy_file(example, path);
+        QVERIFY(session().open_file(path));
+        QVERIFY(!session().has_unsaved_changes());
+        QCOMPARE(app().common_panel()->adjustment_base_date_text(), QStringLiteral("2024-10-01"));
+        QCOMPARE(app().item_tab()->rows().size(), std::size_t{2});
+
+        app().common_panel()->set_project_name_text(QStringLiteral("회차 공사"));
+        QVERIFY(session().save());
+        semir::AdjustmentCase expected = semir::load_case_file(example);
+        expected.context.project_name = "회차 공사";
+        QVERIFY(semir::load_case_file(path) == expected);
+    }
+
     // Close, new and open with unsaved changes, each with the three answers.
     void unsaved_changes_are_asked_about_before_close_new_and_open_data() {
         QTest::addColumn<QString>("action");

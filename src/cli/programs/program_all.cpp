@@ -5,13 +5,15 @@
 #include "cli/engine_commands.h"
 #include "cli/institute_commands.h"
 #include "cli/program.h"
+#include "cli/round_commands.h"
 
 namespace semir::cli {
 
 std::span<const Command> program_commands() {
     static constexpr Command table[] = {
-        ITEM_COMMAND,         INDEX_COMMAND,     SERVICE_COMMAND,     COMBINED_COMMAND,       SINGLE_ITEM_COMMAND,
-        CONTRACT_PDF_COMMAND, BREAKDOWN_COMMAND, LABOR_WAGES_COMMAND, MARKET_NOTICES_COMMAND, BASE_DATE_COMMAND,
+        ITEM_COMMAND,           INDEX_COMMAND,        SERVICE_COMMAND,   COMBINED_COMMAND,
+        SINGLE_ITEM_COMMAND,    CONTRACT_PDF_COMMAND, BREAKDOWN_COMMAND, LABOR_WAGES_COMMAND,
+        MARKET_NOTICES_COMMAND, BASE_DATE_COMMAND,    ROUNDS_COMMAND,    NEXT_ROUND_COMMAND,
     };
     return table;
 }

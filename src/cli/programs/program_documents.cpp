@@ -7,6 +7,7 @@
 #include "cli/hand_over.h"
 #include "cli/institute_commands.h"
 #include "cli/program.h"
+#include "cli/round_commands.h"
 
 namespace semir::cli {
 namespace {
@@ -26,6 +27,8 @@ std::span<const Command> program_commands() {
         SERVICE_COMMAND,
         COMBINED_COMMAND,
         SINGLE_ITEM_COMMAND,
+        ROUNDS_COMMAND,
+        NEXT_ROUND_COMMAND,
         handed_to_readers<CONTRACT_PDF_SYNTAX>(),
         BREAKDOWN_COMMAND,
         handed_to_readers<LABOR_WAGES_SYNTAX>(),

@@ -11,6 +11,7 @@
 #include "cli/hand_over.h"
 #include "cli/institute_commands.h"
 #include "cli/program.h"
+#include "cli/round_commands.h"
 #include "platform/documents/xls/xls_reader.h"
 #include "platform/text/path_text.h"
 #include "sources/breakdown_parser.h"
@@ -56,6 +57,8 @@ std::span<const Command> program_commands() {
         printed_here<SERVICE_SYNTAX, XLSX_OPTIONS, print_service>(),
         printed_here<SINGLE_ITEM_SYNTAX, XLSX_AND_REVIEW_OPTIONS, print_single_item>(),
         handed_to<COMBINED_SYNTAX, DOCUMENTS_PROGRAM>(),
+        handed_to<ROUNDS_SYNTAX, DOCUMENTS_PROGRAM>(),
+        handed_to<NEXT_ROUND_SYNTAX, DOCUMENTS_PROGRAM>(),
         handed_to<CONTRACT_PDF_SYNTAX, READERS_PROGRAM>(),
         {BREAKDOWN_SYNTAX.name, BREAKDOWN_SYNTAX.usage, run_breakdown_of_legacy_workbook},
         handed_to<LABOR_WAGES_SYNTAX, READERS_PROGRAM>(),

@@ -1,5 +1,6 @@
 #include "ui/shell/app.h"
 
+#include "case/case_rounds.h"
 #include "ui/common_panel/common_input_panel.h"
 #include "ui/index/index_adjustment_tab.h"
 #include "ui/item/item_adjustment_tab.h"
@@ -83,6 +84,7 @@ AdjustmentCase App::current_case() const {
     AdjustmentCase adjustment;
     adjustment.context = common_panel_->case_context();
     for (const CasePage* page : pages_) page->put_case_section(adjustment);
+    keep_rounds(rounds_beyond_screen_, adjustment);
     return adjustment;
 }
 
@@ -112,6 +114,7 @@ void App::show_panel_context(const CaseContext& context) {
 
 void App::show_case(const AdjustmentCase& adjustment) {
     results_->begin_loading_case();
+    keep_rounds(adjustment, rounds_beyond_screen_);
     common_panel_->show_case_context(adjustment.context);
     for (CasePage* page : pages_) page->show_case_section_of(adjustment);
     results_->end_loading_case();

@@ -95,6 +95,9 @@ private:
     // The method pages, which the case and the calculations go through.
     std::array<CasePage*, 4> pages_{};
     std::optional<std::filesystem::path> case_file_;
+    // The earlier rounds of the case shown, and its last round's claim date and progress records: no
+    // page shows them yet, and saving keeps them.
+    AdjustmentCase rounds_beyond_screen_;
 };
 
 }  // namespace semir::ui
