@@ -78,7 +78,8 @@ TEST(Examples, SingleItemGivesItsWorkedFiguresInTheAgreedShape) {
 }
 
 TEST(Examples, AreWrittenAsTheDesktopWritesACase) {
-    for (const char* name : {"item.semir", "index.semir", "service.semir", "combined.semir", "single_item.semir"}) {
+    for (const char* name :
+         {"item.semir", "index.semir", "service.semir", "combined.semir", "single_item.semir", "rounds.semir"}) {
         SCOPED_TRACE(name);
         std::ifstream in(kExamples / name, std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

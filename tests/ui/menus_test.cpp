@@ -129,8 +129,8 @@ private slots:
         QVERIFY(examples);
         QStringList names;
         for (const QAction* action : examples->actions()) names << action->text();
-        QCOMPARE(names,
-                 (QStringList{"combined.semir", "index.semir", "item.semir", "service.semir", "single_item.semir"}));
+        QCOMPARE(names, (QStringList{"combined.semir", "index.semir", "item.semir", "rounds.semir", "service.semir",
+                                     "single_item.semir"}));
 
         examples->actions().at(2)->trigger();
         QVERIFY(prompts.recorded.empty());
