@@ -379,9 +379,9 @@ private:
         return nullptr;
     }
     // The typed text as the form stores it, or InputError with the form's message about it.
-    [[nodiscard]] std::string checked_cell(const CellColumn& cell, std::string typed) const {
+    [[nodiscard]] std::string checked_cell(const CellColumn& cell, const std::string& typed) const {
         Row probe = sample_;
-        probe.*(cell.field) = std::move(typed);
+        probe.*(cell.field) = typed;
         return check_(probe).*(cell.field);
     }
 
