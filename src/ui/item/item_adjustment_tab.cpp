@@ -67,16 +67,12 @@ void ItemAdjustmentTab::build_layout() {
     layout->setContentsMargins(10, 10, 10, 10);
 
     // The base amount and the incidental-expense rate.
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(new QLabel(QStringLiteral("물가변동적용대가"), this));
-    applicable_price_base_entry_ = named_entry(this, "applicable_price_base_entry", 20);
-    strip->addWidget(with_amount_hint(applicable_price_base_entry_, this));
-    strip->addSpacing(8);
-    strip->addWidget(new QLabel(QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), this));
-    incidental_rate_entry_ = named_entry(this, "incidental_rate_entry", 10);
-    strip->addWidget(with_rate_hint(incidental_rate_entry_, this));
-    strip->addStretch(1);
-    layout->addLayout(strip);
+    const AmountAndRateStrip strip =
+        amount_and_rate_strip(this, QStringLiteral("물가변동적용대가"), "applicable_price_base_entry",
+                              QStringLiteral("제잡비율(0~1, 예 0.05, 없으면 0)"), "incidental_rate_entry");
+    applicable_price_base_entry_ = strip.amount;
+    incidental_rate_entry_ = strip.rate;
+    layout->addLayout(strip.layout);
 
     // The table: headings only, fixed column widths, one height for every row so that the view never
     // measures rows it does not show.

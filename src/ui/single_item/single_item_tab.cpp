@@ -99,16 +99,12 @@ void SingleItemTab::build_layout() {
     layout->setContentsMargins(10, 10, 10, 10);
 
     // The works' total against which each material's share is measured, and the 제경비 rate.
-    auto* strip = new QHBoxLayout;
-    strip->addWidget(new QLabel(QStringLiteral("재료비+노무비+경비 합계(T)"), this));
-    works_cost_total_entry_ = named_entry(this, "works_cost_total_entry", 20);
-    strip->addWidget(with_amount_hint(works_cost_total_entry_, this));
-    strip->addSpacing(8);
-    strip->addWidget(new QLabel(QStringLiteral("제경비율(0~1, 예 0.123, 없으면 0)"), this));
-    overhead_rate_entry_ = named_entry(this, "overhead_rate_entry", 10);
-    strip->addWidget(with_rate_hint(overhead_rate_entry_, this));
-    strip->addStretch(1);
-    layout->addLayout(strip);
+    const AmountAndRateStrip strip =
+        amount_and_rate_strip(this, QStringLiteral("재료비+노무비+경비 합계(T)"), "works_cost_total_entry",
+                              QStringLiteral("제경비율(0~1, 예 0.123, 없으면 0)"), "overhead_rate_entry");
+    works_cost_total_entry_ = strip.amount;
+    overhead_rate_entry_ = strip.rate;
+    layout->addLayout(strip.layout);
     table_ = make_tree_table("material_table", kColumns, 4, this);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     table_->setToolTip(

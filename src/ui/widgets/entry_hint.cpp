@@ -4,6 +4,7 @@
 #include "entry_text/korean_amount.h"
 #include "entry_text/typed_number.h"
 #include "ui/widgets/display_format.h"
+#include "ui/widgets/form_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +60,21 @@ QWidget* with_rate_hint(QLineEdit* entry, QWidget* parent) {
         const auto rate = read_typed_rate(utf8(text), {});
         return rate ? qtext(rate_reading(*rate)) : QString();
     });
+}
+
+AmountAndRateStrip amount_and_rate_strip(QWidget* page, const QString& amount_label, const char* amount_name,
+                                         const QString& rate_label, const char* rate_name) {
+    AmountAndRateStrip strip;
+    strip.layout = new QHBoxLayout;
+    strip.layout->addWidget(new QLabel(amount_label, page));
+    strip.amount = named_entry(page, amount_name, 20);
+    strip.layout->addWidget(with_amount_hint(strip.amount, page));
+    strip.layout->addSpacing(8);
+    strip.layout->addWidget(new QLabel(rate_label, page));
+    strip.rate = named_entry(page, rate_name, 10);
+    strip.layout->addWidget(with_rate_hint(strip.rate, page));
+    strip.layout->addStretch(1);
+    return strip;
 }
 
 }  // namespace semir::ui

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -15,6 +16,17 @@ namespace semir::ui {
 // A row holding `entry` and, at its right, the grey label "<entry name>_hint".
 [[nodiscard]] QWidget* with_amount_hint(QLineEdit* entry, QWidget* parent);
 [[nodiscard]] QWidget* with_rate_hint(QLineEdit* entry, QWidget* parent);
+
+// The strip at the top of a method page: an amount entry and a rate entry, each after its label and
+// with its grey line, spare width at the right. The entries are named `amount_name` and `rate_name`.
+struct AmountAndRateStrip {
+    QHBoxLayout* layout = nullptr;
+    QLineEdit* amount = nullptr;
+    QLineEdit* rate = nullptr;
+};
+[[nodiscard]] AmountAndRateStrip amount_and_rate_strip(QWidget* page, const QString& amount_label,
+                                                       const char* amount_name, const QString& rate_label,
+                                                       const char* rate_name);
 
 // The grey colour of the notes and hints of the forms.
 inline constexpr const char* NOTE_COLOUR = "#888888";
