@@ -610,7 +610,9 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         SheetRowXml plain;
         for (std::size_t r = 0; r < row_count; ++r) {
             const int row = static_cast<int>(r) + 1;
-            if (r < sheet.rows_.size() && PackageWriter::is_plain_row(sheet, row)) {
+            // Without its working file of rows (which finish_row_files reports) every row goes
+            // through libxlsxwriter.
+            if (out->optimize_tmpfile != nullptr && r < sheet.rows_.size() && PackageWriter::is_plain_row(sheet, row)) {
                 PackageWriter::write_plain_row(sheet, out, row, format_of, plain);
                 continue;
             }
