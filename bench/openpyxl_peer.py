@@ -50,7 +50,10 @@ def summary(ws, label):
     for i, (text, value, fmt) in enumerate(rows, start=3):
         put(ws, f"A{i}", text, BOLD)
         put(ws, f"B{i}", value, None, fmt)
-    widths(ws, [20, 40])
+    # The contract's kind and bid date beside the regime and the contract date.
+    for ref, text, font in [("C5", "계약방법", BOLD), ("D5", "경쟁입찰", None), ("C6", "입찰일", BOLD), ("D6", "(없음)", None)]:
+        put(ws, ref, text, font)
+    widths(ws, [20, 40, 12, 14])
 
 
 def item_rows(count):
@@ -63,7 +66,7 @@ def item_rows(count):
         qty = Decimal(1 + i % 100) + Decimal("0.5")
         d = (c - b) / b
         e = a * d
-        rows.append([f"품목 {i + 1} 규격", float(qty), float(a), float(b), float(c), float(d), "기준1", float(e),
+        rows.append([None, f"품목 {i + 1} 규격", None, None, float(qty), float(a), float(b), float(c), float(d), "기준1", float(e),
                      float(a + e), float(e * qty)])
     return rows
 
@@ -78,24 +81,26 @@ def item_workbook(rows, path):
         put(wb.active, f"B{i}", value, None, fmt)
     ws = wb.create_sheet("품목별 상세")
     put(ws, "A1", "품목별 조정 상세 - 품목조정율", TITLE)
-    headings = ["품명", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)", "등락율(d)", "판정기준",
+    headings = ["순번", "품명", "규격", "단위", "잔여수량", "계약단가(a)", "입찰시단가(b)", "물가변동시단가(c)", "등락율(d)", "판정기준",
                 "단가등락폭(e)", "조정단가(f)", "금액등락폭"]
     for col, text in enumerate(headings, start=1):
         cell = ws.cell(row=3, column=col, value=text)
         cell.font = BOLD
         cell.alignment = Alignment(horizontal="center")
-    formats = [None, None, MONEY, MONEY, MONEY, PERCENT, None, MONEY, MONEY, MONEY]
+    formats = [None, None, None, None, None, MONEY, MONEY, MONEY, PERCENT, None, MONEY, MONEY, MONEY]
     for i, values in enumerate(rows):
         for col, (value, fmt) in enumerate(zip(values, formats), start=1):
             cell = ws.cell(row=i + 4, column=col, value=value)
             if fmt:
                 cell.number_format = fmt
+            if value is None:
+                cell.alignment = CENTER  # the bill's 순번, 규격 and 단위, empty here but styled as ours are
     # The two total rows under the items, as the bench's result carries them (no amount change).
     last = len(rows) + 4
     for offset, label in enumerate(["합계", "제잡비 포함 합계 (합계 × (1 + 제잡비율 0.00%))"]):
-        put(ws, f"A{last + offset}", label, BOLD)
-        put(ws, f"J{last + offset}", 0, BOLD, MONEY)
-    widths(ws, [24, 10, 14, 14, 14, 10, 10, 14, 14, 14])
+        put(ws, f"B{last + offset}", label, BOLD)
+        put(ws, f"M{last + offset}", 0, BOLD, MONEY)
+    widths(ws, [6, 24, 12, 6, 10, 14, 14, 16, 10, 12, 14, 14, 16])
     wb.save(path)
 
 

@@ -29,8 +29,11 @@ import interleaved  # noqa: E402
 PYTHON = "/usr/bin/python3"  # Debian's interpreter and its python3-openpyxl / python3-xlrd
 
 
-def generated(path, argv):
-    if not path.exists():
+def generated(path, argv, generator):
+    """The input at `path`, written again when missing or older than the script that writes it: a case
+    written before the generator changed (a member added to the context) no longer matches what the
+    peer and semir-cli make of the current one, and the comparison stops on it."""
+    if not path.exists() or path.stat().st_mtime < generator.stat().st_mtime:
         subprocess.run(argv, check=True)
     return path
 
@@ -101,8 +104,10 @@ def main(args):
     out = Path(tempfile.mkdtemp(prefix="semir-table-"))
 
     cases = HERE / "make_engine_cases.py"
-    item_case = generated(data / "item_100000.json", [PYTHON, str(cases), "item", "100000", str(data / "item_100000.json")])
-    service_case = generated(data / "service_2000.json", [PYTHON, str(cases), "service", "2000", str(data / "service_2000.json")])
+    item_case = generated(data / "item_100000.json", [PYTHON, str(cases), "item", "100000", str(data / "item_100000.json")],
+                          cases)
+    service_case = generated(data / "service_2000.json",
+                             [PYTHON, str(cases), "service", "2000", str(data / "service_2000.json")], cases)
     bill_xls, bill_xlsx = data / "bill_50000.xls", data / "bill_50000.xlsx"
     if not (bill_xls.exists() and bill_xlsx.exists()):
         subprocess.run([PYTHON, str(HERE / "breakdown/make_bill.py"), str(data), "50000"], check=True)
@@ -149,7 +154,8 @@ def main(args):
     if sweep:
         print("\npeak memory of semir-cli item (median of 3 runs):")
         for count in (1_000, 10_000, 100_000, 1_000_000):
-            case = generated(data / f"item_{count}.json", [PYTHON, str(cases), "item", str(count), str(data / f"item_{count}.json")])
+            case = generated(data / f"item_{count}.json",
+                             [PYTHON, str(cases), "item", str(count), str(data / f"item_{count}.json")], cases)
             rss = statistics.median(interleaved.peak_kib([cli, "item", str(case)]) for _ in range(3))
             print(f"| {count:>9,} rows | {case.stat().st_size / 2**20:7.1f} MiB case file | {mib(rss)} |", flush=True)
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <concepts>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
@@ -456,11 +457,15 @@ void members(Record& adjustment, Visitor& visit) {
     visit.section("single_item", adjustment.single_item);
 }
 
-// Collects the names of a record's members.
+// Collects the names of a record's members, and which of its texts must be given.
 struct MemberNames {
     std::vector<std::string_view> names;
+    std::uint32_t required_texts = 0;  // bit i: names[i] is a text the record needs
 
-    void text(std::string_view name, const std::string&, Kind, Need) { names.push_back(name); }
+    void text(std::string_view name, const std::string&, Kind, Need need) {
+        if (need == Need::REQUIRED && names.size() < 32) required_texts |= std::uint32_t{1} << names.size();
+        names.push_back(name);
+    }
     void flag(std::string_view name, bool) { names.push_back(name); }
     void category(std::string_view name, CostCategory) { names.push_back(name); }
     template <class Item>
@@ -478,16 +483,21 @@ struct MemberNames {
     }
 };
 
-// The names of `Record`'s members, in the file's order; worked out once.
+// The names of `Record`'s members, in the file's order, and its needed texts; worked out once.
 template <class Record>
-std::span<const std::string_view> member_names() {
-    static const std::vector<std::string_view> names = [] {
+const MemberNames& record_members() {
+    static const MemberNames collected = [] {
         MemberNames collect;
         const Record record{};
         members(record, collect);
-        return std::move(collect.names);
+        return collect;
     }();
-    return names;
+    return collected;
+}
+
+template <class Record>
+std::span<const std::string_view> member_names() {
+    return record_members<Record>().names;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -603,11 +613,14 @@ AdjustmentCase read_root(const Document& document, Element root) {
 }
 
 // Fills a record whose members are all texts from the texts read_plain_record found, in the order of
-// the record's members.
+// the record's members; a member not given keeps the record's default, as the full reading keeps it.
 class PlainTexts {
 public:
     explicit PlainTexts(std::span<const std::string_view> values) : values_(values) {}
-    void text(std::string_view, std::string& field, Kind, Need) { field.assign(values_[next_++]); }
+    void text(std::string_view, std::string& field, Kind, Need) {
+        const std::string_view value = values_[next_++];
+        if (value.data() != nullptr) field.assign(value);
+    }
 
 private:
     std::span<const std::string_view> values_;
@@ -618,11 +631,12 @@ private:
 // without the parser's document and without the reader's checks, which it passes by its shape.
 template <class Record>
 std::optional<Record> read_plain(std::string_view text) {
-    const std::span<const std::string_view> names = member_names<Record>();
+    const MemberNames& layout = record_members<Record>();
+    const std::span<const std::string_view> names = layout.names;
     std::array<std::string_view, ObjectReader::MAX_MEMBERS> values;
     const std::span<std::string_view> found = std::span(values).first(names.size());
     std::optional<Record> record;
-    if (!read_plain_record(text, names, found)) return record;
+    if (!read_plain_record(text, names, layout.required_texts, found)) return record;
     // Filled where it is returned: a long list reads hundreds of thousands of records, and moving
     // one is a copy of every short text in it.
     record.emplace();

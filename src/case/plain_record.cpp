@@ -3,6 +3,7 @@
 #include "platform/text/json_string_bytes.h"
 #include "platform/text/utf8_text.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -44,14 +45,16 @@ const char* plain_string_end(const char* at, const char* end) {
 
 }  // namespace
 
-bool read_plain_record(std::string_view text, std::span<const std::string_view> names,
+bool read_plain_record(std::string_view text, std::span<const std::string_view> names, std::uint32_t required,
                        std::span<std::string_view> values) {
     if (names.size() > 32 || values.size() != names.size()) return false;
+    std::fill(values.begin(), values.end(), std::string_view{});
     const char* at = text.data();
     const char* const end = at + text.size();
     if (at == end || *at != '{') return false;
     at = skip_blanks(at + 1, end);
     std::uint32_t seen = 0;
+    std::size_t next = 0;  // the slot after the member read last
     if (at < end && *at == '}') {
         ++at;
     } else {
@@ -60,14 +63,17 @@ bool read_plain_record(std::string_view text, std::span<const std::string_view> 
             const char* const name_end = plain_string_end(at + 1, end);
             if (name_end == nullptr) return false;
             const std::string_view name(at + 1, static_cast<std::size_t>(name_end - at - 1));
-            // Members come in the record's order nearly always: the next one is tried first.
-            std::size_t slot = std::countr_one(seen);
-            if (slot >= names.size() || names[slot] != name) {
+            // Members come in the record's order nearly always, some left out: the slots after the
+            // last one read are tried first.
+            std::size_t slot = next;
+            while (slot < names.size() && names[slot] != name) ++slot;
+            if (slot == names.size()) {
                 slot = 0;
                 while (slot < names.size() && names[slot] != name) ++slot;
             }
             if (slot == names.size() || (seen & (1u << slot)) != 0) return false;
             seen |= 1u << slot;
+            next = slot + 1;
             at = skip_blanks(name_end + 1, end);
             if (at == end || *at != ':') return false;
             at = skip_blanks(at + 1, end);
@@ -87,8 +93,7 @@ bool read_plain_record(std::string_view text, std::span<const std::string_view> 
             return false;
         }
     }
-    const std::uint32_t all = names.size() == 32 ? ~0u : (1u << names.size()) - 1;
-    return at == end && seen == all;
+    return at == end && (seen & required) == required;
 }
 
 }  // namespace semir

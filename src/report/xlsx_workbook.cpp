@@ -6,6 +6,7 @@
 #include "platform/text/path_text.h"
 #include "platform/text/utf8_text.h"
 #include "report/print_layout.h"
+#include "report/sheet_row_xml.h"
 #include "report/written_workbook_check.h"
 #include "report/xlsx_working_folder.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -254,7 +256,73 @@ public:
 
     // Writes one stored cell, or the merged range it begins, through libxlsxwriter.
     static lxw_error write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column, lxw_format* format);
+
+    // Whether row `row` is a plain one (sheet_row_xml.h): no merge, no height, no formula, texts that
+    // need nothing done to them.
+    static bool is_plain_row(const Worksheet& sheet, int row);
+    // Writes a plain row into libxlsxwriter's working file of `out`'s rows, after the row it holds.
+    static void write_plain_row(const Worksheet& sheet, lxw_worksheet* out, int row,
+                                const std::function<lxw_format*(std::uint32_t)>& format_of, SheetRowXml& xml);
 };
+
+bool PackageWriter::is_plain_row(const Worksheet& sheet, int row) {
+    using Kind = Worksheet::Kind;
+    // The last row stays with libxlsxwriter, which writes it out when the package is made: the
+    // styles are numbered in the order their cells go out, and so they keep the numbers they had.
+    if (row >= static_cast<int>(sheet.rows_.size()) || row > static_cast<int>(LXW_ROW_MAX) ||
+        sheet.row_heights_.contains(row)) {
+        return false;
+    }
+    for (const Worksheet::Merge& merge : sheet.merges_) {
+        if (merge.row == row) return false;
+    }
+    for (const Worksheet::Cell& cell : sheet.rows_[static_cast<std::size_t>(row - 1)]) {
+        if (cell.kind == Kind::formula) return false;
+        if (cell.kind == Kind::text && !sheet.texts_[cell.text].empty() &&
+            !SheetRowXml::is_plain_text(sheet.texts_[cell.text])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void PackageWriter::write_plain_row(const Worksheet& sheet, lxw_worksheet* out, int row,
+                                    const std::function<lxw_format*(std::uint32_t)>& format_of, SheetRowXml& xml) {
+    using Kind = Worksheet::Kind;
+    // The row libxlsxwriter holds goes out first, so that rows stay in order in the working file.
+    lxw_worksheet_write_single_row(out);
+    const auto& cells = sheet.rows_[static_cast<std::size_t>(row - 1)];
+    xml.begin(row);
+    bool any = false;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        const Worksheet::Cell& cell = cells[c];
+        lxw_format* format = format_of(cell.style);
+        const bool empty = cell.kind == Kind::empty || (cell.kind == Kind::text && sheet.texts_[cell.text].empty());
+        // An empty cell without a style is not written, as libxlsxwriter leaves it out.
+        if (empty && format == nullptr) continue;
+        const char column = static_cast<char>('A' + c);
+        const std::int32_t style = format == nullptr ? 0 : lxw_format_get_xf_index(format);
+        if (empty) {
+            xml.blank(column, style);
+        } else if (cell.kind == Kind::number) {
+            xml.number(column, style, cell.number);
+        } else {
+            xml.text(column, style, sheet.texts_[cell.text]);
+        }
+        // The sheet's stated extent, which libxlsxwriter keeps from the cells it is given.
+        const lxw_row_t at_row = lxw_row(row);
+        const lxw_col_t at_col = lxw_col(column);
+        out->dim_rowmin = std::min(out->dim_rowmin, at_row);
+        out->dim_rowmax = std::max(out->dim_rowmax, at_row);
+        out->dim_colmin = std::min(out->dim_colmin, at_col);
+        out->dim_colmax = std::max(out->dim_colmax, at_col);
+        any = true;
+    }
+    if (!any) return;
+    // A failed write is found when the working file is checked before the package is made.
+    const std::string_view text = xml.finish();
+    std::fwrite(text.data(), 1, text.size(), out->optimize_tmpfile);
+}
 
 lxw_error PackageWriter::write_cell(const Worksheet& sheet, lxw_worksheet* out, int row, char column,
                                     lxw_format* format) {
@@ -539,8 +607,15 @@ void Workbook::write_package(const std::filesystem::path& file, const std::files
         const std::size_t row_count = std::max(
             sheet.rows_.size(),
             sheet.row_heights_.empty() ? std::size_t{0} : static_cast<std::size_t>(sheet.row_heights_.rbegin()->first));
+        SheetRowXml plain;
         for (std::size_t r = 0; r < row_count; ++r) {
             const int row = static_cast<int>(r) + 1;
+            // Without its working file of rows (which finish_row_files reports) every row goes
+            // through libxlsxwriter.
+            if (out->optimize_tmpfile != nullptr && r < sheet.rows_.size() && PackageWriter::is_plain_row(sheet, row)) {
+                PackageWriter::write_plain_row(sheet, out, row, format_of, plain);
+                continue;
+            }
             if (const auto height = sheet.row_heights_.find(row); height != sheet.row_heights_.end()) {
                 errors.check(worksheet_set_row(out, lxw_row(row), height->second, nullptr), sheet.name_);
             }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@ namespace {
 
 constexpr std::array<std::string_view, 5> ROW_MEMBERS{"name", "remaining_qty", "contract_unit_price", "bid_unit_price",
                                                       "adjustment_unit_price"};
+constexpr std::uint32_t ALL_FIVE = 0b11111;
 
 // The row as the whole case file reader reads it, from a document holding just that row.
 semir::ItemRowTexts fully_read(const std::string& row) {
@@ -36,7 +38,7 @@ TEST(PlainRecord, ReadsWhatTheFullReaderReads) {
     };
     for (const std::string& row : rows) {
         std::array<std::string_view, 5> values;
-        ASSERT_TRUE(semir::read_plain_record(row, ROW_MEMBERS, values)) << row;
+        ASSERT_TRUE(semir::read_plain_record(row, ROW_MEMBERS, ALL_FIVE, values)) << row;
         const semir::ItemRowTexts full = fully_read(row);
         const semir::ItemRowTexts quick{std::string(values[0]), std::string(values[1]), std::string(values[2]),
                                         std::string(values[3]), std::string(values[4])};
@@ -70,8 +72,63 @@ TEST(PlainRecord, LeavesEverythingElseToTheFullReader) {
     };
     for (const std::string& row : rows) {
         std::array<std::string_view, 5> values;
-        EXPECT_FALSE(semir::read_plain_record(row, ROW_MEMBERS, values)) << row;
+        EXPECT_FALSE(semir::read_plain_record(row, ROW_MEMBERS, ALL_FIVE, values)) << row;
     }
+}
+
+// An element as the list stream hands it over: its text followed by the padding the parser may read.
+std::string_view padded(std::string& storage, const std::string& element) {
+    storage = element + std::string(64, ' ');
+    return std::string_view(storage).substr(0, element.size());
+}
+
+// The case file's own quick reading of list elements, as semir-cli reads long lists: an element that
+// leaves out members its record may lack (a row's 순번, 규격, 단위; a job's unit and quantities, whose
+// defaults are not empty) is read as the full reader reads it, and one that gives them, in any order.
+TEST(PlainRecord, ElementsWithoutTheOptionalMembersReadAsTheFullReaderReadsThem) {
+    const std::string needed =
+        R"("remaining_qty":"1.5","contract_unit_price":"90","bid_unit_price":"100","adjustment_unit_price":"110")";
+    const std::vector<std::string> rows = {
+        R"({"name":"철근",)" + needed + "}",
+        R"({"seq":"3","name":"철근","spec":"SD400","unit":"톤",)" + needed + "}",
+        R"({"unit":"톤","name":"철근",)" + needed + R"(,"seq":""})",
+        R"({"name":"철근","spec":"D13",)" + needed + "}",
+    };
+    std::string storage;
+    for (const std::string& row : rows) {
+        semir::ListElementReader reader("사례");
+        const std::optional<semir::ItemRowTexts> quick = reader.item_row(padded(storage, row), 0);
+        ASSERT_TRUE(quick.has_value()) << row;
+        EXPECT_EQ(*quick, fully_read(row)) << row;
+    }
+
+    const std::string job_needed =
+        R"("name":"기술사","total_quantity":"10","contract_time_price":"1","contract_book_price":"1",)"
+        R"("adjustment_time_price":"2")";
+    const std::vector<std::string> jobs = {
+        "{" + job_needed + "}",
+        "{" + job_needed + R"(,"unit":"일","actual_quantity":"3"})",
+        R"({"completed_quantity":"4",)" + job_needed + "}",
+    };
+    for (const std::string& job : jobs) {
+        semir::ListElementReader reader("사례");
+        const std::optional<semir::JobTexts> quick = reader.job(padded(storage, job), 0);
+        ASSERT_TRUE(quick.has_value()) << job;
+        const semir::AdjustmentCase full = semir::parse_case_text(R"({"service": {"trackings": [)" + job + "]}}");
+        EXPECT_EQ(*quick, full.service->trackings.at(0)) << job;
+    }
+}
+
+// Leaving out a member the record needs still goes to the full reader, which names it.
+TEST(PlainRecord, ANeededMemberMissingIsLeftToTheFullReader) {
+    constexpr std::array<std::string_view, 3> names{"seq", "name", "unit"};
+    constexpr std::uint32_t only_name = 0b010;
+    std::array<std::string_view, 3> values;
+    ASSERT_TRUE(semir::read_plain_record(R"({"name":""})", names, only_name, values));
+    EXPECT_EQ(values[0].data(), nullptr);  // not given
+    EXPECT_NE(values[1].data(), nullptr);  // given, empty
+    EXPECT_EQ(values[2].data(), nullptr);
+    EXPECT_FALSE(semir::read_plain_record(R"({"seq":"1","unit":"m"})", names, only_name, values));
 }
 
 }  // namespace

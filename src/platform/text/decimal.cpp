@@ -950,6 +950,21 @@ Decimal Decimal::from_double(double value) {
 }
 
 double Decimal::to_double() const {
+    // A coefficient of at most 53 bits and a power of ten up to 10^22 are both exact doubles, so one
+    // multiplication or division rounds once, to the double nearest the decimal: the same value the
+    // text below gives, without composing and parsing a text. Nearly every figure of a workbook
+    // (amounts, unit prices, rates of a few places) takes this way.
+    static constexpr std::array<double, 23> POWERS{1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    u128 coefficient = 0;
+    if (Arithmetic::small(*this, coefficient) && coefficient <= (u128{1} << 53) && exponent_ >= -22 &&
+        exponent_ <= 22) {
+        const auto exact = static_cast<double>(static_cast<std::uint64_t>(coefficient));
+        const double power = POWERS[static_cast<std::size_t>(exponent_ < 0 ? -exponent_ : exponent_)];
+        const double value = exponent_ < 0 ? exact / power : exact * power;
+        return negative_ ? -value : value;
+    }
     const std::string text = to_string();
     double value = 0.0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
