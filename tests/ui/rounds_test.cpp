@@ -148,7 +148,8 @@ private slots:
             choose(round);
             // The report tab shows the chosen round's results.
             const QString report = app().report_tab()->summary_text()->toPlainText();
-            QVERIFY2(report.startsWith(QStringLiteral("조정 회차: %1회차 (전체 2회차)").arg(round + 1)), qPrintable(report));
+            QVERIFY2(report.startsWith(QStringLiteral("조정 회차: %1회차 (전체 2회차)").arg(round + 1)),
+                     qPrintable(report));
             QVERIFY2(report.contains(semir::ui::format_won(
                          decimal_of(expected.at(static_cast<std::size_t>(round)).at("final_adjustment_amount")))),
                      qPrintable(report));
