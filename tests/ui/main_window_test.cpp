@@ -10,6 +10,7 @@
 #include "ui/report/report_tab.h"
 #include "ui/service/service_contract_tab.h"
 #include "ui/shell/app.h"
+#include "ui/shell/rounds_list.h"
 #include "worked_example.h"
 
 #include <QLineEdit>
@@ -48,12 +49,15 @@ private slots:
                 !app.results().last_service_result() && !app.results().last_single_item_result());
         QCOMPARE(app.common_panel()->parentWidget(), &app);
 
-        // The panel runs across the top, above the tabs and as wide, apart from them, and the main
-        // screen fills the window below the menu bar.
+        // The panel runs across the top, above the rounds column and the tabs beside it and as wide
+        // as both, apart from them, and the main screen fills the window below the menu bar.
         const QRect panel = app.common_panel()->geometry();
         const QRect tabs = app.tabs()->geometry();
+        const QRect rounds = app.rounds_list()->geometry();
         QVERIFY(tabs.top() > panel.bottom() + 1);
-        QCOMPARE(panel.width(), tabs.width());
+        QCOMPARE(rounds.left(), panel.left());
+        QVERIFY(rounds.right() < tabs.left());
+        QCOMPARE(tabs.right(), panel.right());
         const int menu_height = window.menu_bar()->height();
         QVERIFY(menu_height > 0);
         QCOMPARE(app.mapTo(&window, QPoint(0, 0)), QPoint(0, menu_height));

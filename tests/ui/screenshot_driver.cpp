@@ -35,6 +35,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -181,6 +182,30 @@ int main(int argc, char** argv) {
             std::printf("%s\n", qPrintable(path));
         }
         QTest::keyClick(entry, Qt::Key_Escape);
+    }
+    // The rounds of the example contract: the list beside the tabs with the first round chosen and
+    // computed, then a third round carried from the second.
+    app.show_case(
+        semir::load_case_file(std::filesystem::path(semir::test_paths::source_dir) / "examples" / "rounds.semir"));
+    app.tabs()->setCurrentIndex(0);
+    const std::pair<const char*, std::function<void()>> rounds_shots[] = {
+        {"8_rounds_list.png",
+         [&] {
+             app.choose_round(0);
+             if (auto* calculate = app.item_tab()->findChild<QPushButton*>("calculate_button")) {
+                 QTest::mouseClick(calculate, Qt::LeftButton);
+             }
+         }},
+        {"9_carried_round.png", [&] { app.start_next_round(QStringLiteral("2025-01-15")); }}};
+    for (const auto& [file_name, step] : rounds_shots) {
+        step();
+        QTest::qWait(200);
+        const QString path = output.filePath(QString::fromLatin1(file_name));
+        if (!window.grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+        std::printf("%s\n", qPrintable(path));
     }
     for (const auto& prompt : prompts.recorded) {
         std::fprintf(stderr, "unexpected %s box: %s\n", qPrintable(prompt.kind), qPrintable(prompt.title));

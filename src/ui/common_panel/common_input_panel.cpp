@@ -200,6 +200,10 @@ QString CommonInputPanel::contract_kind_text() const { return contract_kind_comb
 QString CommonInputPanel::bid_date_text() const { return bid_date_entry_->text(); }
 QString CommonInputPanel::contract_date_text() const { return contract_date_entry_->text(); }
 QString CommonInputPanel::contract_amount_text() const { return contract_amount_entry_->text(); }
+void CommonInputPanel::set_last_adjustment_date_from_previous_round(bool from_previous_round) {
+    last_adjustment_date_entry_->setReadOnly(from_previous_round);
+}
+
 QString CommonInputPanel::last_adjustment_date_text() const { return last_adjustment_date_entry_->text(); }
 QString CommonInputPanel::adjustment_base_date_text() const { return adjustment_base_date_entry_->text(); }
 QString CommonInputPanel::advance_payment_rate_text() const { return advance_payment_rate_entry_->text(); }

@@ -54,6 +54,9 @@ public:
     // Calls `edited` when the user has finished an edit of the panel: an entry left or confirmed with
     // Enter, a choice made, the fields a contract PDF filled in (one step of the case's "실행 취소" each).
     void when_edited(const std::function<void()>& edited);
+    // A round after the first counts from the round before it: its "직전조정기준일" is that round's
+    // base date, shown but not typed.
+    void set_last_adjustment_date_from_previous_round(bool from_previous_round);
 
     // The field texts, as typed.
     [[nodiscard]] QString law_mode_text() const { return law_mode_text_; }

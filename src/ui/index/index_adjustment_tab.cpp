@@ -425,7 +425,8 @@ void IndexAdjustmentTab::calculate() {
     const bool calculated = run_calculation(this, services_.prompts, [&] {
         const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a category of an opened file that is no number is named here.
-        result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
+        result = calc_index_adjustment(build_index_input(services_.calculated_round().index.value_or(case_section()),
+                                                         context, InputReading::desktop()));
     });
     if (!calculated) return;
     services_.results.store_index_result(result);
@@ -525,6 +526,11 @@ void IndexAdjustmentTab::clear_result_display() {
         row->setText(kCoefficient, kNoResult);
     }
     summary_label_->setText(not_calculated_text());
+}
+
+void IndexAdjustmentTab::show_stored_result() {
+    clear_result_display();
+    if (services_.results.last_index_result()) show_result(*services_.results.last_index_result());
 }
 
 void IndexAdjustmentTab::fetch_indices() { ui::fetch_indices(*this, services_.prompts, services_.common_panel); }

@@ -225,7 +225,8 @@ void ItemAdjustmentTab::calculate() {
     const bool calculated = run_calculation(this, services_.prompts, [&] {
         const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a row of an opened file that is no number is named by its place.
-        const ItemAdjustmentInput input = build_item_input(case_section(), context, InputReading::desktop());
+        const ItemAdjustmentInput input = build_item_input(services_.calculated_round().item.value_or(case_section()),
+                                                           context, InputReading::desktop());
 
         const BusyCursor busy;
         result = calculate_item(input, InputReading::desktop());
@@ -270,6 +271,13 @@ void ItemAdjustmentTab::clear_result_display() {
     undo_.clear();
     model_->reset_rows();
     summary_label_->setText(not_calculated_text());
+}
+
+void ItemAdjustmentTab::show_stored_result() {
+    clear_result_display();
+    if (!last_result()) return;
+    model_->show_results();
+    show_summary(*last_result());
 }
 
 }  // namespace semir::ui

@@ -51,6 +51,7 @@ public:
     void show_case_section(const ItemSection& section);
     // Back to "아직 계산하지 않았습니다." with empty result columns.
     void clear_result_display() override;
+    void show_stored_result() override;
 
     // The page in the main screen's list.
     [[nodiscard]] Method method() const override { return Method::item; }

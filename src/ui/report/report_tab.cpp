@@ -138,6 +138,12 @@ void ReportTab::append_stale_mark(QStringList& lines, Method method) const {
 
 void ReportTab::refresh_summary() {
     QStringList lines;
+    if (services_.results.round_count() > 1) {
+        // The results below are those of the round chosen beside the tabs.
+        lines << QStringLiteral("조정 회차: %1회차 (전체 %2회차)")
+                     .arg(services_.results.shown_round() + 1)
+                     .arg(services_.results.round_count());
+    }
     try {
         const ContractContext context = services_.common_panel.to_context();
         const LawRule& rule = get_law_rule(context.law_mode);

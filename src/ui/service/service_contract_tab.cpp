@@ -351,4 +351,11 @@ void ServiceContractTab::clear_result_display() {
     summary_label_->setText(not_calculated_text());
 }
 
+void ServiceContractTab::show_stored_result() {
+    clear_result_display();
+    if (services_.results.last_service_result()) {
+        summary_label_->setText(summary_text(services_.results.last_service_result()->service_result));
+    }
+}
+
 }  // namespace semir::ui

@@ -54,6 +54,7 @@ public:
     void show_case_section(const ServiceSection& section);
     // Back to "아직 계산하지 않았습니다.".
     void clear_result_display() override;
+    void show_stored_result() override;
 
     // The page in the main screen's list.
     [[nodiscard]] Method method() const override { return Method::service; }

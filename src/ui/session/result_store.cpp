@@ -1,5 +1,7 @@
 #include "ui/session/result_store.h"
 
+#include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace semir::ui {
@@ -37,15 +39,51 @@ void ResultStore::mark_current(Method method) {
     emit calculated(method);
 }
 
+void ResultStore::emit_every_method() {
+    for (const Method method : {Method::item, Method::index, Method::service, Method::single_item}) {
+        emit results_changed(method);
+    }
+}
+
 void ResultStore::clear_results() {
     last_item_result_.reset();
     last_index_result_.reset();
     last_service_result_.reset();
     last_single_item_result_.reset();
     stale_ = {};
-    for (const Method method : {Method::item, Method::index, Method::service, Method::single_item}) {
-        emit results_changed(method);
-    }
+    rounds_ = std::vector<Slots>(1);
+    shown_round_ = 0;
+    emit_every_method();
+}
+
+void ResultStore::set_round_count(std::size_t count) {
+    rounds_.resize(std::max<std::size_t>(count, 1));
+    if (shown_round_ >= rounds_.size()) throw std::logic_error("ResultStore: the shown round was dropped");
+}
+
+void ResultStore::stash_shown(Slots& kept) {
+    kept.item = std::exchange(last_item_result_, std::nullopt);
+    kept.index = std::exchange(last_index_result_, std::nullopt);
+    kept.service = std::exchange(last_service_result_, std::nullopt);
+    kept.single_item = std::exchange(last_single_item_result_, std::nullopt);
+    kept.stale = std::exchange(stale_, {});
+}
+
+void ResultStore::take_shown(Slots& kept) {
+    last_item_result_ = std::exchange(kept.item, std::nullopt);
+    last_index_result_ = std::exchange(kept.index, std::nullopt);
+    last_service_result_ = std::exchange(kept.service, std::nullopt);
+    last_single_item_result_ = std::exchange(kept.single_item, std::nullopt);
+    stale_ = std::exchange(kept.stale, {});
+}
+
+void ResultStore::show_round(std::size_t round) {
+    if (round >= rounds_.size()) throw std::out_of_range("ResultStore: no such round");
+    if (round == shown_round_) return;
+    stash_shown(rounds_[shown_round_]);
+    take_shown(rounds_[round]);
+    shown_round_ = round;
+    emit_every_method();
 }
 
 bool ResultStore::is_stale(Method method) const {
@@ -83,7 +121,10 @@ void ResultStore::note_inputs_changed(InputScope scope) {
         case InputScope::index: touch(Method::index); break;
         case InputScope::service: touch(Method::service); break;
         case InputScope::single_item: touch(Method::single_item); break;
+        case InputScope::rounds: emit inputs_changed(); return;
     }
+    // The later rounds start from the contract amount this round leaves.
+    for (std::size_t later = shown_round_ + 1; later < rounds_.size(); ++later) rounds_[later].stale.fill(true);
     emit inputs_changed();
 }
 

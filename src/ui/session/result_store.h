@@ -5,6 +5,10 @@
 // the common panel's fields, or of a page's own inputs, after a calculation makes that method's
 // result stale, until the next successful calculation of the method. The report page and the stale
 // marks of the summaries observe the store; none of them needs the others.
+//
+// A contract adjusted more than once has a set of slots per round (1회차, 2회차, …); the slots below
+// are those of the round on screen. A later round's contract amount follows from the rounds before it,
+// so a change of the round on screen also makes every later round's results stale.
 
 #include "calc_engine/adjustment_method.h"
 #include "calc_engine/index_adjustment.h"
@@ -16,13 +20,16 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace semir::ui {
 
 // Whose inputs changed: the common panel's (every method's result) or one method's own.
-enum class InputScope { common, item, index, service, single_item };
+// `rounds`: a round was added or taken away, which changes no result.
+enum class InputScope { common, item, index, service, single_item, rounds };
 
 // The line the method pages' summaries and the report page show under a stale result.
 [[nodiscard]] QString stale_result_note();
@@ -45,8 +52,16 @@ public:
     void store_index_result(IndexAdjustmentResult result);
     void store_service_result(FullServiceAdjustmentResult result);
     void store_single_item_result(SingleItemResult result);
-    // Empties every slot (nothing is stale afterwards).
+    // Empties every slot of every round (nothing is stale afterwards) and leaves one round, shown.
     void clear_results();
+
+    // The case has `count` rounds (at least one): slots are added empty, or dropped from the end.
+    // The round on screen must stay below `count`.
+    void set_round_count(std::size_t count);
+    [[nodiscard]] std::size_t round_count() const { return rounds_.size(); }
+    // The round on screen, from 0; its slots become the ones above, and every method reports its change.
+    void show_round(std::size_t round);
+    [[nodiscard]] std::size_t shown_round() const { return shown_round_; }
 
     // True when the method has a result and an input it depends on changed after its calculation.
     [[nodiscard]] bool is_stale(Method method) const;
@@ -73,13 +88,30 @@ signals:
     void calculated(Method method);
 
 private:
-    void mark_current(Method method);
+    struct Slots {
+        std::optional<ItemAdjustmentResult> item;
+        std::optional<IndexAdjustmentResult> index;
+        std::optional<FullServiceAdjustmentResult> service;
+        std::optional<SingleItemResult> single_item;
+        std::array<bool, 4> stale{};  // by Method
+    };
 
+    void mark_current(Method method);
+    void emit_every_method();
+    // Moves the shown round's slots into `kept`, or back out of it.
+    void stash_shown(Slots& kept);
+    void take_shown(Slots& kept);
+
+    // The shown round's slots stay in these members for as long as the store lives: the pages hold
+    // references to them.
     std::optional<ItemAdjustmentResult> last_item_result_;
     std::optional<IndexAdjustmentResult> last_index_result_;
     std::optional<FullServiceAdjustmentResult> last_service_result_;
     std::optional<SingleItemResult> last_single_item_result_;
     std::array<bool, 4> stale_{};  // by Method
+    // Every round's slots but the shown one's, which are above while it is shown.
+    std::vector<Slots> rounds_ = std::vector<Slots>(1);
+    std::size_t shown_round_ = 0;
     int loading_case_ = 0;
     Calculation calculate_;
 };

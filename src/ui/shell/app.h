@@ -1,6 +1,14 @@
 #pragma once
-// The main screen: the common input panel above the five tabs, and the store in which the tabs
-// leave their latest successful results for the report tab.
+// The main screen: the common input panel above the five tabs, the rounds of the case beside them,
+// and the store in which the tabs leave their latest successful results for the report tab.
+//
+// A contract adjusted more than once holds its rounds (1회차, 2회차, …). The panel and the tabs show
+// one round at a time, the one chosen in the list beside the tabs: its base dates, its method's
+// inputs, its results and stale marks. The contract data of the panel are the case's, shared by
+// every round. Every round stays editable: an earlier round may need a typo mended after the next one
+// was carried from it, and the engine computes each round from its own inputs; what was carried is
+// not carried again, and the later rounds' results turn stale. Choosing another round empties
+// "실행 취소", as opening another case does: the steps of one round's pages mean nothing on another's.
 
 #include "calc_engine/adjustment_method.h"
 #include "case/adjustment_case.h"
@@ -10,11 +18,15 @@
 
 #include <QFrame>
 
+#include <cstddef>
+#include <vector>
+
 #include <array>
 #include <filesystem>
 #include <optional>
 #include <utility>
 
+class QLabel;
 class QTabWidget;
 
 namespace semir::ui {
@@ -26,6 +38,7 @@ class IndexAdjustmentTab;
 class ServiceContractTab;
 class SingleItemTab;
 class ReportTab;
+class RoundsList;
 class Prompts;
 
 inline constexpr const char* BG = "#f4f5f7";
@@ -45,8 +58,22 @@ public:
     [[nodiscard]] AdjustmentCase current_case() const override;
     // Replaces every input by those of `adjustment` and empties the result slots, so that each tab
     // shows its inputs, as texts the way the case holds them, and "아직 계산하지 않았습니다.". A text
-    // that is no number is reported by the calculation that reads it. Reports no input change.
+    // that is no number is reported by the calculation that reads it. Reports no input change. The
+    // last round is shown.
     void show_case(const AdjustmentCase& adjustment) override;
+
+    // The round on screen (from 0), and choosing another: its inputs, results and stale marks.
+    [[nodiscard]] std::size_t shown_round() const { return shown_round_; }
+    [[nodiscard]] std::size_t round_count() const { return rounds_.size(); }
+    void choose_round(std::size_t round);
+    // "다음 회차 시작" with the typed base date: the last round carried forward into a new round at that
+    // date (case/next_round.h), shown, and marked as carried; one step of "실행 취소". A date the
+    // rounds' checks refuse (within 90 days of the previous base date unless the panel's exception is
+    // set), or a round before it that does not compute, is refused with the engine's message and
+    // changes nothing. True when the round was added.
+    bool start_next_round(const QString& base_date_text);
+    // The round on screen as the engine computes it (PageServices::round_to_calculate).
+    [[nodiscard]] AdjustmentCase round_to_calculate() const;
     // After a document filled `before` into `after`: shows the sections that
     // changed, as the user's own edits would, keeping every result (which so becomes stale). The
     // change is one step of the case's "실행 취소" over every page it changed.
@@ -63,6 +90,10 @@ public:
     [[nodiscard]] ServiceContractTab* service_tab() const { return service_tab_; }
     [[nodiscard]] SingleItemTab* single_item_tab() const { return single_item_tab_; }
     [[nodiscard]] ReportTab* report_tab() const { return report_tab_; }
+    [[nodiscard]] RoundsList* rounds_list() const { return rounds_list_; }
+    // The grey line under the panel that tells what a round after the first took from the round
+    // before it; hidden on the first round.
+    [[nodiscard]] QLabel* carried_hint() const { return carried_hint_; }
 
     [[nodiscard]] Prompts& prompts() const { return prompts_; }
 
@@ -79,6 +110,17 @@ private:
     void record_common_panel(UndoAction action = new_undo_action());
     // Shows `context` in the panel as the history's own change.
     void show_panel_context(const CaseContext& context);
+    // Takes the case's rounds from `adjustment` and puts round `round` on screen with its stored
+    // results; the history is left alone.
+    void show_rounds_of(const AdjustmentCase& adjustment, std::size_t round);
+    // The same as the history's change: the case is no longer as saved.
+    void back_to_rounds_of(const AdjustmentCase& adjustment, std::size_t round);
+    // Puts round `round` of `adjustment` into the panel and the pages, recording nothing.
+    void put_round_on_screen(const AdjustmentCase& adjustment, std::size_t round);
+    // "다음 회차 시작": asks the base date, then start_next_round.
+    void ask_next_round();
+    // The list's labels and the carried hint after the base dates or the shown round changed.
+    void refresh_rounds_view();
 
     Prompts& prompts_;
     CaseHistory history_;
@@ -92,12 +134,16 @@ private:
     ServiceContractTab* service_tab_ = nullptr;
     SingleItemTab* single_item_tab_ = nullptr;
     ReportTab* report_tab_ = nullptr;
+    RoundsList* rounds_list_ = nullptr;
+    QLabel* carried_hint_ = nullptr;
     // The method pages, which the case and the calculations go through.
     std::array<CasePage*, 4> pages_{};
     std::optional<std::filesystem::path> case_file_;
-    // The earlier rounds of the case shown, and its last round's claim date and progress records: no
-    // page shows them yet, and saving keeps them.
-    AdjustmentCase rounds_beyond_screen_;
+    // Every round of the case, oldest first. The shown round's base date and method sections are
+    // those on screen (current_case reads them back); its claim date and progress records, which no
+    // page shows, and every other round are kept here as they were opened or carried.
+    std::vector<CaseRound> rounds_ = std::vector<CaseRound>(1);
+    std::size_t shown_round_ = 0;
 };
 
 }  // namespace semir::ui

@@ -270,4 +270,12 @@ void SingleItemTab::clear_result_display() {
     summary_label_->setText(not_calculated_text());
 }
 
+void SingleItemTab::show_stored_result() {
+    clear_result_display();
+    if (!last_result()) return;
+    results_shown_ = true;
+    refresh_table();
+    show_summary(*last_result());
+}
+
 }  // namespace semir::ui

@@ -53,6 +53,7 @@ public:
     }
     // Back to "아직 계산하지 않았습니다." with empty result columns.
     void clear_result_display() override;
+    void show_stored_result() override;
 
     [[nodiscard]] QString summary() const;
     [[nodiscard]] QTreeWidget* table() const { return table_; }

@@ -29,6 +29,9 @@ public:
     virtual void calculate() = 0;
     // Back to "아직 계산하지 않았습니다." with no result shown.
     virtual void clear_result_display() = 0;
+    // Another round of the case is on screen: shows the store's result of it, or none, and forgets
+    // the page's undo of the round before.
+    virtual void show_stored_result() = 0;
 
 protected:
     // The common body of the overrides, for a page showing a `Section` with `case_section()`,

@@ -3,6 +3,7 @@
 // program's message boxes and file dialogs, the result store, the common panel whose contract data
 // every method reads, where a save dialog proposes a file, and the case's one undo history.
 
+#include "case/adjustment_case.h"
 #include "ui/session/case_history.h"
 
 #include <QString>
@@ -23,6 +24,14 @@ struct PageServices {
     std::function<QString(const QString& base_name)> proposed_path;
     // "실행 취소" / "다시 실행" of the case on screen, shared by every page and the common panel.
     CaseHistory& history;
+    // The round on screen as the engine computes it: its 물가변동적용대가 worked out from its progress
+    // records when its section leaves it empty, after the rounds before it (case/round_calculation.h).
+    // May throw InputError; unset, the pages compute from their own inputs.
+    std::function<AdjustmentCase()> round_to_calculate = {};
+
+    [[nodiscard]] AdjustmentCase calculated_round() const {
+        return round_to_calculate ? round_to_calculate() : AdjustmentCase{};
+    }
 };
 
 }  // namespace semir::ui
