@@ -33,6 +33,8 @@ packages=(
   openssl
   # rebuilding the contract PDF fixtures (tests/fixtures/contract_pdf/make_fixtures.sh)
   mupdf-tools qpdf
+  # rendering the desktop's icons from their drawings (scripts/icons.sh)
+  librsvg2-bin
 )
 
 missing=()
