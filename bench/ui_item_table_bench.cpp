@@ -1,16 +1,24 @@
-// The item page with a large bill of quantities: how long the window is held while 20,000 rows are
-// loaded into the table, calculated and shown, scrolled through, redrawn after a row is deleted, typed
-// into (one cell, Enter), pasted over (a block of 10,000 rows, Ctrl+V at a cell in the middle), the
-// paste taken back (Ctrl+Z) and sorted by a column (a double-click on its heading).
+// The item page with a large bill of quantities: how long the window is held while a bill file is
+// imported (when one is given), 20,000 rows are loaded into the table, calculated and shown, scrolled
+// through, redrawn after a row is deleted, typed into (one cell, Enter), pasted over (a block of
+// 10,000 rows, Ctrl+V at a cell in the middle), the paste taken back (Ctrl+Z), sorted by a column (a
+// double-click on its heading), and the case saved and opened again from its file.
 // Every step is timed until the table has painted its visible rows again (offscreen platform), and
 // each figure is the median of several runs.
 //
-// Usage: ui_item_table_bench [ROWS] [RUNS]      (defaults 20000 and 7)
+// Usage: ui_item_table_bench [ROWS] [RUNS] [BILL.xls|.xlsx] [WORKBOOK.xlsx]   (defaults 20000 and 7)
+//   BILL      a bill of quantities to import through "도급내역서/단가산출서 불러오기(엑셀)"
+//             (bench/breakdown/make_bill.py writes one)
+//   WORKBOOK  where to write the item workbook of the benchmark's case, the file the spreadsheet
+//             comparison (bench/calc_peer.py) opens and recalculates
 
 #include "case/engine_input.h"
+#include "report/excel_export.h"
 #include "ui/item/item_adjustment_tab.h"
 #include "ui/item/item_table_model.h"
+#include "ui/session/case_session.h"
 #include "ui/shell/app.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/prompts.h"
 
 #include <QApplication>
@@ -19,9 +27,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
-#include <QVBoxLayout>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
@@ -35,10 +44,12 @@
 namespace {
 
 // Nothing may block an unattended run; any box is a failure of the set-up and is reported.
+// The file dialogs answer with the files the benchmark names.
 class CountingPrompts final : public semir::ui::Prompts {
 public:
     int shown = 0;
     QString last;
+    QString file_to_open, file_to_save;
     void information(QWidget*, const QString&, const QString& text) override { note(text); }
     void warning(QWidget*, const QString&, const QString& text) override { note(text); }
     void error(QWidget*, const QString&, const QString& text) override { note(text); }
@@ -50,10 +61,12 @@ public:
         note(text);
         return escape_answer;
     }
-    std::optional<QString> open_file(QWidget*, const QString&, const semir::ui::FileType&) override { return {}; }
+    std::optional<QString> open_file(QWidget*, const QString&, const semir::ui::FileType&) override {
+        return file_to_open;
+    }
     std::optional<QString> save_file(QWidget*, const QString&, const semir::ui::FileType&, const QString&,
                                      const QString&) override {
-        return {};
+        return file_to_save;
     }
 
 private:
@@ -121,12 +134,13 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int row_count = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const QString bill_file = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    const QString workbook_file = argc > 4 ? QString::fromLocal8Bit(argv[4]) : QString();
 
     CountingPrompts prompts;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* app = new semir::ui::App(&window, prompts);
-    layout->addWidget(app);
+    const QTemporaryDir scratch;  // the window's settings (recent files, autosave) and the saved case
+    semir::ui::MainWindow window(prompts, scratch.path().toStdString());
+    semir::ui::App* app = &window.app();
     window.resize(1200, 800);
     window.show();
     QApplication::processEvents();
@@ -187,8 +201,24 @@ int main(int argc, char** argv) {
         QApplication::sendEvent(widget, &down);
     };
 
-    Figures load, calculate, scroll, redraw, type, paste, undo, sort;
+    Figures bill_import, load, calculate, scroll, redraw, type, paste, undo, sort, reopen;
+    std::size_t imported_rows = 0;
+    const QString case_file = scratch.filePath(QStringLiteral("대형 내역.semir"));
     for (int run = 0; run < runs; ++run) {
+        // Import: the bill file read, its rows put into the empty table, the boxes answered.
+        if (!bill_file.isEmpty()) {
+            tab->set_rows({});
+            prompts.file_to_open = bill_file;
+            auto* button = window.findChild<QPushButton*>(QStringLiteral("import_breakdown_button"));
+            bill_import.add(time_until_painted(table, [&] { button->click(); }));
+            imported_rows = tab->rows().size();
+            if (imported_rows == 0) {
+                std::fprintf(stderr, "the bill was not imported: %s\n", qPrintable(prompts.last));
+                return 1;
+            }
+            prompts.shown = 0;  // the import's own summary box
+        }
+
         // Load: what the import of a bill of quantities does.
         load.add(time_until_painted(table, [&] { tab->set_rows(bill_texts); }));
 
@@ -243,12 +273,37 @@ int main(int argc, char** argv) {
         }
         sort.add(time_until_painted(
             table, [&] { emit table->horizontalHeader()->sectionDoubleClicked(semir::ui::ItemTableModel::B); }));
+
+        // Save the case, then open it again from its file: the case read, every tab filled.
+        prompts.file_to_save = case_file;
+        if (!window.session().save_as()) {
+            std::fprintf(stderr, "the case was not saved: %s\n", qPrintable(prompts.last));
+            return 1;
+        }
+        reopen.add(time_until_painted(table, [&] { window.session().open_file(case_file.toStdString()); }));
+        if (prompts.shown != 0 || tab->rows().size() != static_cast<std::size_t>(row_count - 1)) {
+            std::fprintf(stderr, "the saved case did not open: %s\n", qPrintable(prompts.last));
+            return 1;
+        }
+    }
+
+    // The item workbook of the same case, for the spreadsheet to open and recalculate.
+    if (!workbook_file.isEmpty()) {
+        tab->calculate();
+        const semir::ContractContext context =
+            semir::build_contract_context(app->current_case().context, semir::InputReading::desktop());
+        semir::export_item_adjustment(*tab->last_result(), context, workbook_file.toStdString());
+        std::printf("item workbook of this case: %s\n", qPrintable(workbook_file));
     }
 
     std::printf("item table, %d rows, median of %d runs (ms)          wall      cpu\n", row_count, runs);
     const auto line = [](const char* what, const Figures& f) {
         std::printf("  %-40s %8.2f %8.2f\n", what, median(f.wall), median(f.cpu));
     };
+    if (!bill_file.isEmpty()) {
+        std::printf("  %-40s %8.2f %8.2f   (%zu rows read)\n", "import the bill file, paint", median(bill_import.wall),
+                    median(bill_import.cpu), imported_rows);
+    }
     line("load rows and paint", load);
     line("calculate, show results, paint", calculate);
     line("  of which the engine alone", engine);
@@ -258,6 +313,7 @@ int main(int argc, char** argv) {
     line("paste 10,000 rows at a cell, paint", paste);
     line("undo that paste, paint", undo);
     line("sort by a column, paint", sort);
+    line("open the saved case, paint", reopen);
     std::printf("  summary: %s\n", qPrintable(tab->summary().section(QLatin1Char('\n'), 0, 0)));
     return 0;
 }

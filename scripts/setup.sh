@@ -29,10 +29,14 @@ packages=(
   qt6-translations-l10n
   # the real office client the tests open our files with, and the Python peers of the benchmarks
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
+  # driving LibreOffice Calc from the spreadsheet comparison (bench/calc_peer.py)
+  python3-uno
   # loopback test servers
   openssl
   # rebuilding the contract PDF fixtures (tests/fixtures/contract_pdf/make_fixtures.sh)
   mupdf-tools qpdf
+  # rendering the desktop's icons from their drawings (scripts/icons.sh)
+  librsvg2-bin
 )
 
 missing=()

@@ -85,9 +85,9 @@ private slots:
         QVERIFY(!find<QCheckBox>("disaster_exception_check")->isChecked());
         QCOMPARE(find<QCheckBox>("disaster_exception_check")->text(),
                  QStringLiteral("천재지변 또는 원자재 가격 급등 (기간요건 예외)"));
-        QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("📄 도급계약서 불러오기(PDF)"));
+        QCOMPARE(find<QPushButton>("import_pdf_button")->text(), QStringLiteral("도급계약서 불러오기(PDF)"));
         QCOMPARE(find<QPushButton>("import_breakdown_button")->text(),
-                 QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"));
+                 QStringLiteral("도급내역서/단가산출서 불러오기(엑셀)"));
 
         // Each label stands right-aligned left of its field, on the row and in the column of the form.
         const auto* grid = qobject_cast<QGridLayout*>(panel().layout());

@@ -13,11 +13,17 @@
 #include "ui/shell/rounds_list.h"
 #include "worked_example.h"
 
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QtTest>
 
 using semir::ui::App;
@@ -108,6 +114,48 @@ private slots:
         semir::ui::testing::fill_common_panel(*app.common_panel());
         app.tabs()->setCurrentIndex(0);
         QVERIFY(summary().startsWith(QStringLiteral("공사(용역)명: 한강대교 보수보강공사\n")));
+    }
+
+    // Buttons carry drawn icons, not emoji: a PC without a colour emoji font shows an emoji as an empty
+    // box, and Qt's GDI font engine fails on the colour-bitmap ones. The warning sign of the messages
+    // stays, since the ordinary fonts carry it.
+    void no_widget_text_holds_an_emoji_and_the_buttons_carry_icons() {
+        semir::ui::testing::ScriptedPrompts prompts;
+        const semir::test::TempDir settings;
+        MainWindow window(prompts, settings.path());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const auto pictographic = [](const QString& text) {
+            for (const char32_t c : text.toUcs4()) {
+                const bool symbol_block = c >= 0x2600 && c <= 0x27BF && c != 0x26A0;  // ⚠ is text
+                if (c >= 0x1F000 || c == 0xFE0F || symbol_block) return true;
+            }
+            return false;
+        };
+        QStringList texts;
+        for (const auto* button : window.findChildren<QAbstractButton*>()) texts << button->text();
+        for (const auto* label : window.findChildren<QLabel*>()) texts << label->text();
+        for (const auto* action : window.findChildren<QAction*>()) texts << action->text() << action->toolTip();
+        for (const auto* widget : window.findChildren<QWidget*>()) texts << widget->toolTip() << widget->windowTitle();
+        const App& app = window.app();
+        for (int i = 0; i < app.tabs()->count(); ++i) texts << app.tabs()->tabText(i);
+        QVERIFY(texts.size() > 100);
+        for (const QString& text : texts) QVERIFY2(!pictographic(text), qPrintable(text));
+
+        for (const char* name : {"import_pdf_button", "import_breakdown_button"}) {
+            const auto* button = window.findChild<QPushButton*>(name);
+            QVERIFY(button);
+            // Sharp at 100 % and at 200 % scaling: both sizes come from the bundled files.
+            QCOMPARE(button->icon().availableSizes(), (QList<QSize>{{16, 16}, {24, 24}, {32, 32}, {48, 48}}));
+            QVERIFY(!button->icon().pixmap(QSize(16, 16), 2.0).isNull());
+        }
+        const auto calendars = window.findChildren<QToolButton*>(QRegularExpression("_calendar_button$"));
+        QVERIFY(!calendars.isEmpty());
+        for (const auto* button : calendars) {
+            QVERIFY(button->text().isEmpty() || !pictographic(button->text()));
+            QVERIFY(!button->icon().isNull());
+        }
     }
 };
 

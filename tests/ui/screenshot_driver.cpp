@@ -168,8 +168,8 @@ int main(int argc, char** argv) {
     table->setCurrentIndex(cell);
     table->edit(cell);
     if (auto* entry = table->viewport()->findChild<QLineEdit*>("cell_entry")) {
-        const std::pair<const char*, const char*> shots[] = {{"6_item_cell_typing.png", "1억 2,000만"},
-                                                             {"7_item_cell_refused.png", "11O"}};
+        const std::pair<const char*, const char*> shots[] = {{"7_item_cell_typing.png", "1억 2,000만"},
+                                                             {"8_item_cell_refused.png", "11O"}};
         for (const auto& [file_name, typed] : shots) {
             entry->setText(QString::fromUtf8(typed));
             if (std::string_view(file_name).starts_with("7")) QTest::keyClick(entry, Qt::Key_Return);

@@ -2,6 +2,7 @@
 
 #include "ui/common_panel/document_import.h"
 #include "ui/session/result_store.h"
+#include "ui/widgets/bundled_icons.h"
 #include "ui/widgets/date_entry.h"
 #include "ui/widgets/display_format.h"
 #include "ui/widgets/display_sizing.h"
@@ -72,9 +73,10 @@ void CommonInputPanel::build_layout() {
     auto* import_row = new QHBoxLayout();
     import_row->setSpacing(8);
     import_row->setContentsMargins(0, 0, 0, 6);
-    import_pdf_button_ = new QPushButton(QStringLiteral("📄 도급계약서 불러오기(PDF)"), this);
+    import_pdf_button_ = new QPushButton(contract_pdf_icon(), QStringLiteral("도급계약서 불러오기(PDF)"), this);
     import_pdf_button_->setObjectName("import_pdf_button");
-    import_breakdown_button_ = new QPushButton(QStringLiteral("📊 도급내역서/단가산출서 불러오기(엑셀)"), this);
+    import_breakdown_button_ =
+        new QPushButton(bill_workbook_icon(), QStringLiteral("도급내역서/단가산출서 불러오기(엑셀)"), this);
     import_breakdown_button_->setObjectName("import_breakdown_button");
     QLabel* import_note =
         grey_label(QStringLiteral("나라장터(G2B) 전자계약서 PDF만 지원 — 스캔본은 자동 인식이 안 됩니다"), this);

@@ -15,9 +15,9 @@ public:
     // import.
     DocumentImport(CommonInputPanel& panel, Prompts& prompts, CaseScreen& screen);
 
-    // "📄 도급계약서 불러오기(PDF)": fills the names, the contract date and amount and the regime.
+    // "도급계약서 불러오기(PDF)": fills the names, the contract date and amount and the regime.
     void from_contract_pdf();
-    // "📊 도급내역서/단가산출서 불러오기(엑셀)": fills the money fields and rows of the item and index tabs.
+    // "도급내역서/단가산출서 불러오기(엑셀)": fills the money fields and rows of the item and index tabs.
     void from_breakdown_file();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "case/typed_text.h"
 #include "platform/text/clock.h"
+#include "ui/widgets/bundled_icons.h"
 #include "ui/widgets/display_format.h"
 
 #include <QCalendarWidget>
@@ -61,7 +62,7 @@ QWidget* with_calendar_button(QLineEdit* entry, QWidget* parent, const QLineEdit
     layout->addWidget(entry);
     auto* button = new QToolButton(row);
     button->setObjectName(entry->objectName() + QStringLiteral("_calendar_button"));
-    button->setText(QStringLiteral("📅"));
+    button->setIcon(calendar_icon());
     button->setToolTip(QStringLiteral("달력에서 날짜 고르기"));
     button->setFocusPolicy(Qt::NoFocus);  // Tab moves from date to date, not through the buttons
     layout->addWidget(button);
