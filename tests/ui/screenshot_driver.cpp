@@ -189,14 +189,14 @@ int main(int argc, char** argv) {
         semir::load_case_file(std::filesystem::path(semir::test_paths::source_dir) / "examples" / "rounds.semir"));
     app.tabs()->setCurrentIndex(0);
     const std::pair<const char*, std::function<void()>> rounds_shots[] = {
-        {"8_rounds_list.png",
+        {"9_rounds_list.png",
          [&] {
              app.choose_round(0);
              if (auto* calculate = app.item_tab()->findChild<QPushButton*>("calculate_button")) {
                  QTest::mouseClick(calculate, Qt::LeftButton);
              }
          }},
-        {"9_carried_round.png", [&] { app.start_next_round(QStringLiteral("2025-01-15")); }}};
+        {"10_carried_round.png", [&] { app.start_next_round(QStringLiteral("2025-01-15")); }}};
     for (const auto& [file_name, step] : rounds_shots) {
         step();
         QTest::qWait(200);
