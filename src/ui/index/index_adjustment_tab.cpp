@@ -426,6 +426,7 @@ void IndexAdjustmentTab::calculate() {
         const ContractContext context = services_.common_panel.to_context();
         // The case's own reading: a category of an opened file that is no number is named here.
         result = calc_index_adjustment(build_index_input(case_section(), context, InputReading::desktop()));
+        warn_of_claim_deadline(result, services_, context);
     });
     if (!calculated) return;
     services_.results.store_index_result(result);

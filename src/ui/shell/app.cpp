@@ -41,6 +41,8 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts),
         .common_panel = *common_panel_,
         .proposed_path = [this](const QString& base_name) { return proposed_path(base_name); },
         .history = history_,
+        .current_case = [this] { return current_case(); },
+        .claim_date = [this] { return rounds_beyond_screen_.claim_date; },
     };
     item_tab_ = new ItemAdjustmentTab(tabs_, services);
     index_tab_ = new IndexAdjustmentTab(tabs_, services);

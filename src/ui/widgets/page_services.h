@@ -1,13 +1,16 @@
 #pragma once
 // What a page of the main screen is handed when it is made, instead of the main screen itself: the
 // program's message boxes and file dialogs, the result store, the common panel whose contract data
-// every method reads, where a save dialog proposes a file, and the case's one undo history.
+// every method reads, where a save dialog proposes a file, the case's one undo history, and the whole
+// case as it would be saved (its earlier rounds too), for the documents that list the rounds.
 
+#include "case/adjustment_case.h"
 #include "ui/session/case_history.h"
 
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace semir::ui {
 
@@ -23,6 +26,11 @@ struct PageServices {
     std::function<QString(const QString& base_name)> proposed_path;
     // "실행 취소" / "다시 실행" of the case on screen, shared by every page and the common panel.
     CaseHistory& history;
+    // The case on screen with what the screen does not show (CaseScreen::current_case).
+    std::function<AdjustmentCase()> current_case;
+    // The 조정신청일 of the case's last round as typed (empty while not filed), for the claim deadline's
+    // warnings of a calculation.
+    std::function<std::string()> claim_date;
 };
 
 }  // namespace semir::ui
