@@ -39,7 +39,8 @@ std::vector<Decimal> done_by_row(const RoundOutcome& previous, const std::vector
         quantities.push_back(found->second);
     }
     if (matched != done.size()) {
-        for (const auto& [seq, quantity] : done) {
+        for (const auto& entry : done) {
+            const std::string& seq = entry.first;
             const bool known =
                 std::any_of(rows.begin(), rows.end(), [&](const ItemRowResult& r) { return r.row.seq == seq; });
             if (!known) in_round.refuse("item.rows", "수행수량의 순번 " + seq + "에 해당하는 품목 행이 없습니다");
