@@ -59,9 +59,10 @@ struct ContractContext {
     Decimal contract_amount;  // won
     std::optional<Date> last_adjustment_date;
     std::optional<Date> adjustment_base_date;
-    Decimal advance_payment_rate;        // fraction, 0.3 = 30 %
-    Decimal advance_payment_amount;      // won; carried, read by no computation
-    bool is_disaster_exception = false;  // 천재지변 또는 원자재 가격 급등: lifts the 90 days
+    std::optional<Date> completion_date;  // 준공(예정)일 (금차 준공일): the claim deadline's warnings
+    Decimal advance_payment_rate;         // fraction, 0.3 = 30 %
+    Decimal advance_payment_amount;       // won; carried, read by no computation
+    bool is_disaster_exception = false;   // 천재지변 또는 원자재 가격 급등: lifts the 90 days
     std::string reviewer_title = "책임건설사업관리기술인";
     std::string reviewer_name;
 };

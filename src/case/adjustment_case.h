@@ -31,6 +31,7 @@ struct CaseContext {
     std::string contract_amount;
     std::string last_adjustment_date;  // empty: no previous adjustment
     std::string adjustment_base_date;
+    std::string completion_date;  // 준공(예정)일, of this 차수 in a long-term contract; empty: not given
     std::string advance_payment_rate = "0";
     std::string advance_payment_amount;  // carried for the reports; no entry shows it
     bool is_disaster_exception = false;

@@ -281,7 +281,9 @@ std::string line_and_column(std::istream& in, std::size_t byte) {
 // reader accepts all walk these functions, in the order in which the file holds the members.
 
 // An optional member that is absent or null reads as the fresh record's value.
-enum class Need { REQUIRED, OPTIONAL };
+// OMITTED_WHEN_EMPTY: an optional member that later versions added to a record; left out when empty, so
+// that a file written before it saves back as it was.
+enum class Need { REQUIRED, OPTIONAL, OMITTED_WHEN_EMPTY };
 
 // `Record` is `Plain` or `const Plain`: the reader fills a record, the writer reads one.
 template <class Record, class Plain>
@@ -298,6 +300,7 @@ void members(Record& context, Visitor& visit) {
     visit.text("contract_amount", context.contract_amount, Kind::NUMBER, Need::OPTIONAL);
     visit.text("last_adjustment_date", context.last_adjustment_date, Kind::DATE, Need::OPTIONAL);
     visit.text("adjustment_base_date", context.adjustment_base_date, Kind::DATE, Need::OPTIONAL);
+    visit.text("completion_date", context.completion_date, Kind::DATE, Need::OMITTED_WHEN_EMPTY);
     visit.text("advance_payment_rate", context.advance_payment_rate, Kind::NUMBER, Need::OPTIONAL);
     visit.text("advance_payment_amount", context.advance_payment_amount, Kind::NUMBER, Need::OPTIONAL);
     visit.flag("is_disaster_exception", context.is_disaster_exception);
@@ -688,7 +691,8 @@ class MemberWriter {
 public:
     explicit MemberWriter(Json& object) : object_(object) {}
 
-    void text(std::string_view name, const std::string& field, Kind kind, Need) {
+    void text(std::string_view name, const std::string& field, Kind kind, Need need) {
+        if (need == Need::OMITTED_WHEN_EMPTY && field.empty()) return;
         add(name, kind == Kind::DATE ? date_json(field) : Json(field));
     }
     void flag(std::string_view name, bool field) { add(name, Json(field)); }
@@ -802,10 +806,9 @@ AdjustmentCase load_case_file(const std::filesystem::path& path, std::string_vie
 std::string case_file_text(const AdjustmentCase& adjustment) {
     // A case of one round with nothing of the later version's is written as version 1, member for
     // member as before, so that a file the earlier program wrote saves back as it was.
-    const bool needs_rounds =
-        !adjustment.earlier_rounds.empty() || !adjustment.claim_date.empty() || adjustment.progress.has_value();
-    const Json document = needs_rounds ? record_json(RoundsDocument{file_context(adjustment), case_rounds(adjustment)})
-                                       : record_json(adjustment);
+    const Json document = written_with_rounds(adjustment)
+                              ? record_json(RoundsDocument{file_context(adjustment), case_rounds(adjustment)})
+                              : record_json(adjustment);
     try {
         return document.dump(2, ' ', /*ensure_ascii=*/false) + "\n";
     } catch (const nlohmann::json::type_error&) {

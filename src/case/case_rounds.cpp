@@ -60,6 +60,15 @@ CaseContext file_context(const AdjustmentCase& adjustment) {
     return context;
 }
 
+bool written_with_rounds(const AdjustmentCase& adjustment) {
+    return !adjustment.earlier_rounds.empty() || !adjustment.claim_date.empty() || adjustment.progress.has_value();
+}
+
+InputReading last_round_reading(const AdjustmentCase& adjustment, const InputReading& reading) {
+    if (!written_with_rounds(adjustment)) return reading;
+    return reading.in_round(adjustment.earlier_rounds.size() + 1);
+}
+
 AdjustmentCase round_case(const AdjustmentCase& adjustment, std::size_t round) {
     std::vector<CaseRound> rounds = case_rounds(adjustment);
     if (round >= rounds.size()) throw std::out_of_range("round_case: no such round");

@@ -3,6 +3,7 @@
 // screen shows (the last). Each round counts from the previous round's base date.
 
 #include "case/adjustment_case.h"
+#include "case/engine_input.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,6 +21,15 @@ namespace semir {
 // The contract data as a version-2 file holds it: the day the first round counts from, and the last
 // round's base date.
 [[nodiscard]] CaseContext file_context(const AdjustmentCase& adjustment);
+
+// Whether the case's file lists its rounds (version 2: "rounds": [...]) rather than holding one
+// adjustment's sections at the top (version 1): it does once there is more than one round, a claim date
+// or progress records.
+[[nodiscard]] bool written_with_rounds(const AdjustmentCase& adjustment);
+
+// How the messages about the case's last round read: "2회차: ..." and its members under "rounds[1]"
+// when the file lists rounds, else as `reading` reads a one-round case.
+[[nodiscard]] InputReading last_round_reading(const AdjustmentCase& adjustment, const InputReading& reading);
 
 // Round `round` (from 0) as a case of one round, as the one-round commands and the desktop read it.
 [[nodiscard]] AdjustmentCase round_case(const AdjustmentCase& adjustment, std::size_t round);

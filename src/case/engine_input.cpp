@@ -46,11 +46,11 @@ public:
 
     // The desktop's message, after the place ("품목 3행 ") when there is one.
     [[noreturn]] void refuse_on_desktop(std::string_view message) const {
-        throw InputError(desktop_prefix() + std::string(message));
+        throw InputError(reading_.round_prefix() + desktop_prefix() + std::string(message));
     }
 
     [[noreturn]] void refuse_in_file(std::string_view member, std::string_view problem) const {
-        throw CaseFileError(reading_.document_label + " 항목 '" + member_path(member) + "': " + std::string(problem));
+        reading_.refuse(member_path(member), problem);
     }
 
     [[nodiscard]] Decimal number(std::string_view text, std::string_view member, std::string_view label,
@@ -186,6 +186,25 @@ private:
 
 }  // namespace
 
+InputReading InputReading::in_round(std::size_t number) const {
+    InputReading round = *this;
+    round.round_label = std::to_string(number) + "회차";
+    round.round_path = "rounds[" + std::to_string(number - 1) + "]";
+    return round;
+}
+
+std::string InputReading::round_prefix() const { return round_label.empty() ? std::string() : round_label + ": "; }
+
+std::string InputReading::file_path(std::string_view path) const {
+    if (round_path.empty()) return std::string(path);
+    return path.empty() ? round_path : round_path + "." + std::string(path);
+}
+
+void InputReading::refuse(std::string_view path, std::string_view problem) const {
+    if (is_desktop()) throw InputError(round_prefix() + std::string(problem));
+    throw CaseFileError(round_prefix() + document_label + " 항목 '" + file_path(path) + "': " + std::string(problem));
+}
+
 ContractContext build_contract_context(const CaseContext& texts, const InputReading& reading) {
     const Place place{"context", {}, std::nullopt, {}, std::nullopt};
     const Fields in(reading, place);
@@ -195,6 +214,7 @@ ContractContext build_contract_context(const CaseContext& texts, const InputRead
     context.contract_date = in.date(texts.contract_date, "contract_date", "계약체결일", true);
     context.last_adjustment_date = in.date(texts.last_adjustment_date, "last_adjustment_date", "직전조정기준일", false);
     context.adjustment_base_date = in.date(texts.adjustment_base_date, "adjustment_base_date", "조정기준일", true);
+    context.completion_date = in.date(texts.completion_date, "completion_date", "준공예정일", false);
     context.project_name = in.name(texts.project_name);
     context.contractor_name = in.name(texts.contractor_name);
     const std::string law_mode = in.name(texts.law_mode);
@@ -453,7 +473,7 @@ void refuse_uncomputable_row(CaseList list, std::size_t position, const DecimalE
     const Place place{names.section, names.list, position, names.row_label, std::nullopt};
     const Fields in(reading, place);
     if (in.desktop()) {
-        throw InputError(std::string(names.row_label) + " " + std::to_string(position + 1) +
+        throw InputError(reading.round_prefix() + std::string(names.row_label) + " " + std::to_string(position + 1) +
                          "행을 계산할 수 없습니다: " + error.what());
     }
     in.refuse_in_file({}, std::string("계산할 수 없습니다: ") + error.what());
@@ -463,7 +483,10 @@ void refuse_uncomputable_totals(CaseList list, const DecimalError& error, const 
     const ListNames names = names_of(list);
     const Place place{names.section, {}, std::nullopt, {}, std::nullopt};
     const Fields in(reading, place);
-    if (in.desktop()) throw InputError(std::string(names.method) + " 합계를 계산할 수 없습니다: " + error.what());
+    if (in.desktop()) {
+        throw InputError(reading.round_prefix() + std::string(names.method) +
+                         " 합계를 계산할 수 없습니다: " + error.what());
+    }
     in.refuse_in_file({}, std::string("합계를 계산할 수 없습니다: ") + error.what());
 }
 

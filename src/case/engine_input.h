@@ -53,11 +53,26 @@ struct InputReading {
     // How the case file's messages name the file: "CASE.json" for semir-cli.
     std::string document_label = "CASE.json";
 
-    [[nodiscard]] static InputReading desktop() { return {Reader::DESKTOP, {}}; }
+    // Within one round of a case of several: the round as the user reads it ("2회차") and its place in
+    // the file ("rounds[1]"). Every message about the round starts with the one ("2회차: ...") and, in
+    // a file, names the member under the other ("rounds[1].item.rows[3].remaining_qty").
+    std::string round_label;
+    std::string round_path;
+
+    [[nodiscard]] static InputReading desktop() { return {Reader::DESKTOP, {}, {}, {}}; }
     [[nodiscard]] static InputReading case_file(std::string document_label = "CASE.json") {
-        return {Reader::CASE_FILE, std::move(document_label)};
+        return {Reader::CASE_FILE, std::move(document_label), {}, {}};
     }
     [[nodiscard]] bool is_desktop() const { return reader == Reader::DESKTOP; }
+    // The same reading within round `number` (from 1).
+    [[nodiscard]] InputReading in_round(std::size_t number) const;
+    // "2회차: ", or nothing outside a round.
+    [[nodiscard]] std::string round_prefix() const;
+    // A member's path in the file: "rounds[1]." before `path` within a round.
+    [[nodiscard]] std::string file_path(std::string_view path) const;
+    // The message of a refused member: "2회차: " and the desktop's `problem`, or in a file
+    // "2회차: CASE.json 항목 'rounds[1].{path}': {problem}".
+    [[noreturn]] void refuse(std::string_view path, std::string_view problem) const;
 };
 
 // The common contract data. Dates first, then numbers: the order in which the desktop tells the user

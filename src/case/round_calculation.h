@@ -37,12 +37,18 @@ struct RoundOutcome {
 };
 
 // The method of a round: the one section of item, index and single_item it holds. Throws
-// CaseFileError (or InputError on the desktop) naming the round when it holds none or several; a
-// service round is refused, since the service method does not adjust by rounds here.
-[[nodiscard]] RoundMethod round_method(const CaseRound& round, std::size_t number, const InputReading& reading);
+// CaseFileError (or InputError on the desktop) naming the round as `reading` does (InputReading::in_round)
+// when it holds none or several; a service round is refused, since the service method does not adjust
+// by rounds here.
+[[nodiscard]] RoundMethod round_method(const CaseRound& round, const InputReading& reading);
 
 // Computes every round, oldest first, after the checks between rounds (adjustment_rounds.h).
 [[nodiscard]] std::vector<RoundOutcome> calculate_rounds(const AdjustmentCase& adjustment, const InputReading& reading);
+
+// The rounds the documents list (the combined workbook's history sheet, the review opinion's table):
+// every round of a case adjusted more than once, computed as calculate_rounds does; none for a case of
+// one round, whose documents need no history.
+[[nodiscard]] std::vector<RoundOutcome> rounds_to_list(const AdjustmentCase& adjustment, const InputReading& reading);
 
 // The sum of the rounds' adjustment amounts: how far the contract amount has moved in all.
 [[nodiscard]] Decimal cumulative_adjustment_amount(const std::vector<RoundOutcome>& outcomes);

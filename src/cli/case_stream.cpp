@@ -101,7 +101,9 @@ std::optional<FirstReading> read_first(const JsonListFile& file, const std::vect
     auto document = parse_case_text_if_json(rest, case_file_label());
     if (!document) return std::nullopt;
     // A case of rounds keeps its lists inside its rounds, where the stream does not cut them, and may
-    // take its applicable price base from the progress records: it is read whole.
+    // take its applicable price base from the progress records: it is read whole. So is a case that gives
+    // a completion date, whose claim deadline's warnings the whole reading adds.
+    if (!document->context.completion_date.empty()) return std::nullopt;
     if (elements == 0 && (!document->earlier_rounds.empty() || document->progress || !document->claim_date.empty() ||
                           (document->item && !document->item->rows.empty()) ||
                           (document->service && !document->service->trackings.empty()))) {

@@ -2,6 +2,7 @@
 
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/case_file.h"
+#include "case/round_calculation.h"
 #include "cli/command_support.h"
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
@@ -27,6 +28,13 @@ std::optional<std::filesystem::path> option(const FileArguments& parsed, std::st
     return path_from_utf8(found->second);
 }
 
+// The review opinion, with the table of the rounds when the contract was adjusted more than once.
+template <class Result>
+void write_review(const Result& result, const ContractContext& context, const std::filesystem::path& path,
+                  const AdjustmentCase& adjustment) {
+    generate_review_opinion(result, context, path, std::nullopt, rounds_to_list(adjustment, case_file_reading()));
+}
+
 }  // namespace
 
 // Without files to write, the result is only printed (engine_printing.h). Otherwise the files are
@@ -43,7 +51,7 @@ int run_item(Arguments arguments) {
             const SilencedStderr library_output;
             if (const auto path = option(parsed, XLSX_OPTION)) export_item_adjustment(result, context, *path);
             if (const auto path = option(parsed, REVIEW_OPTION)) {
-                generate_review_opinion(result, context, *path);
+                write_review(result, context, *path, adjustment);
             }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -61,7 +69,7 @@ int run_index(Arguments arguments) {
             const SilencedStderr library_output;
             if (const auto path = option(parsed, XLSX_OPTION)) export_index_adjustment(result, context, *path);
             if (const auto path = option(parsed, REVIEW_OPTION)) {
-                generate_review_opinion(result, context, *path);
+                write_review(result, context, *path, adjustment);
             }
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
@@ -95,14 +103,15 @@ int run_single_item(Arguments arguments) {
         {
             const SilencedStderr library_output;
             if (const auto path = option(parsed, XLSX_OPTION)) export_single_item_adjustment(result, context, *path);
-            if (const auto path = option(parsed, REVIEW_OPTION)) generate_review_opinion(result, context, *path);
+            if (const auto path = option(parsed, REVIEW_OPTION)) write_review(result, context, *path, adjustment);
         }
         write_json_to_stdout([&](JsonWriter& out) { write_json(out, result); });
     });
 }
 
-// The combined workbook of whichever of the item and index sections the case holds; stdout gets
-// {"item": result or null, "index": result or null}.
+// The combined workbook of whichever of the item, index and single-item sections the case holds, and
+// of its rounds when it was adjusted more than once; stdout gets {"item": result or null, "index":
+// result or null, "single_item": result or null}.
 int run_combined(Arguments arguments) {
     return run_guarded(COMBINED_COMMAND.usage, [&] {
         const FileArguments parsed = parse_file_arguments(arguments, XLSX_OPTIONS);
@@ -112,24 +121,29 @@ int run_combined(Arguments arguments) {
         const ContractContext context = build_contract_context(adjustment.context, case_file_reading());
         std::optional<ItemAdjustmentResult> item;
         std::optional<IndexAdjustmentResult> index;
+        std::optional<SingleItemResult> single_item;
         if (adjustment.item) item = calculate_item(adjustment, context);
         if (adjustment.index) index = calculate_index(adjustment, context);
+        if (adjustment.single_item) single_item = calculate_single_item(adjustment, context);
+        const std::vector<RoundOutcome> rounds = rounds_to_list(adjustment, case_file_reading());
         {
             const SilencedStderr library_output;
-            export_combined(item, index, context, *path);
+            export_combined(item, index, context, *path, single_item, rounds);
         }
+        const auto value_or_null = [](JsonWriter& out, const auto& result) {
+            if (result)
+                write_json(out, *result);
+            else
+                out.null();
+        };
         write_json_to_stdout([&](JsonWriter& out) {
             out.begin_object();
             out.key("item");
-            if (item)
-                write_json(out, *item);
-            else
-                out.null();
+            value_or_null(out, item);
             out.key("index");
-            if (index)
-                write_json(out, *index);
-            else
-                out.null();
+            value_or_null(out, index);
+            out.key("single_item");
+            value_or_null(out, single_item);
             out.end_object();
         });
     });

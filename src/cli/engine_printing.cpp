@@ -1,12 +1,15 @@
 #include "cli/engine_printing.h"
 
+#include "calc_engine/claim_deadline.h"
 #include "calc_engine/service_contract_adjustment.h"
 #include "case/case_file.h"
+#include "case/case_rounds.h"
 #include "case/round_calculation.h"
 #include "cli/case_stream.h"
 #include "cli/command_support.h"
 #include "cli/prefaulted_text.h"
 #include "cli/result_json.h"
+#include "platform/text/clock.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -144,23 +147,35 @@ const InputReading& case_file_reading() {
 }
 
 // A case of rounds is computed as its last round, whose applicable price base may come from its
-// progress records.
+// progress records. The claim deadline's warnings follow the last round's claim date.
+template <class Result>
+Result with_deadline_warnings(Result result, const AdjustmentCase& adjustment, const ContractContext& context) {
+    add_claim_deadline_warnings(result, context, build_claim_date(adjustment.claim_date, case_file_reading()),
+                                clock_today());
+    return result;
+}
+
 ItemAdjustmentResult calculate_item(const AdjustmentCase& adjustment, const ContractContext& context) {
-    const InputReading& reading = case_file_reading();
-    const AdjustmentCase round = resolved_last_round(adjustment, reading);
-    return semir::calculate_item(build_item_input(item_section_of(round, reading), context, reading), reading);
+    const AdjustmentCase round = resolved_last_round(adjustment, case_file_reading());
+    const InputReading reading = last_round_reading(adjustment, case_file_reading());
+    return with_deadline_warnings(
+        semir::calculate_item(build_item_input(item_section_of(round, reading), context, reading), reading), adjustment,
+        context);
 }
 
 IndexAdjustmentResult calculate_index(const AdjustmentCase& adjustment, const ContractContext& context) {
-    const InputReading& reading = case_file_reading();
-    const AdjustmentCase round = resolved_last_round(adjustment, reading);
-    return calc_index_adjustment(build_index_input(index_section_of(round, reading), context, reading));
+    const AdjustmentCase round = resolved_last_round(adjustment, case_file_reading());
+    const InputReading reading = last_round_reading(adjustment, case_file_reading());
+    return with_deadline_warnings(
+        calc_index_adjustment(build_index_input(index_section_of(round, reading), context, reading)), adjustment,
+        context);
 }
 
 SingleItemResult calculate_single_item(const AdjustmentCase& adjustment, const ContractContext& context) {
-    const InputReading& reading = case_file_reading();
-    return calc_single_item_adjustment(
-        build_single_item_input(single_item_section_of(adjustment, reading), context, reading));
+    const InputReading reading = last_round_reading(adjustment, case_file_reading());
+    return with_deadline_warnings(calc_single_item_adjustment(build_single_item_input(
+                                      single_item_section_of(adjustment, reading), context, reading)),
+                                  adjustment, context);
 }
 
 void print_item(const std::filesystem::path& input) {

@@ -7,6 +7,7 @@
 #include "case/next_round.h"
 #include "case/round_calculation.h"
 #include "cli/command_support.h"
+#include "cli/done_quantities.h"
 #include "cli/engine_commands.h"
 #include "cli/engine_printing.h"
 #include "cli/result_json.h"
@@ -62,7 +63,12 @@ int run_next_round(Arguments arguments) {
         const auto base_date = parse_iso_date(*base_date_text);
         if (!base_date) throw UsageError("--base-date는 YYYY-MM-DD 형식의 날짜여야 합니다: '" + *base_date_text + "'");
         const AdjustmentCase adjustment = load_case_file(path_from_utf8(parsed.input), case_file_label());
-        const AdjustmentCase next = with_next_round(adjustment, *base_date, case_file_reading());
+        DoneQuantities done;
+        if (const std::string* done_file = option_text(parsed, DONE_OPTION)) {
+            const std::filesystem::path done_path = path_from_utf8(*done_file);
+            done = read_done_quantities(done_path, path_to_utf8(done_path.filename()));
+        }
+        const AdjustmentCase next = with_next_round(adjustment, *base_date, case_file_reading(), done);
         save_case_file(next, path_from_utf8(*out));
     });
 }

@@ -5,6 +5,7 @@
 #include "platform/text/date.h"
 #include "platform/text/number_text.h"
 #include "platform/text/utf8_text.h"
+#include "report/rounds_export.h"
 #include "report/shown_outcome.h"
 #include "report/single_item_export.h"
 #include "report/xlsx_workbook.h"
@@ -265,7 +266,8 @@ void export_index_adjustment(const IndexAdjustmentResult& result, const Contract
 // not run into each other and rates read as percentages.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
                      const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
-                     const std::filesystem::path& path, const std::optional<SingleItemResult>& single_item_result) {
+                     const std::filesystem::path& path, const std::optional<SingleItemResult>& single_item_result,
+                     const std::vector<RoundOutcome>& rounds) {
     if (!item_result && !index_result && !single_item_result) {
         throw std::invalid_argument("통합 내보내기할 결과가 없습니다: 품목조정율 또는 지수조정율을 먼저 계산해주세요");
     }
@@ -291,6 +293,8 @@ void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
     }
     // The single-item adjustment is no third method to choose: it applies beside either of them.
     if (single_item_result) add_single_item_sheet(book, *single_item_result, context);
+    // A contract adjusted before: how this round follows the earlier ones.
+    if (rounds.size() > 1) add_rounds_sheets(book, rounds, context);
     book.save_as(path);  // the first sheet is the active one
 }
 

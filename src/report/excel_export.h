@@ -12,6 +12,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/single_item_adjustment.h"
+#include "case/round_calculation.h"
 
 #include <filesystem>
 #include <optional>
@@ -31,11 +32,13 @@ void export_index_adjustment(const IndexAdjustmentResult& result, const Contract
 [[nodiscard]] std::string one_method_note(LawMode law_mode);
 
 // The item sheets (when present), then the index sheets, then the single-item sheet "단품조정 산출표"
-// (each when present); the first sheet is active. Throws std::invalid_argument when every result is
-// absent: a workbook without sheets is no report.
+// (each when present), then, for a contract adjusted more than once (`rounds` holds two or more), the
+// sheets "회차별 조정 내역" and "적용대가 산출" (rounds_export.h); the first sheet is active. Throws
+// std::invalid_argument when every result is absent: a workbook without sheets is no report.
 void export_combined(const std::optional<ItemAdjustmentResult>& item_result,
                      const std::optional<IndexAdjustmentResult>& index_result, const ContractContext& context,
                      const std::filesystem::path& path,
-                     const std::optional<SingleItemResult>& single_item_result = std::nullopt);
+                     const std::optional<SingleItemResult>& single_item_result = std::nullopt,
+                     const std::vector<RoundOutcome>& rounds = {});
 
 }  // namespace semir

@@ -9,6 +9,7 @@
 
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace semir {
@@ -192,6 +193,31 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
               "작성되었는지 확인함");
 }
 
+void _rounds_section(docx::Document& document, const std::vector<RoundOutcome>& rounds) {
+    _add_section_heading(document, "회차별 조정 내역");
+    keep_with_table(document);
+    std::vector<std::vector<std::string>> rows{{"회차", "조정기준일", "조정신청일", "조정방법", "조정률(K)", "조정금액",
+                                                "선금공제액", "최종조정금액", "조정 후 계약금액"}};
+    for (const RoundOutcome& round : rounds) {
+        // K as the round's own documents show it; a single-item adjustment has none.
+        const std::string rate = std::visit(
+            [](const auto& result) -> std::string {
+                if constexpr (requires { shown_outcome(result); }) return shown_outcome(result).rate_k_text();
+                return "-";
+            },
+            round.result);
+        rows.push_back({std::to_string(round.number) + "회차", date_or(round.context.adjustment_base_date, "-"),
+                        date_or(build_claim_date(round.round.claim_date, InputReading::case_file()), "-"),
+                        std::string(round_method_label(round.method)), rate, _fmt_money(round.adjustment_amount),
+                        _fmt_money(round.advance_payment_deduction), _fmt_money(round.final_adjustment_amount),
+                        _fmt_money(round.contract_amount_after)});
+    }
+    document.add_table(std::move(rows)).header_row = true;
+    _add_body(document, "- 누계 조정금액 : " + _fmt_money(cumulative_adjustment_amount(rounds)) + " (계약금액 " +
+                            _fmt_money(rounds.front().contract_amount_before) + " → " +
+                            _fmt_money(rounds.back().contract_amount_after) + ")");
+}
+
 }  // namespace review_opinion_export
 
 namespace {
@@ -201,7 +227,7 @@ namespace {
 template <class Sections>
 void write_opinion(const ContractContext& context, const std::filesystem::path& path,
                    const std::optional<std::string>& purpose, Sections&& method_sections,
-                   const std::string& verdict_text) {
+                   const std::string& verdict_text, const std::vector<RoundOutcome>& rounds) {
     using namespace review_opinion_export;
     docx::Document document;
     document.page = official_page();
@@ -223,6 +249,7 @@ void write_opinion(const ContractContext& context, const std::filesystem::path& 
     add_overview_table(document, context);
 
     method_sections(document);
+    if (rounds.size() > 1) _rounds_section(document, rounds);
 
     _add_section_heading(document, "검토결과");
     _add_body(document, verdict_text);
@@ -289,18 +316,20 @@ std::string single_item_verdict(const SingleItemResult& result) {
 }  // namespace
 
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
-                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
+                             const std::filesystem::path& path, const std::optional<std::string>& purpose,
+                             const std::vector<RoundOutcome>& rounds) {
     write_opinion(
         context, path, purpose,
         [&](docx::Document& document) { review_opinion_export::_method_specific_sections(document, result); },
-        review_opinion_export::verdict(result));
+        review_opinion_export::verdict(result), rounds);
 }
 
 void generate_review_opinion(const SingleItemResult& result, const ContractContext& context,
-                             const std::filesystem::path& path, const std::optional<std::string>& purpose) {
+                             const std::filesystem::path& path, const std::optional<std::string>& purpose,
+                             const std::vector<RoundOutcome>& rounds) {
     write_opinion(
         context, path, purpose, [&](docx::Document& document) { single_item_sections(document, result); },
-        single_item_verdict(result));
+        single_item_verdict(result), rounds);
 }
 
 }  // namespace semir

@@ -10,6 +10,7 @@
 #include "calc_engine/index_adjustment.h"
 #include "calc_engine/item_adjustment.h"
 #include "calc_engine/single_item_adjustment.h"
+#include "case/round_calculation.h"
 #include "platform/documents/docx/docx_document.h"
 #include "report/shown_outcome.h"
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace semir {
 
@@ -36,18 +38,23 @@ struct ReviewedAdjustment {
 
 // Writes the opinion to `path`, replacing any file there only once the new one is complete. The
 // method the opinion names and describes is the result's; `purpose`, when given and not empty,
-// replaces the standard purpose sentence. Failures of the document writer (a folder that cannot be
-// written, a file held open) reach the caller unchanged: FileWriteError.
+// replaces the standard purpose sentence. A contract adjusted more than once (`rounds` holds two or
+// more, rounds_to_list) gets the section □ 회차별 조정 내역 before the verdict: per round the base
+// date, claim date, method, K, the adjustment amount, the deduction, the final amount and the
+// contract amount after it, then the cumulative change. Failures of the document writer (a folder
+// that cannot be written, a file held open) reach the caller unchanged: FileWriteError.
 void generate_review_opinion(const ReviewedAdjustment& result, const ContractContext& context,
                              const std::filesystem::path& path,
-                             const std::optional<std::string>& purpose = std::nullopt);
+                             const std::optional<std::string>& purpose = std::nullopt,
+                             const std::vector<RoundOutcome>& rounds = {});
 
 // The opinion on a single-item adjustment (단품 조정): the same frame, with the requirements of the
 // decree's single-item paragraph, a table of the materials (share, price movement, verdict, e, amount)
 // and the totals in place of the method's rate.
 void generate_review_opinion(const SingleItemResult& result, const ContractContext& context,
                              const std::filesystem::path& path,
-                             const std::optional<std::string>& purpose = std::nullopt);
+                             const std::optional<std::string>& purpose = std::nullopt,
+                             const std::vector<RoundOutcome>& rounds = {});
 
 // The building blocks of the opinion, exposed for the tests.
 namespace review_opinion_export {
@@ -67,6 +74,8 @@ void _add_body(docx::Document& document, std::string_view text);
 // The section □ 검토내용: eligibility (the requirements as the checked regime states them), method,
 // rate and direction, amounts, the rate table, the points to check in the contractor's request.
 void _method_specific_sections(docx::Document& document, const ReviewedAdjustment& result);
+// The section □ 회차별 조정 내역: the rounds' table and the cumulative change.
+void _rounds_section(docx::Document& document, const std::vector<RoundOutcome>& rounds);
 
 }  // namespace review_opinion_export
 }  // namespace semir

@@ -69,9 +69,7 @@ RoundsSheetLayout rounds_sheet_layout(std::size_t round_count) {
     return {RoundsSheetLayout::FIRST_ROUND_ROW + static_cast<int>(round_count)};
 }
 
-void export_rounds(const std::vector<RoundOutcome>& outcomes, const ContractContext& context,
-                   const std::filesystem::path& path) {
-    Workbook book;
+void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes, const ContractContext& context) {
     Worksheet& history = book.add_sheet(std::string(ROUNDS_HISTORY_SHEET));
     Worksheet& applicable = book.add_sheet(std::string(APPLICABLE_AMOUNT_SHEET));
     const std::vector<int> applicable_rows = applicable_sheet(applicable, outcomes, context);
@@ -139,6 +137,12 @@ void export_rounds(const std::vector<RoundOutcome>& outcomes, const ContractCont
         history.formula(row, column, "=SUM(" + c + first_text + ":" + c + last_text + ")", KEY_RESULT);
     }
     history.formula(row, 'K', "=K" + last_text, KEY_RESULT);
+}
+
+void export_rounds(const std::vector<RoundOutcome>& outcomes, const ContractContext& context,
+                   const std::filesystem::path& path) {
+    Workbook book;
+    add_rounds_sheets(book, outcomes, context);
     book.save_as(path);
 }
 

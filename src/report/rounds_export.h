@@ -28,6 +28,12 @@ struct RoundsSheetLayout {
 };
 [[nodiscard]] RoundsSheetLayout rounds_sheet_layout(std::size_t round_count);
 
+class Workbook;
+
+// Adds the two sheets to `book`: the rounds' own workbook, and the combined workbook of a contract
+// adjusted more than once.
+void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes, const ContractContext& context);
+
 void export_rounds(const std::vector<RoundOutcome>& outcomes, const ContractContext& context,
                    const std::filesystem::path& path);
 

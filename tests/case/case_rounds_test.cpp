@@ -135,6 +135,11 @@ TEST(CaseRounds, RoundsThatCannotFollowAreRefusedNamingTheRound) {
                   "item": {"applicable_price_base": "100", "incidental_expense_rate": "0", "rows": []}},
                  {"adjustment_base_date": "2024-09-01",
                   "index": {"net_construction_cost": "1", "applicable_price_base": "100", "entries": []}}]})";
+    // A figure of a round no number: named by the round and the member's whole path in the file.
+    std::string bad_index = TWO_ROUNDS;
+    bad_index.replace(bad_index.find("\"109\""), 5, "\"1O9\"");
+    std::string bad_payment = TWO_ROUNDS;
+    bad_payment.replace(bad_payment.find("\"900000000\""), 11, "\"abc\"");
     struct Case {
         const char* label;
         std::string text;
@@ -142,11 +147,15 @@ TEST(CaseRounds, RoundsThatCannotFollowAreRefusedNamingTheRound) {
     };
     const Case cases[] = {
         {"within 90 days", within_90_days,
-         "CASE.json 항목 'rounds[1]': 직전 조정기준일(2024-05-01)로부터 61일 경과: 직전 조정기준일부터 90일 이내에는 "
-         "다시 조정할 수 없습니다 (천재지변 등 불가항력 사유가 아니면)"},
+         "2회차: CASE.json 항목 'rounds[1]': 직전 조정기준일(2024-05-01)로부터 61일 경과: 직전 조정기준일부터 90일 "
+         "이내에는 다시 조정할 수 없습니다 (천재지변 등 불가항력 사유가 아니면)"},
         {"index after item", index_after_item,
-         "CASE.json 항목 'rounds[1]': 한 계약은 같은 방법으로 조정합니다: 이전 회차가 품목조정률 방법이라 "
+         "2회차: CASE.json 항목 'rounds[1]': 한 계약은 같은 방법으로 조정합니다: 이전 회차가 품목조정률 방법이라 "
          "지수조정률 방법으로 조정할 수 없습니다"},
+        {"index not a number", bad_index,
+         "2회차: CASE.json 항목 'rounds[1].index.entries[0].compare_index': 숫자가 아닙니다: '1O9'"},
+        {"payment not an amount", bad_payment,
+         "2회차: CASE.json 항목 'rounds[1].progress.payments[1].amount': 숫자가 아닙니다: 'abc'"},
     };
     for (const Case& c : cases) {
         try {

@@ -147,6 +147,7 @@ private slots:
             {"contract_date_entry", QStringLiteral("2024-12-31")},
             {"last_adjustment_date_entry", QStringLiteral("2024-12-31")},
             {"adjustment_base_date_entry", QStringLiteral("2024-12-31")},
+            {"completion_date_entry", QStringLiteral("2024-12-31")},
             {"contract_amount_entry", QStringLiteral("987,654,321,000")},
             {"advance_payment_rate_entry", QStringLiteral("0.35")},
             {"project_name_entry", QStringLiteral("○○지구 도로 확포장공사")},
@@ -190,6 +191,7 @@ private slots:
     void to_context_reads_every_field_and_leaves_the_texts_alone() {
         QTest::keyClicks(find<QLineEdit>("contract_date_entry"), QStringLiteral(" 2024-3-5 "));
         find<QLineEdit>("adjustment_base_date_entry")->setText(QStringLiteral("2024-06-30"));
+        find<QLineEdit>("completion_date_entry")->setText(QStringLiteral("2025-6-30"));
         find<QLineEdit>("project_name_entry")->setText(QStringLiteral("  한강대교 보수공사 "));
         find<QLineEdit>("contractor_name_entry")->setText(QStringLiteral(" (주)세미르 "));
         find<QLineEdit>("reviewer_name_entry")->setText(QStringLiteral(" 김검토\t"));
@@ -202,6 +204,8 @@ private slots:
         QCOMPARE(context.contract_date, std::optional(ymd(2024, 3, 5)));
         QVERIFY(!context.last_adjustment_date);
         QCOMPARE(context.adjustment_base_date, std::optional(ymd(2024, 6, 30)));
+        QCOMPARE(context.completion_date, std::optional(ymd(2025, 6, 30)));
+        QCOMPARE(panel().case_context().completion_date, std::string("2025-6-30"));
         QCOMPARE(context.project_name, std::string("한강대교 보수공사"));
         QCOMPARE(context.contractor_name, std::string("(주)세미르"));
         QCOMPARE(context.reviewer_name, std::string("김검토"));

@@ -46,10 +46,11 @@ CommonInputPanel::CommonInputPanel(QWidget* parent, ResultStore& results, Prompt
     connect(contract_kind_combo_, &QComboBox::currentIndexChanged, this, changed);
 }
 
-std::array<QLineEdit*, 9> CommonInputPanel::entries() const {
-    return {project_name_entry_,         contractor_name_entry_,      bid_date_entry_,
-            contract_date_entry_,        contract_amount_entry_,      last_adjustment_date_entry_,
-            adjustment_base_date_entry_, advance_payment_rate_entry_, reviewer_name_entry_};
+std::array<QLineEdit*, 10> CommonInputPanel::entries() const {
+    return {project_name_entry_,         contractor_name_entry_, bid_date_entry_,
+            contract_date_entry_,        contract_amount_entry_, last_adjustment_date_entry_,
+            adjustment_base_date_entry_, completion_date_entry_, advance_payment_rate_entry_,
+            reviewer_name_entry_};
 }
 
 std::array<QAbstractButton*, 3> CommonInputPanel::choices() const {
@@ -164,6 +165,18 @@ void CommonInputPanel::build_layout() {
     widget_at(with_calendar_button(last_adjustment_date_entry_, this, contract_date_entry_), 5, 1);
     label_at(QStringLiteral("조정기준일"), 5, 2);
     widget_at(with_calendar_button(adjustment_base_date_entry_, this, contract_date_entry_), 5, 3);
+    // Beside the base date, in the spare width at the right (a row of its own would not fit a 1366x768
+    // screen): the completion date the claim deadline's warnings count to.
+    completion_date_entry_ = entry("completion_date_entry", 14, this);
+    completion_date_entry_->setToolTip(
+        QStringLiteral("조정 신청은 준공대가(장기계속계약은 차수별 준공대가)를 받기 전에 해야 합니다.\n"
+                       "장기계속계약은 이번 차수의 준공일(금차준공일자)을 입력하면 신청 기한을 경고합니다."));
+    auto* completion = new QWidget(this);
+    auto* completion_row = new QHBoxLayout(completion);
+    completion_row->setContentsMargins(0, 0, 0, 0);
+    completion_row->addWidget(new QLabel(QStringLiteral("준공예정일"), completion));
+    completion_row->addWidget(with_calendar_button(completion_date_entry_, completion, contract_date_entry_));
+    grid->addWidget(completion, 5, 4, Qt::AlignLeft);
     label_at(QStringLiteral("선금율(0~1, 예 0.3)"), 6, 0);
     widget_at(with_rate_hint(advance_payment_rate_entry_, this), 6, 1);
     label_at(QStringLiteral("검토자(책임건설사업관리기술인)"), 6, 2);
@@ -208,6 +221,7 @@ void CommonInputPanel::set_last_adjustment_date_from_previous_round(bool from_pr
 
 QString CommonInputPanel::last_adjustment_date_text() const { return last_adjustment_date_entry_->text(); }
 QString CommonInputPanel::adjustment_base_date_text() const { return adjustment_base_date_entry_->text(); }
+QString CommonInputPanel::completion_date_text() const { return completion_date_entry_->text(); }
 QString CommonInputPanel::advance_payment_rate_text() const { return advance_payment_rate_entry_->text(); }
 bool CommonInputPanel::is_disaster_exception() const { return disaster_exception_check_->isChecked(); }
 QString CommonInputPanel::reviewer_name_text() const { return reviewer_name_entry_->text(); }
@@ -242,6 +256,7 @@ void CommonInputPanel::set_last_adjustment_date_text(const QString& text) {
 void CommonInputPanel::set_adjustment_base_date_text(const QString& text) {
     adjustment_base_date_entry_->setText(text);
 }
+void CommonInputPanel::set_completion_date_text(const QString& text) { completion_date_entry_->setText(text); }
 void CommonInputPanel::set_advance_payment_rate_text(const QString& text) {
     advance_payment_rate_entry_->setText(text);
 }
@@ -259,6 +274,7 @@ CaseContext CommonInputPanel::case_context() const {
     texts.contract_amount = utf8(contract_amount_text());
     texts.last_adjustment_date = utf8(last_adjustment_date_text());
     texts.adjustment_base_date = utf8(adjustment_base_date_text());
+    texts.completion_date = utf8(completion_date_text());
     texts.advance_payment_rate = utf8(advance_payment_rate_text());
     texts.advance_payment_amount = utf8(advance_payment_amount_text());
     texts.is_disaster_exception = is_disaster_exception();
@@ -277,6 +293,7 @@ void CommonInputPanel::show_case_context(const CaseContext& texts) {
     set_contract_amount_text(qtext(texts.contract_amount));
     set_last_adjustment_date_text(qtext(texts.last_adjustment_date));
     set_adjustment_base_date_text(qtext(texts.adjustment_base_date));
+    set_completion_date_text(qtext(texts.completion_date));
     set_advance_payment_rate_text(qtext(texts.advance_payment_rate));
     set_advance_payment_amount_text(qtext(texts.advance_payment_amount));
     set_disaster_exception(texts.is_disaster_exception);

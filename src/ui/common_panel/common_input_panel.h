@@ -68,6 +68,7 @@ public:
     [[nodiscard]] QString contract_amount_text() const;
     [[nodiscard]] QString last_adjustment_date_text() const;
     [[nodiscard]] QString adjustment_base_date_text() const;
+    [[nodiscard]] QString completion_date_text() const;
     [[nodiscard]] QString advance_payment_rate_text() const;
     [[nodiscard]] QString advance_payment_amount_text() const { return advance_payment_amount_text_; }
     [[nodiscard]] bool is_disaster_exception() const;
@@ -84,6 +85,7 @@ public:
     void set_contract_amount_text(const QString& text);
     void set_last_adjustment_date_text(const QString& text);
     void set_adjustment_base_date_text(const QString& text);
+    void set_completion_date_text(const QString& text);
     void set_advance_payment_rate_text(const QString& text);
     void set_advance_payment_amount_text(const QString& text) { advance_payment_amount_text_ = text; }
     void set_disaster_exception(bool checked);
@@ -97,7 +99,7 @@ public slots:
 private:
     void build_layout();
     // The typed fields and the regime and exception choices, each once.
-    [[nodiscard]] std::array<QLineEdit*, 9> entries() const;
+    [[nodiscard]] std::array<QLineEdit*, 10> entries() const;
     [[nodiscard]] std::array<QAbstractButton*, 3> choices() const;
 
     ResultStore& results_;
@@ -121,6 +123,7 @@ private:
     QLineEdit* contract_amount_entry_ = nullptr;
     QLineEdit* last_adjustment_date_entry_ = nullptr;
     QLineEdit* adjustment_base_date_entry_ = nullptr;
+    QLineEdit* completion_date_entry_ = nullptr;
     QLineEdit* advance_payment_rate_entry_ = nullptr;
     QLineEdit* reviewer_name_entry_ = nullptr;
     std::function<void()> edited_;  // when_edited

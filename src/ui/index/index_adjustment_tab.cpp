@@ -427,6 +427,7 @@ void IndexAdjustmentTab::calculate() {
         // The case's own reading: a category of an opened file that is no number is named here.
         result = calc_index_adjustment(build_index_input(services_.calculated_round().index.value_or(case_section()),
                                                          context, InputReading::desktop()));
+        warn_of_claim_deadline(result, services_, context);
     });
     if (!calculated) return;
     services_.results.store_index_result(result);

@@ -230,6 +230,7 @@ void ItemAdjustmentTab::calculate() {
 
         const BusyCursor busy;
         result = calculate_item(input, InputReading::desktop());
+        warn_of_claim_deadline(*result, services_, context);
     });
     if (!calculated) return;
 

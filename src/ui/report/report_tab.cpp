@@ -196,6 +196,10 @@ void ReportTab::refresh_summary() {
     summary_text_->setPlainText(lines.join('\n'));
 }
 
+std::vector<RoundOutcome> ReportTab::listed_rounds() const {
+    return rounds_to_list(services_.current_case(), InputReading::desktop());
+}
+
 void ReportTab::export_combined_excel() {
     // The combined workbook holds the works contract's calculations; a service result alone has no
     // sheet here.
@@ -218,7 +222,7 @@ void ReportTab::export_combined_excel() {
         const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
         export_combined(services_.results.last_item_result(), services_.results.last_index_result(), context,
-                        to_path(*path), services_.results.last_single_item_result());
+                        to_path(*path), services_.results.last_single_item_result(), listed_rounds());
     } catch (const std::exception& failure) {
         services_.prompts.error(this, QStringLiteral("저장 오류"), message_of(failure));
         return;
@@ -249,13 +253,15 @@ void ReportTab::generate_review(Method method) {
     try {
         const ContractContext context = services_.common_panel.to_context();
         const BusyCursor busy;
+        const std::vector<RoundOutcome> rounds = listed_rounds();
         // No purpose text: the document carries its standard purpose paragraph.
+        const auto write = [&](const auto& result) {
+            generate_review_opinion(result, context, to_path(*path), std::nullopt, rounds);
+        };
         switch (method) {
-            case Method::item: generate_review_opinion(*results.last_item_result(), context, to_path(*path)); break;
-            case Method::index: generate_review_opinion(*results.last_index_result(), context, to_path(*path)); break;
-            case Method::single_item:
-                generate_review_opinion(*results.last_single_item_result(), context, to_path(*path));
-                break;
+            case Method::item: write(*results.last_item_result()); break;
+            case Method::index: write(*results.last_index_result()); break;
+            case Method::single_item: write(*results.last_single_item_result()); break;
             case Method::service: break;
         }
     } catch (const std::exception& failure) {

@@ -6,11 +6,14 @@
 // and the common panel's context at that moment.
 
 #include "calc_engine/adjustment_method.h"
+#include "case/round_calculation.h"
 #include "ui/widgets/page_services.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -30,7 +33,8 @@ public:
 public slots:
     // Rebuilds the summary from the common panel and the result slots.
     void refresh_summary();
-    // "엑셀 통합본 내보내기": the item, index and single-item results in one workbook.
+    // "엑셀 통합본 내보내기": the item, index and single-item results in one workbook, with the
+    // history of the rounds when the contract was adjusted more than once.
     void export_combined_excel();
     // The draft review opinion of the item or the index method's result, or of the single-item
     // adjustment's.
@@ -39,6 +43,8 @@ public slots:
 private:
     // The stale-result line under a method's figures, when its inputs changed after the calculation.
     void append_stale_mark(QStringList& lines, Method method) const;
+    // The rounds the documents list: every round of a case adjusted more than once, else none.
+    [[nodiscard]] std::vector<RoundOutcome> listed_rounds() const;
 
     PageServices services_;
     QTabWidget* tabs_;  // the bar this page sits in: the summary refreshes while the page shows

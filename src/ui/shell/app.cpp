@@ -62,6 +62,8 @@ App::App(QWidget* parent, Prompts& prompts) : QFrame(parent), prompts_(prompts),
         .proposed_path = [this](const QString& base_name) { return proposed_path(base_name); },
         .history = history_,
         .round_to_calculate = [this] { return round_to_calculate(); },
+        .current_case = [this] { return current_case(); },
+        .claim_date = [this] { return rounds_.at(shown_round_).claim_date; },
     };
     item_tab_ = new ItemAdjustmentTab(tabs_, services);
     index_tab_ = new IndexAdjustmentTab(tabs_, services);

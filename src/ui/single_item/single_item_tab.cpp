@@ -208,6 +208,7 @@ void SingleItemTab::calculate() {
         const SingleItemInput input = build_single_item_input(case_section(), context, InputReading::desktop());
         const BusyCursor busy;
         result = calc_single_item_adjustment(input);
+        warn_of_claim_deadline(*result, services_, context);
     });
     if (!calculated) return;
 

@@ -3,7 +3,10 @@
 // report its failure, show the summary box of the last result, and write the result's workbook.
 
 #include "calc_engine/adjustment_method.h"
+#include "calc_engine/claim_deadline.h"
 #include "calc_engine/common.h"
+#include "case/engine_input.h"
+#include "platform/text/clock.h"
 #include "platform/text/decimal.h"
 #include "report/shown_outcome.h"
 #include "ui/widgets/display_format.h"
@@ -56,6 +59,14 @@ template <class Result>
     lines << QStringLiteral("%1 = %2").arg(final_label, format_won(shown.final_adjustment_amount));
     lines << requirement_lines(result.requirement_check);
     return lines;
+}
+
+// Adds the claim deadline's warnings to a result computed on screen: the completion date of the panel
+// (`context`), the claim date of the case's last round.
+template <class Result>
+void warn_of_claim_deadline(Result& result, const PageServices& services, const ContractContext& context) {
+    add_claim_deadline_warnings(result, context, build_claim_date(services.claim_date(), InputReading::desktop()),
+                                clock_today());
 }
 
 // Writes how a page's workbook is written ("엑셀로 내보내기"): to `path`, from the last result and

@@ -1,7 +1,8 @@
 #pragma once
 // What a page of the main screen is handed when it is made, instead of the main screen itself: the
 // program's message boxes and file dialogs, the result store, the common panel whose contract data
-// every method reads, where a save dialog proposes a file, and the case's one undo history.
+// every method reads, where a save dialog proposes a file, the case's one undo history, and the whole
+// case as it would be saved (its earlier rounds too), for the documents that list the rounds.
 
 #include "case/adjustment_case.h"
 #include "ui/session/case_history.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 namespace semir::ui {
 
@@ -32,6 +34,11 @@ struct PageServices {
     [[nodiscard]] AdjustmentCase calculated_round() const {
         return round_to_calculate ? round_to_calculate() : AdjustmentCase{};
     }
+    // The case on screen with what the screen does not show (CaseScreen::current_case).
+    std::function<AdjustmentCase()> current_case;
+    // The 조정신청일 of the round on screen (empty while not filed), for the claim deadline's
+    // warnings of a calculation.
+    std::function<std::string()> claim_date;
 };
 
 }  // namespace semir::ui
