@@ -29,8 +29,11 @@ packages=(
   qt6-translations-l10n
   # the real office client the tests open our files with, and the Python peers of the benchmarks
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
-  # loopback test servers
+  # loopback test servers; the throw-away keys and authorities of the release and signing tests
   openssl
+  # signing the Windows programs and installer (scripts/windows/sign.sh), tested on small programs
+  # cross-built here (tests/scripts/code_signing_test.sh)
+  osslsigncode nsis gcc-mingw-w64-x86-64-posix
   # rebuilding the contract PDF fixtures (tests/fixtures/contract_pdf/make_fixtures.sh)
   mupdf-tools qpdf
 )
