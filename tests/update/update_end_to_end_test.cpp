@@ -116,9 +116,9 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
 // The Windows build's stand-in and new version, run under Wine: the download over HTTPS (Schannel,
 // trusting the test authority), the batch file started by cmd without a console, the swap in a
 // folder with Korean and a space, the new version's start, and the batch file deleting itself.
-// Authenticode: Wine's WinVerifyTrust runs on the download but trusts no publisher, so the stand-in
+// Authenticode: Wine's WinVerifyTrust runs on the download, which is not signed here, so the stand-in
 // records its answer instead of obeying it; that the check is reached, and what Wine says of an
-// unsigned file, is what this shows. A real signature is checked only on Windows itself.
+// unsigned file, is what this shows (scripts/windows/signing_test.sh shows what it says of signed ones).
 TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
     const char* windows_build = std::getenv("SEMIR_WINDOWS_BUILD_DIR");
     if (windows_build == nullptr) GTEST_SKIP() << "no Windows build named in SEMIR_WINDOWS_BUILD_DIR";
