@@ -31,8 +31,11 @@ packages=(
   libreoffice-calc libreoffice-writer python3-openpyxl python3-xlrd
   # driving LibreOffice Calc from the spreadsheet comparison (bench/calc_peer.py)
   python3-uno
-  # loopback test servers
+  # loopback test servers; the throw-away keys and authorities of the release and signing tests
   openssl
+  # signing the Windows programs and installer (scripts/windows/sign.sh), tested on small programs
+  # cross-built here (tests/scripts/code_signing_test.sh)
+  osslsigncode nsis gcc-mingw-w64-x86-64-posix
   # rebuilding the contract PDF fixtures (tests/fixtures/contract_pdf/make_fixtures.sh)
   mupdf-tools qpdf
   # rendering the desktop's icons from their drawings (scripts/icons.sh)

@@ -8,13 +8,15 @@
 #   5. writes dist/세미르-VERSION-windows-x64.zip and dist/세미르-VERSION-setup.exe (package.sh);
 #   6. installs the setup program under Wine into a fresh profile, runs what it installed and
 #      uninstalls it (installer_test.sh).
-# A second run reuses the cache and the build folder.
+# A second run reuses the cache and the build folder. Arguments go to CMake (configure.sh): the release
+# (scripts/release.sh) names the update server and the publisher's key that way. With SEMIR_SIGN_CERT and
+# SEMIR_SIGN_KEY set, the programs, the installer and its uninstaller are signed (sign.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/environment.sh
 bash scripts/windows/setup.sh
 bash scripts/windows/deps.sh
-bash scripts/windows/configure.sh
+bash scripts/windows/configure.sh "$@"
 cmake --build "$SEMIR_WINDOWS_BUILD_DIR" -j"$(nproc)"
 bash scripts/windows/test.sh
 bash scripts/windows/package.sh

@@ -3,6 +3,7 @@
 ; updates), a Start-menu entry, the .semir case-file association and an uninstaller listed under the
 ; user's installed programs.
 ; makensis -INPUTCHARSET UTF8 -DVERSION=<version> -DSTAGE=<portable folder> -DOUTFILE=<setup.exe>
+;          [-DSIGN_SCRIPT=<scripts/windows/sign.sh>]
 
 ; A 64-bit installer for the 64-bit program (it also runs under a Wine without 32-bit support).
 Target amd64-unicode
@@ -15,6 +16,14 @@ SetCompressor /SOLID lzma
 ; Case files (.semir) open in the program; registered for this user only.
 !define CASE_CLASS "Semir.Case"
 !define CLASSES_KEY "Software\Classes"
+
+; The uninstaller is written by makensis into a temporary file and packed into the installer; it is
+; signed there (!uninstfinalize, NSIS 3.08 and later), before the installer is put together and
+; signed in turn (!finalize). A failed signature fails the build.
+!ifdef SIGN_SCRIPT
+  !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1"' = 0
+  !finalize 'bash "${SIGN_SCRIPT}" "%1"' = 0
+!endif
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"

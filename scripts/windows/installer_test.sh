@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/windows/environment.sh
 version=$SEMIR_VERSION
-setup=dist/세미르-$version-setup.exe
+setup=$SEMIR_DIST_DIR/세미르-$version-setup.exe
 screenshot=${1:-$SEMIR_WINDOWS_BUILD_DIR/screenshots/installed.png}
 [[ -f $setup ]] || { echo "installer_test: $setup is not built (scripts/windows/package.sh)" >&2; exit 1; }
 

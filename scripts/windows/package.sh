@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Packages build-windows/ (SEMIR_WINDOWS_BUILD_DIR) into dist/:
+# Packages build-windows/ (SEMIR_WINDOWS_BUILD_DIR) into dist/ (SEMIR_DIST_DIR):
 #   세미르-VERSION-windows-x64.zip  a portable folder: the programs, every DLL they load that Windows
 #                                  does not provide, Qt's platform and style plugins, Qt's Korean texts;
 #                                  the example cases;
 #   세미르-VERSION-setup.exe        the same folder as a per-user NSIS installer (no administrator rights).
 # Without Qt in the cache (no 세미르.exe) only semir-cli.exe is packaged, and no installer is made.
+# With SEMIR_SIGN_CERT and SEMIR_SIGN_KEY set (scripts/windows/sign.sh), every program, the installer
+# and the uninstaller it writes are signed; without them the package is unsigned and says so.
 set -euo pipefail
+# The certificate and key may be named relative to the caller's folder; makensis runs its signing
+# hooks from yet another one.
+for variable in SEMIR_SIGN_CERT SEMIR_SIGN_KEY; do
+  if [[ -n ${!variable:-} ]]; then export "$variable=$(realpath -- "${!variable}")"; fi
+done
 cd "$(dirname "$0")/../.."
 source scripts/windows/environment.sh
 build=$SEMIR_WINDOWS_BUILD_DIR
@@ -14,7 +21,8 @@ mapfile -t prefixes < "$SEMIR_WINDOWS_PREFIX_LIST"
 
 stage=$build/stage/세미르
 rm -rf "$build/stage"
-mkdir -p "$stage" dist
+dist=$SEMIR_DIST_DIR
+mkdir -p "$stage" "$dist"
 
 programs=("$build/src/cli/semir-cli.exe")
 gui="$build/src/세미르.exe"
@@ -63,14 +71,25 @@ find "$stage" -name '*.exe' -o -name '*.dll' | while read -r binary; do
   $SEMIR_MINGW-strip --strip-unneeded "$binary"
 done
 
-zip_file=dist/세미르-$version-windows-x64.zip
+signing=false
+if [[ -n ${SEMIR_SIGN_CERT:-} || -n ${SEMIR_SIGN_KEY:-} ]]; then
+  signing=true
+  bash scripts/windows/sign.sh "$stage"/*.exe
+else
+  echo "package: unsigned (SEMIR_SIGN_CERT and SEMIR_SIGN_KEY are not set): Windows will name no publisher"
+fi
+
+zip_file=$dist/세미르-$version-windows-x64.zip
 rm -f "$zip_file"
-(cd "$build/stage" && zip -qr9 "$OLDPWD/$zip_file" 세미르)
+(cd "$build/stage" && zip -qr9 "$zip_file" 세미르)
 echo "package: $zip_file ($(du -h "$zip_file" | cut -f1))"
 
 if [[ -f $gui && -n $qt ]]; then
-  setup_file=dist/세미르-$version-setup.exe
-  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$PWD/$setup_file" \
-    scripts/windows/installer.nsi
+  setup_file=$dist/세미르-$version-setup.exe
+  nsis_options=()
+  # makensis signs the uninstaller before it packs it into the installer, then the installer itself.
+  $signing && nsis_options+=(-DSIGN_SCRIPT="$PWD/scripts/windows/sign.sh")
+  makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup_file" \
+    "${nsis_options[@]}" scripts/windows/installer.nsi
   echo "package: $setup_file ($(du -h "$setup_file" | cut -f1))"
 fi

@@ -13,6 +13,8 @@ packages=(
   dpkg-dev autoconf automake libtool ccache
   # running and packaging: Wine, NSIS, zip; Qt's Korean translation (data, the same on every platform)
   wine wine64 nsis zip unzip qt6-translations-l10n xvfb xauth x11-apps x11-utils imagemagick
+  # Authenticode signatures of the programs and the installer (sign.sh)
+  osslsigncode
 )
 
 sources=/etc/apt/sources.list.d/semir-debian-src.sources

@@ -5,6 +5,8 @@
 #   - semir-cli.exe against the Linux semir-cli on the CLI cases and the document fixtures;
 #   - the update hand-over end to end: the Linux build's loopback HTTPS server and signing key, the
 #     Windows stand-in program and new version (tests/update/update_end_to_end_test.cpp);
+#   - the package signed with a throw-away authority, and the update's Authenticode step on signed,
+#     unsigned and changed programs (signing_test.sh);
 #   - 세미르.exe started on a virtual display, its main window photographed (screenshot.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -19,6 +21,7 @@ linux=$SEMIR_BUILD_DIR
 [[ -f $linux/build.ninja ]] || cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$linux" -j"$(nproc)" --target semir-cli
 bash scripts/windows/compare_cli.sh "$linux/src/cli/semir-cli" "$SEMIR_WINDOWS_BUILD_DIR/src/cli/semir-cli.exe"
+bash scripts/windows/signing_test.sh
 
 if [[ -f $SEMIR_WINDOWS_BUILD_DIR/src/세미르.exe ]]; then
   cmake --build "$linux" -j"$(nproc)" --target update_end_to_end_tests

@@ -3,7 +3,6 @@
 #include "platform/network/code_signature.h"
 #include "platform/network/http_client.h"
 #include "platform/text/path_text.h"
-#include "update/swap_script.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -137,13 +136,15 @@ SystemSignatureCheck system_signature_check() {
 #endif
 }
 
+std::string published_program_url(const std::string& base_url, const UpdateFileNames& files) {
+    const std::string_view path = files.download_path;
+    const auto last_slash = path.rfind('/');
+    return base_url + std::string(path.substr(0, last_slash + 1)) + percent_encode_segment(path.substr(last_slash + 1));
+}
+
 UpdateSource update_source(const std::string& base_url, const std::string& public_key_hex,
                            const std::optional<std::filesystem::path>& ca_file) {
-    // The path's non-ASCII name travels percent-encoded, as every client sends it.
-    std::string_view path = UPDATE_FILES.download_path;
-    const auto last_slash = path.rfind('/');
-    const std::string program_url =
-        base_url + std::string(path.substr(0, last_slash + 1)) + percent_encode_segment(path.substr(last_slash + 1));
+    const std::string program_url = published_program_url(base_url, UPDATE_FILES);
     return UpdateSource{program_url, program_url + ".sig", public_key_hex, ca_file};
 }
 

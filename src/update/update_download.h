@@ -2,6 +2,8 @@
 // The download of a published program: streamed to a file beside the running one, checked for
 // completeness, then for the publisher's signature before anything may use it.
 
+#include "update/swap_script.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -28,6 +30,10 @@ struct UpdateSource {
     std::chrono::milliseconds timeout = DOWNLOAD_TIMEOUT;
     SystemSignatureCheck verify_system_signature = system_signature_check();
 };
+
+// The address of the program `files` names on the server at `base_url` (its non-ASCII name
+// percent-encoded, as every client sends it); its signature is the same address plus ".sig".
+[[nodiscard]] std::string published_program_url(const std::string& base_url, const UpdateFileNames& files);
 
 // The source of the published program on the server at `base_url`, for this platform.
 [[nodiscard]] UpdateSource update_source(const std::string& base_url, const std::string& public_key_hex,

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -62,10 +63,17 @@ std::vector<std::string> program_environment(const LoopbackServer& server, const
             "ARGV0=launcher-set"};
 }
 
-// The update server publishing version 0.6.0: the program at `path` and its signature.
+// The version the test server publishes: any text other than the running version, which a release
+// (scripts/release.sh) changes.
+constexpr std::string_view kPublishedVersion = "99.0.0";
+static_assert(kPublishedVersion != std::string_view(semir::build_settings::version));
+
+// The update server publishing kPublishedVersion: the program at `path` and its signature.
 LoopbackServer publishing_server(const std::string& path, const std::string& new_build,
                                  const semir::test::PublisherKey& publisher) {
-    return LoopbackServer({{"/versions.json", {200, R"({"semir": {"version": "0.6.0", "notice": "새 기능"}})"}},
+    const std::string manifest =
+        R"({"semir": {"version": ")" + std::string(kPublishedVersion) + R"(", "notice": "새 기능"}})";
+    return LoopbackServer({{"/versions.json", {200, manifest}},
                            {path, {200, new_build}},
                            {path + ".sig", {200, publisher.sign(new_build)}}},
                           semir::test::test_tls_identity());
@@ -86,13 +94,14 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
     const semir::test::ProcessResult run = semir::test::run_process({program.string()}, options);
     ASSERT_FALSE(run.timed_out);
     EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_EQ(
-        run.out,
-        "yes_no|업데이트 안내|새 버전(0.6.0)이 있습니다. (현재 버전: " + std::string(semir::build_settings::version) +
-            ")\\n새 기능\\n\\n지금 자동으로 "
-            "업데이트하시겠습니까?\n"
-            "information|업데이트 준비 완료|새 버전(0.6.0) 다운로드를 완료했습니다.\\n확인을 누르면 프로그램이 "
-            "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다.\n");
+    EXPECT_EQ(run.out, "yes_no|업데이트 안내|새 버전(" + std::string(kPublishedVersion) +
+                           ")이 있습니다. (현재 버전: " + std::string(semir::build_settings::version) +
+                           ")\\n새 기능\\n\\n지금 자동으로 "
+                           "업데이트하시겠습니까?\n"
+                           "information|업데이트 준비 완료|새 버전(" +
+                           std::string(kPublishedVersion) +
+                           ") 다운로드를 완료했습니다.\\n확인을 누르면 프로그램이 "
+                           "종료되고, 잠시 후 새 버전이 자동으로 다시 실행됩니다.\n");
 
     const fs::path marker = folder / "new_version_started.marker";
     ASSERT_TRUE(eventually([&] { return fs::exists(marker) && !read_file(marker).empty(); }));
@@ -107,9 +116,9 @@ TEST(UpdateEndToEnd, AcceptedUpdateIsSwappedInStartedAndTheScriptRemovesItself) 
 // The Windows build's stand-in and new version, run under Wine: the download over HTTPS (Schannel,
 // trusting the test authority), the batch file started by cmd without a console, the swap in a
 // folder with Korean and a space, the new version's start, and the batch file deleting itself.
-// Authenticode: Wine's WinVerifyTrust runs on the download but trusts no publisher, so the stand-in
+// Authenticode: Wine's WinVerifyTrust runs on the download, which is not signed here, so the stand-in
 // records its answer instead of obeying it; that the check is reached, and what Wine says of an
-// unsigned file, is what this shows. A real signature is checked only on Windows itself.
+// unsigned file, is what this shows (scripts/windows/signing_test.sh shows what it says of signed ones).
 TEST(UpdateEndToEnd, UnderWineTheBatchFileSwapsInTheDownloadedWindowsProgram) {
     const char* windows_build = std::getenv("SEMIR_WINDOWS_BUILD_DIR");
     if (windows_build == nullptr) GTEST_SKIP() << "no Windows build named in SEMIR_WINDOWS_BUILD_DIR";
@@ -156,7 +165,7 @@ TEST(UpdateEndToEnd, ClosingTheWindowDoesNotWaitForAHangingCheck) {
     const semir::test::TempDir root("semir-update-close");
     const fs::path program = install_program(root);
     const semir::test::PublisherKey publisher;
-    CannedAnswer held(200, R"({"semir": {"version": "0.6.0"}})");
+    CannedAnswer held(200, R"({"semir": {"version": ")" + std::string(kPublishedVersion) + R"("}})");
     held.hold_until_file = root / "release-server";
     LoopbackServer server({{"/versions.json", held}}, semir::test::test_tls_identity());
 
