@@ -168,11 +168,17 @@ int main(int argc, char** argv) {
     table->setCurrentIndex(cell);
     table->edit(cell);
     if (auto* entry = table->viewport()->findChild<QLineEdit*>("cell_entry")) {
-        const std::pair<const char*, const char*> shots[] = {{"7_item_cell_typing.png", "1억 2,000만"},
-                                                             {"8_item_cell_refused.png", "11O"}};
-        for (const auto& [file_name, typed] : shots) {
+        // The refused text is left with Enter, which keeps the entry open with the message beside it.
+        struct Shot {
+            const char* file_name;
+            const char* typed;
+            bool entered;
+        };
+        const Shot shots[] = {{"7_item_cell_typing.png", "1억 2,000만", false},
+                              {"8_item_cell_refused.png", "11O", true}};
+        for (const auto& [file_name, typed, entered] : shots) {
             entry->setText(QString::fromUtf8(typed));
-            if (std::string_view(file_name).starts_with("7")) QTest::keyClick(entry, Qt::Key_Return);
+            if (entered) QTest::keyClick(entry, Qt::Key_Return);
             QTest::qWait(200);
             const QString path = output.filePath(QString::fromLatin1(file_name));
             if (!window.grab().save(path)) {
