@@ -7,6 +7,7 @@
 #include "platform/text/number_text.h"
 #include "report/print_layout.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <variant>
@@ -195,24 +196,39 @@ void _method_specific_sections(docx::Document& document, const ReviewedAdjustmen
 
 void _rounds_section(docx::Document& document, const std::vector<RoundOutcome>& rounds) {
     _add_section_heading(document, "회차별 조정 내역");
-    keep_with_table(document);
-    std::vector<std::vector<std::string>> rows{{"회차", "조정기준일", "조정신청일", "조정방법", "조정률(K)", "조정금액",
-                                                "선금공제액", "최종조정금액", "조정 후 계약금액"}};
-    for (const RoundOutcome& round : rounds) {
-        // K as the round's own documents show it; a single-item adjustment has none.
-        const std::string rate = std::visit(
-            [](const auto& result) -> std::string {
-                if constexpr (requires { shown_outcome(result); }) return shown_outcome(result).rate_k_text();
-                return "-";
-            },
-            round.result);
-        rows.push_back({std::to_string(round.number) + "회차", date_or(round.context.adjustment_base_date, "-"),
-                        date_or(build_claim_date(round.round.claim_date, InputReading::case_file()), "-"),
-                        std::string(round_method_label(round.method)), rate, _fmt_money(round.adjustment_amount),
-                        _fmt_money(round.advance_payment_deduction), _fmt_money(round.final_adjustment_amount),
-                        _fmt_money(round.contract_amount_after)});
+    // One column per round and a row per figure, as the opinion's other tables put 항목 beside 금액:
+    // nine columns of amounts across a portrait page would break every figure over two lines. Four
+    // rounds to a table keep the columns as wide.
+    constexpr std::size_t ROUNDS_PER_TABLE = 4;
+    for (std::size_t first = 0; first < rounds.size(); first += ROUNDS_PER_TABLE) {
+        const std::size_t end = std::min(rounds.size(), first + ROUNDS_PER_TABLE);
+        std::vector<std::vector<std::string>> rows{{"구분"},       {"조정기준일"},   {"조정신청일"},
+                                                   {"조정방법"},   {"조정률(K)"},    {"조정금액"},
+                                                   {"선금공제액"}, {"최종조정금액"}, {"조정 후 계약금액"}};
+        for (std::size_t i = first; i < end; ++i) {
+            const RoundOutcome& round = rounds[i];
+            // K as the round's own documents show it; a single-item adjustment has none.
+            const std::string rate = std::visit(
+                [](const auto& result) -> std::string {
+                    if constexpr (requires { shown_outcome(result); }) return shown_outcome(result).rate_k_text();
+                    return "-";
+                },
+                round.result);
+            const std::string column[] = {
+                std::to_string(round.number) + "회차",
+                date_or(round.context.adjustment_base_date, "-"),
+                date_or(build_claim_date(round.round.claim_date, InputReading::case_file()), "-"),
+                std::string(round_method_label(round.method)),
+                rate,
+                _fmt_money(round.adjustment_amount),
+                _fmt_money(round.advance_payment_deduction),
+                _fmt_money(round.final_adjustment_amount),
+                _fmt_money(round.contract_amount_after)};
+            for (std::size_t r = 0; r < rows.size(); ++r) rows[r].push_back(column[r]);
+        }
+        keep_with_table(document);
+        document.add_table(std::move(rows)).header_row = true;
     }
-    document.add_table(std::move(rows)).header_row = true;
     _add_body(document, "- 누계 조정금액 : " + _fmt_money(cumulative_adjustment_amount(rounds)) + " (계약금액 " +
                             _fmt_money(rounds.front().contract_amount_before) + " → " +
                             _fmt_money(rounds.back().contract_amount_after) + ")");

@@ -4,6 +4,7 @@
 #include "report/sheet_formulas.h"
 #include "report/xlsx_workbook.h"
 
+#include <array>
 #include <string>
 
 namespace semir {
@@ -47,14 +48,15 @@ std::vector<int> applicable_sheet(Worksheet& sheet, const std::vector<RoundOutco
         const ApplicableAmountResult& amount = *outcomes[i].applicable_amount;
         const std::string r = std::to_string(row);
         sheet.text(row, 'A', round_label(outcomes[i]), CENTERED);
-        sheet.number(row, 'B', amount.contract_amount, MONEY);
-        sheet.number(row, 'C', amount.planned_at_base_date, MONEY);
-        sheet.number(row, 'D', amount.actual_at_base_date, MONEY);
+        sheet.number(row, 'B', amount.contract_amount, money(amount.contract_amount));
+        sheet.number(row, 'C', amount.planned_at_base_date, money(amount.planned_at_base_date));
+        sheet.number(row, 'D', amount.actual_at_base_date, money(amount.actual_at_base_date));
         sheet.text(row, 'E', amount.owner_delay ? "예" : "아니오", CENTERED);
-        sheet.formula(row, 'F', "=IF(E" + r + "=\"예\",D" + r + ",MAX(C" + r + ",D" + r + "))", MONEY);
-        sheet.number(row, 'G', amount.settled_payments, MONEY);
-        sheet.formula(row, 'H', "=MAX(D" + r + "+G" + r + "-F" + r + ",0)", MONEY);
-        sheet.formula(row, 'I', "=B" + r + "-F" + r + "-H" + r, KEY_RESULT);
+        sheet.formula(row, 'F', "=IF(E" + r + "=\"예\",D" + r + ",MAX(C" + r + ",D" + r + "))",
+                      money(amount.excluded_progress));
+        sheet.number(row, 'G', amount.settled_payments, money(amount.settled_payments));
+        sheet.formula(row, 'H', "=MAX(D" + r + "+G" + r + "-F" + r + ",0)", money(amount.settled_beyond_excluded));
+        sheet.formula(row, 'I', "=B" + r + "-F" + r + "-H" + r, money(amount.applicable_amount, KEY_RESULT));
         rows[i] = row++;
     }
     if (row == RoundsSheetLayout::FIRST_ROUND_ROW) {
@@ -83,9 +85,12 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
     const std::string advance_rate = "$C$" + std::to_string(RoundsSheetLayout::ADVANCE_RATE_ROW);
     headings(history, {"회차", "조정기준일", "조정신청일", "조정방법", "조정 전 계약금액", "조정률(K)",
                        "물가변동적용대가", "조정금액", "선금공제액", "지급액", "조정 후 계약금액"});
+    history.column_width('B', 11);  // a date, whole
+    history.column_width('C', 11);
     history.column_width('D', 11);
     for (char column = 'E'; column <= 'K'; ++column) history.column_width(column, 16);
 
+    std::array<Decimal, 3> totals{};  // of H, I and J, for the decimals their sums show
     int row = RoundsSheetLayout::FIRST_ROUND_ROW;
     for (std::size_t i = 0; i < outcomes.size(); ++i, ++row) {
         const RoundOutcome& outcome = outcomes[i];
@@ -96,14 +101,15 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
                      CENTERED);
         history.text(row, 'D', round_method_label(outcome.method), CENTERED);
         if (i == 0 || (outcome.round.progress && !outcome.round.progress->contract_amount.empty())) {
-            history.number(row, 'E', outcome.contract_amount_before, MONEY);
+            history.number(row, 'E', outcome.contract_amount_before, money(outcome.contract_amount_before));
         } else {
-            history.formula(row, 'E', "=K" + std::to_string(row - 1), MONEY);
+            history.formula(row, 'E', "=K" + std::to_string(row - 1), money(outcome.contract_amount_before));
         }
         if (outcome.adjustment_rate_k) {
             history.number(row, 'F', *outcome.adjustment_rate_k, K_PERCENT);
             if (applicable_rows[i] != 0) {
-                history.formula(row, 'G', "=" + ref(APPLICABLE_AMOUNT_SHEET, 'I', applicable_rows[i]), MONEY);
+                history.formula(row, 'G', "=" + ref(APPLICABLE_AMOUNT_SHEET, 'I', applicable_rows[i]),
+                                money(outcome.applicable_amount->applicable_amount));
             } else {
                 const Decimal base = std::visit(
                     [](const auto& result) -> Decimal {
@@ -111,20 +117,24 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
                         return Decimal();
                     },
                     outcome.result);
-                history.number(row, 'G', base, MONEY);
+                history.number(row, 'G', base, money(base));
             }
             // The engine's adjustment amount is the exact product; the deduction is not cut either.
-            history.formula(row, 'H', "=G" + r + "*F" + r, MONEY);
-            history.formula(row, 'I', "=IF(H" + r + ">0,H" + r + "*" + advance_rate + ",0)", MONEY);
+            history.formula(row, 'H', "=G" + r + "*F" + r, money(outcome.adjustment_amount));
+            history.formula(row, 'I', "=IF(H" + r + ">0,H" + r + "*" + advance_rate + ",0)",
+                            money(outcome.advance_payment_deduction));
         } else {
             // A single-item adjustment cuts its figures to the won: they stand as the engine gave them.
             history.text(row, 'F', "-", CENTERED);
             history.text(row, 'G', "-", CENTERED);
-            history.number(row, 'H', outcome.adjustment_amount, MONEY);
-            history.number(row, 'I', outcome.advance_payment_deduction, MONEY);
+            history.number(row, 'H', outcome.adjustment_amount, money(outcome.adjustment_amount));
+            history.number(row, 'I', outcome.advance_payment_deduction, money(outcome.advance_payment_deduction));
         }
-        history.formula(row, 'J', "=H" + r + "-I" + r, KEY_RESULT);
-        history.formula(row, 'K', "=E" + r + "+H" + r, MONEY);
+        history.formula(row, 'J', "=H" + r + "-I" + r, money(outcome.final_adjustment_amount, KEY_RESULT));
+        history.formula(row, 'K', "=E" + r + "+H" + r, money(outcome.contract_amount_after));
+        totals[0] += outcome.adjustment_amount;
+        totals[1] += outcome.advance_payment_deduction;
+        totals[2] += outcome.final_adjustment_amount;
     }
     const int last = row - 1;
     const std::string first_text = std::to_string(RoundsSheetLayout::FIRST_ROUND_ROW);
@@ -132,11 +142,14 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
     history.text(row, 'A', "누계", HEADER);
     history.merge(row, 'A', 'G');
     history.box(row, 'A', 'G');
-    for (const char column : {'H', 'I', 'J'}) {
+    for (std::size_t t = 0; t < totals.size(); ++t) {
+        const char column = static_cast<char>('H' + t);
         const std::string c(1, column);
-        history.formula(row, column, "=SUM(" + c + first_text + ":" + c + last_text + ")", KEY_RESULT);
+        history.formula(row, column, "=SUM(" + c + first_text + ":" + c + last_text + ")",
+                        money(totals[t], KEY_RESULT));
     }
-    history.formula(row, 'K', "=K" + last_text, KEY_RESULT);
+    history.formula(row, 'K', "=K" + last_text,
+                    money(outcomes.empty() ? Decimal() : outcomes.back().contract_amount_after, KEY_RESULT));
 }
 
 void export_rounds(const std::vector<RoundOutcome>& outcomes, const ContractContext& context,
