@@ -18,14 +18,8 @@ work=$(mktemp -d)
 export WINEPREFIX=$work/prefix SEMIR_WINE_OWN_DLLS_ONLY=1
 trap 'semir_wine_server_stop; rm -rf "$work"' EXIT
 semir_wine_server_start
-wine_run=$PWD/scripts/windows/wine-run.sh
-wine() { bash "$wine_run" "$@"; }
-failures=0
-check() {  # DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@"; then echo "installer_test: ok: $description"; else echo "installer_test: FAILED: $description" >&2; failures=$((failures + 1)); fi
-}
+check_name=installer_test
+source scripts/windows/test_checks.sh
 # A registry key as `reg export` writes it (UTF-8 here; reg query would print Korean through the
 # console's code page), empty when the key is missing. A value reads as `"name"="data"`, the default
 # value as `@="data"`, with \\ and \" escaped.

@@ -26,14 +26,8 @@ export WINEPREFIX=$work/prefix
 # --skip-build publishes the stage): it is removed with the rest.
 trap 'semir_wine_server_stop; rm -rf "$work" "$build/stage"' EXIT
 semir_wine_server_start
-wine_run=$PWD/scripts/windows/wine-run.sh
-wine() { bash "$wine_run" "$@"; }
-failures=0
-check() {  # DESCRIPTION COMMAND...
-  local description=$1
-  shift
-  if "$@"; then echo "signing_test: ok: $description"; else echo "signing_test: FAILED: $description" >&2; failures=$((failures + 1)); fi
-}
+check_name=signing_test
+source scripts/windows/test_checks.sh
 fails() { ! "$@"; }
 verifies() { osslsigncode verify -CAfile "$work/current-authority.pem" -in "$1" > /dev/null 2>&1; }
 

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -127,6 +128,16 @@ int main(int argc, char** argv) {
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     App& app = window.app();
     semir::ui::testing::fill_common_panel(*app.common_panel());
+    // Saves one picture into the output folder and names it on standard output.
+    const auto save_shot = [&output](const QPixmap& picture, const char* file_name) {
+        const QString path = output.filePath(QString::fromLatin1(file_name));
+        if (!picture.save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
 
     // In tab order.
     const Page pages[] = {{"1_item.png", fill_item_tab},
@@ -140,23 +151,13 @@ int main(int argc, char** argv) {
     for (const Page& page : pages) {
         app.tabs()->setCurrentIndex(index++);
         QTest::qWait(200);  // let the page lay out and paint
-        const QString path = output.filePath(QString::fromLatin1(page.file_name));
-        if (!window.grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
+        if (!save_shot(window.grab(), page.file_name)) return 1;
     }
     // The file menu open over the window: a menu is a window of its own, so the screen is taken.
     if (auto* menu = window.findChild<QMenu*>("file_menu")) {
         window.menu_bar()->setActiveAction(menu->menuAction());
         QTest::qWait(300);
-        const QString path = output.filePath(QStringLiteral("6_file_menu.png"));
-        if (!window.screen()->grabWindow(0).save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
+        if (!save_shot(window.screen()->grabWindow(0), "6_file_menu.png")) return 1;
         menu->close();
     }
     // The item table typed in: a cell open, then a refused text kept with its message beside it.
@@ -180,12 +181,7 @@ int main(int argc, char** argv) {
             entry->setText(QString::fromUtf8(typed));
             if (entered) QTest::keyClick(entry, Qt::Key_Return);
             QTest::qWait(200);
-            const QString path = output.filePath(QString::fromLatin1(file_name));
-            if (!window.grab().save(path)) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-                return 1;
-            }
-            std::printf("%s\n", qPrintable(path));
+            if (!save_shot(window.grab(), file_name)) return 1;
         }
         QTest::keyClick(entry, Qt::Key_Escape);
     }
@@ -206,12 +202,7 @@ int main(int argc, char** argv) {
     for (const auto& [file_name, step] : rounds_shots) {
         step();
         QTest::qWait(200);
-        const QString path = output.filePath(QString::fromLatin1(file_name));
-        if (!window.grab().save(path)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        std::printf("%s\n", qPrintable(path));
+        if (!save_shot(window.grab(), file_name)) return 1;
     }
     for (const auto& prompt : prompts.recorded) {
         std::fprintf(stderr, "unexpected %s box: %s\n", qPrintable(prompt.kind), qPrintable(prompt.title));
