@@ -5,6 +5,7 @@
 #include "platform/text/date.h"
 #include "platform/text/number_text.h"
 #include "platform/text/utf8_text.h"
+#include "report/form_sheet_styles.h"
 #include "report/rounds_export.h"
 #include "report/shown_outcome.h"
 #include "report/single_item_export.h"
@@ -30,11 +31,7 @@ const CellStyle PERCENT_FORMAT{.number_format = percent_cell_format(2)};
 const CellStyle RATIO_FORMAT{.number_format = fixed_cell_format(4)};
 const CellStyle COLUMN_FIGURE_FORMAT{.number_format = fixed_cell_format(INDEX_COLUMN_PLACES)};
 
-// The style under which a cell shows an amount as the screen and the review opinion show it: the
-// decimals the value holds (number_text).
-CellStyle money(const Decimal& amount, const CellStyle& base = {}) {
-    return base | CellStyle{.number_format = amount_cell_format(amount)};
-}
+using form_sheet_styles::money;
 
 // A number as entered (a quantity, an index), grouped, with the decimals it holds.
 CellStyle given(const Decimal& value) { return CellStyle{.number_format = decimal_cell_format(value)}; }

@@ -17,8 +17,8 @@ inline const CellStyle KEY_RESULT{.bold = true, .font_color = 0xC00000, .number_
 inline const CellStyle NOTE{.italic = true, .font_color = 0x888888};
 
 // An amount as the screen and the review opinion show it: grouped, with the decimals it holds (an
-// exact amount such as 9,881,910.4 keeps its .4 rather than print as 9,881,910).
-inline CellStyle money(const Decimal& amount, const CellStyle& base = MONEY) {
+// exact amount such as 9,881,910.4 keeps its .4 rather than print as 9,881,910), over `base`'s looks.
+inline CellStyle money(const Decimal& amount, const CellStyle& base = {}) {
     return base | CellStyle{.number_format = amount_cell_format(amount)};
 }
 

@@ -48,14 +48,15 @@ std::vector<int> applicable_sheet(Worksheet& sheet, const std::vector<RoundOutco
         const ApplicableAmountResult& amount = *outcomes[i].applicable_amount;
         const std::string r = std::to_string(row);
         sheet.text(row, 'A', round_label(outcomes[i]), CENTERED);
-        sheet.number(row, 'B', amount.contract_amount, money(amount.contract_amount));
-        sheet.number(row, 'C', amount.planned_at_base_date, money(amount.planned_at_base_date));
-        sheet.number(row, 'D', amount.actual_at_base_date, money(amount.actual_at_base_date));
+        sheet.number(row, 'B', amount.contract_amount, money(amount.contract_amount, MONEY));
+        sheet.number(row, 'C', amount.planned_at_base_date, money(amount.planned_at_base_date, MONEY));
+        sheet.number(row, 'D', amount.actual_at_base_date, money(amount.actual_at_base_date, MONEY));
         sheet.text(row, 'E', amount.owner_delay ? "예" : "아니오", CENTERED);
         sheet.formula(row, 'F', "=IF(E" + r + "=\"예\",D" + r + ",MAX(C" + r + ",D" + r + "))",
-                      money(amount.excluded_progress));
-        sheet.number(row, 'G', amount.settled_payments, money(amount.settled_payments));
-        sheet.formula(row, 'H', "=MAX(D" + r + "+G" + r + "-F" + r + ",0)", money(amount.settled_beyond_excluded));
+                      money(amount.excluded_progress, MONEY));
+        sheet.number(row, 'G', amount.settled_payments, money(amount.settled_payments, MONEY));
+        sheet.formula(row, 'H', "=MAX(D" + r + "+G" + r + "-F" + r + ",0)",
+                      money(amount.settled_beyond_excluded, MONEY));
         sheet.formula(row, 'I', "=B" + r + "-F" + r + "-H" + r, money(amount.applicable_amount, KEY_RESULT));
         rows[i] = row++;
     }
@@ -101,15 +102,15 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
                      CENTERED);
         history.text(row, 'D', round_method_label(outcome.method), CENTERED);
         if (i == 0 || (outcome.round.progress && !outcome.round.progress->contract_amount.empty())) {
-            history.number(row, 'E', outcome.contract_amount_before, money(outcome.contract_amount_before));
+            history.number(row, 'E', outcome.contract_amount_before, money(outcome.contract_amount_before, MONEY));
         } else {
-            history.formula(row, 'E', "=K" + std::to_string(row - 1), money(outcome.contract_amount_before));
+            history.formula(row, 'E', "=K" + std::to_string(row - 1), money(outcome.contract_amount_before, MONEY));
         }
         if (outcome.adjustment_rate_k) {
             history.number(row, 'F', *outcome.adjustment_rate_k, K_PERCENT);
             if (applicable_rows[i] != 0) {
                 history.formula(row, 'G', "=" + ref(APPLICABLE_AMOUNT_SHEET, 'I', applicable_rows[i]),
-                                money(outcome.applicable_amount->applicable_amount));
+                                money(outcome.applicable_amount->applicable_amount, MONEY));
             } else {
                 const Decimal base = std::visit(
                     [](const auto& result) -> Decimal {
@@ -117,21 +118,22 @@ void add_rounds_sheets(Workbook& book, const std::vector<RoundOutcome>& outcomes
                         return Decimal();
                     },
                     outcome.result);
-                history.number(row, 'G', base, money(base));
+                history.number(row, 'G', base, money(base, MONEY));
             }
             // The engine's adjustment amount is the exact product; the deduction is not cut either.
-            history.formula(row, 'H', "=G" + r + "*F" + r, money(outcome.adjustment_amount));
+            history.formula(row, 'H', "=G" + r + "*F" + r, money(outcome.adjustment_amount, MONEY));
             history.formula(row, 'I', "=IF(H" + r + ">0,H" + r + "*" + advance_rate + ",0)",
-                            money(outcome.advance_payment_deduction));
+                            money(outcome.advance_payment_deduction, MONEY));
         } else {
             // A single-item adjustment cuts its figures to the won: they stand as the engine gave them.
             history.text(row, 'F', "-", CENTERED);
             history.text(row, 'G', "-", CENTERED);
-            history.number(row, 'H', outcome.adjustment_amount, money(outcome.adjustment_amount));
-            history.number(row, 'I', outcome.advance_payment_deduction, money(outcome.advance_payment_deduction));
+            history.number(row, 'H', outcome.adjustment_amount, money(outcome.adjustment_amount, MONEY));
+            history.number(row, 'I', outcome.advance_payment_deduction,
+                           money(outcome.advance_payment_deduction, MONEY));
         }
         history.formula(row, 'J', "=H" + r + "-I" + r, money(outcome.final_adjustment_amount, KEY_RESULT));
-        history.formula(row, 'K', "=E" + r + "+H" + r, money(outcome.contract_amount_after));
+        history.formula(row, 'K', "=E" + r + "+H" + r, money(outcome.contract_amount_after, MONEY));
         totals[0] += outcome.adjustment_amount;
         totals[1] += outcome.advance_payment_deduction;
         totals[2] += outcome.final_adjustment_amount;
